@@ -1,0 +1,122 @@
+#include "app/dialogs.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// A prompt, a one-line field and OK/Cancel. The prompt may hold a team name, so it is plain text.
+class LineDialog final : public QDialog {
+public:
+    LineDialog(QWidget* parent, const QString& title, const QString& prompt, const QString& initial)
+        : QDialog(parent)
+    {
+        setWindowTitle(title);
+        setModal(true);
+        auto* layout = new QVBoxLayout(this);
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(prompt);
+        layout->addWidget(label);
+        field_ = new QLineEdit(initial, this);
+        field_->selectAll();
+        layout->addWidget(field_);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        layout->addWidget(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        field_->setFocus();
+    }
+
+    QString text() const { return field_->text(); }
+    void select_field()
+    {
+        field_->selectAll();
+        field_->setFocus();
+    }
+
+    std::function<bool(const QString&)> validate;
+
+protected:
+    void done(int result) override
+    {
+        if (result == QDialog::Accepted && validate && !validate(field_->text())) {
+            select_field();
+            return;
+        }
+        QDialog::done(result);
+    }
+
+private:
+    QLineEdit* field_ = nullptr;
+};
+
+} // namespace
+
+std::optional<std::int64_t> parse_whole_number(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    qsizetype i = 0;
+    if (trimmed[0] == QLatin1Char('+') || trimmed[0] == QLatin1Char('-')) ++i;
+    if (i == trimmed.size()) return std::nullopt;
+    for (qsizetype j = i; j < trimmed.size(); ++j) {
+        const QChar c = trimmed[j];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong value = trimmed.toLongLong(&ok, 10);
+    if (!ok) return std::nullopt;
+    return static_cast<std::int64_t>(value);
+}
+
+std::optional<std::int64_t> QtDialogs::ask_integer(QWidget* parent, const QString& title,
+                                                   const QString& prompt,
+                                                   std::optional<std::int64_t> initial,
+                                                   std::optional<std::int64_t> minimum,
+                                                   std::optional<std::int64_t> maximum)
+{
+    LineDialog dialog(parent, title, prompt, initial ? QString::number(*initial) : QString());
+    std::int64_t accepted = 0;
+    dialog.validate = [&](const QString& text) {
+        const auto value = parse_whole_number(text);
+        QString problem;
+        if (!value)
+            problem = QStringLiteral("Not a whole number.\nPlease try again.");
+        else if (minimum && *value < *minimum)
+            problem = QStringLiteral("The allowed minimum value is %1.\nPlease try again.")
+                          .arg(*minimum);
+        else if (maximum && *value > *maximum)
+            problem = QStringLiteral("The allowed maximum value is %1.\nPlease try again.")
+                          .arg(*maximum);
+        if (!problem.isEmpty()) {
+            QMessageBox::warning(&dialog, QStringLiteral("Illegal value"), problem);
+            return false;
+        }
+        accepted = *value;
+        return true;
+    };
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return accepted;
+}
+
+std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title,
+                                           const QString& prompt)
+{
+    LineDialog dialog(parent, title, prompt, QString());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.text();
+}
+
+void QtDialogs::warn(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}

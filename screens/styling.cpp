@@ -1,0 +1,115 @@
+#include "screens/styling.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+// Metric-compatible or look-alike families for where the named ones are not installed.
+QStringList families_for(const QString& family)
+{
+    if (family == QLatin1String("Arial")) return {family, QStringLiteral("Liberation Sans")};
+    if (family == QLatin1String("Impact"))
+        return {family, QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
+    return {family};
+}
+
+bool is_button(const QWidget* widget) { return qobject_cast<const QPushButton*>(widget); }
+
+} // namespace
+
+QFont make_font(const char* family, int point_size, bool bold)
+{
+    const QString name = QString::fromLatin1(family);
+    QFont font(name);
+    font.setFamilies(families_for(name));
+    font.setPointSize(point_size);
+    // Impact is heavy by nature; its condensed stand-in needs bold to read the same from the hall.
+    const bool stand_in = name == QLatin1String("Impact") && !QFontDatabase::hasFamily(name);
+    font.setWeight(bold || stand_in ? QFont::Bold : QFont::Normal);
+    font.setItalic(false);
+    return font;
+}
+
+QFont make_font(const FontSpec& spec) { return make_font(spec.family, spec.point_size, spec.bold); }
+
+QFont default_font()
+{
+    QFont font = QApplication::font();
+    font.setFamilies(font.families().isEmpty() ? QStringList{font.family()} : font.families());
+    font.setPointSizeF(font.pointSizeF());
+    font.setWeight(font.weight());
+    font.setItalic(font.italic());
+    return font;
+}
+
+void set_background(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Button, color);
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    if (!is_button(widget)) widget->setAutoFillBackground(true);
+}
+
+void set_text_color(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+QColor background_of(const QWidget* widget)
+{
+    return widget->palette().color(is_button(widget) ? QPalette::Button : QPalette::Window);
+}
+
+int chars_width(const QWidget* widget, int chars)
+{
+    const int frame = widget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
+    return widget->fontMetrics().averageCharWidth() * chars + 2 * frame + 4;
+}
+
+QString literal_title(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return escaped;
+}
+
+QLabel* make_label(const QString& text, const QFont& font, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setFont(font);
+    label->setText(text);
+    return label;
+}
+
+QPushButton* make_button(const QString& text, const QFont& font, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    // A plain '&' in a caption is text, not a mnemonic.
+    button->setText(literal_title(text));
+    button->setFont(font);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void add_with_margins(QBoxLayout* layout, QWidget* widget, const QMargins& margins,
+                      Qt::Alignment alignment, int stretch)
+{
+    auto* box = new QHBoxLayout;
+    box->setContentsMargins(margins);
+    box->setSpacing(0);
+    box->addWidget(widget, 0, alignment);
+    layout->addLayout(box, stretch);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/constants.h"
+
+#include <QColor>
+#include <QFont>
+#include <QMargins>
+#include <QString>
+
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+QFont make_font(const FontSpec& spec);
+QFont make_font(const char* family, int point_size, bool bold = false);
+// The toolkit's default font with every attribute pinned, so that a widget inside a group box
+// does not inherit the group title's font.
+QFont default_font();
+
+// A widget's background: the window colour for frames and labels, the button colour for buttons.
+void set_background(QWidget* widget, const QColor& color);
+void set_text_color(QWidget* widget, const QColor& color);
+QColor background_of(const QWidget* widget);
+
+// Width of n average characters of the widget's font, plus the widget's own frame.
+int chars_width(const QWidget* widget, int chars);
+
+// A group title shows '&' literally instead of turning it into a mnemonic.
+QString literal_title(const QString& text);
+
+// Labels never guess rich text: whatever a person typed is shown as typed.
+QLabel* make_label(const QString& text, const QFont& font, QWidget* parent);
+// Buttons never take the keyboard focus, so digits and space always reach the buzzers.
+QPushButton* make_button(const QString& text, const QFont& font, QWidget* parent);
+
+// Adds a widget to a box layout with outer margins of its own (left, top, right, bottom).
+void add_with_margins(QBoxLayout* layout, QWidget* widget, const QMargins& margins,
+                      Qt::Alignment alignment = {}, int stretch = 0);
