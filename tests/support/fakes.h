@@ -89,3 +89,4 @@ struct AppFixture {
 };
 
 QStringList team_names(int count);
+Q_DECLARE_METATYPE(ScriptedDialogs::Answer)
