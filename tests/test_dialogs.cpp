@@ -1,0 +1,190 @@
+#include "app/dialogs.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Steps run one after another against whatever modal window is up at that moment.
+class DialogDriver final : public QObject {
+public:
+    explicit DialogDriver(QList<std::function<void(QWidget*)>> steps)
+        : steps_(std::move(steps))
+    {
+        QTimer::singleShot(0, this, &DialogDriver::next);
+    }
+    QStringList seen; // window titles met, in order
+
+private:
+    void next()
+    {
+        if (steps_.isEmpty()) return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            QTimer::singleShot(5, this, &DialogDriver::next);
+            return;
+        }
+        seen << modal->windowTitle();
+        // A step may open a nested dialog and not return until it closes: queue the next first.
+        QTimer::singleShot(5, this, &DialogDriver::next);
+        steps_.takeFirst()(modal);
+    }
+    QList<std::function<void(QWidget*)>> steps_;
+};
+
+std::function<void(QWidget*)> enter(const QString& text)
+{
+    return [text](QWidget* dialog) {
+        auto* field = dialog->findChild<QLineEdit*>();
+        QVERIFY(field);
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+}
+
+std::function<void(QWidget*)> expect_field(const QString& text)
+{
+    return [text](QWidget* dialog) {
+        auto* field = dialog->findChild<QLineEdit*>();
+        QVERIFY(field);
+        QCOMPARE(field->text(), text);
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    };
+}
+
+std::function<void(QWidget*)> dismiss_warning()
+{
+    return [](QWidget* box) {
+        QVERIFY(qobject_cast<QMessageBox*>(box));
+        static_cast<QMessageBox*>(box)->accept();
+    };
+}
+
+std::function<void(QWidget*)> cancel()
+{
+    return [](QWidget* dialog) {
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    };
+}
+
+} // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void whole_numbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("a plain number") << "42" << true << qint64(42);
+        QTest::newRow("a negative number") << "-30" << true << qint64(-30);
+        QTest::newRow("an explicit plus sign") << "+7" << true << qint64(7);
+        QTest::newRow("blanks around the number") << "  12 " << true << qint64(12);
+        QTest::newRow("leading zeros") << "007" << true << qint64(7);
+        QTest::newRow("zero is a number") << "0" << true << qint64(0);
+        QTest::newRow("the largest 64-bit number")
+            << "9223372036854775807" << true << std::numeric_limits<qint64>::max();
+        QTest::newRow("one past 64 bits") << "9223372036854775808" << false << qint64(0);
+        QTest::newRow("nothing at all") << "" << false << qint64(0);
+        QTest::newRow("blanks only") << "   " << false << qint64(0);
+        QTest::newRow("a lone sign") << "-" << false << qint64(0);
+        QTest::newRow("a fraction") << "1.5" << false << qint64(0);
+        QTest::newRow("letters") << "abc" << false << qint64(0);
+        QTest::newRow("a blank inside") << "1 2" << false << qint64(0);
+        QTest::newRow("a hexadecimal number") << "0x10" << false << qint64(0);
+        QTest::newRow("digits of another script")
+            << QString::fromUtf8("\u0661\u0662") << false << qint64(0);
+        QTest::newRow("two signs") << "--5" << false << qint64(0);
+    }
+
+    void whole_numbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(qint64, value);
+        const auto parsed = parse_whole_number(text);
+        QCOMPARE(parsed.has_value(), valid);
+        if (valid) QCOMPARE(*parsed, value);
+    }
+
+    void number_dialog_asks_again_until_a_whole_number_within_bounds()
+    {
+        QtDialogs dialogs;
+        DialogDriver driver({enter("abc"), dismiss_warning(), enter("1"), dismiss_warning(),
+                             enter("11"), dismiss_warning(), enter(" 4 ")});
+        const auto value = dialogs.ask_integer(nullptr, "Setup Awal", "Berapa?", 3, 2, 10);
+        QCOMPARE(value, std::optional<std::int64_t>(4));
+        QCOMPARE(driver.seen.first(), QStringLiteral("Setup Awal"));
+        QCOMPARE(driver.seen.size(), 7);
+    }
+
+    void number_dialog_field_starts_as_asked()
+    {
+        QtDialogs dialogs;
+        {
+            DialogDriver driver({expect_field("3")});
+            QCOMPARE(dialogs.ask_integer(nullptr, "Setup Awal", "?", 3, 2, 10), std::nullopt);
+        }
+        {
+            // No initial value: an empty field, not a 0 that the operator must delete first.
+            DialogDriver driver({expect_field("")});
+            QCOMPARE(dialogs.ask_integer(nullptr, "Input", "?", {}, {}, {}), std::nullopt);
+        }
+    }
+
+    void number_dialog_takes_zero_and_negatives_without_bounds()
+    {
+        QtDialogs dialogs;
+        {
+            DialogDriver driver({enter("0")});
+            QCOMPARE(dialogs.ask_integer(nullptr, "Input", "?", {}, {}, {}),
+                     std::optional<std::int64_t>(0));
+        }
+        {
+            DialogDriver driver({enter("-30")});
+            QCOMPARE(dialogs.ask_integer(nullptr, "Input", "?", {}, {}, {}),
+                     std::optional<std::int64_t>(-30));
+        }
+    }
+
+    void prompts_show_team_names_as_typed()
+    {
+        QtDialogs dialogs;
+        const QString prompt = QStringLiteral("Skor baru <b>A&B</b>:");
+        QString shown;
+        DialogDriver driver({[&](QWidget* dialog) {
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->text() == prompt && label->textFormat() == Qt::PlainText)
+                    shown = label->text();
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        }});
+        dialogs.ask_integer(nullptr, "Input", prompt, {}, {}, {});
+        QCOMPARE(shown, prompt);
+    }
+
+    void text_dialog_returns_what_was_typed_or_nothing_when_cancelled()
+    {
+        QtDialogs dialogs;
+        {
+            DialogDriver driver({enter("   ")});
+            QCOMPARE(dialogs.ask_text(nullptr, "Nama Tim", "?"), std::optional<QString>("   "));
+        }
+        {
+            DialogDriver driver({cancel()});
+            QCOMPARE(dialogs.ask_text(nullptr, "Nama Tim", "?"), std::nullopt);
+        }
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "test_dialogs.moc"
