@@ -16,6 +16,9 @@ struct FontSpec {
 
 inline constexpr Score DEFAULT_SCORE_WIN = 100;
 inline constexpr Score DEFAULT_SCORE_LOSE = -50;
+// The largest score or stake in either direction: the number dialogs accept no more, and sums
+// stop there, so a score never wraps and always fits its label.
+inline constexpr Score SCORE_LIMIT = 999'999'999'999'999;
 
 inline constexpr FontSpec FONT_DISPLAY_SCORE{"Arial", 60, true};
 inline constexpr FontSpec FONT_DISPLAY_WAGER{"Arial", 20, true};
