@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 class QFrame;
@@ -137,4 +138,6 @@ private:
     QWidget* keypad_ = nullptr;
     bool started_ = false;
     bool closing_ = false;
+    // When the pending countdown tick is due; each tick is due one second after the last.
+    std::chrono::steady_clock::time_point next_tick_due_{};
 };
