@@ -70,9 +70,10 @@ private slots:
         QStringList states;
         dialogs.while_open = [&] {
             const auto* app = window.findChild<VelundraApp*>();
-            states << QStringLiteral("visible=%1 audio=%2 audience=%3")
+            states << QStringLiteral("visible=%1 audio=%2 questions=%3 audience=%4")
                           .arg(window.isVisible())
                           .arg(cues.opened)
+                          .arg(app && !app->questions.isEmpty())
                           .arg(app && app->display_window);
         };
         dialogs.answer_integer(2);
@@ -96,7 +97,7 @@ private slots:
                      QStringLiteral("Masukkan Nama Tim %1 (Misal: SMA 1):").arg(n));
         }
         for (const QString& state : states)
-            QCOMPARE(state, QStringLiteral("visible=0 audio=1 audience=0"));
+            QCOMPARE(state, QStringLiteral("visible=0 audio=1 questions=1 audience=0"));
         QVERIFY(window.isVisible());
         QVERIFY(app.display_window && app.display_window->isVisible());
     }
