@@ -380,6 +380,20 @@ class CountdownTest : public QObject {
         QCOMPARE(shown(app), QStringLiteral("2"));
     }
 
+    void ticks_go_on_while_a_score_dialog_waits_for_the_operator() {
+        AppFixture f(team_names(2));
+        set_entry(*f.app, QStringLiteral("5"));
+        f.app->start_timer();
+        QStringList seen;
+        f.dialogs.while_open = [&] { seen = run_for(f.scheduler, *f.app, 5); };
+        f.dialogs.answer_integer(75);
+        f.app->manual_edit(0);
+        QCOMPARE(seen, QStringList({"3", "2", "1", "0", "0"}));
+        QCOMPARE(f.cues.played, QStringList{QStringLiteral("buzzer.wav")});
+        QCOMPARE(f.app->teams[0].score, Score{75});
+        QCOMPARE(f.app->score_labels_control[0]->text(), QStringLiteral("75"));
+    }
+
     void runs_on_and_expires_while_a_modal_dialog_is_open() {
         CustomApp c(nullptr);
         VelundraApp& app = *c.app;
