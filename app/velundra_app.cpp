@@ -121,7 +121,9 @@ void VelundraApp::give_keys_back()
 bool VelundraApp::handle_buzzer_key(QEvent* event)
 {
     auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    // Shift is allowed: some layouts (AZERTY) need it for the digits of the top row.
+    const Qt::KeyboardModifiers modifiers =
+        key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     if (modifiers != Qt::NoModifier) return false;
     if (key->key() == Qt::Key_Space) {
         if (!key->isAutoRepeat()) reset_buzzer();

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 // Plays the short WAV cues. Best effort: a cue that cannot be played is skipped silently.
 class CuePlayer {
-public:
+  public:
     CuePlayer();
+    // Looks the cues up in sounds_dir instead of assets/sounds under the resource base.
+    explicit CuePlayer(QString sounds_dir);
     virtual ~CuePlayer();
     CuePlayer(const CuePlayer&) = delete;
     CuePlayer& operator=(const CuePlayer&) = delete;
@@ -14,4 +17,18 @@ public:
     virtual bool open_output();
     // Plays assets/sounds/<filename> from the resource base directory, without waiting.
     virtual void play(const QString& filename);
+
+    bool output_open() const;
+    // Cues loaded and not yet released: those that may still be sounding.
+    int cues_held() const;
+
+    // Mixing channels, so as many cues as this can sound at once.
+    static constexpr int MIXING_CHANNELS = 16;
+    // Frames per mixer buffer: about 6 ms at 44.1 kHz, so that a buzz is heard at once.
+    static constexpr int BUFFER_FRAMES = 256;
+
+  private:
+    struct Output;
+    QString sounds_dir_;
+    std::unique_ptr<Output> output_;
 };
