@@ -61,6 +61,10 @@ private slots:
         QVERIFY(!f.app->buzzer_locked);
         type(f.window.get(), Qt::Key_3, Qt::KeypadModifier);
         QVERIFY(f.app->buzzer_locked);
+        type(f.window.get(), Qt::Key_Space);
+        // Layouts such as AZERTY need Shift for the digits of the top row.
+        type(f.window.get(), Qt::Key_1, Qt::ShiftModifier);
+        QVERIFY(f.app->buzzer_locked);
     }
 
     void keys_typed_into_a_field_stay_in_it_data()

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QQueue>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -64,10 +65,17 @@ int main(int argc, char* argv[])
         app.set_wager_amount(2);
     }
 
+    // Side by side, so that a capture of the screen shows each window whole.
+    app.display_window->move(window.frameGeometry().right() + 20, 0);
     QTimer::singleShot(500, &application, [&] {
+        // Under a real X server this is what the screen shows; offscreen it is the widget's paint.
+        auto shot = [](QWidget* w) {
+            QPixmap pixmap = w->screen()->grabWindow(w->winId());
+            return pixmap.isNull() || pixmap.size() != w->size() ? w->grab() : pixmap;
+        };
         const bool ok =
-            window.grab().save(out + QStringLiteral("/control-") + scene + ".png") &&
-            app.display_window->grab().save(out + QStringLiteral("/audience-") + scene + ".png");
+            shot(&window).save(out + QStringLiteral("/control-") + scene + ".png") &&
+            shot(app.display_window).save(out + QStringLiteral("/audience-") + scene + ".png");
         QApplication::exit(ok ? 0 : 1);
     });
     return QApplication::exec();
