@@ -1,0 +1,473 @@
+#include "app/dialogs.h"
+#include "app/question_file.h"
+#include "app/scheduler.h"
+#include "app/velundra_app.h"
+#include "sound/cue_player.h"
+
+#define SDL_MAIN_HANDLED
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFrame>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* CHILD_STARTUP = "--child-startup";
+constexpr const char* SHOWN_LINE = "control panel shown";
+
+double ms_between(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Answers the setup dialogs: three teams, each with a name.
+class SetupDialogs final : public Dialogs {
+public:
+    std::optional<std::int64_t> ask_integer(QWidget*, const QString&, const QString&,
+                                            std::optional<std::int64_t>,
+                                            std::optional<std::int64_t>,
+                                            std::optional<std::int64_t>) override
+    {
+        return 3;
+    }
+    std::optional<QString> ask_text(QWidget*, const QString&, const QString&) override
+    {
+        return QStringLiteral("Tim %1").arg(++named_);
+    }
+    void warn(QWidget*, const QString&, const QString&) override {}
+
+private:
+    int named_ = 0;
+};
+
+// Plays nothing; notes when the countdown's buzzer would have sounded.
+class SilentCues final : public CuePlayer {
+public:
+    bool open_output() override { return false; }
+    void play(const QString& filename) override
+    {
+        if (filename == QLatin1String("buzzer.wav")) buzzed_at = Clock::now();
+    }
+    std::optional<Clock::time_point> buzzed_at;
+};
+
+struct RunningApp {
+    ~RunningApp()
+    {
+        app.reset();
+        window.reset();
+    }
+    SetupDialogs dialogs;
+    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<VelundraApp> app;
+};
+
+std::unique_ptr<RunningApp> start_app(CuePlayer* cues, Scheduler* scheduler = nullptr)
+{
+    auto running = std::make_unique<RunningApp>();
+    running->window = std::make_unique<QMainWindow>();
+    running->app = std::make_unique<VelundraApp>(running->window.get(),
+                                                 AppServices{&running->dialogs, scheduler, cues});
+    return running;
+}
+
+struct Row {
+    QString name;
+    QString unit;
+    std::vector<double> values;
+    QString target;
+};
+
+QString figure(double value, const QString& unit)
+{
+    const int decimals = unit == QLatin1String("ms") ? (value < 10 ? 3 : 1) : 0;
+    return QString::number(value, 'f', decimals) + QLatin1Char(' ') + unit;
+}
+
+void print_table(const std::vector<Row>& rows)
+{
+    std::printf("%-34s %5s %13s %13s %13s   %s\n", "measurement", "runs", "median", "min", "max",
+                "target");
+    for (const Row& row : rows) {
+        if (row.values.empty()) {
+            std::printf("%-34s %5d %13s %13s %13s   %s\n", qPrintable(row.name), 0, "-", "-", "-",
+                        qPrintable(row.target));
+            continue;
+        }
+        std::vector<double> sorted = row.values;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+        std::printf("%-34s %5zu %13s %13s %13s   %s\n", qPrintable(row.name), n,
+                    qPrintable(figure(median, row.unit)),
+                    qPrintable(figure(sorted.front(), row.unit)),
+                    qPrintable(figure(sorted.back(), row.unit)), qPrintable(row.target));
+    }
+    std::fflush(stdout);
+}
+
+QColor panel_colour(QFrame* panel)
+{
+    // Inside the ridge, left of the centred name: only the panel's own background is there.
+    return panel->grab().toImage().pixelColor(7, 7);
+}
+
+// Notes each time the watched widget is painted.
+class PaintWatch final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+// Key 1 sent to the control panel's window, until the event loop has repainted team 1's audience
+// panel; the colour is checked afterwards, outside the timed span.
+Row bench_buzz(int runs)
+{
+    Row row{QStringLiteral("buzz: key to yellow panel"),
+            QStringLiteral("ms"),
+            {},
+            QStringLiteral("2 ms")};
+    CuePlayer cues;
+    auto running = start_app(&cues);
+    QMainWindow* control = running->window.get();
+    control->activateWindow();
+    if (!QTest::qWaitForWindowExposed(control) ||
+        !QTest::qWaitForWindowExposed(running->app->display_window))
+        return row;
+    QFrame* panel = running->app->display_frames.at(0);
+    PaintWatch watch;
+    panel->installEventFilter(&watch);
+    const QColor yellow(COLOR_ACTIVE);
+    for (int i = 0; i < runs; ++i) {
+        QTest::keyClick(control->windowHandle(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        Mix_HaltChannel(-1);
+        if (panel_colour(panel) == yellow) break;
+
+        const int paints_before = watch.paints;
+        const auto start = Clock::now();
+        QTest::keyClick(control->windowHandle(), Qt::Key_1);
+        QCoreApplication::processEvents();
+        for (int tries = 0; watch.paints == paints_before && tries < 1000; ++tries)
+            QCoreApplication::processEvents();
+        const auto end = Clock::now();
+        if (watch.paints != paints_before && panel_colour(panel) == yellow)
+            row.values.push_back(ms_between(start, end));
+    }
+    panel->removeEventFilter(&watch);
+    return row;
+}
+
+// Set by the mixer's thread after each mixed buffer: when the first sound appeared in it.
+std::atomic<bool> onset_armed{false};
+std::atomic<Clock::rep> onset_ticks{0};
+int mixer_rate = 44100;
+int mixer_channels = 2;
+
+void watch_for_sound(void*, Uint8* stream, int len)
+{
+    if (!onset_armed.load(std::memory_order_acquire)) return;
+    const auto now = Clock::now();
+    const auto* samples = reinterpret_cast<const Sint16*>(stream);
+    const int count = len / static_cast<int>(sizeof(Sint16));
+    for (int i = 0; i < count; ++i) {
+        if (samples[i] == 0) continue;
+        // The sample sounds this far into the buffer.
+        const auto offset = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(double(i / mixer_channels) / mixer_rate));
+        onset_ticks.store((now + offset).time_since_epoch().count(), std::memory_order_relaxed);
+        onset_armed.store(false, std::memory_order_release);
+        return;
+    }
+}
+
+// play_sound to the first sample that is not silent in the mixed output.
+Row bench_cue_onset(int runs)
+{
+    Row row{QStringLiteral("cue onset: play_sound to sound"),
+            QStringLiteral("ms"),
+            {},
+            QStringLiteral("12 ms")};
+    CuePlayer cues;
+    auto running = start_app(&cues);
+    Uint16 format = 0;
+    if (!cues.output_open() || !Mix_QuerySpec(&mixer_rate, &format, &mixer_channels) ||
+        format != AUDIO_S16SYS) {
+        row.target += QStringLiteral(" (no 16-bit mixer output)");
+        return row;
+    }
+    Mix_SetPostMix(watch_for_sound, nullptr);
+    for (int i = 0; i < runs; ++i) {
+        Mix_HaltChannel(-1);
+        QTest::qWait(20); // a buffer or two of silence
+        onset_armed.store(true, std::memory_order_release);
+        const auto start = Clock::now();
+        running->app->play_sound(QStringLiteral("buzzer.wav"));
+        QElapsedTimer waited;
+        waited.start();
+        while (onset_armed.load(std::memory_order_acquire) && waited.elapsed() < 1000)
+            std::this_thread::yield();
+        if (onset_armed.exchange(false)) continue;
+        const Clock::time_point heard{Clock::duration{onset_ticks.load()}};
+        row.values.push_back(ms_between(start, heard));
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_HaltChannel(-1);
+    return row;
+}
+
+// Several countdowns of n seconds at once, started a fifth of a second apart so that no two
+// ticks are due together; each one's error is its buzzer's time against n seconds after START.
+Row bench_countdown(int seconds, int runs)
+{
+    Row row{QStringLiteral("countdown error at %1 s").arg(seconds),
+            QStringLiteral("ms"),
+            {},
+            QStringLiteral("2 ms at 60 s")};
+    struct Countdown {
+        SilentCues cues;
+        QtScheduler scheduler;
+        std::unique_ptr<RunningApp> running;
+        Clock::time_point started;
+    };
+    std::vector<std::unique_ptr<Countdown>> countdowns;
+    for (int i = 0; i < runs; ++i) {
+        auto countdown = std::make_unique<Countdown>();
+        countdown->running = start_app(&countdown->cues, &countdown->scheduler);
+        countdown->running->app->entry_timer->setText(QString::number(seconds));
+        countdown->running->app->set_timer();
+        countdowns.push_back(std::move(countdown));
+    }
+    for (auto& countdown : countdowns) {
+        QTest::qWait(200);
+        countdown->started = Clock::now();
+        countdown->running->app->start_timer();
+    }
+    QElapsedTimer waited;
+    waited.start();
+    const auto all_buzzed = [&countdowns] {
+        return std::all_of(countdowns.begin(), countdowns.end(),
+                           [](const auto& c) { return c->cues.buzzed_at.has_value(); });
+    };
+    while (!all_buzzed() && waited.elapsed() < (seconds + 5) * 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    for (const auto& countdown : countdowns) {
+        if (!countdown->cues.buzzed_at) continue;
+        const auto due = countdown->started + std::chrono::seconds(seconds);
+        row.values.push_back(ms_between(due, *countdown->cues.buzzed_at));
+    }
+    return row;
+}
+
+QByteArray generated_bank(int count)
+{
+    QJsonArray entries;
+    for (int i = 1; i <= count; ++i)
+        entries.append(
+            QJsonObject{{QStringLiteral("tanya"),
+                         QStringLiteral("Pertanyaan nomor %1: berapakah %1 ditambah %1?").arg(i)},
+                        {QStringLiteral("jawab"), QString::number(2 * i)}});
+    return QJsonDocument(entries).toJson(QJsonDocument::Indented);
+}
+
+Row bench_load(int questions, int runs)
+{
+    Row row{QStringLiteral("load: %1 questions").arg(questions),
+            QStringLiteral("ms"),
+            {},
+            QStringLiteral("300 ms")};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("soal.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(generated_bank(questions)) < 0) return row;
+    file.close();
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        const QList<Question> loaded = read_questions(path);
+        const auto end = Clock::now();
+        if (loaded.size() == questions) row.values.push_back(ms_between(start, end));
+    }
+    return row;
+}
+
+// This program again, in its start-up mode, in a directory with a small question bank.
+Row bench_startup(const QString& program, int runs)
+{
+    Row row{QStringLiteral("start-up: spawn to control panel"),
+            QStringLiteral("ms"),
+            {},
+            QStringLiteral("250 ms")};
+    QTemporaryDir dir;
+    QFile bank(dir.filePath(QStringLiteral("soal.json")));
+    if (!bank.open(QIODevice::WriteOnly) || bank.write(generated_bank(16)) < 0) return row;
+    bank.close();
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.setWorkingDirectory(dir.path());
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const auto start = Clock::now();
+        child.start(program, {QString::fromLatin1(CHILD_STARTUP)});
+        bool shown = false;
+        while (!shown && child.waitForReadyRead(10000)) {
+            while (child.canReadLine())
+                if (child.readLine().trimmed() == SHOWN_LINE) shown = true;
+        }
+        const auto end = Clock::now();
+        if (shown) row.values.push_back(ms_between(start, end));
+        child.waitForFinished(10000);
+    }
+    return row;
+}
+
+double resident_kib()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    if (fields.size() < 2) return 0;
+    return fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+// Resident size after start-up, then after every thousand of ten thousand cues; a cue is cut
+// short after every sixteen, as if they had finished, so that each one is loaded and let go.
+std::vector<Row> bench_memory(int cues_total)
+{
+    Row after_start{QStringLiteral("memory: resident after start-up"),
+                    QStringLiteral("KiB"),
+                    {},
+                    QStringLiteral("-")};
+    Row after_cues{QStringLiteral("memory: resident after %1 cues").arg(cues_total),
+                   QStringLiteral("KiB"),
+                   {},
+                   QStringLiteral("flat")};
+    Row growth{QStringLiteral("memory: growth per 1000 cues"),
+               QStringLiteral("KiB"),
+               {},
+               QStringLiteral("0 KiB (flat)")};
+    CuePlayer cues;
+    auto running = start_app(&cues);
+    static_cast<void>(QTest::qWaitForWindowExposed(running->window.get()));
+    QCoreApplication::processEvents();
+    after_start.values.push_back(resident_kib());
+    const QStringList names{"buzzer.wav", "correct.wav", "wrong.wav", "switch.wav"};
+    double before = after_start.values.back();
+    for (int i = 1; i <= cues_total; ++i) {
+        running->app->play_sound(names[i % names.size()]);
+        if (i % 16 == 0) {
+            Mix_HaltChannel(-1);
+            QCoreApplication::processEvents();
+        }
+        if (i % 1000 == 0) {
+            const double now = resident_kib();
+            growth.values.push_back(now - before);
+            before = now;
+        }
+    }
+    Mix_HaltChannel(-1);
+    after_cues.values.push_back(resident_kib());
+    return {after_start, after_cues, growth};
+}
+
+int child_startup(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    VelundraApp::prepare_toolkit();
+    SetupDialogs dialogs;
+    QMainWindow window;
+    // Shown means painted: the first paint of the control panel is the moment to report.
+    struct FirstPaint final : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !reported) {
+                reported = true;
+                std::printf("%s\n", SHOWN_LINE);
+                std::fflush(stdout);
+                // quit() would ask every window to close, and the audience window refuses.
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            }
+            return false;
+        }
+        bool reported = false;
+    } first_paint;
+    window.installEventFilter(&first_paint);
+    VelundraApp app(&window, AppServices{&dialogs, nullptr, nullptr});
+    if (!app.started()) return 1;
+    return QApplication::exec();
+}
+
+} // namespace
+
+// The figures are the output; the toolkit's notes about the headless platform are not.
+void drop_notes(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg || type == QtCriticalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+int main(int argc, char* argv[])
+{
+    qInstallMessageHandler(drop_notes);
+    // A tool, not the program: it runs without a display or a sound card unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+
+    bool long_countdown = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == CHILD_STARTUP) return child_startup(argc, argv);
+        if (arg == "--long")
+            long_countdown = true;
+        else if (arg == "--help" || arg == "-h") {
+            std::printf("usage: velundra-bench [--long]\n"
+                        "  --long  also time a 60-second countdown (about a minute more)\n");
+            return 0;
+        } else {
+            std::fprintf(stderr, "velundra-bench: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+
+    QApplication application(argc, argv);
+    VelundraApp::prepare_toolkit();
+    const QString program = QCoreApplication::applicationFilePath();
+
+    std::vector<Row> rows;
+    rows.push_back(bench_buzz(200));
+    rows.push_back(bench_cue_onset(50));
+    rows.push_back(bench_countdown(10, 5));
+    if (long_countdown) rows.push_back(bench_countdown(60, 5));
+    rows.push_back(bench_load(100000, 10));
+    rows.push_back(bench_startup(program, 10));
+    for (Row& row : bench_memory(10000))
+        rows.push_back(std::move(row));
+    print_table(rows);
+    return 0;
+}

@@ -1,0 +1,403 @@
+#include "screens/styling.h"
+#include "support/fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <limits>
+#include <random>
+
+namespace {
+
+const QColor ACTIVE(COLOR_ACTIVE);
+
+QPushButton* button_named(const QWidget* parent, const QString& text)
+{
+    for (QPushButton* button : parent->findChildren<QPushButton*>())
+        if (button->text() == text) return button;
+    return nullptr;
+}
+
+// A long random run of operator actions on the real windows, with every cross-window agreement
+// checked after each step. A failure names the seed and the last actions that led to it.
+class Soak {
+public:
+    Soak(AppFixture& f, std::uint64_t seed)
+        : f_(f)
+        , app_(*f.app)
+        , random_(seed)
+    {
+        const QWidget* panel = app_.root;
+        for (const char* name :
+             {"<< Prev", "Next >>", "SEMBUNYIKAN", "TAMPILKAN SOAL", "LIHAT JAWABAN", "Set",
+              "START", "STOP", "RESET BEL (Spasi)", "Update Teks"}) {
+            QPushButton* button = button_named(panel, QString::fromLatin1(name));
+            if (!button) qFatal("no button %s", name);
+            buttons_.insert(QString::fromLatin1(name), button);
+        }
+        for (QGroupBox* group : std::as_const(app_.team_frames_control))
+            team_buttons_.append({button_named(group, QStringLiteral("Benar")),
+                                  button_named(group, QStringLiteral("Salah")),
+                                  button_named(group, QStringLiteral("Edit"))});
+        caption_ = app_.lbl_info_display->text();
+    }
+
+    // Empty when every check holds, otherwise what broke.
+    QString step()
+    {
+        f_.dialogs.answers.clear();
+        f_.dialogs.while_open = nullptr;
+        act();
+        return check();
+    }
+
+    QStringList recent;
+
+private:
+    int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random_); }
+    bool chance(int percent) { return pick(100) < percent; }
+    int team() { return pick(static_cast<int>(app_.teams.size())); }
+
+    void note(const QString& action)
+    {
+        recent.append(action);
+        if (recent.size() > 12) recent.removeFirst();
+    }
+
+    void click(QPushButton* button, const QString& what)
+    {
+        note(QStringLiteral("click ") + what);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void key(QWidget* window, Qt::Key k, Qt::KeyboardModifiers modifiers, const QString& what)
+    {
+        note(QStringLiteral("key ") + what);
+        QTest::keyClick(window->windowHandle(), k, modifiers);
+    }
+
+    // Answers the dialog that the next click opens: a cancel, an ordinary number, or one far
+    // beyond anything a score can hold. Some dialogs stay open across countdown ticks.
+    void answer_next_dialog()
+    {
+        static const std::int64_t numbers[] = {0,
+                                               1,
+                                               -30,
+                                               200,
+                                               75,
+                                               SCORE_LIMIT,
+                                               -SCORE_LIMIT,
+                                               SCORE_LIMIT + 1,
+                                               std::numeric_limits<std::int64_t>::max(),
+                                               std::numeric_limits<std::int64_t>::min()};
+        if (chance(15)) {
+            f_.dialogs.cancel();
+            note(QStringLiteral("  answered cancel"));
+        } else {
+            const std::int64_t n = numbers[pick(std::size(numbers))];
+            f_.dialogs.answer_integer(n);
+            note(QStringLiteral("  answered %1").arg(n));
+        }
+        if (chance(20)) {
+            const int ms = pick(2500);
+            f_.dialogs.while_open = [this, ms] {
+                f_.scheduler.advance(std::chrono::milliseconds(ms));
+            };
+            note(QStringLiteral("  dialog open for %1 ms").arg(ms));
+        }
+    }
+
+    void type_into(QWidget* field, const QString& text, const QString& what)
+    {
+        note(QStringLiteral("type \"%1\" into %2").arg(text, what));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, chance(80) ? Qt::Key_Return : Qt::Key_Escape);
+    }
+
+    void act()
+    {
+        static const QStringList countdown_texts{
+            QStringLiteral("10"),  QStringLiteral("3"),
+            QStringLiteral("1"),   QStringLiteral("0"),
+            QStringLiteral("-5"),  QStringLiteral("007"),
+            QStringLiteral("1.5"), QStringLiteral("abc"),
+            QStringLiteral(""),    QStringLiteral("99999999999999999999"),
+            QStringLiteral(" 2 ")};
+        static const QStringList captions{QStringLiteral("final babak"), QStringLiteral("straße"),
+                                          QStringLiteral("<b>&amp;</b>"), QString(),
+                                          QStringLiteral("1 2 3")};
+        QWidget* panel = app_.root;
+        switch (pick(16)) {
+        case 0:
+        case 1: {
+            const int digit = pick(10);
+            const Qt::KeyboardModifiers modifiers =
+                chance(80) ? Qt::NoModifier
+                           : (chance(50) ? Qt::ShiftModifier : Qt::ControlModifier);
+            key(panel, Qt::Key(Qt::Key_0 + digit), modifiers, QString::number(digit));
+            break;
+        }
+        case 2:
+            key(panel, Qt::Key_Space, Qt::NoModifier, QStringLiteral("space"));
+            break;
+        case 3:
+            key(app_.display_window, chance(50) ? Qt::Key_1 : Qt::Key_Space, Qt::NoModifier,
+                QStringLiteral("on the audience window"));
+            break;
+        case 4: {
+            const int i = team();
+            click(team_buttons_[i][pick(2)], QStringLiteral("Benar/Salah of team %1").arg(i + 1));
+            break;
+        }
+        case 5: {
+            const int i = team();
+            answer_next_dialog();
+            click(team_buttons_[i][2], QStringLiteral("Edit of team %1").arg(i + 1));
+            break;
+        }
+        case 6: {
+            const int i = team();
+            answer_next_dialog();
+            click(app_.btn_wagers[i], QStringLiteral("stake of team %1").arg(i + 1));
+            break;
+        }
+        case 7:
+            click(app_.btn_mode, QStringLiteral("mode"));
+            mode_switched_ = true;
+            caption_ = app_.wagering_mode ? QStringLiteral("BABAK PERTARUHAN")
+                                          : QStringLiteral("BABAK PENYISIHAN");
+            break;
+        case 8:
+            type_into(app_.entry_timer, countdown_texts[pick(countdown_texts.size())],
+                      QStringLiteral("the countdown entry"));
+            if (chance(70)) click(buttons_[QStringLiteral("Set")], QStringLiteral("Set"));
+            break;
+        case 9:
+            click(buttons_[chance(60) ? QStringLiteral("START") : QStringLiteral("STOP")],
+                  QStringLiteral("START/STOP"));
+            break;
+        case 10:
+        case 11: {
+            const int ms = chance(50) ? 1000 : pick(3000);
+            note(QStringLiteral("clock +%1 ms").arg(ms));
+            f_.scheduler.advance(std::chrono::milliseconds(ms));
+            break;
+        }
+        case 12: {
+            static const char* nav[] = {"<< Prev", "Next >>", "SEMBUNYIKAN", "TAMPILKAN SOAL",
+                                        "LIHAT JAWABAN"};
+            const QString name = QString::fromLatin1(nav[pick(5)]);
+            click(buttons_[name], name);
+            break;
+        }
+        case 13:
+            type_into(app_.entry_info, captions[pick(captions.size())],
+                      QStringLiteral("the caption entry"));
+            if (chance(70)) {
+                click(buttons_[QStringLiteral("Update Teks")], QStringLiteral("Update Teks"));
+                caption_ = app_.entry_info->text().toUpper();
+            }
+            break;
+        case 14:
+            click(buttons_[QStringLiteral("RESET BEL (Spasi)")], QStringLiteral("RESET BEL"));
+            break;
+        case 15:
+            note(QStringLiteral("close the audience window"));
+            app_.display_window->close();
+            break;
+        }
+    }
+
+    QString check() const
+    {
+        const qsizetype n = app_.teams.size();
+        const QList<qsizetype> sizes{
+            app_.display_frames.size(),       app_.display_labels_score.size(),
+            app_.display_labels_wager.size(), app_.team_frames_control.size(),
+            app_.score_labels_control.size(), app_.btn_wagers.size()};
+        for (qsizetype size : sizes)
+            if (size != n)
+                return QStringLiteral("a per-team list has %1 entries for %2 teams")
+                    .arg(size)
+                    .arg(n);
+        if (!app_.display_window || !app_.display_window->isVisible())
+            return QStringLiteral("the audience window is gone");
+
+        int lit = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const Team& t = app_.teams[i];
+            const QString score = QString::number(t.score);
+            if (app_.score_labels_control[i]->text() != score ||
+                app_.display_labels_score[i]->text() != score)
+                return QStringLiteral("team %1 scores %2 but the labels read %3 and %4")
+                    .arg(i + 1)
+                    .arg(score, app_.score_labels_control[i]->text(),
+                         app_.display_labels_score[i]->text());
+            if (t.score > SCORE_LIMIT || t.score < -SCORE_LIMIT)
+                return QStringLiteral("team %1 scores %2, beyond the limit").arg(i + 1).arg(score);
+
+            const QString stake_label = app_.display_labels_wager[i]->text();
+            const QString stake_button = app_.btn_wagers[i]->text();
+            const bool shown_stake = stake_label == QStringLiteral("Taruhan: %1").arg(t.wager) &&
+                                     stake_button == QStringLiteral("TARUHAN: %1").arg(t.wager);
+            const bool no_stake = t.wager == 0 && stake_label.isEmpty() &&
+                                  (stake_button == QLatin1String("INPUT TARUHAN") ||
+                                   stake_button == QLatin1String("TARUHAN"));
+            if (!shown_stake && !no_stake)
+                return QStringLiteral("team %1 stakes %2 but shows \"%3\" and \"%4\"")
+                    .arg(i + 1)
+                    .arg(t.wager)
+                    .arg(stake_label, stake_button);
+            if (app_.btn_wagers[i]->isEnabled() != app_.wagering_mode)
+                return QStringLiteral("stake button %1 enabled outside the wager mode").arg(i + 1);
+            if (mode_switched_) {
+                const QColor mode(app_.wagering_mode ? COLOR_WAGER_MODE : COLOR_DEFAULT_BG);
+                if (background_of(app_.team_frames_control[i]) != mode)
+                    return QStringLiteral("team group %1 is not in the mode's colour").arg(i + 1);
+            }
+
+            QFrame* frame = app_.display_frames[i];
+            const QColor panel = background_of(frame);
+            if (panel == ACTIVE)
+                ++lit;
+            else if (panel != QColor(t.orig_color))
+                return QStringLiteral("panel %1 is %2").arg(i + 1).arg(panel.name());
+            for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (background_of(child) != panel)
+                    return QStringLiteral("a label of panel %1 differs from its panel").arg(i + 1);
+        }
+        if (lit != (app_.buzzer_locked ? 1 : 0))
+            return QStringLiteral("%1 panels lit with the buzzers %2")
+                .arg(lit)
+                .arg(app_.buzzer_locked ? QStringLiteral("locked") : QStringLiteral("free"));
+
+        const QString count = app_.lbl_timer_control->text();
+        if (app_.lbl_timer_display->text() != count)
+            return QStringLiteral("the countdown reads %1 and %2")
+                .arg(count, app_.lbl_timer_display->text());
+        if (count != QString::number(app_.timer_seconds) &&
+            !(count == QLatin1String("00") && app_.timer_seconds == 0))
+            return QStringLiteral("the countdown reads %1 for %2")
+                .arg(count)
+                .arg(app_.timer_seconds);
+        if (app_.timer_running != f_.scheduler.pending())
+            return QStringLiteral("the countdown is %1 with %2 tick pending")
+                .arg(app_.timer_running ? QStringLiteral("running") : QStringLiteral("idle"),
+                     f_.scheduler.pending() ? QStringLiteral("a") : QStringLiteral("no"));
+
+        if (app_.btn_mode->text() !=
+            (app_.wagering_mode ? QLatin1String("Mode: PERTARUHAN") : QLatin1String("Mode: BIASA")))
+            return QStringLiteral("the mode button reads %1").arg(app_.btn_mode->text());
+        if (app_.lbl_info_display->text() != caption_)
+            return QStringLiteral("the caption reads %1, not %2")
+                .arg(app_.lbl_info_display->text(), caption_);
+
+        const auto q = app_.current_q_index;
+        if (q < 0 || q >= app_.questions.size())
+            return QStringLiteral("question %1 out of range").arg(q);
+        const Question& current = app_.questions[q];
+        if (app_.lbl_q_counter->text() !=
+                QStringLiteral("Soal %1 / %2").arg(q + 1).arg(app_.questions.size()) ||
+            app_.txt_q_operator->toPlainText() != current.tanya ||
+            app_.lbl_a_operator->text() != QStringLiteral("Jawaban: ") + current.jawab)
+            return QStringLiteral("the preview does not show question %1").arg(q + 1);
+        const QString shown_q = app_.lbl_question_display->text();
+        const QString shown_a = app_.lbl_answer_display->text();
+        if ((!shown_q.isEmpty() && shown_q != current.tanya) ||
+            (!shown_a.isEmpty() && shown_a != QStringLiteral("Jawab: ") + current.jawab))
+            return QStringLiteral("the audience sees another question than %1").arg(q + 1);
+        return {};
+    }
+
+    AppFixture& f_;
+    VelundraApp& app_;
+    std::mt19937_64 random_;
+    QMap<QString, QPushButton*> buttons_;
+    QList<QList<QPushButton*>> team_buttons_;
+    QString caption_;
+    bool mode_switched_ = false;
+};
+
+std::uint64_t env_number(const char* name, std::uint64_t fallback)
+{
+    bool ok = false;
+    const qulonglong value = qEnvironmentVariable(name).toULongLong(&ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+class SoakTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        VelundraApp::prepare_toolkit();
+        QVERIFY(bank_dir_.isValid());
+        QFile bank(bank_dir_.filePath(QStringLiteral("soal.json")));
+        QVERIFY(bank.open(QIODevice::WriteOnly));
+        bank.write(R"([{"tanya":"Satu?","jawab":"1"},{"tanya":"Dua\nbaris","jawab":2},)"
+                   R"({"tanya":"<b>Tiga</b> & co","jawab":"tiga"},{"tanya":"","jawab":""}])");
+        bank.close();
+        previous_dir_ = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(bank_dir_.path()));
+    }
+    void cleanupTestCase() { QDir::setCurrent(previous_dir_); }
+
+    void every_step_keeps_both_windows_in_agreement_data()
+    {
+        QTest::addColumn<int>("teams");
+        QTest::addColumn<quint64>("seed");
+        QTest::newRow("three teams on the fixed seed") << 3 << quint64{20261218};
+        QTest::newRow("ten teams, the tenth on key 0, on the fixed seed") << 10 << quint64{7};
+        QTest::newRow("two teams on the fixed seed") << 2 << quint64{424242};
+        if (qEnvironmentVariableIsSet("VELUNDRA_SOAK_SEED")) {
+            const std::uint64_t seed = env_number("VELUNDRA_SOAK_SEED", 1);
+            QTest::newRow("the seed from VELUNDRA_SOAK_SEED")
+                << static_cast<int>(MIN_TEAMS + seed % (MAX_TEAMS - MIN_TEAMS + 1))
+                << quint64{seed};
+        }
+    }
+
+    void every_step_keeps_both_windows_in_agreement()
+    {
+        QFETCH(int, teams);
+        QFETCH(quint64, seed);
+        const std::uint64_t steps = env_number("VELUNDRA_SOAK_STEPS", 3000);
+
+        AppFixture f(team_names(teams));
+        QVERIFY(f.app->started());
+        QCOMPARE(f.app->questions.size(), 4);
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+
+        Soak soak(f, seed);
+        for (std::uint64_t i = 1; i <= steps; ++i) {
+            const QString broken = soak.step();
+            if (!broken.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("seed %1, step %2: %3\nafter: %4")
+                                     .arg(seed)
+                                     .arg(i)
+                                     .arg(broken, soak.recent.join(QStringLiteral("; ")))));
+        }
+    }
+
+private:
+    QTemporaryDir bank_dir_;
+    QString previous_dir_;
+};
+
+QTEST_MAIN(SoakTest)
+#include "test_soak.moc"
