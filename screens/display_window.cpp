@@ -61,7 +61,9 @@ QFrame* build_team_panel(const Team& team, QWidget* parent, QLabel** score, QLab
 
 void VelundraApp::setup_display_window()
 {
-    auto* window = new QWidget(root, Qt::Window);
+    // The audience window never takes the keyboard, not even when clicked to move it onto the
+    // projector: the buzzer keys belong to the control panel.
+    auto* window = new QWidget(root, Qt::Window | Qt::WindowDoesNotAcceptFocus);
     display_window = window;
     window->setWindowTitle(QStringLiteral("Layar Penonton"));
     window->resize(1000, 700);

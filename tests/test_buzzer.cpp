@@ -166,20 +166,28 @@ class BuzzerTest : public QObject {
         verify_panels(*f.app, -1);
     }
 
-    void keys_on_the_audience_window_do_nothing() {
+    void the_audience_window_never_takes_the_keys() {
         AppFixture f(team_names(3));
         activate(f.window.get());
         press("2");
-        activate(f.app->display_window);
-        press(" 1 3");
+        // Clicking the projector's window, say to drag it, leaves the keyboard on the panel.
+        QTest::mouseClick(f.app->display_window, Qt::LeftButton);
+        f.app->display_window->activateWindow();
+        QTest::qWait(20);
+        QCOMPARE(QGuiApplication::focusWindow(), f.window->windowHandle());
+
+        // Keys that reach the audience window all the same do nothing there.
+        auto press_on_audience = [&](const QString& keys) {
+            for (const QChar c : keys)
+                QTest::keyClick(f.app->display_window->windowHandle(), key_for(c));
+        };
+        press_on_audience(" 1 3");
         QVERIFY(f.app->buzzer_locked);
         QCOMPARE(buzzes(f), 1);
         verify_panels(*f.app, 1);
 
-        activate(f.window.get());
         press(" ");
-        activate(f.app->display_window);
-        press("3");
+        press_on_audience("3");
         QVERIFY(!f.app->buzzer_locked);
         verify_panels(*f.app, -1);
     }
