@@ -54,6 +54,9 @@ private slots:
     void digits_and_space_work_from_the_start()
     {
         AppFixture f(team_names(3));
+        // The audience window opens last, yet the keyboard starts on the control panel.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return QGuiApplication::focusWindow() == f.window->windowHandle(); }));
         settle(f.window.get());
         type(f.window.get(), Qt::Key_2);
         QVERIFY(f.app->buzzer_locked);
