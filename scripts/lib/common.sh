@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by every script in scripts/: installs what the build needs and builds.
 # Source it; it defines functions only, plus VELUNDRA_ROOT.
 
@@ -63,11 +64,15 @@ velundra_install() {
         velundra_apt_get update
     fi
     if ! velundra_apt_get install --no-install-recommends "${missing[@]}"; then
-        ((refresh)) && velundra_die "could not install ${missing[*]}"
+        ((refresh)) && velundra_install_failed "${missing[@]}"
         velundra_apt_get update
         velundra_apt_get install --no-install-recommends "${missing[@]}" ||
-            velundra_die "could not install ${missing[*]}"
+            velundra_install_failed "${missing[@]}"
     fi
+}
+
+velundra_install_failed() {
+    velundra_die "could not install $* (on Ubuntu, Qt 6 and SDL2_mixer come from the universe component)"
 }
 
 velundra_version_at_least() {
@@ -84,14 +89,16 @@ velundra_ensure_cmake() {
         velundra_say "CMake $version is older than $VELUNDRA_CMAKE_MIN; installing a newer one into $venv"
         velundra_install python3-venv
         python3 -m venv "$venv"
-        "$venv/bin/pip" install --quiet "cmake>=$VELUNDRA_CMAKE_MIN"
+        "$venv/bin/pip" install --quiet "cmake>=$VELUNDRA_CMAKE_MIN" ||
+            velundra_die "could not fetch CMake from PyPI; install CMake $VELUNDRA_CMAKE_MIN or newer and run again"
     fi
     export PATH="$venv/bin:$PATH"
 }
 
 velundra_install_base() {
-    command -v dpkg-query >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1 ||
+    if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
         velundra_die "this set-up needs a Debian or Ubuntu system with apt"
+    fi
     velundra_install "${VELUNDRA_PACKAGES[@]}"
     velundra_ensure_cmake
 }
