@@ -31,7 +31,8 @@ QFrame* build_team_panel(const Team& team, QWidget* parent, QLabel** score, QLab
     const QColor color(team.orig_color);
     auto* panel = new QFrame(parent);
     // A 5-pixel ridge: two raised lines with a middle line between them.
-    panel->setFrameStyle(QFrame::Box | QFrame::Raised);
+    panel->setFrameShape(QFrame::Box);
+    panel->setFrameShadow(QFrame::Raised);
     panel->setLineWidth(2);
     panel->setMidLineWidth(1);
     set_background(panel, color);
