@@ -55,9 +55,9 @@ done
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 expected=(
     ./usr/bin/velundra
-    ./usr/share/applications/$app_id.desktop
-    ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
-    ./usr/share/icons/hicolor/256x256/apps/$app_id.png
+    "./usr/share/applications/$app_id.desktop"
+    "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+    "./usr/share/icons/hicolor/256x256/apps/$app_id.png"
 )
 for cue in "${cues[@]}"; do expected+=("./usr/share/velundra/assets/sounds/$cue"); done
 for path in "${expected[@]}"; do
