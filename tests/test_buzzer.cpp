@@ -57,12 +57,6 @@ void verify_panels(const VelundraApp& app, int lit) {
     }
 }
 
-QPushButton* button_with_text(QWidget* window, const QString& text) {
-    for (QPushButton* button : window->findChildren<QPushButton*>())
-        if (button->text() == text) return button;
-    return nullptr;
-}
-
 } // namespace
 
 class BuzzerTest : public QObject {
@@ -129,7 +123,7 @@ class BuzzerTest : public QObject {
         press("8");
         verify_panels(*f.app, 7);
         if (by_button) {
-            QPushButton* reset = button_with_text(f.window.get(), "RESET BEL (Spasi)");
+            QPushButton* reset = button_named(f.window.get(), "RESET BEL (Spasi)");
             QVERIFY(reset);
             QTest::mouseClick(reset, Qt::LeftButton);
         } else {

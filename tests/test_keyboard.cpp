@@ -22,13 +22,6 @@ void settle(QWidget* window)
     QCoreApplication::processEvents();
 }
 
-QPushButton* button_named(const QWidget* root, const QString& text)
-{
-    for (QPushButton* button : root->findChildren<QPushButton*>())
-        if (button->text() == text) return button;
-    return nullptr;
-}
-
 QString field_text(QWidget* field)
 {
     if (auto* line = qobject_cast<QLineEdit*>(field)) return line->text();

@@ -32,13 +32,6 @@ QString text_of(const QWidget* widget)
     return {};
 }
 
-QPushButton* button_named(const QWidget* root, const QString& text)
-{
-    for (QPushButton* button : root->findChildren<QPushButton*>())
-        if (button->text() == text) return button;
-    return nullptr;
-}
-
 void compare_font(const QFont& font, const QString& family, int size, bool bold)
 {
     QCOMPARE(font.family(), family);
