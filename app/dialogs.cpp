@@ -37,6 +37,8 @@ public:
     QString text() const { return field_->text(); }
     void select_field()
     {
+        // The warning took the focus; without this the operator's next digits go nowhere.
+        activateWindow();
         field_->selectAll();
         field_->setFocus();
     }

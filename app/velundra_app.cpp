@@ -97,6 +97,9 @@ bool VelundraApp::setup_teams_data()
 void VelundraApp::bind_keys()
 {
     root->installEventFilter(this);
+    // The audience window was shown after the control panel; the keys must start on the panel.
+    root->raise();
+    root->activateWindow();
     keypad_->setFocus(Qt::OtherFocusReason);
 }
 

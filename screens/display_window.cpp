@@ -1,4 +1,5 @@
 #include "app/velundra_app.h"
+#include "screens/fit_label.h"
 #include "screens/row_layout.h"
 #include "screens/styling.h"
 
@@ -31,25 +32,27 @@ QFrame* build_team_panel(const Team& team, QWidget* parent, QLabel** score, QLab
     const QColor color(team.orig_color);
     auto* panel = new QFrame(parent);
     // A 5-pixel ridge: two raised lines with a middle line between them.
-    panel->setFrameStyle(QFrame::Box | QFrame::Raised);
+    panel->setFrameShape(QFrame::Box);
+    panel->setFrameShadow(QFrame::Raised);
     panel->setLineWidth(2);
     panel->setMidLineWidth(1);
     set_background(panel, color);
 
-    auto* name_label = make_label(team.name, make_font(FONT_NAME), panel);
+    auto* name_label = new FitLabel(team.name, make_font(FONT_NAME), panel);
     name_label->setAlignment(Qt::AlignCenter);
     set_background(name_label, color);
 
-    *score = make_label(QStringLiteral("0"), make_font(FONT_DISPLAY_SCORE), panel);
+    *score = new FitLabel(QStringLiteral("0"), make_font(FONT_DISPLAY_SCORE), panel);
     (*score)->setAlignment(Qt::AlignCenter);
     set_background(*score, color);
 
-    *wager = make_label(QString(), make_font(FONT_DISPLAY_WAGER), panel);
+    *wager = new FitLabel(QString(), make_font(FONT_DISPLAY_WAGER), panel);
     (*wager)->setAlignment(Qt::AlignCenter);
     set_text_color(*wager, QColor(COLOR_WAGER_TEXT));
     set_background(*wager, color);
 
     auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     add_with_margins(layout, name_label, {0, 10, 0, 10}, Qt::AlignHCenter);
     layout->addWidget(*score, 1);
@@ -57,11 +60,20 @@ QFrame* build_team_panel(const Team& team, QWidget* parent, QLabel** score, QLab
     return panel;
 }
 
+void fit_team_panel(QWidget* panel, double)
+{
+    const int room = panel->contentsRect().width();
+    for (auto* label : panel->findChildren<FitLabel*>(Qt::FindDirectChildrenOnly))
+        label->fit_width(room);
+}
+
 } // namespace
 
 void VelundraApp::setup_display_window()
 {
-    auto* window = new QWidget(root, Qt::Window);
+    // The audience window never takes the keyboard, not even when clicked to move it onto the
+    // projector: the buzzer keys belong to the control panel.
+    auto* window = new QWidget(root, Qt::Window | Qt::WindowDoesNotAcceptFocus);
     display_window = window;
     window->setWindowTitle(QStringLiteral("Layar Penonton"));
     window->resize(1000, 700);
@@ -106,6 +118,9 @@ void VelundraApp::setup_display_window()
     auto* team_area = new QWidget(window);
     set_background(team_area, Qt::black);
     auto* team_row = new RowLayout(team_area, 5, 0);
+    // Many teams with long names or scores do not fit the projector's width: rather than cut the
+    // scores off, their panels show everything in a smaller size.
+    team_row->set_fit(&fit_team_panel);
     for (const Team& team : teams) {
         QLabel* score = nullptr;
         QLabel* wager = nullptr;

@@ -99,6 +99,8 @@ void RowLayout::setGeometry(const QRect& rect)
     for (int i = 0; i < n; ++i) {
         x += item_margin_;
         items_[i]->setGeometry(QRect(x, area.y() + vertical_margin_, widths[i], height));
+        if (fit_ && items_[i]->widget() && natural[i] > 0)
+            fit_(items_[i]->widget(), std::min(1.0, static_cast<double>(widths[i]) / natural[i]));
         x += widths[i] + item_margin_;
     }
 }

@@ -57,12 +57,6 @@ void verify_panels(const VelundraApp& app, int lit) {
     }
 }
 
-QPushButton* button_with_text(QWidget* window, const QString& text) {
-    for (QPushButton* button : window->findChildren<QPushButton*>())
-        if (button->text() == text) return button;
-    return nullptr;
-}
-
 } // namespace
 
 class BuzzerTest : public QObject {
@@ -129,7 +123,7 @@ class BuzzerTest : public QObject {
         press("8");
         verify_panels(*f.app, 7);
         if (by_button) {
-            QPushButton* reset = button_with_text(f.window.get(), "RESET BEL (Spasi)");
+            QPushButton* reset = button_named(f.window.get(), "RESET BEL (Spasi)");
             QVERIFY(reset);
             QTest::mouseClick(reset, Qt::LeftButton);
         } else {
@@ -166,20 +160,28 @@ class BuzzerTest : public QObject {
         verify_panels(*f.app, -1);
     }
 
-    void keys_on_the_audience_window_do_nothing() {
+    void the_audience_window_never_takes_the_keys() {
         AppFixture f(team_names(3));
         activate(f.window.get());
         press("2");
-        activate(f.app->display_window);
-        press(" 1 3");
+        // Clicking the projector's window, say to drag it, leaves the keyboard on the panel.
+        QTest::mouseClick(f.app->display_window, Qt::LeftButton);
+        f.app->display_window->activateWindow();
+        QTest::qWait(20);
+        QCOMPARE(QGuiApplication::focusWindow(), f.window->windowHandle());
+
+        // Keys that reach the audience window all the same do nothing there.
+        auto press_on_audience = [&](const QString& keys) {
+            for (const QChar c : keys)
+                QTest::keyClick(f.app->display_window->windowHandle(), key_for(c));
+        };
+        press_on_audience(" 1 3");
         QVERIFY(f.app->buzzer_locked);
         QCOMPARE(buzzes(f), 1);
         verify_panels(*f.app, 1);
 
-        activate(f.window.get());
         press(" ");
-        activate(f.app->display_window);
-        press("3");
+        press_on_audience("3");
         QVERIFY(!f.app->buzzer_locked);
         verify_panels(*f.app, -1);
     }

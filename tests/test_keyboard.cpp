@@ -22,13 +22,6 @@ void settle(QWidget* window)
     QCoreApplication::processEvents();
 }
 
-QPushButton* button_named(const QWidget* root, const QString& text)
-{
-    for (QPushButton* button : root->findChildren<QPushButton*>())
-        if (button->text() == text) return button;
-    return nullptr;
-}
-
 QString field_text(QWidget* field)
 {
     if (auto* line = qobject_cast<QLineEdit*>(field)) return line->text();
@@ -54,6 +47,9 @@ private slots:
     void digits_and_space_work_from_the_start()
     {
         AppFixture f(team_names(3));
+        // The audience window opens last, yet the keyboard starts on the control panel.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return QGuiApplication::focusWindow() == f.window->windowHandle(); }));
         settle(f.window.get());
         type(f.window.get(), Qt::Key_2);
         QVERIFY(f.app->buzzer_locked);

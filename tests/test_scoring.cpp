@@ -420,9 +420,7 @@ class ScoringTest : public QObject {
 
   private:
     static QPushButton* update_button(AppFixture& f) {
-        for (auto* b : f.app->entry_info->parentWidget()->findChildren<QPushButton*>())
-            if (b->text() == QLatin1String("Update Teks")) return b;
-        return nullptr;
+        return button_named(f.app->entry_info->parentWidget(), QStringLiteral("Update Teks"));
     }
 };
 

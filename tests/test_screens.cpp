@@ -32,13 +32,6 @@ QString text_of(const QWidget* widget)
     return {};
 }
 
-QPushButton* button_named(const QWidget* root, const QString& text)
-{
-    for (QPushButton* button : root->findChildren<QPushButton*>())
-        if (button->text() == text) return button;
-    return nullptr;
-}
-
 void compare_font(const QFont& font, const QString& family, int size, bool bold)
 {
     QCOMPARE(font.family(), family);
@@ -304,6 +297,38 @@ private slots:
         QWidget* root = f.window.get();
         settle(root);
         QVERIFY(app.team_frames_control[1]->width() > app.team_frames_control[0]->width());
+    }
+
+    void ten_teams_with_large_scores_still_show_every_digit()
+    {
+        QStringList names;
+        for (int i = 1; i <= 10; ++i)
+            names << QStringLiteral("SMA Negeri %1").arg(i);
+        AppFixture f(names);
+        VelundraApp& app = *f.app;
+        for (int i = 0; i < 10; ++i) {
+            f.dialogs.answer_integer(i % 3 == 0 ? 100000 : 100 * (i + 1));
+            app.manual_edit(i);
+        }
+        settle(app.display_window);
+        for (int i = 0; i < 10; ++i) {
+            for (auto* label : app.display_frames[i]->findChildren<QLabel*>()) {
+                const int needed = label->fontMetrics().size(0, label->text()).width();
+                QVERIFY2(needed <= label->width() && label->x() >= 0 &&
+                             label->geometry().right() < app.display_frames[i]->width(),
+                         qPrintable(QStringLiteral("team %1: '%2' needs %3 of %4 pixels")
+                                        .arg(i + 1)
+                                        .arg(label->text())
+                                        .arg(needed)
+                                        .arg(label->width())));
+            }
+            QVERIFY(app.display_labels_score[i]->font().pointSizeF() < 60);
+        }
+        // Back to room enough, back to the full size.
+        app.display_window->resize(6000, 700);
+        settle(app.display_window);
+        for (QLabel* score : app.display_labels_score)
+            QCOMPARE(score->font().pointSize(), 60);
     }
 
     void painted_colours_match_on_both_windows()

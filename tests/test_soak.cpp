@@ -19,13 +19,6 @@ namespace {
 
 const QColor ACTIVE(COLOR_ACTIVE);
 
-QPushButton* button_named(const QWidget* parent, const QString& text)
-{
-    for (QPushButton* button : parent->findChildren<QPushButton*>())
-        if (button->text() == text) return button;
-    return nullptr;
-}
-
 // A long random run of operator actions on the real windows, with every cross-window agreement
 // checked after each step. A failure names the seed and the last actions that led to it.
 class Soak {

@@ -85,3 +85,10 @@ QStringList team_names(int count)
     for (int i = 1; i <= count; ++i) names << QStringLiteral("Team %1").arg(i);
     return names;
 }
+
+QPushButton* button_named(const QWidget* root, const QString& text)
+{
+    for (QPushButton* button : root->findChildren<QPushButton*>())
+        if (button->text() == text) return button;
+    return nullptr;
+}

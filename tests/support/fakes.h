@@ -6,6 +6,7 @@
 #include "sound/cue_player.h"
 
 #include <QMainWindow>
+#include <QPushButton>
 #include <QQueue>
 #include <QStringList>
 
@@ -89,4 +90,7 @@ struct AppFixture {
 };
 
 QStringList team_names(int count);
+
+// The button inside root that reads text, or null.
+QPushButton* button_named(const QWidget* root, const QString& text);
 Q_DECLARE_METATYPE(ScriptedDialogs::Answer)

@@ -1,0 +1,55 @@
+# Install layout and the Debian package. The installed program finds its cues in
+# ${CMAKE_INSTALL_DATADIR}/velundra next to its bin directory, so both must stay relative.
+include(GNUInstallDirs)
+
+set(VELUNDRA_APP_ID org.velundra.Velundra)
+set(VELUNDRA_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+install(TARGETS velundra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/sounds/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/velundra/assets/sounds
+        FILES_MATCHING PATTERN "*.wav")
+install(FILES ${VELUNDRA_PACKAGING_DIR}/${VELUNDRA_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${VELUNDRA_PACKAGING_DIR}/${VELUNDRA_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${VELUNDRA_PACKAGING_DIR}/icons/${VELUNDRA_APP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${VELUNDRA_PACKAGING_DIR}/icons/256x256/${VELUNDRA_APP_ID}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velundra)
+set(CPACK_PACKAGE_VENDOR "Velundra")
+set(CPACK_PACKAGE_CONTACT "Velundra maintainers <velundra@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY velundra)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The summary above is the synopsis line; this is the long description below it.
+string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "An operator runs a quiz for 2 to 10 teams from a control panel while a second"
+    "window shows the audience the question, the answer, every team's score and"
+    "stake, and a large countdown. Teams buzz in on the digit keys of the"
+    "operator's keyboard. Questions are read from soal.json in the working"
+    "directory.")
+# The platform plugins and the fonts the windows ask for are loaded at run time, so no look at
+# the binary finds them: they are always named. The libraries it links are computed by
+# dpkg-shlibdeps when it can run (it needs file), which also gives their minimum versions.
+set(VELUNDRA_RUNTIME_PACKAGES qt6-qpa-plugins fonts-liberation2 fonts-dejavu-core
+                              fonts-dejavu-extra)
+find_program(VELUNDRA_DPKG_SHLIBDEPS dpkg-shlibdeps)
+find_program(VELUNDRA_FILE file)
+if(VELUNDRA_DPKG_SHLIBDEPS AND VELUNDRA_FILE)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+    set(VELUNDRA_QT_MIN "${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR}")
+    list(PREPEND VELUNDRA_RUNTIME_PACKAGES libc6 libgcc-s1 libstdc++6
+         "libqt6core6 (>= ${VELUNDRA_QT_MIN})" "libqt6gui6 (>= ${VELUNDRA_QT_MIN})"
+         "libqt6widgets6 (>= ${VELUNDRA_QT_MIN})" libsdl2-2.0-0 libsdl2-mixer-2.0-0)
+endif()
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${VELUNDRA_RUNTIME_PACKAGES})
+include(CPack)

@@ -1,0 +1,132 @@
+# shellcheck shell=bash
+# Shared by every script in scripts/: installs what the build needs and builds.
+# Source it; it defines functions only, plus VELUNDRA_ROOT.
+
+VELUNDRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+VELUNDRA_CMAKE_MIN=3.25
+
+# Compiler, build tools, Qt, SDL2_mixer, the fonts the windows name (Liberation Sans is
+# metric-compatible with Arial, DejaVu Sans Condensed stands in for Impact) and a
+# virtual X server for screenshots.
+VELUNDRA_PACKAGES=(
+    build-essential cmake pkg-config
+    qt6-base-dev libsdl2-dev libsdl2-mixer-dev
+    fontconfig fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
+    xvfb xauth
+)
+
+velundra_say() { printf 'velundra: %s\n' "$*" >&2; }
+velundra_die() {
+    velundra_say "$*"
+    exit 1
+}
+
+velundra_as_root() {
+    if [[ $(id -u) -eq 0 ]]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        velundra_die "installing packages needs root: run as root or install sudo"
+    fi
+}
+
+velundra_apt_get() {
+    velundra_as_root env DEBIAN_FRONTEND=noninteractive apt-get -y -q "$@"
+}
+
+velundra_missing_packages() {
+    local package
+    for package in "$@"; do
+        if [[ $(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) != installed ]]; then
+            printf '%s\n' "$package"
+        fi
+    done
+}
+
+velundra_has_candidate() {
+    local candidate
+    candidate=$(apt-cache policy "$1" 2>/dev/null | awk '/Candidate:/ { print $2 }') || true
+    [[ -n $candidate && $candidate != "(none)" ]]
+}
+
+# Installs those of the named packages that are missing. The package lists are refreshed
+# only when one of them is unknown to apt, or when an install from stale lists fails.
+velundra_install() {
+    local missing package refresh=0
+    mapfile -t missing < <(velundra_missing_packages "$@")
+    ((${#missing[@]})) || return 0
+    for package in "${missing[@]}"; do
+        velundra_has_candidate "$package" || refresh=1
+    done
+    velundra_say "installing ${missing[*]}"
+    if ((refresh)); then
+        velundra_apt_get update
+    fi
+    if ! velundra_apt_get install --no-install-recommends "${missing[@]}"; then
+        ((refresh)) && velundra_install_failed "${missing[@]}"
+        velundra_apt_get update
+        velundra_apt_get install --no-install-recommends "${missing[@]}" ||
+            velundra_install_failed "${missing[@]}"
+    fi
+}
+
+velundra_install_failed() {
+    velundra_die "could not install $* (on Ubuntu, Qt 6 and SDL2_mixer come from the universe component)"
+}
+
+velundra_version_at_least() {
+    [[ $(printf '%s\n%s\n' "$2" "$1" | sort -V | head -n1) == "$2" ]]
+}
+
+# Ubuntu 22.04 ships CMake 3.22. There a newer CMake comes from PyPI into a virtual
+# environment under .cache/, which stays inside the source tree and touches nothing else.
+velundra_ensure_cmake() {
+    local version venv="$VELUNDRA_ROOT/.cache/cmake"
+    version=$(cmake --version | awk 'NR == 1 { print $3 }')
+    velundra_version_at_least "$version" "$VELUNDRA_CMAKE_MIN" && return 0
+    if [[ ! -x $venv/bin/cmake ]]; then
+        velundra_say "CMake $version is older than $VELUNDRA_CMAKE_MIN; installing a newer one into $venv"
+        velundra_install python3-venv
+        python3 -m venv "$venv"
+        "$venv/bin/pip" install --quiet "cmake>=$VELUNDRA_CMAKE_MIN" ||
+            velundra_die "could not fetch CMake from PyPI; install CMake $VELUNDRA_CMAKE_MIN or newer and run again"
+    fi
+    export PATH="$venv/bin:$PATH"
+}
+
+velundra_install_base() {
+    if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+        velundra_die "this set-up needs a Debian or Ubuntu system with apt"
+    fi
+    velundra_install "${VELUNDRA_PACKAGES[@]}"
+    velundra_ensure_cmake
+}
+
+# Clang with the runtime libraries its sanitizers link against, for the optional scripts.
+# The runtime package carries clang's major version, which depends on the release.
+velundra_install_clang() {
+    local major
+    velundra_install clang
+    major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n1)
+    [[ -n $major ]] || velundra_die "cannot tell the version of clang"
+    if velundra_has_candidate "libclang-rt-$major-dev"; then
+        velundra_install "libclang-rt-$major-dev"
+    fi
+}
+
+velundra_jobs() { nproc 2>/dev/null || echo 2; }
+
+# velundra_build DIR [cmake options...]: configures and builds the project into DIR.
+velundra_build() {
+    local dir=$1
+    shift
+    cmake -S "$VELUNDRA_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$dir" --parallel "$(velundra_jobs)"
+}
+
+# The ordinary set-up of scripts/run and scripts/test: packages, then build/.
+velundra_setup() {
+    velundra_install_base
+    velundra_build "$VELUNDRA_ROOT/build"
+}

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Packs the current build tree into a .deb, checks what it holds and declares, unpacks it into
+# a scratch root and starts the unpacked velundra from an unrelated directory with SDL's disk
+# audio driver, to hear (as bytes) that it finds its cues where the package put them.
+# Usage: test_package.sh BUILD_DIR DRIVER_LIBRARY
+set -uo pipefail
+
+build_dir=$1
+driver=$2
+skip=77
+
+for tool in cpack dpkg-deb; do
+    command -v "$tool" >/dev/null 2>&1 || {
+        echo "SKIP: $tool is not installed"
+        exit "$skip"
+    }
+done
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+cues=(buzzer.wav correct.wav wrong.wav switch.wav)
+app_id=org.velundra.Velundra
+
+if ! cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1; then
+    cat "$scratch/cpack.log"
+    echo "FAIL: cpack could not build the package"
+    exit 1
+fi
+debs=("$scratch"/pkg/velundra_*.deb)
+[[ -f ${debs[0]} ]] || {
+    echo "FAIL: cpack made no velundra_*.deb"
+    exit 1
+}
+deb=${debs[0]}
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ $(field Package) == velundra ]] || fail "package name is '$(field Package)'"
+[[ -n $(field Maintainer) ]] || fail "no Maintainer"
+[[ -n $(field Description) ]] || fail "no Description"
+[[ -n $(field Section) ]] || fail "no Section"
+
+# Split Depends into bare package names, one a line.
+depends=$(field Depends | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/[[:space:]]//g')
+for package in libqt6widgets6 libqt6gui6 qt6-qpa-plugins libsdl2-mixer-2.0-0 \
+    fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra; do
+    grep -qx "$package" <<<"$depends" || fail "Depends does not name $package: $(field Depends)"
+done
+
+contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
+expected=(
+    ./usr/bin/velundra
+    "./usr/share/applications/$app_id.desktop"
+    "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+    "./usr/share/icons/hicolor/256x256/apps/$app_id.png"
+)
+for cue in "${cues[@]}"; do expected+=("./usr/share/velundra/assets/sounds/$cue"); done
+for path in "${expected[@]}"; do
+    grep -qx "$path" <<<"$contents" || fail "package lacks $path"
+done
+# Nothing of the build tree or of /usr/local may leak into the package.
+leaks=$(grep -v -E '^\./$|^\./usr/$|^\./usr/(bin|share)/' <<<"$contents")
+[[ -z $leaks ]] || fail "package holds files outside /usr/bin and /usr/share: $leaks"
+
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+
+desktop=$root/usr/share/applications/$app_id.desktop
+if [[ -f $desktop ]]; then
+    grep -qx 'Exec=velundra' "$desktop" || fail "desktop entry does not run velundra"
+    grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not name the icon $app_id"
+    grep -q '^Categories=.*Education;' "$desktop" || fail "desktop entry is not in Education"
+    if command -v desktop-file-validate >/dev/null 2>&1; then
+        desktop-file-validate "$desktop" || fail "desktop entry does not validate"
+    fi
+fi
+
+png=$root/usr/share/icons/hicolor/256x256/apps/$app_id.png
+if [[ -f $png ]]; then
+    # A PNG's IHDR holds width and height as big-endian 32-bit numbers at bytes 16 to 23.
+    size=$(od -An -tx1 -j16 -N8 "$png" | tr -d ' \n')
+    [[ $size == 0000010000000100 ]] || fail "the 256x256 icon is not 256x256 (IHDR $size)"
+fi
+
+# Runs the unpacked program from an empty directory; sets audio to the file of what it played.
+play_once() {
+    local where=$1 status
+    mkdir -p "$where"
+    audio=$where/audio.raw
+    (cd "$where" && env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=disk \
+        SDL_DISKAUDIOFILE="$audio" LD_PRELOAD="$driver" \
+        timeout 60 "$root/usr/bin/velundra") >"$where/run.log" 2>&1
+    status=$?
+    if [[ $status -ne 0 ]]; then
+        cat "$where/run.log"
+        fail "velundra in $where ended with status $status"
+    fi
+}
+audible() { [[ -s $1 ]] && [[ -n $(tr -d '\0' <"$1" | head -c 1) ]]; }
+
+if [[ -x $root/usr/bin/velundra ]]; then
+    play_once "$scratch/elsewhere"
+    if [[ ! -f $audio ]]; then
+        fail "velundra opened no audio output with SDL's disk driver"
+    elif ! audible "$audio"; then
+        fail "the buzzer cue was not heard: velundra did not find its installed cues"
+    fi
+
+    # The same run without the installed cues must stay silent, or the check above proves nothing.
+    rm -rf "$root/usr/share/velundra"
+    play_once "$scratch/without-cues"
+    if [[ -f $audio ]] && audible "$audio"; then
+        fail "sound was heard although the installed cues were removed"
+    fi
+fi
+
+((failures == 0)) || exit 1
+echo "package $(basename "$deb") checked"
