@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -37,6 +38,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* CHILD_STARTUP = "--child-startup";
+constexpr const char* CHILD_MEMORY = "--child-memory";
 constexpr const char* SHOWN_LINE = "control panel shown";
 
 double ms_between(Clock::time_point from, Clock::time_point to)
@@ -154,7 +156,7 @@ Row bench_buzz(int runs)
     Row row{QStringLiteral("buzz: key to yellow panel"),
             QStringLiteral("ms"),
             {},
-            QStringLiteral("2 ms")};
+            QStringLiteral("within 2 ms")};
     CuePlayer cues;
     auto running = start_app(&cues);
     QMainWindow* control = running->window.get();
@@ -215,7 +217,7 @@ Row bench_cue_onset(int runs)
     Row row{QStringLiteral("cue onset: play_sound to sound"),
             QStringLiteral("ms"),
             {},
-            QStringLiteral("12 ms")};
+            QStringLiteral("within 12 ms")};
     CuePlayer cues;
     auto running = start_app(&cues);
     Uint16 format = 0;
@@ -251,7 +253,7 @@ Row bench_countdown(int seconds, int runs)
     Row row{QStringLiteral("countdown error at %1 s").arg(seconds),
             QStringLiteral("ms"),
             {},
-            QStringLiteral("2 ms at 60 s")};
+            QStringLiteral("within 2 ms at 60 s")};
     struct Countdown {
         SilentCues cues;
         QtScheduler scheduler;
@@ -303,7 +305,7 @@ Row bench_load(int questions, int runs)
     Row row{QStringLiteral("load: %1 questions").arg(questions),
             QStringLiteral("ms"),
             {},
-            QStringLiteral("300 ms")};
+            QStringLiteral("within 300 ms")};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("soal.json"));
     QFile file(path);
@@ -324,7 +326,7 @@ Row bench_startup(const QString& program, int runs)
     Row row{QStringLiteral("start-up: spawn to control panel"),
             QStringLiteral("ms"),
             {},
-            QStringLiteral("250 ms")};
+            QStringLiteral("within 250 ms")};
     QTemporaryDir dir;
     QFile bank(dir.filePath(QStringLiteral("soal.json")));
     if (!bank.open(QIODevice::WriteOnly) || bank.write(generated_bank(16)) < 0) return row;
@@ -356,74 +358,87 @@ double resident_kib()
     return fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024.0;
 }
 
-// Resident size after start-up, then after every thousand of ten thousand cues; a cue is cut
-// short after every sixteen, as if they had finished, so that each one is loaded and let go.
-std::vector<Row> bench_memory(int cues_total)
+// Cues played in a row; one is cut short after every sixteen, as if they had finished, so that
+// each one is loaded, held and let go as in a long quiz.
+void play_cues(VelundraApp& app, int count)
+{
+    const QStringList names{"buzzer.wav", "correct.wav", "wrong.wav", "switch.wav"};
+    for (int i = 1; i <= count; ++i) {
+        app.play_sound(names[i % names.size()]);
+        if (i % 16 == 0) {
+            Mix_HaltChannel(-1);
+            QCoreApplication::processEvents();
+        }
+        if (i % 1000 == 0) std::printf("resident %.0f\n", resident_kib());
+    }
+    std::fflush(stdout);
+}
+
+// A fresh process of its own, so that nothing but the start-up and the cues is resident: its
+// size once the control panel shows, then after every thousand of the cues. Flat means that the
+// samples during the cues stay within a band that does not rise.
+std::vector<Row> bench_memory(const QString& program, int cues_total)
 {
     Row after_start{QStringLiteral("memory: resident after start-up"),
                     QStringLiteral("KiB"),
                     {},
                     QStringLiteral("-")};
-    Row after_cues{QStringLiteral("memory: resident after %1 cues").arg(cues_total),
-                   QStringLiteral("KiB"),
-                   {},
-                   QStringLiteral("flat")};
-    Row growth{QStringLiteral("memory: growth per 1000 cues"),
-               QStringLiteral("KiB"),
-               {},
-               QStringLiteral("0 KiB (flat)")};
-    CuePlayer cues;
-    auto running = start_app(&cues);
-    static_cast<void>(QTest::qWaitForWindowExposed(running->window.get()));
-    QCoreApplication::processEvents();
-    after_start.values.push_back(resident_kib());
-    const QStringList names{"buzzer.wav", "correct.wav", "wrong.wav", "switch.wav"};
-    double before = after_start.values.back();
-    for (int i = 1; i <= cues_total; ++i) {
-        running->app->play_sound(names[i % names.size()]);
-        if (i % 16 == 0) {
-            Mix_HaltChannel(-1);
-            QCoreApplication::processEvents();
-        }
-        if (i % 1000 == 0) {
-            const double now = resident_kib();
-            growth.values.push_back(now - before);
-            before = now;
-        }
-    }
-    Mix_HaltChannel(-1);
-    after_cues.values.push_back(resident_kib());
-    return {after_start, after_cues, growth};
+    Row during_cues{QStringLiteral("memory: resident over %1 cues").arg(cues_total),
+                    QStringLiteral("KiB"),
+                    {},
+                    QStringLiteral("flat")};
+    QTemporaryDir dir;
+    QProcess child;
+    child.setWorkingDirectory(dir.path());
+    child.start(program, {QString::fromLatin1(CHILD_MEMORY), QString::number(cues_total)});
+    if (!child.waitForFinished(120000)) return {after_start, during_cues};
+    std::vector<double> sizes;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+        if (line.startsWith("resident ")) sizes.push_back(line.mid(9).toDouble());
+    if (sizes.empty()) return {after_start, during_cues};
+    after_start.values.push_back(sizes.front());
+    during_cues.values.assign(sizes.begin() + 1, sizes.end());
+    return {after_start, during_cues};
 }
 
-int child_startup(int argc, char* argv[])
+// The program's start-up with the setup dialogs answered; once the control panel is first
+// painted, it reports and ends, or plays the given number of cues first.
+int child(int argc, char* argv[], std::optional<int> cues)
 {
     QApplication application(argc, argv);
     VelundraApp::prepare_toolkit();
     SetupDialogs dialogs;
     QMainWindow window;
-    // Shown means painted: the first paint of the control panel is the moment to report.
+    VelundraApp* app = nullptr;
     struct FirstPaint final : QObject {
         bool eventFilter(QObject*, QEvent* event) override
         {
             if (event->type() == QEvent::Paint && !reported) {
                 reported = true;
-                std::printf("%s\n", SHOWN_LINE);
-                std::fflush(stdout);
-                // quit() would ask every window to close, and the audience window refuses.
-                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+                QTimer::singleShot(0, qApp, [this] { shown(); });
             }
             return false;
         }
+        std::function<void()> shown;
         bool reported = false;
     } first_paint;
+    first_paint.shown = [&app, cues] {
+        if (cues) {
+            std::printf("resident %.0f\n", resident_kib());
+            play_cues(*app, *cues);
+        } else {
+            std::printf("%s\n", SHOWN_LINE);
+        }
+        std::fflush(stdout);
+        // quit() would ask every window to close, and the audience window refuses.
+        QCoreApplication::exit(0);
+    };
     window.installEventFilter(&first_paint);
-    VelundraApp app(&window, AppServices{&dialogs, nullptr, nullptr});
-    if (!app.started()) return 1;
+    VelundraApp velundra(&window, AppServices{&dialogs, nullptr, nullptr});
+    if (!velundra.started()) return 1;
+    app = &velundra;
     return QApplication::exec();
 }
-
-} // namespace
 
 // The figures are the output; the toolkit's notes about the headless platform are not.
 void drop_notes(QtMsgType type, const QMessageLogContext&, const QString& message)
@@ -431,6 +446,8 @@ void drop_notes(QtMsgType type, const QMessageLogContext&, const QString& messag
     if (type == QtFatalMsg || type == QtCriticalMsg)
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -442,7 +459,8 @@ int main(int argc, char* argv[])
     bool long_countdown = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
-        if (arg == CHILD_STARTUP) return child_startup(argc, argv);
+        if (arg == CHILD_STARTUP) return child(argc, argv, std::nullopt);
+        if (arg == CHILD_MEMORY && i + 1 < argc) return child(argc, argv, std::atoi(argv[i + 1]));
         if (arg == "--long")
             long_countdown = true;
         else if (arg == "--help" || arg == "-h") {
@@ -459,14 +477,17 @@ int main(int argc, char* argv[])
     VelundraApp::prepare_toolkit();
     const QString program = QCoreApplication::applicationFilePath();
 
+    // The program reads its questions first thing in a fresh process; so does the benchmark,
+    // before the other rows have left their allocations behind.
+    Row load = bench_load(100000, 10);
     std::vector<Row> rows;
     rows.push_back(bench_buzz(200));
     rows.push_back(bench_cue_onset(50));
     rows.push_back(bench_countdown(10, 5));
     if (long_countdown) rows.push_back(bench_countdown(60, 5));
-    rows.push_back(bench_load(100000, 10));
+    rows.push_back(std::move(load));
     rows.push_back(bench_startup(program, 10));
-    for (Row& row : bench_memory(10000))
+    for (Row& row : bench_memory(program, 10000))
         rows.push_back(std::move(row));
     print_table(rows);
     return 0;
