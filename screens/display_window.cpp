@@ -60,13 +60,6 @@ QFrame* build_team_panel(const Team& team, QWidget* parent, QLabel** score, QLab
     return panel;
 }
 
-void fit_team_panel(QWidget* panel, double)
-{
-    const int room = panel->contentsRect().width();
-    for (auto* label : panel->findChildren<FitLabel*>(Qt::FindDirectChildrenOnly))
-        label->fit_width(room);
-}
-
 } // namespace
 
 void VelundraApp::setup_display_window()
@@ -85,15 +78,15 @@ void VelundraApp::setup_display_window()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    lbl_info_display = make_label(QStringLiteral("BABAK PENYISIHAN"),
-                                  make_font(FONT_DISPLAY_INFO), window);
+    lbl_info_display =
+        new FitLabel(QStringLiteral("BABAK PENYISIHAN"), make_font(FONT_DISPLAY_INFO), window);
     set_text_color(lbl_info_display, QColor(COLOR_INFO_TEXT));
     set_background(lbl_info_display, Qt::black);
     lbl_info_display->setAlignment(Qt::AlignCenter);
     lbl_info_display->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     add_with_margins(layout, lbl_info_display, {0, 5, 0, 5});
 
-    lbl_question_display = make_label(QString(), make_font(FONT_DISPLAY_QUESTION), window);
+    lbl_question_display = new FitLabel(QString(), make_font(FONT_DISPLAY_QUESTION), window);
     lbl_question_display->setWordWrap(true);
     lbl_question_display->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbl_question_display->setMaximumWidth(QUESTION_WRAP_WIDTH);
@@ -107,9 +100,9 @@ void VelundraApp::setup_display_window()
     question_row->addStretch(1);
     layout->addLayout(question_row);
 
-    lbl_answer_display = make_label(QString(), make_font(FONT_DISPLAY_ANSWER), window);
+    lbl_answer_display = new FitLabel(QString(), make_font(FONT_DISPLAY_ANSWER), window);
     lbl_answer_display->setAlignment(Qt::AlignCenter);
-    // An answer wider than the window is cut at the edges rather than widening the window.
+    // An answer wider than the window is shown smaller; it never widens the window.
     lbl_answer_display->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     set_text_color(lbl_answer_display, QColor(COLOR_ANSWER_TEXT));
     set_background(lbl_answer_display, Qt::black);
@@ -118,9 +111,6 @@ void VelundraApp::setup_display_window()
     auto* team_area = new QWidget(window);
     set_background(team_area, Qt::black);
     auto* team_row = new RowLayout(team_area, 5, 0);
-    // Many teams with long names or scores do not fit the projector's width: rather than cut the
-    // scores off, their panels show everything in a smaller size.
-    team_row->set_fit(&fit_team_panel);
     for (const Team& team : teams) {
         QLabel* score = nullptr;
         QLabel* wager = nullptr;
@@ -132,7 +122,7 @@ void VelundraApp::setup_display_window()
     }
     add_with_margins(layout, team_area, {10, 0, 10, 0}, {}, 1);
 
-    lbl_timer_display = make_label(QStringLiteral("00"), make_font(FONT_TIMER), window);
+    lbl_timer_display = new FitLabel(QStringLiteral("00"), make_font(FONT_TIMER), window);
     lbl_timer_display->setAlignment(Qt::AlignCenter);
     lbl_timer_display->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     set_text_color(lbl_timer_display, Qt::red);

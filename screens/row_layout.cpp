@@ -16,12 +16,19 @@ RowLayout::RowLayout(QWidget* parent, int item_margin, int vertical_margin)
 
 RowLayout::~RowLayout()
 {
-    while (QLayoutItem* item = takeAt(0)) delete item;
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
 }
 
-void RowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+void RowLayout::addItem(QLayoutItem* item)
+{
+    items_.append(item);
+}
 
-QLayoutItem* RowLayout::itemAt(int index) const { return items_.value(index, nullptr); }
+QLayoutItem* RowLayout::itemAt(int index) const
+{
+    return items_.value(index, nullptr);
+}
 
 QLayoutItem* RowLayout::takeAt(int index)
 {
@@ -29,7 +36,10 @@ QLayoutItem* RowLayout::takeAt(int index)
     return items_.takeAt(index);
 }
 
-int RowLayout::count() const { return static_cast<int>(items_.size()); }
+int RowLayout::count() const
+{
+    return static_cast<int>(items_.size());
+}
 
 Qt::Orientations RowLayout::expandingDirections() const
 {
@@ -53,7 +63,8 @@ QSize RowLayout::minimumSize() const
 {
     // Never force the window wider than it is: items shrink instead (see share_widths).
     int height = 0;
-    for (const QLayoutItem* item : items_) height = std::max(height, item->minimumSize().height());
+    for (const QLayoutItem* item : items_)
+        height = std::max(height, item->minimumSize().height());
     const QMargins m = contentsMargins();
     return {count() * 2 * item_margin_ + m.left() + m.right(),
             height + 2 * vertical_margin_ + m.top() + m.bottom()};
@@ -68,17 +79,20 @@ QList<int> RowLayout::share_widths(const QList<int>& natural, int available)
     available = std::max(available, 0);
     if (total <= available) {
         const int extra = static_cast<int>(available - total);
-        for (int i = 0; i < n; ++i) widths[i] += extra / n + (i < extra % n ? 1 : 0);
+        for (int i = 0; i < n; ++i)
+            widths[i] += extra / n + (i < extra % n ? 1 : 0);
         return widths;
     }
     // Shrink in proportion; hand the rounding pixels out from the left so the sum is exact.
     int given = 0;
     for (int i = 0; i < n; ++i) {
-        widths[i] = total > 0 ? static_cast<int>(natural[i] * static_cast<long long>(available) / total)
-                              : available / n;
+        widths[i] = total > 0
+                        ? static_cast<int>(natural[i] * static_cast<long long>(available) / total)
+                        : available / n;
         given += widths[i];
     }
-    for (int i = 0; given < available; i = (i + 1) % n, ++given) ++widths[i];
+    for (int i = 0; given < available; i = (i + 1) % n, ++given)
+        ++widths[i];
     return widths;
 }
 
@@ -91,7 +105,8 @@ void RowLayout::setGeometry(const QRect& rect)
 
     QList<int> natural;
     natural.reserve(n);
-    for (const QLayoutItem* item : items_) natural.append(item->sizeHint().width());
+    for (const QLayoutItem* item : items_)
+        natural.append(item->sizeHint().width());
     const QList<int> widths = share_widths(natural, area.width() - n * 2 * item_margin_);
 
     int x = area.x();
@@ -99,8 +114,6 @@ void RowLayout::setGeometry(const QRect& rect)
     for (int i = 0; i < n; ++i) {
         x += item_margin_;
         items_[i]->setGeometry(QRect(x, area.y() + vertical_margin_, widths[i], height));
-        if (fit_ && items_[i]->widget() && natural[i] > 0)
-            fit_(items_[i]->widget(), std::min(1.0, static_cast<double>(widths[i]) / natural[i]));
         x += widths[i] + item_margin_;
     }
 }

@@ -331,6 +331,53 @@ private slots:
             QCOMPARE(score->font().pointSize(), 60);
     }
 
+    void long_texts_are_shown_smaller_not_cut_off_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("text");
+        const QString sentence =
+            QStringLiteral("Sebutkan nama ibu kota provinsi yang paling timur ");
+        QTest::newRow("a question of many lines") << "question" << sentence.repeated(8);
+        QTest::newRow("an answer wider than the window") << "answer" << sentence.repeated(3);
+        QTest::newRow("a caption wider than the window") << "caption" << sentence.repeated(3);
+        QTest::newRow("a countdown of nineteen digits") << "countdown"
+                                                        << "-9223372036854775807";
+    }
+
+    void long_texts_are_shown_smaller_not_cut_off()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, text);
+        AppFixture f(team_names(3));
+        VelundraApp& app = *f.app;
+        QLabel* label = row == "question"  ? app.lbl_question_display
+                        : row == "answer"  ? app.lbl_answer_display
+                        : row == "caption" ? app.lbl_info_display
+                                           : app.lbl_timer_display;
+        const int nominal = label->font().pointSize();
+        label->setText(text);
+        settle(app.display_window);
+        app.display_window->grab();
+        QVERIFY(label->font().pointSizeF() < nominal);
+        const QRect room = label->contentsRect();
+        const QRect needed = label->fontMetrics().boundingRect(
+            QRect(0, 0, room.width(), 100000),
+            (label->wordWrap() ? Qt::TextWordWrap : 0) | label->alignment(), text);
+        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                 qPrintable(QStringLiteral("needs %1x%2 in %3x%4")
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+        // The window keeps its size and the teams keep their panels.
+        QCOMPARE(app.display_window->size(), QSize(1000, 700));
+        QVERIFY(app.display_frames[0]->height() > 150);
+
+        label->setText(QStringLiteral("12"));
+        app.display_window->grab();
+        QCOMPARE(label->font().pointSize(), nominal);
+    }
+
     void painted_colours_match_on_both_windows()
     {
         AppFixture f(team_names(3));
