@@ -48,6 +48,8 @@ public:
     {
         f_.dialogs.answers.clear();
         f_.dialogs.while_open = nullptr;
+        lit_before_ = lit_panel();
+        expected_lit_ = lit_before_;
         act();
         return check();
     }
@@ -138,10 +140,16 @@ private:
             const Qt::KeyboardModifiers modifiers =
                 chance(80) ? Qt::NoModifier
                            : (chance(50) ? Qt::ShiftModifier : Qt::ControlModifier);
+            // A digit buzzes in unless a text field has the keyboard or Ctrl is held.
+            const int idx = digit == 0 ? 9 : digit - 1;
+            if (!typing() && modifiers != Qt::ControlModifier && lit_before_ < 0 &&
+                idx < app_.teams.size())
+                expected_lit_ = idx;
             key(panel, Qt::Key(Qt::Key_0 + digit), modifiers, QString::number(digit));
             break;
         }
         case 2:
+            if (!typing()) expected_lit_ = -1;
             key(panel, Qt::Key_Space, Qt::NoModifier, QStringLiteral("space"));
             break;
         case 3:
@@ -203,6 +211,7 @@ private:
             }
             break;
         case 14:
+            expected_lit_ = -1;
             click(buttons_[QStringLiteral("RESET BEL (Spasi)")], QStringLiteral("RESET BEL"));
             break;
         case 15:
@@ -210,6 +219,21 @@ private:
             app_.display_window->close();
             break;
         }
+    }
+
+    // Whether the control panel's keys go to one of its text fields.
+    bool typing() const
+    {
+        const QWidget* focus = app_.root->focusWidget();
+        return focus && (focus == app_.entry_timer || focus == app_.entry_info ||
+                         focus == app_.txt_q_operator);
+    }
+
+    int lit_panel() const
+    {
+        for (qsizetype i = 0; i < app_.display_frames.size(); ++i)
+            if (background_of(app_.display_frames[i]) == ACTIVE) return static_cast<int>(i);
+        return -1;
     }
 
     QString check() const
@@ -274,6 +298,13 @@ private:
             return QStringLiteral("%1 panels lit with the buzzers %2")
                 .arg(lit)
                 .arg(app_.buzzer_locked ? QStringLiteral("locked") : QStringLiteral("free"));
+        if (lit_panel() != expected_lit_) {
+            const auto panel = [](int i) {
+                return i < 0 ? QStringLiteral("no panel") : QStringLiteral("panel %1").arg(i + 1);
+            };
+            return QStringLiteral("%1 is lit where %2 should be")
+                .arg(panel(lit_panel()), panel(expected_lit_));
+        }
 
         const QString count = app_.lbl_timer_control->text();
         if (app_.lbl_timer_display->text() != count)
@@ -320,6 +351,8 @@ private:
     QList<QList<QPushButton*>> team_buttons_;
     QString caption_;
     bool mode_switched_ = false;
+    int lit_before_ = -1;
+    int expected_lit_ = -1;
 };
 
 std::uint64_t env_number(const char* name, std::uint64_t fallback)
