@@ -14,7 +14,8 @@
 
 void VelundraApp::prepare_toolkit()
 {
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
 }
 
 VelundraApp::VelundraApp(QMainWindow* main_window, AppServices services)
@@ -70,14 +71,14 @@ VelundraApp::~VelundraApp()
 bool VelundraApp::setup_teams_data()
 {
     try {
-        const auto count = dialogs_->ask_integer(root, QStringLiteral("Setup Awal"),
-                                                 QStringLiteral("Berapa jumlah Tim yang bertanding?"),
-                                                 3, MIN_TEAMS, MAX_TEAMS);
+        const auto count = dialogs_->ask_integer(
+            root, QStringLiteral("Setup Awal"),
+            QStringLiteral("Berapa jumlah Tim yang bertanding?"), 3, MIN_TEAMS, MAX_TEAMS);
         if (!count || *count < MIN_TEAMS || *count > MAX_TEAMS) return false;
         for (int n = 1; n <= *count; ++n) {
-            const auto entered = dialogs_->ask_text(
-                root, QStringLiteral("Nama Tim"),
-                QStringLiteral("Masukkan Nama Tim %1 (Misal: SMA 1):").arg(n));
+            const auto entered =
+                dialogs_->ask_text(root, QStringLiteral("Nama Tim"),
+                                   QStringLiteral("Masukkan Nama Tim %1 (Misal: SMA 1):").arg(n));
             Team team;
             team.name = entered && !entered->isEmpty() ? *entered : QStringLiteral("Tim %1").arg(n);
             team.score = 0;
@@ -106,8 +107,10 @@ void VelundraApp::bind_keys()
 int VelundraApp::team_for_key(int qt_key) const
 {
     int idx = -1;
-    if (qt_key >= Qt::Key_1 && qt_key <= Qt::Key_9) idx = qt_key - Qt::Key_1;
-    else if (qt_key == Qt::Key_0) idx = 9;
+    if (qt_key >= Qt::Key_1 && qt_key <= Qt::Key_9)
+        idx = qt_key - Qt::Key_1;
+    else if (qt_key == Qt::Key_0)
+        idx = 9;
     return idx >= 0 && idx < teams.size() ? idx : -1;
 }
 
@@ -145,6 +148,11 @@ bool VelundraApp::handle_buzzer_key(QEvent* event)
 bool VelundraApp::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // Quitting the application (a logout, say) closes every window; it must not be refused.
+    if (watched == QCoreApplication::instance() && type == QEvent::Quit) {
+        closing_ = true;
+        return false;
+    }
     if (watched == display_window && type == QEvent::Close && !closing_) {
         event->ignore();
         return true;
@@ -157,8 +165,8 @@ bool VelundraApp::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyPress && is_text_field(watched)) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const bool newline_in_box = enter && watched == txt_q_operator &&
-                                    (key->modifiers() & Qt::ShiftModifier);
+        const bool newline_in_box =
+            enter && watched == txt_q_operator && (key->modifiers() & Qt::ShiftModifier);
         if ((enter && !newline_in_box) || key->key() == Qt::Key_Escape) {
             give_keys_back();
             return true;
@@ -169,4 +177,7 @@ bool VelundraApp::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void VelundraApp::play_sound(const QString& filename) { cues_->play(filename); }
+void VelundraApp::play_sound(const QString& filename)
+{
+    cues_->play(filename);
+}

@@ -3,6 +3,7 @@
 #include "screens/row_layout.h"
 #include "screens/styling.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -73,6 +74,7 @@ void VelundraApp::setup_display_window()
     set_background(window, Qt::black);
     // Closing the projector's window by accident must not take the audience screen away.
     window->installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -211,6 +211,18 @@ private slots:
         QCOMPARE(f.app->btn_wagers.size(), count);
     }
 
+    void quitting_the_application_closes_both_windows()
+    {
+        AppFixture f(::team_names(2));
+        QPointer<QWidget> audience = f.app->display_window;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        // Only a guard: a refused quit would leave the loop running.
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!f.window->isVisible());
+        QVERIFY(audience && !audience->isVisible());
+    }
+
     void audience_window_survives_its_close_button_and_closes_with_the_panel()
     {
         AppFixture f(::team_names(2));
