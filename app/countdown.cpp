@@ -5,7 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-void VelundraApp::set_timer() {
+void VelundraApp::set_timer()
+{
     // The count is 64-bit like the scores; anything the entry holds that is not a whole number
     // within that range is ignored.
     const auto seconds = parse_whole_number(entry_timer->text());
@@ -14,19 +15,22 @@ void VelundraApp::set_timer() {
     update_timer_label();
 }
 
-void VelundraApp::start_timer() {
+void VelundraApp::start_timer()
+{
     if (timer_running || timer_seconds <= 0) return;
     timer_running = true;
     next_tick_due_ = scheduler_->now();
     run_timer();
 }
 
-void VelundraApp::stop_timer() {
+void VelundraApp::stop_timer()
+{
     timer_running = false;
     scheduler_->cancel();
 }
 
-void VelundraApp::run_timer() {
+void VelundraApp::run_timer()
+{
     if (!timer_running) return;
     if (timer_seconds > 0) {
         --timer_seconds;
@@ -40,7 +44,8 @@ void VelundraApp::run_timer() {
     if (timer_seconds == 0) play_sound(QStringLiteral("buzzer.wav"));
 }
 
-void VelundraApp::update_timer_label() {
+void VelundraApp::update_timer_label()
+{
     const QString text = QString::number(timer_seconds);
     lbl_timer_control->setText(text);
     lbl_timer_display->setText(text);
@@ -49,7 +54,8 @@ void VelundraApp::update_timer_label() {
 // Each tick is due a whole second after the previous one was due, not after it actually ran, so
 // that late ticks never add up. A tick that comes more than a second late makes the next one due
 // at once.
-void VelundraApp::schedule_next_tick() {
+void VelundraApp::schedule_next_tick()
+{
     next_tick_due_ += std::chrono::seconds{1};
     scheduler_->call_at(next_tick_due_, [this] { run_timer(); });
 }

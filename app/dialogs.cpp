@@ -92,11 +92,11 @@ std::optional<std::int64_t> QtDialogs::ask_integer(QWidget* parent, const QStrin
         if (!value)
             problem = QStringLiteral("Not a whole number.\nPlease try again.");
         else if (minimum && *value < *minimum)
-            problem = QStringLiteral("The allowed minimum value is %1.\nPlease try again.")
-                          .arg(*minimum);
+            problem =
+                QStringLiteral("The allowed minimum value is %1.\nPlease try again.").arg(*minimum);
         else if (maximum && *value > *maximum)
-            problem = QStringLiteral("The allowed maximum value is %1.\nPlease try again.")
-                          .arg(*maximum);
+            problem =
+                QStringLiteral("The allowed maximum value is %1.\nPlease try again.").arg(*maximum);
         if (!problem.isEmpty()) {
             QMessageBox::warning(&dialog, QStringLiteral("Illegal value"), problem);
             return false;

@@ -13,39 +13,49 @@
 
 namespace {
 
-QList<Question> notice(const QString& text) {
+QList<Question> notice(const QString& text)
+{
     return {Question{text, QStringLiteral("-")}};
 }
 
-QList<Question> missing() {
+QList<Question> missing()
+{
     return notice(QStringLiteral("File soal.json tidak ditemukan!"));
 }
-QList<Question> unreadable() {
+QList<Question> unreadable()
+{
     return notice(QStringLiteral("File soal.json tidak dapat dibaca!"));
 }
-QList<Question> not_text() {
+QList<Question> not_text()
+{
     return notice(QStringLiteral("File soal.json bukan teks UTF-8!"));
 }
-QList<Question> invalid_json() {
+QList<Question> invalid_json()
+{
     return notice(QStringLiteral("Format JSON salah!"));
 }
-QList<Question> not_a_list() {
+QList<Question> not_a_list()
+{
     return notice(QStringLiteral("Format soal salah: isi soal.json harus berupa daftar!"));
 }
-QList<Question> bad_entry(qsizetype position) {
+QList<Question> bad_entry(qsizetype position)
+{
     return notice(QStringLiteral("Format soal salah: soal ke-%1 harus berisi tanya dan jawab!")
                       .arg(position));
 }
-QList<Question> no_questions() {
+QList<Question> no_questions()
+{
     return notice(QStringLiteral("File soal.json tidak berisi soal!"));
 }
 
-bool is_blank(const QByteArray& bytes) {
+bool is_blank(const QByteArray& bytes)
+{
     return std::all_of(bytes.begin(), bytes.end(),
                        [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
-bool is_utf8(const QByteArray& bytes) {
+bool is_utf8(const QByteArray& bytes)
+{
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString decoded = decoder(bytes);
     return !decoder.hasError();
@@ -53,14 +63,16 @@ bool is_utf8(const QByteArray& bytes) {
 
 // Qt's reader takes only an array or an object at the top; a lone string or number is still
 // JSON, just not a list of questions.
-bool is_lone_json_value(const QByteArray& bytes) {
+bool is_lone_json_value(const QByteArray& bytes)
+{
     QJsonParseError error{};
     const QJsonDocument wrapped = QJsonDocument::fromJson('[' + bytes + ']', &error);
     return error.error == QJsonParseError::NoError && wrapped.array().size() == 1;
 }
 
 // Numbers are accepted as their text: an answer like 1945 needs no quotes.
-bool member_text(const QJsonObject& entry, QLatin1StringView key, QString* text) {
+bool member_text(const QJsonObject& entry, QLatin1StringView key, QString* text)
+{
     const QJsonValue value = entry.value(key);
     if (value.isString()) {
         *text = value.toString();
@@ -76,7 +88,8 @@ bool member_text(const QJsonObject& entry, QLatin1StringView key, QString* text)
 
 } // namespace
 
-QList<Question> parse_questions(const QByteArray& bytes) {
+QList<Question> parse_questions(const QByteArray& bytes)
+{
     // A byte-order mark is refused although Qt's reader would skip it.
     if (is_blank(bytes) || bytes.startsWith("\xEF\xBB\xBF")) return invalid_json();
     if (!is_utf8(bytes)) return not_text();
@@ -103,7 +116,8 @@ QList<Question> parse_questions(const QByteArray& bytes) {
     return questions;
 }
 
-QList<Question> read_questions(const QString& path) {
+QList<Question> read_questions(const QString& path)
+{
     const QFileInfo info(path);
     if (!info.exists()) return info.isSymLink() ? unreadable() : missing();
     // Directories, pipes and devices are not files to read: a pipe would block the start.

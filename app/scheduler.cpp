@@ -11,7 +11,10 @@ QtScheduler::QtScheduler()
     });
 }
 
-Scheduler::TimePoint QtScheduler::now() const { return Clock::now(); }
+Scheduler::TimePoint QtScheduler::now() const
+{
+    return Clock::now();
+}
 
 void QtScheduler::call_at(TimePoint deadline, std::function<void()> callback)
 {
@@ -26,4 +29,7 @@ void QtScheduler::cancel()
     callback_ = nullptr;
 }
 
-bool QtScheduler::pending() const { return timer_.isActive(); }
+bool QtScheduler::pending() const
+{
+    return timer_.isActive();
+}

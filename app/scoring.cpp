@@ -14,12 +14,14 @@ namespace {
 const QColor MODE_BUTTON_WAGER(0xdd, 0xa0, 0xdd);
 const QColor MODE_BUTTON_ORDINARY(0xd3, 0xd3, 0xd3);
 
-Score clamp_score(Score value) {
+Score clamp_score(Score value)
+{
     return std::clamp(value, -SCORE_LIMIT, SCORE_LIMIT);
 }
 
 // Adds without ever overflowing, whatever the operands, and stops at the score limit.
-Score saturating_add(Score a, Score b) {
+Score saturating_add(Score a, Score b)
+{
     Score sum = 0;
     if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? SCORE_LIMIT : -SCORE_LIMIT;
     return clamp_score(sum);
@@ -27,7 +29,8 @@ Score saturating_add(Score a, Score b) {
 
 } // namespace
 
-void VelundraApp::process_answer(int team_idx, bool is_correct) {
+void VelundraApp::process_answer(int team_idx, bool is_correct)
+{
     if (team_idx < 0 || team_idx >= teams.size()) return;
     Team& team = teams[team_idx];
 
@@ -53,14 +56,16 @@ void VelundraApp::process_answer(int team_idx, bool is_correct) {
     refresh_score_ui(team_idx, team.score);
 }
 
-void VelundraApp::refresh_score_ui(int idx, Score score) {
+void VelundraApp::refresh_score_ui(int idx, Score score)
+{
     if (idx < 0 || idx >= teams.size()) return;
     const QString text = QString::number(score);
     score_labels_control[idx]->setText(text);
     display_labels_score[idx]->setText(text);
 }
 
-void VelundraApp::manual_edit(int idx) {
+void VelundraApp::manual_edit(int idx)
+{
     if (idx < 0 || idx >= teams.size()) return;
     const auto entered = dialogs_->ask_integer(root, QStringLiteral("Input"),
                                                QStringLiteral("Skor baru %1:").arg(teams[idx].name),
@@ -70,7 +75,8 @@ void VelundraApp::manual_edit(int idx) {
     refresh_score_ui(idx, teams[idx].score);
 }
 
-void VelundraApp::set_wager_amount(int team_idx) {
+void VelundraApp::set_wager_amount(int team_idx)
+{
     if (team_idx < 0 || team_idx >= teams.size()) return;
     const auto entered =
         dialogs_->ask_integer(root, QStringLiteral("Input Taruhan"),
@@ -84,7 +90,8 @@ void VelundraApp::set_wager_amount(int team_idx) {
     set_background(btn_wagers[team_idx], Qt::yellow);
 }
 
-void VelundraApp::toggle_mode() {
+void VelundraApp::toggle_mode()
+{
     play_sound(QStringLiteral("switch.wav"));
     wagering_mode = !wagering_mode;
 
@@ -109,7 +116,8 @@ void VelundraApp::toggle_mode() {
         button->setEnabled(wagering_mode);
 }
 
-void VelundraApp::change_ui_mode_color(const QColor& color) {
+void VelundraApp::change_ui_mode_color(const QColor& color)
+{
     for (QGroupBox* group : std::as_const(team_frames_control)) {
         set_background(group, color);
         // Creation order is the group's top-to-bottom order: score, stake, Benar, Salah, Edit.
@@ -119,7 +127,8 @@ void VelundraApp::change_ui_mode_color(const QColor& color) {
     }
 }
 
-void VelundraApp::update_info_text() {
+void VelundraApp::update_info_text()
+{
     // QString::toUpper applies the full Unicode mapping (ß -> SS) and never consults the locale.
     lbl_info_display->setText(entry_info->text().toUpper());
     set_text_color(lbl_info_display, QColor(COLOR_INFO_TEXT));

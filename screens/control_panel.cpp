@@ -38,8 +38,8 @@ QWidget* build_header(VelundraApp& app, QWidget* parent)
     auto* header = new QWidget(parent);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(10, 5, 10, 5);
-    row->addWidget(make_label(QStringLiteral("KONTROL OPERATOR"), make_font("Arial", 14, true),
-                              header));
+    row->addWidget(
+        make_label(QStringLiteral("KONTROL OPERATOR"), make_font("Arial", 14, true), header));
     row->addStretch(1);
     app.btn_mode = make_button(QStringLiteral("Mode: BIASA"), make_font("Arial", 10, true), header);
     set_background(app.btn_mode, QColor(0xd3, 0xd3, 0xd3));
@@ -109,13 +109,15 @@ void VelundraApp::build_question_group(QWidget* parent)
     txt_q_operator = new QPlainTextEdit(group);
     txt_q_operator->setFont(make_font("Arial", 10));
     txt_q_operator->setMinimumWidth(chars_width(txt_q_operator, 50));
-    txt_q_operator->setFixedHeight(txt_q_operator->fontMetrics().lineSpacing() * 2 +
-                                   2 * static_cast<int>(txt_q_operator->document()->documentMargin()) +
-                                   2 * txt_q_operator->frameWidth());
+    txt_q_operator->setFixedHeight(
+        txt_q_operator->fontMetrics().lineSpacing() * 2 +
+        2 * static_cast<int>(txt_q_operator->document()->documentMargin()) +
+        2 * txt_q_operator->frameWidth());
     txt_q_operator->installEventFilter(this);
     add_with_margins(inner, txt_q_operator, {5, 5, 5, 5});
 
-    lbl_a_operator = make_label(QStringLiteral("Jawaban: ..."), make_font("Arial", 11, true), group);
+    lbl_a_operator =
+        make_label(QStringLiteral("Jawaban: ..."), make_font("Arial", 11, true), group);
     set_background(lbl_a_operator, QUESTION_BG);
     set_text_color(lbl_a_operator, QColor(0x00, 0x80, 0x00));
     lbl_a_operator->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -168,9 +170,8 @@ void VelundraApp::build_team_groups(QWidget* parent)
     auto* row = new RowLayout(score_frame, 3, 5);
     for (int i = 0; i < teams.size(); ++i) {
         const Team& team = teams[i];
-        auto* group = make_group(
-            QStringLiteral("%1 (Key: %2)").arg(team.name, team.shortcut),
-            make_font("Arial", 10, true), score_frame);
+        auto* group = make_group(QStringLiteral("%1 (Key: %2)").arg(team.name, team.shortcut),
+                                 make_font("Arial", 10, true), score_frame);
         group->setAutoFillBackground(true);
         auto* inner = new QVBoxLayout(group);
         inner->setSpacing(0);
@@ -219,8 +220,8 @@ void VelundraApp::build_system_group(QWidget* parent)
     inner->setContentsMargins(10, 5, 10, 5);
     inner->setSpacing(0);
 
-    auto* reset = make_button(QStringLiteral("RESET BEL (Spasi)"), make_font("Arial", 10, true),
-                              group);
+    auto* reset =
+        make_button(QStringLiteral("RESET BEL (Spasi)"), make_font("Arial", 10, true), group);
     set_background(reset, QColor(0xff, 0xa5, 0x00));
     inner->addWidget(reset);
     connect(reset, &QPushButton::clicked, this, &VelundraApp::reset_buzzer);

@@ -18,7 +18,10 @@ QStringList families_for(const QString& family)
     return {family};
 }
 
-bool is_button(const QWidget* widget) { return qobject_cast<const QPushButton*>(widget); }
+bool is_button(const QWidget* widget)
+{
+    return qobject_cast<const QPushButton*>(widget);
+}
 
 } // namespace
 
@@ -35,7 +38,10 @@ QFont make_font(const char* family, int point_size, bool bold)
     return font;
 }
 
-QFont make_font(const FontSpec& spec) { return make_font(spec.family, spec.point_size, spec.bold); }
+QFont make_font(const FontSpec& spec)
+{
+    return make_font(spec.family, spec.point_size, spec.bold);
+}
 
 QFont default_font()
 {

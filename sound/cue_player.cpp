@@ -21,14 +21,16 @@ using ChunkHandle = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
 // One reference to SDL's audio subsystem, given back on destruction.
 class AudioSubsystem {
-  public:
-    AudioSubsystem() {
+public:
+    AudioSubsystem()
+    {
         // SDL would otherwise take over SIGINT and SIGTERM for an event queue nobody reads,
         // and the program could no longer be stopped from a terminal.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         ok_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
-    ~AudioSubsystem() {
+    ~AudioSubsystem()
+    {
         if (ok_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     AudioSubsystem(const AudioSubsystem&) = delete;
@@ -36,17 +38,20 @@ class AudioSubsystem {
 
     explicit operator bool() const { return ok_; }
 
-  private:
+private:
     bool ok_ = false;
 };
 
 // The mixer's hold on the audio device, closed on destruction.
 class MixerDevice {
-  public:
+public:
     MixerDevice()
         : ok_(Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS,
-                            CuePlayer::BUFFER_FRAMES) == 0) {}
-    ~MixerDevice() {
+                            CuePlayer::BUFFER_FRAMES) == 0)
+    {
+    }
+    ~MixerDevice()
+    {
         if (ok_) Mix_CloseAudio();
     }
     MixerDevice(const MixerDevice&) = delete;
@@ -54,11 +59,12 @@ class MixerDevice {
 
     explicit operator bool() const { return ok_; }
 
-  private:
+private:
     bool ok_ = false;
 };
 
-QByteArray native_path(const QString& path) {
+QByteArray native_path(const QString& path)
+{
 #ifdef Q_OS_WIN
     return path.toUtf8(); // SDL takes UTF-8 names on Windows
 #else
@@ -81,7 +87,8 @@ struct CuePlayer::Output {
     std::vector<Playing> playing;
 
     Output() = default;
-    ~Output() {
+    ~Output()
+    {
         // Silence first, so that no chunk is freed while the mixer could still read it.
         if (device) Mix_HaltChannel(-1);
     }
@@ -92,7 +99,8 @@ struct CuePlayer::Output {
     // thread: SDL_mixer's finished callback runs on the audio thread, where freeing is not
     // allowed. A channel is only given a new chunk by play(), on this thread, so a channel that
     // holds another chunk or has stopped is done with ours.
-    void release_finished() {
+    void release_finished()
+    {
         std::erase_if(playing, [](const Playing& p) {
             return Mix_Playing(p.channel) == 0 || Mix_GetChunk(p.channel) != p.chunk.get();
         });
@@ -102,11 +110,14 @@ struct CuePlayer::Output {
 CuePlayer::CuePlayer() = default;
 
 CuePlayer::CuePlayer(QString sounds_dir)
-    : sounds_dir_(std::move(sounds_dir)) {}
+    : sounds_dir_(std::move(sounds_dir))
+{
+}
 
 CuePlayer::~CuePlayer() = default;
 
-bool CuePlayer::open_output() {
+bool CuePlayer::open_output()
+{
     if (output_) return true;
     auto output = std::make_unique<Output>();
     if (!output->subsystem || !output->device) return false;
@@ -116,15 +127,18 @@ bool CuePlayer::open_output() {
     return true;
 }
 
-bool CuePlayer::output_open() const {
+bool CuePlayer::output_open() const
+{
     return static_cast<bool>(output_);
 }
 
-int CuePlayer::cues_held() const {
+int CuePlayer::cues_held() const
+{
     return output_ ? static_cast<int>(output_->playing.size()) : 0;
 }
 
-void CuePlayer::play(const QString& filename) {
+void CuePlayer::play(const QString& filename)
+{
     const QString path = sounds_dir_.isEmpty()
                              ? resource_path(QStringLiteral("assets/sounds/") + filename)
                              : QDir::cleanPath(QDir(sounds_dir_).filePath(filename));

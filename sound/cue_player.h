@@ -5,7 +5,7 @@
 
 // Plays the short WAV cues. Best effort: a cue that cannot be played is skipped silently.
 class CuePlayer {
-  public:
+public:
     CuePlayer();
     // Looks the cues up in sounds_dir instead of assets/sounds under the resource base.
     explicit CuePlayer(QString sounds_dir);
@@ -27,7 +27,7 @@ class CuePlayer {
     // Frames per mixer buffer: about 6 ms at 44.1 kHz, so that a buzz is heard at once.
     static constexpr int BUFFER_FRAMES = 256;
 
-  private:
+private:
     struct Output;
     QString sounds_dir_;
     std::unique_ptr<Output> output_;

@@ -6,13 +6,15 @@
 
 namespace {
 
-bool holds_sounds(const QString& dir) {
+bool holds_sounds(const QString& dir)
+{
     return QFileInfo(QDir(dir).filePath(QStringLiteral("assets/sounds"))).isDir();
 }
 
 } // namespace
 
-QString resource_base_dir_for(const QString& program_dir, const QString& working_dir) {
+QString resource_base_dir_for(const QString& program_dir, const QString& working_dir)
+{
     if (!program_dir.isEmpty()) {
         const QDir program(program_dir);
         if (holds_sounds(program.path())) return QDir::cleanPath(program.absolutePath());
@@ -22,13 +24,15 @@ QString resource_base_dir_for(const QString& program_dir, const QString& working
     return QDir::cleanPath(QDir(working_dir).absolutePath());
 }
 
-QString resource_base_dir() {
+QString resource_base_dir()
+{
     // The program's directory is only known once the application object exists.
     const QString program_dir =
         QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     return resource_base_dir_for(program_dir, QDir::currentPath());
 }
 
-QString resource_path(const QString& relative_path) {
+QString resource_path(const QString& relative_path)
+{
     return QDir::cleanPath(QDir(resource_base_dir()).filePath(relative_path));
 }

@@ -11,19 +11,22 @@
 
 namespace {
 
-QList<QWidget*> panel_and_children(QFrame* panel) {
+QList<QWidget*> panel_and_children(QFrame* panel)
+{
     QList<QWidget*> widgets{panel};
     widgets += panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     return widgets;
 }
 
-Qt::Key key_for(QChar c) {
+Qt::Key key_for(QChar c)
+{
     if (c == QLatin1Char(' ')) return Qt::Key_Space;
     if (c == QLatin1Char('\n')) return Qt::Key_Return;
     return static_cast<Qt::Key>(Qt::Key_0 + c.digitValue());
 }
 
-void activate(QWidget* window) {
+void activate(QWidget* window)
+{
     window->activateWindow();
     // Not qWaitForWindowActive: it also counts a window whose transient parent has the focus.
     QVERIFY(QTest::qWaitFor(
@@ -32,20 +35,23 @@ void activate(QWidget* window) {
 
 // Keys go where a real keyboard's would: to the window that has the focus, and inside it to
 // the widget that has the keyboard focus.
-void press(const QString& keys, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+void press(const QString& keys, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
     QWindow* target = QGuiApplication::focusWindow();
     QVERIFY(target);
     for (const QChar c : keys)
         QTest::keyClick(target, key_for(c), modifiers);
 }
 
-int buzzes(const AppFixture& f) {
+int buzzes(const AppFixture& f)
+{
     return f.cues.played.count(QStringLiteral("buzzer.wav"));
 }
 
 // Every audience panel, and every widget directly inside it, shows its team colour except the
 // lit one, which is all yellow.
-void verify_panels(const VelundraApp& app, int lit) {
+void verify_panels(const VelundraApp& app, int lit)
+{
     for (int i = 0; i < app.teams.size(); ++i) {
         const QColor expected = i == lit ? QColor(COLOR_ACTIVE) : QColor(app.teams[i].orig_color);
         for (QWidget* widget : panel_and_children(app.display_frames[i]))
@@ -62,10 +68,11 @@ void verify_panels(const VelundraApp& app, int lit) {
 class BuzzerTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase() { VelundraApp::prepare_toolkit(); }
 
-    void keys_on_the_control_panel_data() {
+    void keys_on_the_control_panel_data()
+    {
         QTest::addColumn<int>("teams");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<bool>("keypad");
@@ -88,7 +95,8 @@ class BuzzerTest : public QObject {
         QTest::newRow("a digit on the number pad buzzes like the top row")
             << 3 << "3" << true << 2 << 1;
     }
-    void keys_on_the_control_panel() {
+    void keys_on_the_control_panel()
+    {
         QFETCH(int, teams);
         QFETCH(QString, keys);
         QFETCH(bool, keypad);
@@ -111,12 +119,14 @@ class BuzzerTest : public QObject {
             QCOMPARE(background_of(f.app->team_frames_control[i]), control_before[i]);
     }
 
-    void a_reset_restores_every_panel_silently_data() {
+    void a_reset_restores_every_panel_silently_data()
+    {
         QTest::addColumn<bool>("by_button");
         QTest::newRow("the space bar restores the team colours") << false;
         QTest::newRow("the reset button restores the team colours") << true;
     }
-    void a_reset_restores_every_panel_silently() {
+    void a_reset_restores_every_panel_silently()
+    {
         QFETCH(bool, by_button);
         AppFixture f(team_names(9));
         activate(f.window.get());
@@ -138,7 +148,8 @@ class BuzzerTest : public QObject {
         verify_panels(*f.app, 0);
     }
 
-    void a_lit_panel_keeps_its_stake_text_maroon() {
+    void a_lit_panel_keeps_its_stake_text_maroon()
+    {
         AppFixture f(team_names(3));
         QLabel* stake = f.app->display_labels_wager[1];
         stake->setText("Taruhan: 200");
@@ -151,7 +162,8 @@ class BuzzerTest : public QObject {
         QCOMPARE(stake->palette().color(QPalette::WindowText), QColor(COLOR_WAGER_TEXT));
     }
 
-    void an_index_outside_the_teams_is_ignored() {
+    void an_index_outside_the_teams_is_ignored()
+    {
         AppFixture f(team_names(3));
         f.app->activate_buzzer(3);
         f.app->activate_buzzer(-1);
@@ -160,7 +172,8 @@ class BuzzerTest : public QObject {
         verify_panels(*f.app, -1);
     }
 
-    void the_audience_window_never_takes_the_keys() {
+    void the_audience_window_never_takes_the_keys()
+    {
         AppFixture f(team_names(3));
         activate(f.window.get());
         press("2");
@@ -186,13 +199,15 @@ class BuzzerTest : public QObject {
         verify_panels(*f.app, -1);
     }
 
-    void keys_typed_into_a_text_field_stay_there_data() {
+    void keys_typed_into_a_text_field_stay_there_data()
+    {
         QTest::addColumn<QString>("field");
         QTest::newRow("digits and spaces typed into the countdown entry") << "entry_timer";
         QTest::newRow("digits and spaces typed into the caption entry") << "entry_info";
         QTest::newRow("digits and spaces typed into the question preview") << "txt_q_operator";
     }
-    void keys_typed_into_a_text_field_stay_there() {
+    void keys_typed_into_a_text_field_stay_there()
+    {
         QFETCH(QString, field);
         AppFixture f(team_names(4));
         QWidget* widget = field == "entry_timer"  ? static_cast<QWidget*>(f.app->entry_timer)
@@ -224,12 +239,14 @@ class BuzzerTest : public QObject {
         verify_panels(*f.app, 2);
     }
 
-    void leaving_a_text_field_hands_the_keys_back_data() {
+    void leaving_a_text_field_hands_the_keys_back_data()
+    {
         QTest::addColumn<bool>("by_click");
         QTest::newRow("Escape in the caption entry gives the digits back to the buzzers") << false;
         QTest::newRow("a click on the panel outside the entry gives the digits back") << true;
     }
-    void leaving_a_text_field_hands_the_keys_back() {
+    void leaving_a_text_field_hands_the_keys_back()
+    {
         QFETCH(bool, by_click);
         AppFixture f(team_names(3));
         activate(f.window.get());

@@ -11,20 +11,23 @@ using namespace std::chrono_literals;
 namespace {
 
 // What both countdown labels show, or both texts when they disagree.
-QString shown(const VelundraApp& app) {
+QString shown(const VelundraApp& app)
+{
     const QString control = app.lbl_timer_control->text();
     const QString display = app.lbl_timer_display->text();
     if (control == display) return control;
     return QStringLiteral("control %1 / audience %2").arg(control, display);
 }
 
-void set_entry(VelundraApp& app, const QString& text) {
+void set_entry(VelundraApp& app, const QString& text)
+{
     app.entry_timer->setText(text);
     app.set_timer();
 }
 
 // Labels after each of `seconds` steps of one second.
-QStringList run_for(FakeScheduler& scheduler, const VelundraApp& app, int seconds) {
+QStringList run_for(FakeScheduler& scheduler, const VelundraApp& app, int seconds)
+{
     QStringList seen;
     for (int i = 0; i < seconds; ++i) {
         scheduler.advance(1s);
@@ -36,12 +39,15 @@ QStringList run_for(FakeScheduler& scheduler, const VelundraApp& app, int second
 // Fires every callback a fixed time after its deadline, as a busy event loop would, and keeps
 // every deadline it was given.
 class LateScheduler final : public Scheduler {
-  public:
+public:
     explicit LateScheduler(std::chrono::milliseconds lateness)
-        : lateness_(lateness) {}
+        : lateness_(lateness)
+    {
+    }
 
     TimePoint now() const override { return now_; }
-    void call_at(TimePoint deadline, std::function<void()> callback) override {
+    void call_at(TimePoint deadline, std::function<void()> callback) override
+    {
         deadlines.append(deadline);
         deadline_ = deadline;
         callback_ = std::move(callback);
@@ -49,7 +55,8 @@ class LateScheduler final : public Scheduler {
     void cancel() override { callback_ = nullptr; }
     bool pending() const override { return static_cast<bool>(callback_); }
 
-    void fire_pending() {
+    void fire_pending()
+    {
         now_ = std::max(now_, deadline_ + lateness_);
         auto callback = std::move(callback_);
         callback_ = nullptr;
@@ -58,7 +65,7 @@ class LateScheduler final : public Scheduler {
 
     QList<TimePoint> deadlines;
 
-  private:
+private:
     std::chrono::milliseconds lateness_;
     TimePoint now_{std::chrono::hours(1)};
     TimePoint deadline_{};
@@ -67,14 +74,16 @@ class LateScheduler final : public Scheduler {
 
 // A running application on a scheduler of the test's choosing (null: the program's own).
 struct CustomApp {
-    explicit CustomApp(Scheduler* scheduler) {
+    explicit CustomApp(Scheduler* scheduler)
+    {
         dialogs.answer_integer(2);
         dialogs.answer_text(QStringLiteral("A"));
         dialogs.answer_text(QStringLiteral("B"));
         window = std::make_unique<QMainWindow>();
         app = std::make_unique<VelundraApp>(window.get(), AppServices{&dialogs, scheduler, &cues});
     }
-    ~CustomApp() {
+    ~CustomApp()
+    {
         app.reset();
         window.reset();
     }
@@ -92,10 +101,11 @@ const QString buzzer = QStringLiteral("buzzer.wav");
 class CountdownTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase() { VelundraApp::prepare_toolkit(); }
 
-    void start_up_shows_00_and_needs_set_first() {
+    void start_up_shows_00_and_needs_set_first()
+    {
         AppFixture f(team_names(2));
         VelundraApp& app = *f.app;
         QCOMPARE(app.entry_timer->text(), QStringLiteral("10"));
@@ -113,7 +123,8 @@ class CountdownTest : public QObject {
         QVERIFY(!f.scheduler.pending());
     }
 
-    void set_reads_the_entry_data() {
+    void set_reads_the_entry_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<qint64>("count");
@@ -152,7 +163,8 @@ class CountdownTest : public QObject {
             << "-9223372036854775809" << false << qint64(0);
     }
 
-    void set_reads_the_entry() {
+    void set_reads_the_entry()
+    {
         QFETCH(QString, text);
         QFETCH(bool, taken);
         QFETCH(qint64, count);
@@ -171,7 +183,8 @@ class CountdownTest : public QObject {
         QVERIFY(f.cues.played.isEmpty());
     }
 
-    void ten_seconds_count_down_and_the_buzzer_sounds_at_ten() {
+    void ten_seconds_count_down_and_the_buzzer_sounds_at_ten()
+    {
         AppFixture f(team_names(3));
         VelundraApp& app = *f.app;
         set_entry(app, QStringLiteral("10"));
@@ -206,7 +219,8 @@ class CountdownTest : public QObject {
         QCOMPARE(shown(app), QStringLiteral("0"));
     }
 
-    void only_one_tick_is_ever_pending() {
+    void only_one_tick_is_ever_pending()
+    {
         AppFixture f(team_names(2));
         VelundraApp& app = *f.app;
         set_entry(app, QStringLiteral("5"));
@@ -232,7 +246,8 @@ class CountdownTest : public QObject {
         QCOMPARE(app.timer_seconds, 1);
     }
 
-    void late_ticks_do_not_add_up() {
+    void late_ticks_do_not_add_up()
+    {
         // Each tick runs 40 ms late; the next is still due on the whole second after START.
         LateScheduler scheduler(40ms);
         CustomApp c(&scheduler);
@@ -251,7 +266,8 @@ class CountdownTest : public QObject {
         QCOMPARE(c.cues.played, QStringList{buzzer});
     }
 
-    void stop_then_start_in_the_same_second_goes_on_at_once() {
+    void stop_then_start_in_the_same_second_goes_on_at_once()
+    {
         AppFixture f(team_names(2));
         VelundraApp& app = *f.app;
         set_entry(app, QStringLiteral("10"));
@@ -277,7 +293,8 @@ class CountdownTest : public QObject {
         QCOMPARE(f.cues.played, QStringList{buzzer});
     }
 
-    void stop_at_0_before_the_buzzer_silences_it() {
+    void stop_at_0_before_the_buzzer_silences_it()
+    {
         AppFixture f(team_names(2));
         VelundraApp& app = *f.app;
         set_entry(app, QStringLiteral("3"));
@@ -303,7 +320,8 @@ class CountdownTest : public QObject {
         QVERIFY(app.timer_running);
     }
 
-    void start_at_1_shows_0_and_sounds_a_second_later() {
+    void start_at_1_shows_0_and_sounds_a_second_later()
+    {
         AppFixture f(team_names(2));
         VelundraApp& app = *f.app;
         set_entry(app, QStringLiteral("1"));
@@ -319,7 +337,8 @@ class CountdownTest : public QObject {
         QVERIFY(!f.scheduler.pending());
     }
 
-    void set_while_running_data() {
+    void set_while_running_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<bool>("sounds");
@@ -334,7 +353,8 @@ class CountdownTest : public QObject {
             << "x" << QStringList({"7", "6", "5"}) << false;
     }
 
-    void set_while_running() {
+    void set_while_running()
+    {
         QFETCH(QString, text);
         QFETCH(QStringList, labels);
         QFETCH(bool, sounds);
@@ -355,7 +375,8 @@ class CountdownTest : public QObject {
         QCOMPARE(f.cues.played, sounds ? QStringList{buzzer} : QStringList{});
     }
 
-    void a_negative_count_never_starts_and_never_sticks() {
+    void a_negative_count_never_starts_and_never_sticks()
+    {
         AppFixture f(team_names(2));
         VelundraApp& app = *f.app;
         set_entry(app, QStringLiteral("-5"));
@@ -380,7 +401,8 @@ class CountdownTest : public QObject {
         QCOMPARE(shown(app), QStringLiteral("2"));
     }
 
-    void ticks_go_on_while_a_score_dialog_waits_for_the_operator() {
+    void ticks_go_on_while_a_score_dialog_waits_for_the_operator()
+    {
         AppFixture f(team_names(2));
         set_entry(*f.app, QStringLiteral("5"));
         f.app->start_timer();
@@ -394,7 +416,8 @@ class CountdownTest : public QObject {
         QCOMPARE(f.app->score_labels_control[0]->text(), QStringLiteral("75"));
     }
 
-    void runs_on_and_expires_while_a_modal_dialog_is_open() {
+    void runs_on_and_expires_while_a_modal_dialog_is_open()
+    {
         CustomApp c(nullptr);
         VelundraApp& app = *c.app;
         set_entry(app, QStringLiteral("2"));

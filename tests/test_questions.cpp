@@ -22,13 +22,15 @@ enum class FileKind { Bytes, Missing, Directory, NoAccess, ReadFails };
 // A temporary working directory, left again when the case ends, since the program reads
 // soal.json from wherever it was started.
 class WorkDir {
-  public:
+public:
     WorkDir()
-        : previous_(QDir::currentPath()) {
+        : previous_(QDir::currentPath())
+    {
         QDir::setCurrent(dir_.path());
     }
     explicit WorkDir(const QByteArray& bank)
-        : WorkDir() {
+        : WorkDir()
+    {
         write(bank);
     }
     ~WorkDir() { QDir::setCurrent(previous_); }
@@ -37,13 +39,15 @@ class WorkDir {
 
     QString bank_path() const { return dir_.filePath(QStringLiteral("soal.json")); }
 
-    void write(const QByteArray& bytes) const {
+    void write(const QByteArray& bytes) const
+    {
         QFile file(bank_path());
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(bytes), bytes.size());
     }
 
-    void lay_out(FileKind kind, const QByteArray& bytes) const {
+    void lay_out(FileKind kind, const QByteArray& bytes) const
+    {
         switch (kind) {
         case FileKind::Bytes:
             write(bytes);
@@ -64,12 +68,13 @@ class WorkDir {
         }
     }
 
-  private:
+private:
     QTemporaryDir dir_;
     QString previous_;
 };
 
-QByteArray bank_of(const QList<Question>& questions) {
+QByteArray bank_of(const QList<Question>& questions)
+{
     QJsonArray entries;
     for (const Question& q : questions)
         entries.append(
@@ -84,14 +89,16 @@ const QList<Question> THREE{
 };
 
 // One line per question, so that a failing comparison shows the whole list.
-QStringList lines_of(const QList<Question>& questions) {
+QStringList lines_of(const QList<Question>& questions)
+{
     QStringList lines;
     for (const Question& q : questions)
         lines << q.tanya + QStringLiteral(" => ") + q.jawab;
     return lines;
 }
 
-QStringList notice(const QString& text) {
+QStringList notice(const QString& text)
+{
     return {text + QStringLiteral(" => -")};
 }
 
@@ -99,7 +106,9 @@ QStringList notice(const QString& text) {
 struct QuizWith {
     explicit QuizWith(const QByteArray& bank)
         : dir(bank)
-        , fixture(team_names(2)) {}
+        , fixture(team_names(2))
+    {
+    }
 
     VelundraApp& app() { return *fixture.app; }
     QStringList& cues() { return fixture.cues.played; }
@@ -108,7 +117,8 @@ struct QuizWith {
     AppFixture fixture;
 };
 
-int lines_shown(const QLabel* label) {
+int lines_shown(const QLabel* label)
+{
     // The last line carries no leading below it.
     const QFontMetrics metrics = label->fontMetrics();
     return (label->height() + metrics.leading()) / metrics.lineSpacing();
@@ -121,10 +131,11 @@ Q_DECLARE_METATYPE(FileKind)
 class QuestionsTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase() { VelundraApp::prepare_toolkit(); }
 
-    void loading_a_question_file_data() {
+    void loading_a_question_file_data()
+    {
         QTest::addColumn<FileKind>("kind");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("loaded");
@@ -170,7 +181,8 @@ class QuestionsTest : public QObject {
             << notice(QStringLiteral("File soal.json bukan teks UTF-8!"));
     }
 
-    void loading_a_question_file() {
+    void loading_a_question_file()
+    {
         QFETCH(FileKind, kind);
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, loaded);
@@ -193,7 +205,8 @@ class QuestionsTest : public QObject {
         QCOMPARE(f.app->lbl_question_display->text(), first.tanya);
     }
 
-    void parsing_question_bytes_data() {
+    void parsing_question_bytes_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("parsed");
 
@@ -234,13 +247,15 @@ class QuestionsTest : public QObject {
             << notice(QStringLiteral("File soal.json bukan teks UTF-8!"));
     }
 
-    void parsing_question_bytes() {
+    void parsing_question_bytes()
+    {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, parsed);
         QCOMPARE(lines_of(parse_questions(bytes)), parsed);
     }
 
-    void sample_bank_is_a_clean_list_with_every_kind_of_question() {
+    void sample_bank_is_a_clean_list_with_every_kind_of_question()
+    {
         QFile file(QStringLiteral(VELUNDRA_SOURCE_DIR "/examples/soal.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<Question> sample = parse_questions(file.readAll());
@@ -257,7 +272,8 @@ class QuestionsTest : public QObject {
 
     // The answer row never wraps and the question row has only the height the teams and the
     // countdown leave, so every sample question must fit as it stands.
-    void every_sample_question_fits_the_audience_window() {
+    void every_sample_question_fits_the_audience_window()
+    {
         QFile file(QStringLiteral(VELUNDRA_SOURCE_DIR "/examples/soal.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QuizWith quiz(file.readAll());
@@ -276,7 +292,8 @@ class QuestionsTest : public QObject {
         }
     }
 
-    void counter_follows_the_cursor_and_stops_at_both_ends() {
+    void counter_follows_the_cursor_and_stops_at_both_ends()
+    {
         QuizWith quiz(bank_of(THREE));
         VelundraApp& app = quiz.app();
         auto expect_at = [&](int index) {
@@ -302,7 +319,8 @@ class QuestionsTest : public QObject {
         QVERIFY(quiz.cues().isEmpty());
     }
 
-    void a_step_hides_the_audience_rows_only_when_it_moves_data() {
+    void a_step_hides_the_audience_rows_only_when_it_moves_data()
+    {
         QTest::addColumn<int>("start");
         QTest::addColumn<bool>("forward");
         QTest::addColumn<bool>("moves");
@@ -315,7 +333,8 @@ class QuestionsTest : public QObject {
             << 0 << false << false;
     }
 
-    void a_step_hides_the_audience_rows_only_when_it_moves() {
+    void a_step_hides_the_audience_rows_only_when_it_moves()
+    {
         QFETCH(int, start);
         QFETCH(bool, forward);
         QFETCH(bool, moves);
@@ -337,7 +356,8 @@ class QuestionsTest : public QObject {
         QCOMPARE(quiz.cues(), cues_before);
     }
 
-    void revealing_data() {
+    void revealing_data()
+    {
         QTest::addColumn<QString>("presses");
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("answer");
@@ -355,7 +375,8 @@ class QuestionsTest : public QObject {
         QTest::newRow("hiding empties both rows") << "qah" << QString() << QString();
     }
 
-    void revealing() {
+    void revealing()
+    {
         QFETCH(QString, presses);
         QFETCH(QString, question);
         QFETCH(QString, answer);
@@ -377,14 +398,16 @@ class QuestionsTest : public QObject {
         QCOMPARE(lines_of(app.questions), lines_of(THREE));
     }
 
-    void revealing_shows_the_stored_question_not_the_edited_preview() {
+    void revealing_shows_the_stored_question_not_the_edited_preview()
+    {
         QuizWith quiz(bank_of(THREE));
         quiz.app().txt_q_operator->setPlainText(QStringLiteral("diketik operator"));
         quiz.app().show_question();
         QCOMPARE(quiz.app().lbl_question_display->text(), THREE[0].tanya);
     }
 
-    void line_breaks_and_markup_are_shown_as_written() {
+    void line_breaks_and_markup_are_shown_as_written()
+    {
         const Question q{QStringLiteral("Baris <b>satu</b> & \nbaris dua"),
                          QStringLiteral("A &amp; B\nC")};
         QuizWith quiz(bank_of({q}));
@@ -403,7 +426,8 @@ class QuestionsTest : public QObject {
         QCOMPARE(lines_shown(app.lbl_answer_display), 2);
     }
 
-    void a_long_question_wraps_at_900_pixels() {
+    void a_long_question_wraps_at_900_pixels()
+    {
         const QString long_question = QStringLiteral(
             "Ikrar para pemuda dari berbagai daerah pada tanggal 28 Oktober 1928 dikenal dengan "
             "nama apa?");

@@ -18,7 +18,8 @@ const QColor YELLOW(Qt::yellow);
 
 // Runs operator actions on one team: "switch", "right", "wrong", "stake N", "stake cancel",
 // "edit N", "edit cancel". A number is answered in the dialog the action opens.
-void run(AppFixture& f, const QStringList& actions, int team) {
+void run(AppFixture& f, const QStringList& actions, int team)
+{
     for (const QString& action : actions) {
         const QStringList words = action.split(QLatin1Char(' '));
         if (words.size() == 2) {
@@ -43,7 +44,8 @@ void run(AppFixture& f, const QStringList& actions, int team) {
     }
 }
 
-QList<ScriptedDialogs::Asked> warnings(const AppFixture& f) {
+QList<ScriptedDialogs::Asked> warnings(const AppFixture& f)
+{
     QList<ScriptedDialogs::Asked> found;
     for (const auto& a : f.dialogs.asked)
         if (a.kind == QLatin1String("warn")) found.append(a);
@@ -52,7 +54,8 @@ QList<ScriptedDialogs::Asked> warnings(const AppFixture& f) {
 
 // A button's face as the style paints it in the given colour: Fusion shades buttons, so the face
 // is compared with a stand-in button of the same size and state.
-bool painted_as(QPushButton* button, const QColor& color) {
+bool painted_as(QPushButton* button, const QColor& color)
+{
     QPushButton reference(button->text());
     reference.setFont(button->font());
     reference.setEnabled(button->isEnabled());
@@ -68,12 +71,14 @@ bool painted_as(QPushButton* button, const QColor& color) {
 }
 
 // Labels and groups fill their background flat; a corner pixel clear of text and frame shows it.
-QColor flat_background(QWidget* widget) {
+QColor flat_background(QWidget* widget)
+{
     const QImage image = widget->grab().toImage();
     return image.pixelColor(image.width() - 2, 1);
 }
 
-QString describe(QWidget* widget) {
+QString describe(QWidget* widget)
+{
     if (auto* button = qobject_cast<QPushButton*>(widget)) return button->text();
     if (auto* label = qobject_cast<QLabel*>(widget))
         return QStringLiteral("label ") + label->text();
@@ -85,10 +90,11 @@ QString describe(QWidget* widget) {
 class ScoringTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase() { VelundraApp::prepare_toolkit(); }
 
-    void judgements_data() {
+    void judgements_data()
+    {
         QTest::addColumn<bool>("wager_mode");
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<qlonglong>("score");
@@ -186,7 +192,8 @@ class ScoringTest : public QObject {
             << limit << none << taruhan << CYAN << QStringList{right} << 0;
     }
 
-    void judgements() {
+    void judgements()
+    {
         QFETCH(bool, wager_mode);
         QFETCH(QStringList, actions);
         QFETCH(qlonglong, score);
@@ -227,7 +234,8 @@ class ScoringTest : public QObject {
         }
     }
 
-    void number_dialogs_name_the_team_and_bound_the_entry() {
+    void number_dialogs_name_the_team_and_bound_the_entry()
+    {
         AppFixture f({"Alpha", "<b>Beta</b> & co"});
         f.app->toggle_mode();
         f.dialogs.asked.clear();
@@ -254,7 +262,8 @@ class ScoringTest : public QObject {
         QCOMPARE(stake.maximum, std::optional<std::int64_t>(SCORE_LIMIT));
     }
 
-    void switching_twice_clears_the_stake_each_time() {
+    void switching_twice_clears_the_stake_each_time()
+    {
         AppFixture f({"Alpha", "Beta"});
         QVERIFY(!f.app->btn_wagers[0]->isEnabled());
         QVERIFY(!f.app->btn_wagers[1]->isEnabled());
@@ -307,7 +316,8 @@ class ScoringTest : public QObject {
         QCOMPARE(f.app->teams[0].score, DEFAULT_SCORE_WIN);
     }
 
-    void stake_buttons_click_only_in_the_wager_mode() {
+    void stake_buttons_click_only_in_the_wager_mode()
+    {
         AppFixture f({"Alpha", "Beta"});
         f.dialogs.asked.clear();
         f.dialogs.answer_integer(10);
@@ -320,7 +330,8 @@ class ScoringTest : public QObject {
         QCOMPARE(f.app->teams[0].wager, 10);
     }
 
-    void group_colours_data() {
+    void group_colours_data()
+    {
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<QColor>("mode_colour");
         QTest::addColumn<QColor>("stake_colour");
@@ -339,7 +350,8 @@ class ScoringTest : public QObject {
             << QStringList{"switch", "stake 200", "switch"} << PLAIN_GREY << PLAIN_GREY;
     }
 
-    void group_colours() {
+    void group_colours()
+    {
         QFETCH(QStringList, actions);
         QFETCH(QColor, mode_colour);
         QFETCH(QColor, stake_colour);
@@ -365,7 +377,8 @@ class ScoringTest : public QObject {
         }
     }
 
-    void caption_data() {
+    void caption_data()
+    {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
 
@@ -383,7 +396,8 @@ class ScoringTest : public QObject {
                                                             << "";
     }
 
-    void caption() {
+    void caption()
+    {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
 
@@ -418,8 +432,9 @@ class ScoringTest : public QObject {
         QCOMPARE(caption->text(), QStringLiteral("BABAK PENYISIHAN"));
     }
 
-  private:
-    static QPushButton* update_button(AppFixture& f) {
+private:
+    static QPushButton* update_button(AppFixture& f)
+    {
         return button_named(f.app->entry_info->parentWidget(), QStringLiteral("Update Teks"));
     }
 };

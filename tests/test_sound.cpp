@@ -18,7 +18,8 @@ const QStringList CUE_NAMES{"buzzer.wav", "correct.wav", "wrong.wav", "switch.wa
 
 // A mono 16-bit WAV of one constant level. In the mixed output that level, or the sum of two,
 // marks exactly where a cue sounded and whether two sounded together.
-void write_level_wav(const QString& path, qint16 level, int frames, int rate) {
+void write_level_wav(const QString& path, qint16 level, int frames, int rate)
+{
     QByteArray data;
     auto put32 = [&data](quint32 v) {
         const quint32 le = qToLittleEndian(v);
@@ -51,18 +52,21 @@ void write_level_wav(const QString& path, qint16 level, int frames, int rate) {
 struct Captured {
     QList<qint16> samples;
 
-    qsizetype count(qint16 level) const {
+    qsizetype count(qint16 level) const
+    {
         return std::count(samples.begin(), samples.end(), level);
     }
-    qsizetype audible() const {
+    qsizetype audible() const
+    {
         return std::count_if(samples.begin(), samples.end(), [](qint16 s) { return s != 0; });
     }
 };
 
 // A real player on SDL's disk driver, which writes every mixed sample into a file.
 class DiskCapture {
-  public:
-    explicit DiskCapture(const QString& sounds_dir) {
+public:
+    explicit DiskCapture(const QString& sounds_dir)
+    {
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(file_));
         player = std::make_unique<CuePlayer>(sounds_dir);
@@ -70,13 +74,15 @@ class DiskCapture {
     ~DiskCapture() { qputenv("SDL_AUDIODRIVER", "dummy"); }
 
     // The samples are read back as 16-bit, as the mixer's default output writes them.
-    bool output_is_16_bit() const {
+    bool output_is_16_bit() const
+    {
         int rate = 0;
         Uint16 format = 0;
         int channels = 0;
         return Mix_QuerySpec(&rate, &format, &channels) == 1 && format == AUDIO_S16SYS;
     }
-    int rate() const {
+    int rate() const
+    {
         int rate = 0;
         Uint16 format = 0;
         int channels = 0;
@@ -84,7 +90,8 @@ class DiskCapture {
     }
 
     // Lets every cue play out, closes the output and returns all that reached it.
-    Captured finish() {
+    Captured finish()
+    {
         if (player && player->output_open()) {
             [[maybe_unused]] const bool done =
                 QTest::qWaitFor([] { return Mix_Playing(-1) == 0; }, 10000);
@@ -103,25 +110,28 @@ class DiskCapture {
 
     std::unique_ptr<CuePlayer> player;
 
-  private:
+private:
     QTemporaryDir dir_;
     QString file_ = dir_.filePath(QStringLiteral("output.raw"));
 };
 
-void make_dir(const QString& path) {
+void make_dir(const QString& path)
+{
     QVERIFY(QDir().mkpath(path));
 }
 
 // A running application on a player of the test's choosing, through the real constructor.
 struct AppOn {
-    explicit AppOn(CuePlayer* cues) {
+    explicit AppOn(CuePlayer* cues)
+    {
         dialogs.answer_integer(3);
         for (int n = 1; n <= 3; ++n)
             dialogs.answer_text(QStringLiteral("Team %1").arg(n));
         window = std::make_unique<QMainWindow>();
         app = std::make_unique<VelundraApp>(window.get(), AppServices{&dialogs, &scheduler, cues});
     }
-    ~AppOn() {
+    ~AppOn()
+    {
         app.reset();
         window.reset();
     }
@@ -137,10 +147,11 @@ struct AppOn {
 class SoundTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase() { VelundraApp::prepare_toolkit(); }
 
-    void resource_base_data() {
+    void resource_base_data()
+    {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("working");
         QTest::addColumn<QString>("expected");
@@ -162,7 +173,8 @@ class SoundTest : public QObject {
                                                                                    << "work"
                                                                                    << "work";
     }
-    void resource_base() {
+    void resource_base()
+    {
         QFETCH(QString, program);
         QFETCH(QString, working);
         QFETCH(QString, expected);
@@ -181,7 +193,8 @@ class SoundTest : public QObject {
                  QDir::cleanPath(root.filePath(expected + "/assets/sounds/buzzer.wav")));
     }
 
-    void resource_path_joins_under_the_working_directory_when_the_program_has_no_cues() {
+    void resource_path_joins_under_the_working_directory_when_the_program_has_no_cues()
+    {
         // The test binaries live in a directory without assets/sounds of their own.
         QTemporaryDir work;
         const QString before = QDir::currentPath();
@@ -191,7 +204,8 @@ class SoundTest : public QObject {
         QCOMPARE(path, QDir(work.path()).filePath("assets/sounds/buzzer.wav"));
     }
 
-    void the_build_tree_carries_the_cues() {
+    void the_build_tree_carries_the_cues()
+    {
         QTemporaryDir elsewhere;
         const QString base = resource_base_dir_for(VELUNDRA_BUILD_DIR, elsewhere.path());
         QCOMPARE(base, QDir::cleanPath(VELUNDRA_BUILD_DIR));
@@ -200,7 +214,8 @@ class SoundTest : public QObject {
                      qPrintable(name));
     }
 
-    void shipped_cues_are_clean_data() {
+    void shipped_cues_are_clean_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<double>("shortest");
         QTest::addColumn<double>("longest");
@@ -209,7 +224,8 @@ class SoundTest : public QObject {
         QTest::newRow("the wrong answer is short") << "wrong.wav" << 0.3 << 1.0;
         QTest::newRow("the switch is a brief click") << "switch.wav" << 0.05 << 0.3;
     }
-    void shipped_cues_are_clean() {
+    void shipped_cues_are_clean()
+    {
         QFETCH(QString, name);
         QFETCH(double, shortest);
         QFETCH(double, longest);
@@ -235,13 +251,15 @@ class SoundTest : public QObject {
         QVERIFY(std::abs(int(samples[count - 1])) < 200);
     }
 
-    void every_shipped_cue_is_heard_data() {
+    void every_shipped_cue_is_heard_data()
+    {
         QTest::addColumn<QString>("name");
         for (const QString& name : CUE_NAMES)
             QTest::newRow(qPrintable(name + " played from the build tree reaches the output"))
                 << name;
     }
-    void every_shipped_cue_is_heard() {
+    void every_shipped_cue_is_heard()
+    {
         QFETCH(QString, name);
         DiskCapture capture(QStringLiteral(VELUNDRA_BUILD_DIR "/assets/sounds"));
         QVERIFY(capture.player->open_output());
@@ -251,7 +269,8 @@ class SoundTest : public QObject {
         QVERIFY2(out.audible() > capture.rate() / 20, qPrintable(QString::number(out.audible())));
     }
 
-    void two_cues_in_the_same_moment_sound_together() {
+    void two_cues_in_the_same_moment_sound_together()
+    {
         QTemporaryDir sounds;
         DiskCapture capture(sounds.path());
         QVERIFY(capture.player->open_output());
@@ -266,14 +285,16 @@ class SoundTest : public QObject {
         QVERIFY2(out.count(7000) > rate / 10 * 2, qPrintable(QString::number(out.count(7000))));
     }
 
-    void a_cue_that_cannot_play_leaves_the_output_silent_data() {
+    void a_cue_that_cannot_play_leaves_the_output_silent_data()
+    {
         QTest::addColumn<QString>("kind");
         QTest::newRow("a cue that does not exist") << "missing";
         QTest::newRow("a file that is not a WAV") << "garbage";
         QTest::newRow("a directory with the cue's name") << "directory";
         QTest::newRow("an empty file") << "empty";
     }
-    void a_cue_that_cannot_play_leaves_the_output_silent() {
+    void a_cue_that_cannot_play_leaves_the_output_silent()
+    {
         QFETCH(QString, kind);
         QTemporaryDir sounds;
         const QString path = sounds.filePath("buzzer.wav");
@@ -294,7 +315,8 @@ class SoundTest : public QObject {
         QCOMPARE(out.audible(), 0);
     }
 
-    void a_cue_replaced_on_disk_is_heard_in_its_new_form() {
+    void a_cue_replaced_on_disk_is_heard_in_its_new_form()
+    {
         QTemporaryDir sounds;
         DiskCapture capture(sounds.path());
         QVERIFY(capture.player->open_output());
@@ -310,7 +332,8 @@ class SoundTest : public QObject {
         QVERIFY(out.count(-6000) > rate / 10);
     }
 
-    void a_finished_cue_is_released_at_the_next_play() {
+    void a_finished_cue_is_released_at_the_next_play()
+    {
         QTemporaryDir sounds;
         DiskCapture capture(sounds.path());
         QVERIFY(capture.player->open_output());
@@ -324,7 +347,8 @@ class SoundTest : public QObject {
         capture.finish();
     }
 
-    void thousands_of_plays_hold_no_more_cues_than_there_are_channels() {
+    void thousands_of_plays_hold_no_more_cues_than_there_are_channels()
+    {
         QTemporaryDir sounds;
         DiskCapture capture(sounds.path());
         QVERIFY(capture.player->open_output());
@@ -343,7 +367,8 @@ class SoundTest : public QObject {
         capture.finish();
     }
 
-    void a_player_without_output_stays_silent() {
+    void a_player_without_output_stays_silent()
+    {
         QTemporaryDir sounds;
         write_level_wav(sounds.filePath("buzzer.wav"), 3000, 4410, 44100);
         qputenv("SDL_AUDIODRIVER", "no_such_driver");
@@ -355,12 +380,14 @@ class SoundTest : public QObject {
         qputenv("SDL_AUDIODRIVER", "dummy");
     }
 
-    void a_buzz_in_is_heard_and_a_missing_buzzer_leaves_it_silent_data() {
+    void a_buzz_in_is_heard_and_a_missing_buzzer_leaves_it_silent_data()
+    {
         QTest::addColumn<bool>("shipped");
         QTest::newRow("with buzzer.wav in place the buzz-in sounds it") << true;
         QTest::newRow("without buzzer.wav the buzz-in still locks and lights, silently") << false;
     }
-    void a_buzz_in_is_heard_and_a_missing_buzzer_leaves_it_silent() {
+    void a_buzz_in_is_heard_and_a_missing_buzzer_leaves_it_silent()
+    {
         QFETCH(bool, shipped);
         QTemporaryDir sounds;
         DiskCapture capture(sounds.path());
@@ -383,7 +410,8 @@ class SoundTest : public QObject {
             QCOMPARE(out.audible(), 0);
     }
 
-    void the_program_runs_in_full_when_no_audio_output_opens() {
+    void the_program_runs_in_full_when_no_audio_output_opens()
+    {
         qputenv("SDL_AUDIODRIVER", "no_such_driver");
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(VELUNDRA_BUILD_DIR));

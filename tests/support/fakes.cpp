@@ -38,7 +38,10 @@ void FakeScheduler::call_at(TimePoint deadline, std::function<void()> callback)
     ++scheduled_count;
 }
 
-void FakeScheduler::cancel() { callback_ = nullptr; }
+void FakeScheduler::cancel()
+{
+    callback_ = nullptr;
+}
 
 void FakeScheduler::advance(std::chrono::milliseconds by)
 {
@@ -67,10 +70,10 @@ void RecordingCues::play(const QString& filename)
 AppFixture::AppFixture(const QStringList& names)
 {
     dialogs.answer_integer(names.size());
-    for (const QString& name : names) dialogs.answer_text(name);
+    for (const QString& name : names)
+        dialogs.answer_text(name);
     window = std::make_unique<QMainWindow>();
-    app = std::make_unique<VelundraApp>(window.get(),
-                                        AppServices{&dialogs, &scheduler, &cues});
+    app = std::make_unique<VelundraApp>(window.get(), AppServices{&dialogs, &scheduler, &cues});
 }
 
 AppFixture::~AppFixture()
@@ -82,7 +85,8 @@ AppFixture::~AppFixture()
 QStringList team_names(int count)
 {
     QStringList names;
-    for (int i = 1; i <= count; ++i) names << QStringLiteral("Team %1").arg(i);
+    for (int i = 1; i <= count; ++i)
+        names << QStringLiteral("Team %1").arg(i);
     return names;
 }
 
