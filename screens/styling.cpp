@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 // Metric-compatible or look-alike families for where the named ones are not installed.
@@ -107,6 +109,11 @@ QPushButton* make_button(const QString& text, const QFont& font, QWidget* parent
     button->setFont(font);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoDefault(false);
+    // The style's minimum button width would make a row of buttons force the window wider
+    // than it was sized: when room is short a button may shrink to its caption.
+    const int caption = button->fontMetrics().horizontalAdvance(button->text()) + 8;
+    button->setMinimumWidth(std::min(caption, button->sizeHint().width()));
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return button;
 }
 

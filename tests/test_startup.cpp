@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QtTest>
 
 namespace {
@@ -197,6 +198,10 @@ private slots:
         AppFixture f(::team_names(count));
         QCOMPARE(f.window->windowTitle(),
                  QStringLiteral("Control Panel - %1 Tim Aktif").arg(count));
+        QCOMPARE(f.window->size(), QSize(width, 800));
+        // Laid out and shown, nothing inside makes the window grow past the size it was given.
+        QCoreApplication::processEvents();
+        f.window->layout()->activate();
         QCOMPARE(f.window->size(), QSize(width, 800));
         QWidget* audience = f.app->display_window;
         QCOMPARE(audience->windowTitle(), QStringLiteral("Layar Penonton"));
