@@ -100,6 +100,8 @@ private slots:
         QTest::newRow("Escape leaves the field") << QStringLiteral("escape");
         QTest::newRow("a click on a button leaves the field") << QStringLiteral("button");
         QTest::newRow("a click on the panel leaves the field") << QStringLiteral("panel");
+        QTest::newRow("a click on a disabled stake button leaves the field")
+            << QStringLiteral("disabled button");
     }
 
     void leaving_a_field_gives_the_keys_back()
@@ -118,6 +120,8 @@ private slots:
                 type(f.window.get(), Qt::Key_Escape);
             else if (how == QLatin1String("button"))
                 QTest::mouseClick(button_named(f.window.get(), "Next >>"), Qt::LeftButton);
+            else if (how == QLatin1String("disabled button"))
+                QTest::mouseClick(f.app->btn_wagers[0], Qt::LeftButton);
             else
                 QTest::mouseClick(f.app->score_frame, Qt::LeftButton, {}, QPoint(2, 2));
             QVERIFY2(QApplication::focusWidget() != target, qPrintable(field));
