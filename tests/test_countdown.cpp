@@ -72,28 +72,6 @@ private:
     std::function<void()> callback_;
 };
 
-// A running application on a scheduler of the test's choosing (null: the program's own).
-struct CustomApp {
-    explicit CustomApp(Scheduler* scheduler)
-    {
-        dialogs.answer_integer(2);
-        dialogs.answer_text(QStringLiteral("A"));
-        dialogs.answer_text(QStringLiteral("B"));
-        window = std::make_unique<QMainWindow>();
-        app = std::make_unique<VelundraApp>(window.get(), AppServices{&dialogs, scheduler, &cues});
-    }
-    ~CustomApp()
-    {
-        app.reset();
-        window.reset();
-    }
-
-    ScriptedDialogs dialogs;
-    RecordingCues cues;
-    std::unique_ptr<QMainWindow> window;
-    std::unique_ptr<VelundraApp> app;
-};
-
 const QString buzzer = QStringLiteral("buzzer.wav");
 
 } // namespace
@@ -250,7 +228,7 @@ private slots:
     {
         // Each tick runs 40 ms late; the next is still due on the whole second after START.
         LateScheduler scheduler(40ms);
-        CustomApp c(&scheduler);
+        AppFixture c({"A", "B"}, &scheduler);
         VelundraApp& app = *c.app;
         set_entry(app, QStringLiteral("10"));
         const auto started = scheduler.now();
@@ -418,7 +396,8 @@ private slots:
 
     void runs_on_and_expires_while_a_modal_dialog_is_open()
     {
-        CustomApp c(nullptr);
+        QtScheduler qt_timers;
+        AppFixture c({"A", "B"}, &qt_timers);
         VelundraApp& app = *c.app;
         set_entry(app, QStringLiteral("2"));
         app.start_timer();

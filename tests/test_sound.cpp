@@ -120,28 +120,6 @@ void make_dir(const QString& path)
     QVERIFY(QDir().mkpath(path));
 }
 
-// A running application on a player of the test's choosing, through the real constructor.
-struct AppOn {
-    explicit AppOn(CuePlayer* cues)
-    {
-        dialogs.answer_integer(3);
-        for (int n = 1; n <= 3; ++n)
-            dialogs.answer_text(QStringLiteral("Team %1").arg(n));
-        window = std::make_unique<QMainWindow>();
-        app = std::make_unique<VelundraApp>(window.get(), AppServices{&dialogs, &scheduler, cues});
-    }
-    ~AppOn()
-    {
-        app.reset();
-        window.reset();
-    }
-
-    ScriptedDialogs dialogs;
-    FakeScheduler scheduler;
-    std::unique_ptr<QMainWindow> window;
-    std::unique_ptr<VelundraApp> app;
-};
-
 } // namespace
 
 class SoundTest : public QObject {
@@ -392,7 +370,7 @@ private slots:
         QTemporaryDir sounds;
         DiskCapture capture(sounds.path());
         {
-            AppOn on(capture.player.get());
+            AppFixture on(team_names(3), nullptr, capture.player.get());
             QVERIFY(on.app->started());
             QVERIFY(capture.player->output_open());
             const int rate = capture.rate();
@@ -417,7 +395,8 @@ private slots:
         QVERIFY(QDir::setCurrent(VELUNDRA_BUILD_DIR));
         {
             // The program's own player, looking for the build tree's cues.
-            AppOn on(nullptr);
+            CuePlayer own;
+            AppFixture on(team_names(3), nullptr, &own);
             QVERIFY(on.app->started());
             VelundraApp& app = *on.app;
 

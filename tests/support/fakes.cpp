@@ -67,13 +67,16 @@ void RecordingCues::play(const QString& filename)
     if (audible) CuePlayer::play(filename);
 }
 
-AppFixture::AppFixture(const QStringList& names)
+AppFixture::AppFixture(const QStringList& names, Scheduler* scheduler_in_use,
+                       CuePlayer* cues_in_use)
 {
     dialogs.answer_integer(names.size());
     for (const QString& name : names)
         dialogs.answer_text(name);
     window = std::make_unique<QMainWindow>();
-    app = std::make_unique<VelundraApp>(window.get(), AppServices{&dialogs, &scheduler, &cues});
+    app = std::make_unique<VelundraApp>(
+        window.get(), AppServices{&dialogs, scheduler_in_use ? scheduler_in_use : &scheduler,
+                                  cues_in_use ? cues_in_use : &cues});
 }
 
 AppFixture::~AppFixture()

@@ -79,7 +79,9 @@ public:
 
 // A running application with the given team names, started through the real constructor.
 struct AppFixture {
-    explicit AppFixture(const QStringList& names);
+    // A scheduler or player given here replaces the fixture's fake one.
+    explicit AppFixture(const QStringList& names, Scheduler* scheduler_in_use = nullptr,
+                        CuePlayer* cues_in_use = nullptr);
     ~AppFixture();
 
     ScriptedDialogs dialogs;
