@@ -3,6 +3,7 @@
 #include "app/scheduler.h"
 #include "app/velundra_app.h"
 #include "sound/cue_player.h"
+#include "support/fakes.h"
 
 #define SDL_MAIN_HANDLED
 #include <QApplication>
@@ -46,26 +47,6 @@ double ms_between(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// Answers the setup dialogs: three teams, each with a name.
-class SetupDialogs final : public Dialogs {
-public:
-    std::optional<std::int64_t> ask_integer(QWidget*, const QString&, const QString&,
-                                            std::optional<std::int64_t>,
-                                            std::optional<std::int64_t>,
-                                            std::optional<std::int64_t>) override
-    {
-        return 3;
-    }
-    std::optional<QString> ask_text(QWidget*, const QString&, const QString&) override
-    {
-        return QStringLiteral("Tim %1").arg(++named_);
-    }
-    void warn(QWidget*, const QString&, const QString&) override {}
-
-private:
-    int named_ = 0;
-};
-
 // Plays nothing; notes when the countdown's buzzer would have sounded.
 class SilentCues final : public CuePlayer {
 public:
@@ -76,26 +57,6 @@ public:
     }
     std::optional<Clock::time_point> buzzed_at;
 };
-
-struct RunningApp {
-    ~RunningApp()
-    {
-        app.reset();
-        window.reset();
-    }
-    SetupDialogs dialogs;
-    std::unique_ptr<QMainWindow> window;
-    std::unique_ptr<VelundraApp> app;
-};
-
-std::unique_ptr<RunningApp> start_app(CuePlayer* cues, Scheduler* scheduler = nullptr)
-{
-    auto running = std::make_unique<RunningApp>();
-    running->window = std::make_unique<QMainWindow>();
-    running->app = std::make_unique<VelundraApp>(running->window.get(),
-                                                 AppServices{&running->dialogs, scheduler, cues});
-    return running;
-}
 
 struct Row {
     QString name;
@@ -158,7 +119,7 @@ Row bench_buzz(int runs)
             {},
             QStringLiteral("within 2 ms")};
     CuePlayer cues;
-    auto running = start_app(&cues);
+    auto running = std::make_unique<AppFixture>(team_names(3), nullptr, &cues);
     QMainWindow* control = running->window.get();
     control->activateWindow();
     if (!QTest::qWaitForWindowExposed(control) ||
@@ -219,7 +180,7 @@ Row bench_cue_onset(int runs)
             {},
             QStringLiteral("within 12 ms")};
     CuePlayer cues;
-    auto running = start_app(&cues);
+    auto running = std::make_unique<AppFixture>(team_names(3), nullptr, &cues);
     Uint16 format = 0;
     if (!cues.output_open() || !Mix_QuerySpec(&mixer_rate, &format, &mixer_channels) ||
         format != AUDIO_S16SYS) {
@@ -257,13 +218,14 @@ Row bench_countdown(int seconds, int runs)
     struct Countdown {
         SilentCues cues;
         QtScheduler scheduler;
-        std::unique_ptr<RunningApp> running;
+        std::unique_ptr<AppFixture> running;
         Clock::time_point started;
     };
     std::vector<std::unique_ptr<Countdown>> countdowns;
     for (int i = 0; i < runs; ++i) {
         auto countdown = std::make_unique<Countdown>();
-        countdown->running = start_app(&countdown->cues, &countdown->scheduler);
+        countdown->running =
+            std::make_unique<AppFixture>(team_names(3), &countdown->scheduler, &countdown->cues);
         countdown->running->app->entry_timer->setText(QString::number(seconds));
         countdown->running->app->set_timer();
         countdowns.push_back(std::move(countdown));
@@ -407,7 +369,10 @@ int child(int argc, char* argv[], std::optional<int> cues)
 {
     QApplication application(argc, argv);
     VelundraApp::prepare_toolkit();
-    SetupDialogs dialogs;
+    ScriptedDialogs dialogs;
+    dialogs.answer_integer(3);
+    for (const QString& name : team_names(3))
+        dialogs.answer_text(name);
     QMainWindow window;
     VelundraApp* app = nullptr;
     struct FirstPaint final : QObject {
@@ -430,8 +395,7 @@ int child(int argc, char* argv[], std::optional<int> cues)
             std::printf("%s\n", SHOWN_LINE);
         }
         std::fflush(stdout);
-        // quit() would ask every window to close, and the audience window refuses.
-        QCoreApplication::exit(0);
+        QCoreApplication::quit();
     };
     window.installEventFilter(&first_paint);
     VelundraApp velundra(&window, AppServices{&dialogs, nullptr, nullptr});

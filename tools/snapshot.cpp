@@ -1,10 +1,8 @@
 // Starts the real application with scripted answers to the setup dialogs, plays a few short
 // scenes and saves a picture of each window: the README's screenshots. With "check" it renders
 // the scenes again and compares them with the saved pictures, so that they stay current.
-#include "app/dialogs.h"
-#include "app/scheduler.h"
 #include "app/velundra_app.h"
-#include "sound/cue_player.h"
+#include "support/fakes.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -13,48 +11,12 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPixmap>
-#include <QQueue>
 #include <QScreen>
 #include <QWidget>
 
 #include <cstdio>
-#include <variant>
 
 namespace {
-
-class Answers final : public Dialogs {
-public:
-    QQueue<std::variant<std::int64_t, QString>> queue;
-
-    std::optional<std::int64_t> ask_integer(QWidget*, const QString&, const QString&,
-                                            std::optional<std::int64_t>,
-                                            std::optional<std::int64_t>,
-                                            std::optional<std::int64_t>) override
-    {
-        if (queue.isEmpty() || !std::holds_alternative<std::int64_t>(queue.head())) return {};
-        return std::get<std::int64_t>(queue.dequeue());
-    }
-    std::optional<QString> ask_text(QWidget*, const QString&, const QString&) override
-    {
-        if (queue.isEmpty() || !std::holds_alternative<QString>(queue.head())) return {};
-        return std::get<QString>(queue.dequeue());
-    }
-    void warn(QWidget*, const QString&, const QString&) override {}
-};
-
-// Time stands still, so that a running countdown shows the same number in every picture.
-class StillClock final : public Scheduler {
-public:
-    TimePoint now() const override { return {}; }
-    void call_at(TimePoint, std::function<void()>) override {}
-    void cancel() override {}
-    bool pending() const override { return false; }
-};
-
-class Silence final : public CuePlayer {
-public:
-    bool open_output() override { return false; }
-};
 
 const QStringList SCENES{QStringLiteral("start"), QStringLiteral("play"), QStringLiteral("wager")};
 
@@ -75,17 +37,14 @@ QImage shot(QWidget* window)
 
 QList<std::pair<QString, QImage>> render(const QString& scene)
 {
-    Answers answers;
-    StillClock clock;
-    Silence silence;
-    answers.queue << std::int64_t{3} << QStringLiteral("SMA 1") << QStringLiteral("SMA Harapan")
-                  << QStringLiteral("SMK 3");
-    QMainWindow window;
-    VelundraApp app(&window, AppServices{&answers, &clock, &silence});
+    // The fixture's clock never moves, so a running countdown shows the same number in every
+    // picture, and its player stays silent.
+    AppFixture f({QStringLiteral("SMA 1"), QStringLiteral("SMA Harapan"), QStringLiteral("SMK 3")});
+    VelundraApp& app = *f.app;
     if (!app.started()) return {};
 
     if (scene == QLatin1String("play")) {
-        answers.queue << std::int64_t{250};
+        f.dialogs.answer_integer(250);
         app.manual_edit(0);
         app.next_question();
         app.show_question();
@@ -95,18 +54,19 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
         app.start_timer();
         app.activate_buzzer(1);
     } else if (scene == QLatin1String("wager")) {
-        answers.queue << std::int64_t{400} << std::int64_t{150};
+        f.dialogs.answer_integer(400);
+        f.dialogs.answer_integer(150);
         app.manual_edit(0);
         app.manual_edit(1);
         app.toggle_mode();
-        answers.queue << std::int64_t{200};
+        f.dialogs.answer_integer(200);
         app.set_wager_amount(2);
     }
 
     // Side by side, so that a capture of the screen shows each window whole.
-    app.display_window->move(window.frameGeometry().right() + 20, 0);
+    app.display_window->move(f.window->frameGeometry().right() + 20, 0);
     wait(400);
-    return {{QStringLiteral("control-") + scene, shot(&window)},
+    return {{QStringLiteral("control-") + scene, shot(f.window.get())},
             {QStringLiteral("audience-") + scene, shot(app.display_window)}};
 }
 
