@@ -3,13 +3,11 @@
 #include "app/velundra_app.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int run_velundra(const AppServices& services)
 {
     VelundraApp::prepare_toolkit();
-    QMainWindow window;
-    VelundraApp app(&window, services);
-    if (!app.started()) return 0;
+    VelundraApp app(services);
+    if (!app.start()) return 0;
     return QApplication::exec();
 }

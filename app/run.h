@@ -2,6 +2,6 @@
 
 struct AppServices;
 
-// Builds the control panel and the application on it and runs the event loop. Returns the
-// process's exit status: 0 at once, without any window shown, when team setup is cancelled.
+// Starts the program and runs the event loop. Returns the process's exit status: 0 at once,
+// without any window shown, when team setup is cancelled.
 int run_velundra(const AppServices& services);

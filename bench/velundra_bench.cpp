@@ -1,7 +1,8 @@
-#include "app/dialogs.h"
-#include "app/question_file.h"
-#include "app/scheduler.h"
 #include "app/velundra_app.h"
+#include "quiz/question_bank.h"
+#include "quiz/scheduler.h"
+#include "screens/control_panel.h"
+#include "screens/style.h"
 #include "sound/cue_player.h"
 #include "support/fakes.h"
 
@@ -51,9 +52,9 @@ double ms_between(Clock::time_point from, Clock::time_point to)
 class SilentCues final : public CuePlayer {
 public:
     bool open_output() override { return false; }
-    void play(const QString& filename) override
+    void play(Cue cue) override
     {
-        if (filename == QLatin1String("buzzer.wav")) buzzed_at = Clock::now();
+        if (cue == Cue::Buzzer) buzzed_at = Clock::now();
     }
     std::optional<Clock::time_point> buzzed_at;
 };
@@ -93,7 +94,7 @@ void print_table(const std::vector<Row>& rows)
     std::fflush(stdout);
 }
 
-QColor panel_colour(QFrame* panel)
+QColor panel_colour(QWidget* panel)
 {
     // Inside the ridge, left of the centred name: only the panel's own background is there.
     return panel->grab().toImage().pixelColor(7, 7);
@@ -120,15 +121,15 @@ Row bench_buzz(int runs)
             QStringLiteral("within 2 ms")};
     CuePlayer cues;
     auto running = std::make_unique<AppFixture>(team_names(3), nullptr, &cues);
-    QMainWindow* control = running->window.get();
+    QMainWindow* control = running->ui.root;
     control->activateWindow();
     if (!QTest::qWaitForWindowExposed(control) ||
-        !QTest::qWaitForWindowExposed(running->app->display_window))
+        !QTest::qWaitForWindowExposed(running->ui.display_window))
         return row;
-    QFrame* panel = running->app->display_frames.at(0);
+    QWidget* panel = running->ui.display_frames.at(0);
     PaintWatch watch;
     panel->installEventFilter(&watch);
-    const QColor yellow(COLOR_ACTIVE);
+    const QColor yellow = style::COLOR_ACTIVE;
     for (int i = 0; i < runs; ++i) {
         QTest::keyClick(control->windowHandle(), Qt::Key_Space);
         QCoreApplication::processEvents();
@@ -193,7 +194,7 @@ Row bench_cue_onset(int runs)
         QTest::qWait(20); // a buffer or two of silence
         onset_armed.store(true, std::memory_order_release);
         const auto start = Clock::now();
-        running->app->play_sound(QStringLiteral("buzzer.wav"));
+        cues.play(Cue::Buzzer);
         QElapsedTimer waited;
         waited.start();
         while (onset_armed.load(std::memory_order_acquire) && waited.elapsed() < 1000)
@@ -226,14 +227,13 @@ Row bench_countdown(int seconds, int runs)
         auto countdown = std::make_unique<Countdown>();
         countdown->running =
             std::make_unique<AppFixture>(team_names(3), &countdown->scheduler, &countdown->cues);
-        countdown->running->app->entry_timer->setText(QString::number(seconds));
-        countdown->running->app->set_timer();
+        countdown->running->countdown().set_timer(seconds);
         countdowns.push_back(std::move(countdown));
     }
     for (auto& countdown : countdowns) {
         QTest::qWait(200);
         countdown->started = Clock::now();
-        countdown->running->app->start_timer();
+        countdown->running->countdown().start_timer();
     }
     QElapsedTimer waited;
     waited.start();
@@ -322,11 +322,11 @@ double resident_kib()
 
 // Cues played in a row; one is cut short after every sixteen, as if they had finished, so that
 // each one is loaded, held and let go as in a long quiz.
-void play_cues(VelundraApp& app, int count)
+void play_cues(CuePlayer& cues, int count)
 {
-    const QStringList names{"buzzer.wav", "correct.wav", "wrong.wav", "switch.wav"};
+    const Cue order[] = {Cue::Buzzer, Cue::Correct, Cue::Wrong, Cue::Switch};
     for (int i = 1; i <= count; ++i) {
-        app.play_sound(names[i % names.size()]);
+        cues.play(order[i % std::size(order)]);
         if (i % 16 == 0) {
             Mix_HaltChannel(-1);
             QCoreApplication::processEvents();
@@ -373,7 +373,6 @@ int child(int argc, char* argv[], std::optional<int> cues)
     dialogs.answer_integer(3);
     for (const QString& name : team_names(3))
         dialogs.answer_text(name);
-    QMainWindow window;
     VelundraApp* app = nullptr;
     struct FirstPaint final : QObject {
         bool eventFilter(QObject*, QEvent* event) override
@@ -390,16 +389,17 @@ int child(int argc, char* argv[], std::optional<int> cues)
     first_paint.shown = [&app, cues] {
         if (cues) {
             std::printf("resident %.0f\n", resident_kib());
-            play_cues(*app, *cues);
+            play_cues(app->cues(), *cues);
         } else {
             std::printf("%s\n", SHOWN_LINE);
         }
         std::fflush(stdout);
         QCoreApplication::quit();
     };
-    window.installEventFilter(&first_paint);
-    VelundraApp velundra(&window, AppServices{&dialogs, nullptr, nullptr});
-    if (!velundra.started()) return 1;
+    VelundraApp velundra(AppServices{&dialogs, nullptr, nullptr});
+    if (!velundra.start()) return 1;
+    // Nothing is painted before the event loop runs.
+    velundra.control_panel()->installEventFilter(&first_paint);
     app = &velundra;
     return QApplication::exec();
 }

@@ -1,4 +1,4 @@
-#include "app/question_file.h"
+#include "quiz/question_bank.h"
 
 #include <QByteArray>
 

@@ -1,244 +1,343 @@
-#include "app/velundra_app.h"
+#include "screens/control_panel.h"
+
+#include "quiz/countdown.h"
+#include "quiz/quiz.h"
+#include "quiz/whole_number.h"
+#include "screens/dialogs.h"
 #include "screens/row_layout.h"
-#include "screens/styling.h"
+#include "screens/team_group.h"
+#include "screens/widgets.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace style;
+
 namespace {
 
-const QColor QUESTION_BG(0xe0, 0xff, 0xff);
-const QColor LIGHT_GREEN(0x90, 0xee, 0x90);
-const QColor LIGHT_RED(0xff, 0xcc, 0xcb);
+// A text field of the control panel. While it has the keyboard, digits and spaces are typed into
+// it; Enter or Escape hands the keyboard back to the buzzers (in the question preview,
+// Shift+Enter starts a new line).
+template <class Field> class OperatorField final : public Field {
+public:
+    OperatorField(ControlPanel* panel, QWidget* parent)
+        : Field(parent)
+        , panel_(panel)
+    {
+    }
 
-QGroupBox* make_group(const QString& title, const QFont& title_font, QWidget* parent)
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const bool new_line = enter && std::is_base_of_v<QPlainTextEdit, Field> &&
+                              (event->modifiers() & Qt::ShiftModifier);
+        if ((enter && !new_line) || event->key() == Qt::Key_Escape) {
+            panel_->give_keys_back();
+            return;
+        }
+        Field::keyPressEvent(event);
+    }
+
+private:
+    ControlPanel* panel_;
+};
+
+QGroupBox* make_group(const QString& name, const char* title, QWidget* parent)
 {
-    auto* group = new QGroupBox(literal_title(title), parent);
-    group->setFont(title_font);
+    auto* group = new QGroupBox(literal_title(text(title)), parent);
+    group->setObjectName(name);
+    group->setFont(make_font(FONT_GROUP_TITLE));
     return group;
 }
 
-// Adds a widget to a row with the given pixels to its left and right.
-void add_spaced(QHBoxLayout* row, QWidget* widget, int left, int right)
+QVBoxLayout* stack_of(QWidget* widget)
 {
-    row->addSpacing(left);
-    row->addWidget(widget);
-    row->addSpacing(right);
+    auto* layout = new QVBoxLayout(widget);
+    layout->setSpacing(0);
+    return layout;
 }
 
-QWidget* build_header(VelundraApp& app, QWidget* parent)
+QHBoxLayout* row_with(const QMargins& margins)
 {
-    auto* header = new QWidget(parent);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(10, 5, 10, 5);
-    row->addWidget(
-        make_label(QStringLiteral("KONTROL OPERATOR"), make_font("Arial", 14, true), header));
-    row->addStretch(1);
-    app.btn_mode = make_button(QStringLiteral("Mode: BIASA"), make_font("Arial", 10, true), header);
-    set_background(app.btn_mode, QColor(0xd3, 0xd3, 0xd3));
-    app.btn_mode->setFixedWidth(chars_width(app.btn_mode, 20));
-    row->addWidget(app.btn_mode);
-    QObject::connect(app.btn_mode, &QPushButton::clicked, &app, &VelundraApp::toggle_mode);
-    return header;
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(margins);
+    row->setSpacing(0);
+    return row;
 }
 
 } // namespace
 
-void VelundraApp::setup_control_panel()
+ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
+    : quiz_(quiz)
+    , countdown_(countdown)
+    , dialogs_(dialogs)
 {
+    setObjectName(QStringLiteral("root"));
+    setWindowTitle(text(TITLE_CONTROL).arg(quiz.team_count()));
+    resize(300 * quiz.team_count(), 800);
+    QPalette window = palette();
+    window.setColor(QPalette::Window, COLOR_DEFAULT_BG);
+    setPalette(window);
+
+    keypad_ = new QWidget(this);
+    keypad_->setObjectName(QStringLiteral("keypad"));
+    keypad_->setFocusPolicy(Qt::StrongFocus);
+    setCentralWidget(keypad_);
+
     auto* layout = new QVBoxLayout(keypad_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(build_header());
+    add_with_margins(layout, build_question_group(), {10, 5, 10, 5});
+    add_with_margins(layout, build_timer_group(), {10, 5, 10, 5});
+    add_with_margins(layout, build_team_groups(), {10, 0, 10, 0}, {}, 1);
+    add_with_margins(layout, build_system_group(), {10, 5, 10, 5});
 
-    layout->addWidget(build_header(*this, keypad_));
-    build_question_group(keypad_);
-    build_timer_group(keypad_);
-    build_team_groups(keypad_);
-    build_system_group(keypad_);
+    connect(&quiz, &Quiz::questionChanged, this, &ControlPanel::update_question_ui);
+    connect(&quiz, &Quiz::modeChanged, this, &ControlPanel::show_mode);
+    connect(&quiz, &Quiz::scoreChanged, this,
+            [this](int team, Score score) { team_frames_control_[team]->show_score(score); });
+    connect(&quiz, &Quiz::stakeChanged, this,
+            [this](int team) { team_frames_control_[team]->show_stake(quiz_.team(team)); });
+    connect(&countdown, &Countdown::secondsChanged, this,
+            [this](Score seconds) { lbl_timer_control_->setText(QString::number(seconds)); });
+    update_question_ui();
 }
 
-void VelundraApp::build_question_group(QWidget* parent)
+QWidget* ControlPanel::build_header()
 {
-    auto* group = make_group(QStringLiteral("Database Soal"), make_font("Arial", 10, true), parent);
-    set_background(group, QUESTION_BG);
-    // Only the title is blue; the counter inside keeps the ordinary text colour.
-    QPalette title = group->palette();
-    title.setColor(QPalette::WindowText, Qt::blue);
-    group->setPalette(title);
+    auto* header = new QWidget(keypad_);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(10, 5, 10, 5);
+    row->addWidget(make_label(text(TEXT_HEADER), make_font(FONT_HEADER), header));
+    row->addStretch(1);
+    btn_mode_ = make_button(text(MODE_ORDINARY.button_text), make_font(FONT_MODE_BUTTON), header);
+    btn_mode_->setObjectName(QStringLiteral("btn_mode"));
+    btn_mode_->setFixedWidth(chars_width(btn_mode_, 20));
+    row->addWidget(btn_mode_);
+    connect(btn_mode_, &QPushButton::clicked, &quiz_, &Quiz::toggle_mode);
+    show_mode(quiz_.wagering_mode());
+    return header;
+}
+
+QWidget* ControlPanel::build_question_group()
+{
+    QGroupBox* group = make_group(QStringLiteral("question_group"), TITLE_QUESTIONS, keypad_);
+    // The window colour only, so that the buttons inside keep the toolkit's own unless they are
+    // given one; and only the title is blue, as the labels inside have text colours of their own.
+    QPalette look = group->palette();
+    look.setColor(QPalette::Window, COLOR_QUESTION_GROUP);
+    look.setColor(QPalette::WindowText, BLUE);
+    group->setPalette(look);
+    group->setAutoFillBackground(true);
     const QFont plain = default_font();
+    QVBoxLayout* inner = stack_of(group);
 
-    auto* inner = new QVBoxLayout(group);
-    inner->setSpacing(0);
-
-    auto* nav = new QHBoxLayout;
-    nav->setContentsMargins(0, 5, 0, 5);
-    nav->setSpacing(0);
-    auto* prev = make_button(QStringLiteral("<< Prev"), plain, group);
-    lbl_q_counter = make_label(QStringLiteral("Soal 1 / 5"), make_font("Arial", 10, true), group);
-    set_background(lbl_q_counter, QUESTION_BG);
-    set_text_color(lbl_q_counter, QApplication::palette().color(QPalette::WindowText));
-    auto* next = make_button(QStringLiteral("Next >>"), plain, group);
-    auto* hide = make_button(QStringLiteral("SEMBUNYIKAN"), plain, group);
-    set_background(hide, QColor(0x80, 0x80, 0x80));
-    set_text_color(hide, Qt::white);
-    auto* show_q = make_button(QStringLiteral("TAMPILKAN SOAL"), plain, group);
-    set_background(show_q, QColor(0xff, 0xff, 0x00));
-    auto* show_a = make_button(QStringLiteral("LIHAT JAWABAN"), plain, group);
+    QHBoxLayout* nav = row_with({0, 5, 0, 5});
+    auto* prev = make_button(text(TEXT_PREV), plain, group);
+    lbl_q_counter_ = make_label(QString(), make_font(FONT_COUNTER), group);
+    lbl_q_counter_->setObjectName(QStringLiteral("lbl_q_counter"));
+    // The labels fill their own rows flat, over the shading that the style gives a group's inside.
+    set_background(lbl_q_counter_, COLOR_QUESTION_GROUP);
+    set_text_color(lbl_q_counter_, QApplication::palette().color(QPalette::WindowText));
+    auto* next = make_button(text(TEXT_NEXT), plain, group);
+    auto* hide = make_button(text(TEXT_HIDE), plain, group);
+    set_background(hide, GREY);
+    set_text_color(hide, WHITE);
+    auto* show_q = make_button(text(TEXT_SHOW_QUESTION), plain, group);
+    set_background(show_q, YELLOW);
+    auto* show_a = make_button(text(TEXT_SHOW_ANSWER), plain, group);
     set_background(show_a, LIGHT_GREEN);
     add_spaced(nav, prev, 5, 5);
-    add_spaced(nav, lbl_q_counter, 10, 10);
+    add_spaced(nav, lbl_q_counter_, 10, 10);
     add_spaced(nav, next, 5, 5);
     nav->addStretch(1);
     add_spaced(nav, hide, 5, 5);
     add_spaced(nav, show_q, 2, 2);
     add_spaced(nav, show_a, 2, 2);
     inner->addLayout(nav);
-    connect(prev, &QPushButton::clicked, this, &VelundraApp::prev_question);
-    connect(next, &QPushButton::clicked, this, &VelundraApp::next_question);
-    connect(hide, &QPushButton::clicked, this, &VelundraApp::hide_all_question);
-    connect(show_q, &QPushButton::clicked, this, &VelundraApp::show_question);
-    connect(show_a, &QPushButton::clicked, this, &VelundraApp::show_answer);
+    connect(prev, &QPushButton::clicked, &quiz_, &Quiz::prev_question);
+    connect(next, &QPushButton::clicked, &quiz_, &Quiz::next_question);
+    connect(hide, &QPushButton::clicked, &quiz_, &Quiz::hide_all_question);
+    connect(show_q, &QPushButton::clicked, &quiz_, &Quiz::show_question);
+    connect(show_a, &QPushButton::clicked, &quiz_, &Quiz::show_answer);
 
-    txt_q_operator = new QPlainTextEdit(group);
-    txt_q_operator->setFont(make_font("Arial", 10));
-    txt_q_operator->setMinimumWidth(chars_width(txt_q_operator, 50));
-    txt_q_operator->setFixedHeight(
-        txt_q_operator->fontMetrics().lineSpacing() * 2 +
-        2 * static_cast<int>(txt_q_operator->document()->documentMargin()) +
-        2 * txt_q_operator->frameWidth());
-    txt_q_operator->installEventFilter(this);
-    add_with_margins(inner, txt_q_operator, {5, 5, 5, 5});
+    txt_q_operator_ = new OperatorField<QPlainTextEdit>(this, group);
+    txt_q_operator_->setObjectName(QStringLiteral("txt_q_operator"));
+    txt_q_operator_->setFont(make_font(FONT_PREVIEW));
+    txt_q_operator_->setMinimumWidth(chars_width(txt_q_operator_, 50));
+    txt_q_operator_->setFixedHeight(
+        txt_q_operator_->fontMetrics().lineSpacing() * 2 +
+        2 * static_cast<int>(txt_q_operator_->document()->documentMargin()) +
+        2 * txt_q_operator_->frameWidth());
+    add_with_margins(inner, txt_q_operator_, {5, 5, 5, 5});
 
-    lbl_a_operator =
-        make_label(QStringLiteral("Jawaban: ..."), make_font("Arial", 11, true), group);
-    set_background(lbl_a_operator, QUESTION_BG);
-    set_text_color(lbl_a_operator, QColor(0x00, 0x80, 0x00));
-    lbl_a_operator->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    add_with_margins(inner, lbl_a_operator, {5, 2, 5, 2});
-
-    add_with_margins(static_cast<QBoxLayout*>(parent->layout()), group, {10, 5, 10, 5});
-    update_question_ui();
+    lbl_a_operator_ = make_label(QString(), make_font(FONT_ANSWER_PREVIEW), group);
+    lbl_a_operator_->setObjectName(QStringLiteral("lbl_a_operator"));
+    set_background(lbl_a_operator_, COLOR_QUESTION_GROUP);
+    set_text_color(lbl_a_operator_, GREEN);
+    lbl_a_operator_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    add_with_margins(inner, lbl_a_operator_, {5, 2, 5, 2});
+    return group;
 }
 
-void VelundraApp::build_timer_group(QWidget* parent)
+QWidget* ControlPanel::build_timer_group()
 {
-    auto* group = make_group(QStringLiteral("Timer"), make_font("Arial", 10, true), parent);
+    QGroupBox* group = make_group(QStringLiteral("timer_group"), TITLE_TIMER, keypad_);
     const QFont plain = default_font();
-    auto* inner = new QVBoxLayout(group);
-    inner->setSpacing(0);
+    QVBoxLayout* inner = stack_of(group);
 
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(0);
-    entry_timer = new QLineEdit(QString::number(default_time), group);
-    entry_timer->setFont(make_font("Arial", 12));
-    entry_timer->setFixedWidth(chars_width(entry_timer, 5));
-    entry_timer->installEventFilter(this);
-    auto* set = make_button(QStringLiteral("Set"), plain, group);
-    auto* start = make_button(QStringLiteral("START"), plain, group);
+    QHBoxLayout* row = row_with({0, 2, 0, 2});
+    entry_timer_ = new OperatorField<QLineEdit>(this, group);
+    entry_timer_->setObjectName(QStringLiteral("entry_timer"));
+    entry_timer_->setText(QString::number(Countdown::DEFAULT_TIME));
+    entry_timer_->setFont(make_font(FONT_TIMER_ENTRY));
+    entry_timer_->setFixedWidth(chars_width(entry_timer_, 5));
+    auto* set = make_button(text(TEXT_SET), plain, group);
+    auto* start = make_button(text(TEXT_START), plain, group);
     set_background(start, LIGHT_GREEN);
-    auto* stop = make_button(QStringLiteral("STOP"), plain, group);
+    auto* stop = make_button(text(TEXT_STOP), plain, group);
     set_background(stop, LIGHT_RED);
     row->addStretch(1);
-    add_spaced(row, entry_timer, 5, 5);
+    add_spaced(row, entry_timer_, 5, 5);
     add_spaced(row, set, 2, 2);
     add_spaced(row, start, 5, 5);
     add_spaced(row, stop, 2, 2);
     row->addStretch(1);
     inner->addLayout(row);
-    connect(set, &QPushButton::clicked, this, &VelundraApp::set_timer);
-    connect(start, &QPushButton::clicked, this, &VelundraApp::start_timer);
-    connect(stop, &QPushButton::clicked, this, &VelundraApp::stop_timer);
+    connect(set, &QPushButton::clicked, this, &ControlPanel::set_timer);
+    connect(start, &QPushButton::clicked, &countdown_, &Countdown::start_timer);
+    connect(stop, &QPushButton::clicked, &countdown_, &Countdown::stop_timer);
 
-    lbl_timer_control = make_label(QStringLiteral("00"), make_font("Arial", 16, true), group);
-    set_text_color(lbl_timer_control, Qt::red);
-    add_with_margins(inner, lbl_timer_control, {0, 2, 0, 2}, Qt::AlignHCenter);
-
-    add_with_margins(static_cast<QBoxLayout*>(parent->layout()), group, {10, 5, 10, 5});
+    lbl_timer_control_ =
+        make_label(text(TEXT_COUNT_AT_START), make_font(FONT_TIMER_CONTROL), group);
+    lbl_timer_control_->setObjectName(QStringLiteral("lbl_timer_control"));
+    set_text_color(lbl_timer_control_, RED);
+    add_with_margins(inner, lbl_timer_control_, {0, 2, 0, 2}, Qt::AlignHCenter);
+    return group;
 }
 
-void VelundraApp::build_team_groups(QWidget* parent)
+QWidget* ControlPanel::build_team_groups()
 {
-    score_frame = new QWidget(parent);
+    auto* score_frame = new QWidget(keypad_);
+    score_frame->setObjectName(QStringLiteral("score_frame"));
     auto* row = new RowLayout(score_frame, 3, 5);
-    for (int i = 0; i < teams.size(); ++i) {
-        const Team& team = teams[i];
-        auto* group = make_group(QStringLiteral("%1 (Key: %2)").arg(team.name, team.shortcut),
-                                 make_font("Arial", 10, true), score_frame);
-        group->setAutoFillBackground(true);
-        auto* inner = new QVBoxLayout(group);
-        inner->setSpacing(0);
-
-        auto* score = make_label(QString::number(team.score), make_font("Arial", 20, true), group);
-        score->setAlignment(Qt::AlignCenter);
-        add_with_margins(inner, score, {0, 5, 0, 5}, Qt::AlignHCenter);
-
-        auto* wager = make_button(QStringLiteral("TARUHAN"), make_font("Arial", 8), group);
-        set_background(wager, Qt::cyan);
-        wager->setEnabled(false);
-        add_with_margins(inner, wager, {2, 2, 2, 2});
-
-        auto* right = make_button(QStringLiteral("Benar"), make_font("Arial", 9), group);
-        set_background(right, LIGHT_GREEN);
-        add_with_margins(inner, right, {2, 1, 2, 1});
-
-        auto* wrong = make_button(QStringLiteral("Salah"), make_font("Arial", 9), group);
-        set_background(wrong, LIGHT_RED);
-        add_with_margins(inner, wrong, {2, 1, 2, 1});
-
-        auto* edit = make_button(QStringLiteral("Edit"), make_font("Arial", 8), group);
-        add_with_margins(inner, edit, {2, 2, 2, 2});
-        inner->addStretch(1);
-
-        connect(wager, &QPushButton::clicked, this, [this, i] { set_wager_amount(i); });
-        connect(right, &QPushButton::clicked, this, [this, i] { process_answer(i, true); });
-        connect(wrong, &QPushButton::clicked, this, [this, i] { process_answer(i, false); });
-        connect(edit, &QPushButton::clicked, this, [this, i] { manual_edit(i); });
-
+    for (int i = 0; i < quiz_.team_count(); ++i) {
+        auto* group = new TeamGroup(quiz_.team(i), i, score_frame);
+        connect(group, &TeamGroup::stakeClicked, this, [this, i] { set_wager_amount(i); });
+        connect(group, &TeamGroup::judged, this,
+                [this, i](bool is_correct) { process_answer(i, is_correct); });
+        connect(group, &TeamGroup::editClicked, this, [this, i] { manual_edit(i); });
         row->addWidget(group);
-        team_frames_control.append(group);
-        score_labels_control.append(score);
-        btn_wagers.append(wager);
+        team_frames_control_.append(group);
     }
-    add_with_margins(static_cast<QBoxLayout*>(parent->layout()), score_frame, {10, 0, 10, 0}, {},
-                     1);
+    return score_frame;
 }
 
-void VelundraApp::build_system_group(QWidget* parent)
+QWidget* ControlPanel::build_system_group()
 {
-    auto* group = new QGroupBox(QStringLiteral("Sistem"), parent);
+    auto* group = new QGroupBox(text(TITLE_SYSTEM), keypad_);
+    group->setObjectName(QStringLiteral("system_group"));
     const QFont plain = default_font();
     group->setFont(plain);
-    auto* inner = new QVBoxLayout(group);
+    QVBoxLayout* inner = stack_of(group);
     inner->setContentsMargins(10, 5, 10, 5);
-    inner->setSpacing(0);
 
-    auto* reset =
-        make_button(QStringLiteral("RESET BEL (Spasi)"), make_font("Arial", 10, true), group);
-    set_background(reset, QColor(0xff, 0xa5, 0x00));
+    auto* reset = make_button(text(TEXT_RESET), make_font(FONT_RESET_BUTTON), group);
+    set_background(reset, ORANGE);
     inner->addWidget(reset);
-    connect(reset, &QPushButton::clicked, this, &VelundraApp::reset_buzzer);
+    connect(reset, &QPushButton::clicked, &quiz_, &Quiz::reset_buzzer);
 
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(0);
-    entry_info = new QLineEdit(QStringLiteral("PENYISIHAN"), group);
-    entry_info->setFont(plain);
-    entry_info->setFixedWidth(chars_width(entry_info, 20));
-    entry_info->installEventFilter(this);
-    auto* update = make_button(QStringLiteral("Update Teks"), plain, group);
-    add_spaced(row, entry_info, 2, 2);
+    QHBoxLayout* row = row_with({0, 2, 0, 2});
+    entry_info_ = new OperatorField<QLineEdit>(this, group);
+    entry_info_->setObjectName(QStringLiteral("entry_info"));
+    entry_info_->setText(text(TEXT_CAPTION_ENTRY));
+    entry_info_->setFont(plain);
+    entry_info_->setFixedWidth(chars_width(entry_info_, 20));
+    auto* update = make_button(text(TEXT_UPDATE_CAPTION), plain, group);
+    add_spaced(row, entry_info_, 2, 2);
     row->addWidget(update);
     row->addStretch(1);
     inner->addLayout(row);
-    connect(update, &QPushButton::clicked, this, &VelundraApp::update_info_text);
+    connect(update, &QPushButton::clicked, this, &ControlPanel::update_info_text);
+    return group;
+}
 
-    add_with_margins(static_cast<QBoxLayout*>(parent->layout()), group, {10, 5, 10, 5});
+void ControlPanel::update_question_ui()
+{
+    if (quiz_.questions().isEmpty()) return;
+    const Question& question = quiz_.current_question();
+    txt_q_operator_->setPlainText(question.tanya);
+    lbl_a_operator_->setText(text(TEXT_ANSWER_PREVIEW).arg(question.jawab));
+    lbl_q_counter_->setText(
+        text(TEXT_COUNTER).arg(quiz_.current_q_index() + 1).arg(quiz_.questions().size()));
+}
+
+void ControlPanel::show_mode(bool wagering)
+{
+    const ModeLook& look = mode_look(wagering);
+    btn_mode_->setText(text(look.button_text));
+    set_background(btn_mode_, look.button);
+    for (TeamGroup* group : std::as_const(team_frames_control_))
+        group->show_mode(wagering, quiz_.mode_switched());
+}
+
+void ControlPanel::process_answer(int team, bool is_correct)
+{
+    if (!quiz_.has_team(team)) return;
+    if (!quiz_.process_answer(team, is_correct))
+        dialogs_.warn(this, text(TITLE_WARNING), text(TEXT_NO_STAKE));
+}
+
+void ControlPanel::manual_edit(int team)
+{
+    if (!quiz_.has_team(team)) return;
+    const auto entered =
+        dialogs_.ask_integer(this, text(TITLE_EDIT), text(PROMPT_EDIT).arg(quiz_.team(team).name),
+                             std::nullopt, -SCORE_LIMIT, SCORE_LIMIT);
+    if (entered) quiz_.set_score(team, *entered);
+}
+
+void ControlPanel::set_wager_amount(int team)
+{
+    if (!quiz_.has_team(team)) return;
+    const auto entered =
+        dialogs_.ask_integer(this, text(TITLE_STAKE), text(PROMPT_STAKE).arg(quiz_.team(team).name),
+                             std::nullopt, -SCORE_LIMIT, SCORE_LIMIT);
+    if (entered) quiz_.set_wager(team, *entered);
+}
+
+// The count is 64-bit like the scores; anything the entry holds that is not a whole number
+// within that range is ignored.
+void ControlPanel::set_timer()
+{
+    if (const auto seconds = parse_whole_number(entry_timer_->text()))
+        countdown_.set_timer(*seconds);
+}
+
+void ControlPanel::update_info_text()
+{
+    quiz_.update_info_text(entry_info_->text());
+}
+
+void ControlPanel::give_keys_back()
+{
+    keypad_->setFocus(Qt::OtherFocusReason);
+}
+
+// The audience window closes with the control panel, and the program with both.
+void ControlPanel::closeEvent(QCloseEvent* event)
+{
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow()) child->close();
+    event->accept();
 }

@@ -137,8 +137,9 @@ int CuePlayer::cues_held() const
     return output_ ? static_cast<int>(output_->playing.size()) : 0;
 }
 
-void CuePlayer::play(const QString& filename)
+void CuePlayer::play(Cue cue)
 {
+    const QString filename = cue_file_name(cue);
     const QString path = sounds_dir_.isEmpty()
                              ? resource_path(QStringLiteral("assets/sounds/") + filename)
                              : QDir::cleanPath(QDir(sounds_dir_).filePath(filename));

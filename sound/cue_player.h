@@ -1,6 +1,9 @@
 #pragma once
 
+#include "sound/cue.h"
+
 #include <QString>
+
 #include <memory>
 
 // Plays the short WAV cues. Best effort: a cue that cannot be played is skipped silently.
@@ -15,8 +18,8 @@ public:
 
     // Opens the default audio output once; false when there is none (the program runs silently).
     virtual bool open_output();
-    // Plays assets/sounds/<filename> from the resource base directory, without waiting.
-    virtual void play(const QString& filename);
+    // Plays the cue's file from assets/sounds under the resource base directory, without waiting.
+    virtual void play(Cue cue);
 
     bool output_open() const;
     // Cues loaded and not yet released: those that may still be sounding.

@@ -1,4 +1,4 @@
-#include "app/dialogs.h"
+#include "screens/dialogs.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -81,42 +81,6 @@ class DialogsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void whole_numbers_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::addColumn<qint64>("value");
-        QTest::newRow("a plain number") << "42" << true << qint64(42);
-        QTest::newRow("a negative number") << "-30" << true << qint64(-30);
-        QTest::newRow("an explicit plus sign") << "+7" << true << qint64(7);
-        QTest::newRow("blanks around the number") << "  12 " << true << qint64(12);
-        QTest::newRow("leading zeros") << "007" << true << qint64(7);
-        QTest::newRow("zero is a number") << "0" << true << qint64(0);
-        QTest::newRow("the largest 64-bit number")
-            << "9223372036854775807" << true << std::numeric_limits<qint64>::max();
-        QTest::newRow("one past 64 bits") << "9223372036854775808" << false << qint64(0);
-        QTest::newRow("nothing at all") << "" << false << qint64(0);
-        QTest::newRow("blanks only") << "   " << false << qint64(0);
-        QTest::newRow("a lone sign") << "-" << false << qint64(0);
-        QTest::newRow("a fraction") << "1.5" << false << qint64(0);
-        QTest::newRow("letters") << "abc" << false << qint64(0);
-        QTest::newRow("a blank inside") << "1 2" << false << qint64(0);
-        QTest::newRow("a hexadecimal number") << "0x10" << false << qint64(0);
-        QTest::newRow("digits of another script")
-            << QString::fromUtf8("\u0661\u0662") << false << qint64(0);
-        QTest::newRow("two signs") << "--5" << false << qint64(0);
-    }
-
-    void whole_numbers()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, valid);
-        QFETCH(qint64, value);
-        const auto parsed = parse_whole_number(text);
-        QCOMPARE(parsed.has_value(), valid);
-        if (valid) QCOMPARE(*parsed, value);
-    }
-
     void number_dialog_asks_again_until_a_whole_number_within_bounds()
     {
         QtDialogs dialogs;

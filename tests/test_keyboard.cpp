@@ -1,6 +1,13 @@
+#include "buzzers/keyboard.h"
+#include "screens/style.h"
+#include "screens/widgets.h"
 #include "support/fakes.h"
 
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -8,32 +15,72 @@
 
 namespace {
 
-// Keys go to the window, which hands them to whichever widget really has the focus.
-void type(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+Qt::Key key_for(QChar c)
 {
-    QTest::keyClick(window->windowHandle(), key, modifiers);
+    if (c == QLatin1Char(' ')) return Qt::Key_Space;
+    if (c == QLatin1Char('\n')) return Qt::Key_Return;
+    return static_cast<Qt::Key>(Qt::Key_0 + c.digitValue());
 }
 
-void settle(QWidget* window)
+void activate(QWidget* window)
 {
-    window->show();
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QCoreApplication::processEvents();
+    // Not qWaitForWindowActive: it also counts a window whose transient parent has the focus.
+    QVERIFY(QTest::qWaitFor(
+        [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+}
+
+// Keys go where a real keyboard's would: to the window that has the focus, and inside it to
+// the widget that has the keyboard focus.
+void press(const QString& keys, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWindow* target = QGuiApplication::focusWindow();
+    QVERIFY(target);
+    for (const QChar c : keys)
+        QTest::keyClick(target, key_for(c), modifiers);
+}
+
+void press_on(QWidget* window, const QString& keys)
+{
+    for (const QChar c : keys)
+        QTest::keyClick(window->windowHandle(), key_for(c));
+}
+
+int buzzes(const AppFixture& f)
+{
+    return f.cues.played.count(QStringLiteral("buzzer.wav"));
+}
+
+// Every audience panel, and every widget directly inside it, shows its team colour except the
+// lit one, which is all yellow.
+void verify_panels(AppFixture& f, int lit)
+{
+    for (int i = 0; i < f.quiz().team_count(); ++i) {
+        const QColor expected = i == lit ? QColor(style::COLOR_ACTIVE)
+                                         : QColor::fromString(f.quiz().team(i).orig_color);
+        QWidget* panel = f.ui.display_frames[i];
+        QList<QWidget*> widgets{panel};
+        widgets += panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* widget : widgets)
+            QVERIFY2(background_of(widget) == expected,
+                     qPrintable(QStringLiteral("team %1, %2 is %3")
+                                    .arg(i + 1)
+                                    .arg(widget->metaObject()->className(),
+                                         background_of(widget).name())));
+    }
 }
 
 QString field_text(QWidget* field)
 {
     if (auto* line = qobject_cast<QLineEdit*>(field)) return line->text();
-    if (auto* box = qobject_cast<QPlainTextEdit*>(field)) return box->toPlainText();
-    return {};
+    return static_cast<QPlainTextEdit*>(field)->toPlainText();
 }
 
-QWidget* field_named(const VelundraApp& app, const QString& name)
+QWidget* field_named(const Ui& ui, const QString& name)
 {
-    if (name == QLatin1String("countdown entry")) return app.entry_timer;
-    if (name == QLatin1String("caption entry")) return app.entry_info;
-    return app.txt_q_operator;
+    if (name == QLatin1String("countdown entry")) return ui.entry_timer;
+    if (name == QLatin1String("caption entry")) return ui.entry_info;
+    return ui.txt_q_operator;
 }
 
 } // namespace
@@ -44,134 +91,247 @@ class KeyboardTest : public QObject {
 private slots:
     void initTestCase() { VelundraApp::prepare_toolkit(); }
 
-    void digits_and_space_work_from_the_start()
+    void the_keyboard_starts_on_the_control_panel()
     {
         AppFixture f(team_names(3));
+        QVERIFY(f.started);
         // The audience window opens last, yet the keyboard starts on the control panel.
         QVERIFY(QTest::qWaitFor(
-            [&] { return QGuiApplication::focusWindow() == f.window->windowHandle(); }));
-        settle(f.window.get());
-        type(f.window.get(), Qt::Key_2);
-        QVERIFY(f.app->buzzer_locked);
-        type(f.window.get(), Qt::Key_Space);
-        QVERIFY(!f.app->buzzer_locked);
-        type(f.window.get(), Qt::Key_3, Qt::KeypadModifier);
-        QVERIFY(f.app->buzzer_locked);
-        type(f.window.get(), Qt::Key_Space);
+            [&] { return QGuiApplication::focusWindow() == f.ui.root->windowHandle(); }));
+        QVERIFY(QTest::qWaitForWindowExposed(f.ui.root));
+        press("2");
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+        press(" ");
+        QVERIFY(!f.quiz().buzzer_locked());
+        press("3", Qt::KeypadModifier);
+        QCOMPARE(f.quiz().buzzed_team(), 2);
+    }
+
+    void keys_on_the_control_panel_data()
+    {
+        QTest::addColumn<int>("teams");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("lit");
+        QTest::addColumn<int>("sounds");
+        const int none = Qt::NoModifier;
+        QTest::newRow("key 3 then key 1 lights only team 3 and sounds once")
+            << 4 << "31" << none << 2 << 1;
+        QTest::newRow("the same key twice buzzes once") << 4 << "22" << none << 1 << 1;
+        QTest::newRow("space after a buzz-in lets the next team in")
+            << 4 << "2 3" << none << 2 << 2;
+        QTest::newRow("space with nothing locked lights nothing and stays silent")
+            << 4 << " " << none << -1 << 0;
+        QTest::newRow("a key beyond the last team does nothing") << 3 << "5" << none << -1 << 0;
+        QTest::newRow("a key beyond the last team does not lock the others out")
+            << 3 << "52" << none << 1 << 1;
+        QTest::newRow("the tenth team buzzes in on key 0") << 10 << "0" << none << 9 << 1;
+        QTest::newRow("key 0 with fewer than ten teams does nothing")
+            << 9 << "0" << none << -1 << 0;
+        QTest::newRow("the ninth of ten teams buzzes in on key 9") << 10 << "9" << none << 8 << 1;
+        QTest::newRow("a digit on the number pad buzzes like the top row")
+            << 3 << "3" << int(Qt::KeypadModifier) << 2 << 1;
         // Layouts such as AZERTY need Shift for the digits of the top row.
-        type(f.window.get(), Qt::Key_1, Qt::ShiftModifier);
-        QVERIFY(f.app->buzzer_locked);
+        QTest::newRow("Shift with a digit buzzes") << 3 << "1" << int(Qt::ShiftModifier) << 0 << 1;
+        QTest::newRow("Ctrl with a digit does nothing")
+            << 3 << "1" << int(Qt::ControlModifier) << -1 << 0;
+        QTest::newRow("Alt with a digit does nothing")
+            << 3 << "1" << int(Qt::AltModifier) << -1 << 0;
+    }
+    void keys_on_the_control_panel()
+    {
+        QFETCH(int, teams);
+        QFETCH(QString, keys);
+        QFETCH(int, modifiers);
+        QFETCH(int, lit);
+        QFETCH(int, sounds);
+        AppFixture f(team_names(teams));
+        activate(f.ui.root);
+        QList<QColor> control_before;
+        for (QWidget* group : std::as_const(f.ui.team_frames_control))
+            control_before << background_of(group);
+
+        press(keys, Qt::KeyboardModifiers(modifiers));
+
+        QCOMPARE(f.quiz().buzzer_locked(), lit >= 0);
+        QCOMPARE(f.quiz().buzzed_team(), lit);
+        QCOMPARE(buzzes(f), sounds);
+        QCOMPARE(f.cues.played.size(), sounds);
+        verify_panels(f, lit);
+        // Only the audience sees who buzzed.
+        for (int i = 0; i < teams; ++i)
+            QCOMPARE(background_of(f.ui.team_frames_control[i]), control_before[i]);
     }
 
-    void keys_typed_into_a_field_stay_in_it_data()
+    // The boundaries of the key range, which the clicks above do not reach.
+    void team_for_key_data()
     {
-        QTest::addColumn<QString>("field");
-        QTest::newRow("a digit in the countdown entry") << QStringLiteral("countdown entry");
-        QTest::newRow("a digit in the caption entry") << QStringLiteral("caption entry");
-        QTest::newRow("a digit in the question preview") << QStringLiteral("question preview");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("teams");
+        QTest::addColumn<int>("team");
+        QTest::newRow("1 is the first team") << int(Qt::Key_1) << 2 << 0;
+        QTest::newRow("2 of two teams is the second") << int(Qt::Key_2) << 2 << 1;
+        QTest::newRow("3 of two teams is none") << int(Qt::Key_3) << 2 << -1;
+        QTest::newRow("9 of nine teams is the ninth") << int(Qt::Key_9) << 9 << 8;
+        QTest::newRow("0 of ten teams is the tenth") << int(Qt::Key_0) << 10 << 9;
+        QTest::newRow("0 of nine teams is none") << int(Qt::Key_0) << 9 << -1;
+        QTest::newRow("the key just below 0 is none") << int(Qt::Key_Slash) << 10 << -1;
+        QTest::newRow("the key just above 9 is none") << int(Qt::Key_Colon) << 10 << -1;
+        QTest::newRow("space is none") << int(Qt::Key_Space) << 10 << -1;
+        QTest::newRow("a letter is none") << int(Qt::Key_A) << 10 << -1;
+        QTest::newRow("Shift+1 on a US layout is none") << int(Qt::Key_Exclam) << 10 << -1;
+    }
+    void team_for_key()
+    {
+        QFETCH(int, key);
+        QFETCH(int, teams);
+        QFETCH(int, team);
+        QCOMPARE(KeyboardBuzzers::team_for_key(key, teams), team);
     }
 
-    void keys_typed_into_a_field_stay_in_it()
+    void a_reset_restores_every_panel_silently_data()
     {
-        QFETCH(QString, field);
-        AppFixture f(team_names(3));
-        settle(f.window.get());
-        QWidget* target = field_named(*f.app, field);
-        QTest::mouseClick(target, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), target);
-        const QString before = field_text(target);
-
-        type(f.window.get(), Qt::Key_1);
-        QVERIFY(!f.app->buzzer_locked);
-        QCOMPARE(field_text(target).size(), before.size() + 1);
-        QVERIFY(field_text(target).contains(QLatin1Char('1')));
-
-        // A space there is text too: it must not unlock a team that has buzzed in.
-        f.app->activate_buzzer(0);
-        type(f.window.get(), Qt::Key_Space);
-        QVERIFY(f.app->buzzer_locked);
-        QVERIFY(field_text(target).contains(QLatin1Char(' ')));
+        QTest::addColumn<bool>("by_button");
+        QTest::newRow("the space bar restores the team colours") << false;
+        QTest::newRow("the reset button restores the team colours") << true;
     }
-
-    void leaving_a_field_gives_the_keys_back_data()
+    void a_reset_restores_every_panel_silently()
     {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("Enter leaves the field") << QStringLiteral("enter");
-        QTest::newRow("Escape leaves the field") << QStringLiteral("escape");
-        QTest::newRow("a click on a button leaves the field") << QStringLiteral("button");
-        QTest::newRow("a click on the panel leaves the field") << QStringLiteral("panel");
-        QTest::newRow("a click on a disabled stake button leaves the field")
-            << QStringLiteral("disabled button");
-    }
-
-    void leaving_a_field_gives_the_keys_back()
-    {
-        QFETCH(QString, how);
-        for (const QString field : {"countdown entry", "caption entry", "question preview"}) {
-            AppFixture f(team_names(3));
-            settle(f.window.get());
-            QWidget* target = field_named(*f.app, field);
-            QTest::mouseClick(target, Qt::LeftButton);
-            QCOMPARE(QApplication::focusWidget(), target);
-            const QString before = field_text(target);
-            if (how == QLatin1String("enter"))
-                type(f.window.get(), Qt::Key_Return);
-            else if (how == QLatin1String("escape"))
-                type(f.window.get(), Qt::Key_Escape);
-            else if (how == QLatin1String("button"))
-                QTest::mouseClick(button_named(f.window.get(), "Next >>"), Qt::LeftButton);
-            else if (how == QLatin1String("disabled button"))
-                QTest::mouseClick(f.app->btn_wagers[0], Qt::LeftButton);
-            else
-                QTest::mouseClick(f.app->score_frame, Qt::LeftButton, {}, QPoint(2, 2));
-            QVERIFY2(QApplication::focusWidget() != target, qPrintable(field));
-            QCOMPARE(field_text(target), before);
-
-            type(f.window.get(), Qt::Key_2);
-            QVERIFY2(f.app->buzzer_locked, qPrintable(field));
+        QFETCH(bool, by_button);
+        AppFixture f(team_names(9));
+        activate(f.ui.root);
+        press("8");
+        verify_panels(f, 7);
+        if (by_button) {
+            QPushButton* reset = f.ui.button(QStringLiteral("RESET BEL (Spasi)"));
+            QVERIFY(reset);
+            QTest::mouseClick(reset, Qt::LeftButton);
+        } else {
+            press(" ");
         }
+        QVERIFY(!f.quiz().buzzer_locked());
+        QCOMPARE(f.cues.played, QStringList{"buzzer.wav"});
+        verify_panels(f, -1);
+        // Teams 8 and 9 share the colours of teams 1 and 2.
+        QCOMPARE(background_of(f.ui.display_frames[7]), QColor::fromString(TEAM_COLORS[0]));
+        press("1");
+        verify_panels(f, 0);
     }
 
     void a_clicked_button_is_not_pressed_again_by_the_keyboard()
     {
         AppFixture f(team_names(3));
-        settle(f.window.get());
-        QPushButton* reset = button_named(f.window.get(), "RESET BEL (Spasi)");
+        activate(f.ui.root);
+        QPushButton* reset = f.ui.button(QStringLiteral("RESET BEL (Spasi)"));
         QSignalSpy clicks(reset, &QPushButton::clicked);
         QTest::mouseClick(reset, Qt::LeftButton);
-        type(f.window.get(), Qt::Key_Space);
-        type(f.window.get(), Qt::Key_Return);
+        press(" \n");
         QCOMPARE(clicks.count(), 1);
         // And the digits still buzz after the click.
-        type(f.window.get(), Qt::Key_1);
-        QVERIFY(f.app->buzzer_locked);
+        press("1");
+        QCOMPARE(f.quiz().buzzed_team(), 0);
     }
 
     void a_held_digit_buzzes_only_once()
     {
         AppFixture f(team_names(3));
-        settle(f.window.get());
-        type(f.window.get(), Qt::Key_1);
-        type(f.window.get(), Qt::Key_Space);
-        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"), true);
-        QApplication::sendEvent(QApplication::focusWidget(), &repeat);
-        QVERIFY(!f.app->buzzer_locked);
+        activate(f.ui.root);
+        QWindow* window = f.ui.root->windowHandle();
+        qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+        QCOMPARE(f.quiz().buzzed_team(), 0);
+        press(" ");
+        // The key is still down: the window system repeats it.
+        for (int i = 0; i < 3; ++i)
+            qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_1, Qt::NoModifier,
+                              QStringLiteral("1"), true);
+        qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_1, Qt::NoModifier,
+                          QStringLiteral("1"));
+        QVERIFY(!f.quiz().buzzer_locked());
+        QCOMPARE(buzzes(f), 1);
+        verify_panels(f, -1);
     }
 
-    void keys_with_modifiers_and_keys_on_the_audience_window_do_nothing()
+    void the_audience_window_never_takes_the_keys()
     {
         AppFixture f(team_names(3));
-        settle(f.window.get());
-        type(f.window.get(), Qt::Key_1, Qt::ControlModifier);
-        type(f.window.get(), Qt::Key_1, Qt::AltModifier);
-        QVERIFY(!f.app->buzzer_locked);
-        QWidget* audience = f.app->display_window;
-        audience->activateWindow();
-        type(audience, Qt::Key_1);
-        QVERIFY(!f.app->buzzer_locked);
-        f.app->activate_buzzer(0);
-        type(audience, Qt::Key_Space);
-        QVERIFY(f.app->buzzer_locked);
+        activate(f.ui.root);
+        press("2");
+        // Clicking the projector's window, say to drag it, leaves the keyboard on the panel.
+        QTest::mouseClick(f.ui.display_window, Qt::LeftButton);
+        f.ui.display_window->activateWindow();
+        QTest::qWait(20);
+        QCOMPARE(QGuiApplication::focusWindow(), f.ui.root->windowHandle());
+
+        // Keys that reach the audience window all the same do nothing there.
+        press_on(f.ui.display_window, " 1 3");
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+        QCOMPARE(buzzes(f), 1);
+        verify_panels(f, 1);
+
+        press(" ");
+        press_on(f.ui.display_window, "3");
+        QVERIFY(!f.quiz().buzzer_locked());
+        verify_panels(f, -1);
+    }
+
+    void keys_in_a_text_field_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("leave");
+        for (const char* field : {"countdown entry", "caption entry", "question preview"})
+            for (const char* leave : {"Enter", "Escape", "a click on a button",
+                                      "a click on the panel", "a click on a disabled stake button"})
+                QTest::addRow("%s, left by %s", field, leave)
+                    << QString::fromLatin1(field) << QString::fromLatin1(leave);
+    }
+    void keys_in_a_text_field()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, leave);
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        QWidget* target = field_named(f.ui, field);
+        QTest::mouseClick(target, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), target);
+        const QString before = field_text(target);
+
+        // A digit there is text: it buzzes nobody in.
+        press("1");
+        QVERIFY(!f.quiz().buzzer_locked());
+        QCOMPARE(buzzes(f), 0);
+        // A space there is text too: it must not unlock a team that has buzzed in.
+        f.quiz().activate_buzzer(1);
+        press(" 3");
+        QVERIFY(field_text(target).contains(QStringLiteral("1 3")));
+        QCOMPARE(field_text(target).size(), before.size() + 3);
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+        QCOMPARE(buzzes(f), 1);
+        verify_panels(f, 1);
+        if (target == f.ui.txt_q_operator) {
+            // The preview may hold a question of several lines.
+            press("\n", Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), target);
+            QVERIFY(field_text(target).contains(QStringLiteral("1 3\n")));
+        }
+        const QString typed = field_text(target);
+
+        if (leave == QLatin1String("Enter"))
+            press("\n");
+        else if (leave == QLatin1String("Escape"))
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+        else if (leave == QLatin1String("a click on a button"))
+            QTest::mouseClick(f.ui.button(QStringLiteral("SEMBUNYIKAN")), Qt::LeftButton);
+        else if (leave == QLatin1String("a click on the panel"))
+            QTest::mouseClick(f.ui.lbl_timer_control, Qt::LeftButton);
+        else
+            QTest::mouseClick(f.ui.btn_wagers[0], Qt::LeftButton);
+        QVERIFY(QApplication::focusWidget() != target);
+        QCOMPARE(field_text(target), typed);
+
+        press(" 3");
+        QCOMPARE(f.quiz().buzzed_team(), 2);
+        QCOMPARE(buzzes(f), 2);
+        verify_panels(f, 2);
     }
 };
 

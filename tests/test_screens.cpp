@@ -1,23 +1,40 @@
+#include "screens/audience_window.h"
+#include "screens/control_panel.h"
 #include "screens/row_layout.h"
+#include "screens/style.h"
+#include "screens/widgets.h"
 #include "support/fakes.h"
 
 #include <QAccessible>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
+const QColor LAVENDER = style::COLOR_WAGER_MODE;
+const QColor PLAIN_GREY = style::COLOR_DEFAULT_BG;
+const QColor CYAN(Qt::cyan);
+const QColor YELLOW(Qt::yellow);
+
+// A label's new size reaches the window through one layout level per turn of the event loop.
 void settle(QWidget* window)
 {
     window->show();
-    QCoreApplication::processEvents();
-    if (window->layout()) window->layout()->activate();
-    QCoreApplication::processEvents();
+    for (int turn = 0; turn < 4; ++turn) {
+        QCoreApplication::processEvents();
+        if (window->layout()) window->layout()->activate();
+    }
 }
 
 QList<QWidget*> direct_children(const QWidget* parent)
@@ -66,6 +83,107 @@ bool contains_colour(const QImage& image, const QColor& colour)
     return false;
 }
 
+// A button's face as the style paints it in the given colour: Fusion shades buttons, so the face
+// is compared with a stand-in button of the same size and state.
+bool painted_as(QPushButton* button, const QColor& color)
+{
+    QPushButton reference(button->text());
+    reference.setFont(button->font());
+    reference.setEnabled(button->isEnabled());
+    reference.resize(button->size());
+    set_background(&reference, color);
+    const QImage shown = button->grab().toImage();
+    const QImage expected = reference.grab().toImage();
+    if (shown.size() != expected.size()) return false;
+    const int x = 6; // left of the caption
+    for (int y = 0; y < shown.height(); ++y)
+        if (shown.pixelColor(x, y) != expected.pixelColor(x, y)) return false;
+    return true;
+}
+
+// The middle of a button's face, clear of its outline (which Fusion takes from the window colour
+// around it) and of its caption.
+QColor face_of(QPushButton* button)
+{
+    const QImage image = button->grab().toImage();
+    return image.pixelColor(6, image.height() / 2);
+}
+
+// The face of a button that nobody gave a colour.
+QColor default_face_like(QPushButton* button)
+{
+    QPushButton reference(button->text());
+    reference.setFont(button->font());
+    reference.resize(button->size());
+    return face_of(&reference);
+}
+
+// Labels and groups fill their background flat; a corner pixel clear of text and frame shows it.
+QColor flat_background(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    return image.pixelColor(image.width() - 2, 1);
+}
+
+QString describe(QWidget* widget)
+{
+    if (auto* button = qobject_cast<QPushButton*>(widget)) return button->text();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return QStringLiteral("label ") + label->text();
+    return QString::fromLatin1(widget->metaObject()->className());
+}
+
+// Runs operations on one team: "switch", "right", "wrong", "stake N", "edit N" go to the quiz;
+// "stake cancel" is the stake dialog of the control panel, cancelled.
+void run(AppFixture& f, const QStringList& actions, int team)
+{
+    for (const QString& action : actions) {
+        const QStringList words = action.split(QLatin1Char(' '));
+        const QString& verb = words[0];
+        const Score number = words.value(1).toLongLong();
+        if (verb == QLatin1String("switch")) {
+            f.quiz().toggle_mode();
+        } else if (verb == QLatin1String("right") || verb == QLatin1String("wrong")) {
+            f.quiz().process_answer(team, verb == QLatin1String("right"));
+        } else if (action == QLatin1String("stake cancel")) {
+            f.dialogs.cancel();
+            f.app->control_panel()->set_wager_amount(team);
+        } else if (verb == QLatin1String("stake")) {
+            f.quiz().set_wager(team, number);
+        } else if (verb == QLatin1String("edit")) {
+            f.quiz().set_score(team, number);
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
+        }
+    }
+}
+
+// A working directory holding soal.json with the given questions, left when the case ends: the
+// program reads its questions from wherever it was started.
+class BankDir {
+public:
+    explicit BankDir(const QList<Question>& questions)
+        : previous_(QDir::currentPath())
+    {
+        QJsonArray entries;
+        for (const Question& q : questions)
+            entries.append(QJsonObject{{QStringLiteral("tanya"), q.tanya},
+                                       {QStringLiteral("jawab"), q.jawab}});
+        QFile file(dir_.filePath(QStringLiteral("soal.json")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(entries).toJson()) < 0)
+            qFatal("cannot write soal.json");
+        file.close();
+        QDir::setCurrent(dir_.path());
+    }
+    ~BankDir() { QDir::setCurrent(previous_); }
+    BankDir(const BankDir&) = delete;
+    BankDir& operator=(const BankDir&) = delete;
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
 } // namespace
 
 class ScreensTest : public QObject {
@@ -77,92 +195,95 @@ private slots:
     void audience_window_at_start()
     {
         AppFixture f(team_names(3));
-        const VelundraApp& app = *f.app;
-        QCOMPARE(app.lbl_info_display->text(), QStringLiteral("BABAK PENYISIHAN"));
-        compare_font(app.lbl_info_display->font(), "Arial", 30, true);
-        QCOMPARE(app.lbl_info_display->palette().color(QPalette::WindowText), QColor("#00ff00"));
-        QCOMPARE(app.lbl_question_display->text(), QString());
-        QVERIFY(app.lbl_question_display->wordWrap());
-        compare_font(app.lbl_question_display->font(), "Arial", 35, true);
-        QCOMPARE(app.lbl_question_display->palette().color(QPalette::WindowText),
-                 QColor("#ffffff"));
-        QCOMPARE(app.lbl_answer_display->text(), QString());
-        QVERIFY(!app.lbl_answer_display->wordWrap());
-        compare_font(app.lbl_answer_display->font(), "Arial", 30, true);
-        QCOMPARE(app.lbl_answer_display->palette().color(QPalette::WindowText), QColor("#7cfc00"));
-        QCOMPARE(app.lbl_timer_display->text(), QStringLiteral("00"));
-        QCOMPARE(app.lbl_timer_display->font().family(), QStringLiteral("Impact"));
-        QCOMPARE(app.lbl_timer_display->font().pointSize(), 80);
-        QCOMPARE(app.lbl_timer_display->palette().color(QPalette::WindowText), QColor(Qt::red));
-        QCOMPARE(app.display_window->palette().color(QPalette::Window), QColor(Qt::black));
+        const Ui& ui = f.ui;
+        QCOMPARE(ui.lbl_info_display->text(), QStringLiteral("BABAK PENYISIHAN"));
+        compare_font(ui.lbl_info_display->font(), "Arial", 30, true);
+        QCOMPARE(ui.lbl_info_display->palette().color(QPalette::WindowText), QColor("#00ff00"));
+        QCOMPARE(ui.lbl_question_display->text(), QString());
+        QVERIFY(ui.lbl_question_display->wordWrap());
+        compare_font(ui.lbl_question_display->font(), "Arial", 35, true);
+        QCOMPARE(ui.lbl_question_display->palette().color(QPalette::WindowText), QColor("#ffffff"));
+        QCOMPARE(ui.lbl_answer_display->text(), QString());
+        QVERIFY(!ui.lbl_answer_display->wordWrap());
+        compare_font(ui.lbl_answer_display->font(), "Arial", 30, true);
+        QCOMPARE(ui.lbl_answer_display->palette().color(QPalette::WindowText), QColor("#7cfc00"));
+        QCOMPARE(ui.lbl_timer_display->text(), QStringLiteral("00"));
+        QCOMPARE(ui.lbl_timer_display->font().family(), QStringLiteral("Impact"));
+        QCOMPARE(ui.lbl_timer_display->font().pointSize(), 80);
+        QCOMPARE(ui.lbl_timer_display->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(ui.display_window->palette().color(QPalette::Window), QColor(Qt::black));
 
         for (int i = 0; i < 3; ++i) {
-            QFrame* panel = app.display_frames[i];
-            QCOMPARE(panel->frameWidth(), 5);
+            QWidget* panel = ui.display_frames[i];
+            // The ridge is around the panel, which fills it to its inner edge.
+            auto* ridge = qobject_cast<QFrame*>(panel->parentWidget());
+            QVERIFY(ridge);
+            QCOMPARE(ridge->frameWidth(), 5);
+            QCOMPARE(panel->geometry(), ridge->contentsRect());
             const QList<QWidget*> children = direct_children(panel);
             QCOMPARE(children.size(), 3);
-            QCOMPARE(text_of(children[0]), app.teams[i].name);
+            QCOMPARE(text_of(children[0]), f.quiz().team(i).name);
             compare_font(children[0]->font(), "Arial", 20, true);
-            QCOMPARE(children[1], app.display_labels_score[i]);
-            QCOMPARE(app.display_labels_score[i]->text(), QStringLiteral("0"));
+            QCOMPARE(children[1], ui.display_labels_score[i]);
+            QCOMPARE(ui.display_labels_score[i]->text(), QStringLiteral("0"));
             compare_font(children[1]->font(), "Arial", 60, true);
-            QCOMPARE(children[2], app.display_labels_wager[i]);
-            QCOMPARE(app.display_labels_wager[i]->text(), QString());
+            QCOMPARE(children[2], ui.display_labels_wager[i]);
+            QCOMPARE(ui.display_labels_wager[i]->text(), QString());
             compare_font(children[2]->font(), "Arial", 20, true);
             QCOMPARE(children[2]->palette().color(QPalette::WindowText), QColor("#800000"));
             for (QWidget* w : children)
-                QCOMPARE(w->palette().color(QPalette::Window), QColor(app.teams[i].orig_color));
+                QCOMPARE(w->palette().color(QPalette::Window), QColor(f.quiz().team(i).orig_color));
         }
     }
 
     void audience_rows_stack_in_order_and_only_the_team_area_grows()
     {
         AppFixture f(team_names(3));
-        VelundraApp& app = *f.app;
-        QWidget* window = app.display_window;
+        const Ui& ui = f.ui;
+        QWidget* window = ui.display_window;
         settle(window);
-        const QList<QWidget*> rows{app.lbl_info_display, app.lbl_question_display,
-                                   app.lbl_answer_display, app.display_frames[0],
-                                   app.lbl_timer_display};
+        const QList<QWidget*> rows{ui.lbl_info_display, ui.lbl_question_display,
+                                   ui.lbl_answer_display, ui.display_frames[0],
+                                   ui.lbl_timer_display};
         for (int i = 1; i < rows.size(); ++i)
             QVERIFY2(rows[i - 1]->mapTo(window, QPoint()).y() <
                          rows[i]->mapTo(window, QPoint()).y(),
                      qPrintable(QString::number(i)));
-        const QList<int> heights{app.lbl_info_display->height(), app.lbl_question_display->height(),
-                                 app.lbl_answer_display->height(), app.lbl_timer_display->height()};
-        const int panel_height = app.display_frames[0]->height();
+        const QList<int> heights{ui.lbl_info_display->height(), ui.lbl_question_display->height(),
+                                 ui.lbl_answer_display->height(), ui.lbl_timer_display->height()};
+        const int panel_height = ui.display_frames[0]->height();
         window->resize(1200, 900);
         settle(window);
-        QCOMPARE((QList<int>{app.lbl_info_display->height(), app.lbl_question_display->height(),
-                             app.lbl_answer_display->height(), app.lbl_timer_display->height()}),
+        QCOMPARE((QList<int>{ui.lbl_info_display->height(), ui.lbl_question_display->height(),
+                             ui.lbl_answer_display->height(), ui.lbl_timer_display->height()}),
                  heights);
-        QCOMPARE(app.display_frames[0]->height(), panel_height + 200);
-        QCOMPARE(app.lbl_timer_display->mapTo(window, QPoint()).y() +
-                     app.lbl_timer_display->height() + 10,
+        QCOMPARE(ui.display_frames[0]->height(), panel_height + 200);
+        QCOMPARE(ui.lbl_timer_display->mapTo(window, QPoint()).y() +
+                     ui.lbl_timer_display->height() + 10,
                  900);
     }
 
     void control_panel_at_start()
     {
         AppFixture f(team_names(3));
-        VelundraApp& app = *f.app;
-        QCOMPARE(app.btn_mode->text(), QStringLiteral("Mode: BIASA"));
-        compare_font(app.btn_mode->font(), "Arial", 10, true);
-        QCOMPARE(app.btn_mode->palette().color(QPalette::Button), QColor("#d3d3d3"));
-        QCOMPARE(app.txt_q_operator->font().family(), QStringLiteral("Arial"));
-        QCOMPARE(app.txt_q_operator->font().pointSize(), 10);
-        QVERIFY(!app.txt_q_operator->isReadOnly());
-        QCOMPARE(app.lbl_a_operator->palette().color(QPalette::WindowText), QColor("#008000"));
-        compare_font(app.lbl_a_operator->font(), "Arial", 11, true);
-        QCOMPARE(app.entry_timer->text(), QStringLiteral("10"));
-        compare_font(app.entry_timer->font(), "Arial", 12, false);
-        QCOMPARE(app.lbl_timer_control->text(), QStringLiteral("00"));
-        compare_font(app.lbl_timer_control->font(), "Arial", 16, true);
-        QCOMPARE(app.lbl_timer_control->palette().color(QPalette::WindowText), QColor(Qt::red));
-        QCOMPARE(app.entry_info->text(), QStringLiteral("PENYISIHAN"));
+        const Ui& ui = f.ui;
+        QCOMPARE(ui.btn_mode->text(), QStringLiteral("Mode: BIASA"));
+        compare_font(ui.btn_mode->font(), "Arial", 10, true);
+        QCOMPARE(ui.btn_mode->palette().color(QPalette::Button), QColor("#d3d3d3"));
+        QCOMPARE(ui.txt_q_operator->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(ui.txt_q_operator->font().pointSize(), 10);
+        QVERIFY(!ui.txt_q_operator->isReadOnly());
+        QCOMPARE(ui.lbl_a_operator->palette().color(QPalette::WindowText), QColor("#008000"));
+        compare_font(ui.lbl_a_operator->font(), "Arial", 11, true);
+        QCOMPARE(ui.entry_timer->text(), QStringLiteral("10"));
+        compare_font(ui.entry_timer->font(), "Arial", 12, false);
+        QCOMPARE(ui.lbl_timer_control->text(), QStringLiteral("00"));
+        compare_font(ui.lbl_timer_control->font(), "Arial", 16, true);
+        QCOMPARE(ui.lbl_timer_control->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(ui.entry_info->text(), QStringLiteral("PENYISIHAN"));
 
         for (int i = 0; i < 3; ++i) {
-            QGroupBox* group = app.team_frames_control[i];
+            QGroupBox* group = ui.team_frames_control[i];
             QCOMPARE(group->title(), QStringLiteral("Team %1 (Key: %1)").arg(i + 1));
             compare_font(group->font(), "Arial", 10, true);
             const QList<QWidget*> children = direct_children(group);
@@ -170,47 +291,46 @@ private slots:
             for (QWidget* w : children)
                 texts << text_of(w);
             QCOMPARE(texts, (QStringList{"0", "TARUHAN", "Benar", "Salah", "Edit"}));
-            QCOMPARE(children[0], app.score_labels_control[i]);
-            QCOMPARE(children[1], app.btn_wagers[i]);
+            QCOMPARE(children[0], ui.score_labels_control[i]);
+            QCOMPARE(children[1], ui.btn_wagers[i]);
             compare_font(children[0]->font(), "Arial", 20, true);
             compare_font(children[1]->font(), "Arial", 8, false);
             compare_font(children[2]->font(), "Arial", 9, false);
             compare_font(children[3]->font(), "Arial", 9, false);
             compare_font(children[4]->font(), "Arial", 8, false);
-            QVERIFY(!app.btn_wagers[i]->isEnabled());
+            QVERIFY(!ui.btn_wagers[i]->isEnabled());
             QCOMPARE(children[1]->palette().color(QPalette::Button), QColor(Qt::cyan));
             QCOMPARE(children[2]->palette().color(QPalette::Button), QColor("#90ee90"));
             QCOMPARE(children[3]->palette().color(QPalette::Button), QColor("#ffcccb"));
         }
         // Buttons never hold the keyboard, so no key press can click one.
-        for (QPushButton* button : f.window->findChildren<QPushButton*>())
+        for (QPushButton* button : ui.root->findChildren<QPushButton*>())
             QCOMPARE(button->focusPolicy(), Qt::NoFocus);
     }
 
     void control_panel_sections_and_rows_read_in_order()
     {
         AppFixture f(team_names(3));
-        VelundraApp& app = *f.app;
-        settle(f.window.get());
-        QWidget* root = f.window.get();
+        const Ui& ui = f.ui;
+        QWidget* root = ui.root;
+        settle(root);
         auto y_of = [&](const QWidget* w) { return w->mapTo(root, QPoint()).y(); };
         auto x_of = [&](const QWidget* w) { return w->mapTo(root, QPoint()).x(); };
-        QGroupBox* question_group = qobject_cast<QGroupBox*>(app.lbl_q_counter->parentWidget());
-        QGroupBox* timer_group = qobject_cast<QGroupBox*>(app.entry_timer->parentWidget());
-        QGroupBox* system_group = qobject_cast<QGroupBox*>(app.entry_info->parentWidget());
+        QGroupBox* question_group = qobject_cast<QGroupBox*>(ui.lbl_q_counter->parentWidget());
+        QGroupBox* timer_group = qobject_cast<QGroupBox*>(ui.entry_timer->parentWidget());
+        QGroupBox* system_group = qobject_cast<QGroupBox*>(ui.entry_info->parentWidget());
         QVERIFY(question_group && timer_group && system_group);
         QCOMPARE(question_group->title(), QStringLiteral("Database Soal"));
         QCOMPARE(timer_group->title(), QStringLiteral("Timer"));
         QCOMPARE(system_group->title(), QStringLiteral("Sistem"));
-        const QList<int> ys{y_of(app.btn_mode), y_of(question_group), y_of(timer_group),
-                            y_of(app.score_frame), y_of(system_group)};
+        const QList<int> ys{y_of(ui.btn_mode), y_of(question_group), y_of(timer_group),
+                            y_of(ui.score_frame), y_of(system_group)};
         QVERIFY(std::is_sorted(ys.begin(), ys.end()));
         QCOMPARE(y_of(system_group) + system_group->height() + 5, root->height());
 
-        QList<QWidget*> nav{
-            button_named(root, "<< Prev"),        app.lbl_q_counter,
-            button_named(root, "Next >>"),        button_named(root, "SEMBUNYIKAN"),
-            button_named(root, "TAMPILKAN SOAL"), button_named(root, "LIHAT JAWABAN")};
+        QList<QWidget*> nav{ui.button("<< Prev"),        ui.lbl_q_counter,
+                            ui.button("Next >>"),        ui.button("SEMBUNYIKAN"),
+                            ui.button("TAMPILKAN SOAL"), ui.button("LIHAT JAWABAN")};
         for (int i = 1; i < nav.size(); ++i)
             QVERIFY(x_of(nav[i - 1]) < x_of(nav[i]));
         // The three reveal buttons sit at the right edge of the group.
@@ -220,18 +340,18 @@ private slots:
                      question_group->contentsMargins().right() -
                      question_group->layout()->contentsMargins().right());
 
-        QList<QWidget*> timer_row{app.entry_timer, button_named(root, "Set"),
-                                  button_named(root, "START"), button_named(root, "STOP")};
+        QList<QWidget*> timer_row{ui.entry_timer, ui.button("Set"), ui.button("START"),
+                                  ui.button("STOP")};
         for (int i = 1; i < timer_row.size(); ++i)
             QVERIFY(x_of(timer_row[i - 1]) < x_of(timer_row[i]));
-        QVERIFY(y_of(app.lbl_timer_control) > y_of(app.entry_timer));
-        QCOMPARE(button_named(root, "START")->palette().color(QPalette::Button), QColor("#90ee90"));
-        QCOMPARE(button_named(root, "STOP")->palette().color(QPalette::Button), QColor("#ffcccb"));
-        QCOMPARE(button_named(root, "RESET BEL (Spasi)")->palette().color(QPalette::Button),
+        QVERIFY(y_of(ui.lbl_timer_control) > y_of(ui.entry_timer));
+        QCOMPARE(ui.button("START")->palette().color(QPalette::Button), QColor("#90ee90"));
+        QCOMPARE(ui.button("STOP")->palette().color(QPalette::Button), QColor("#ffcccb"));
+        QCOMPARE(ui.button("RESET BEL (Spasi)")->palette().color(QPalette::Button),
                  QColor("#ffa500"));
-        QVERIFY(x_of(button_named(root, "Update Teks")) > x_of(app.entry_info));
+        QVERIFY(x_of(ui.button("Update Teks")) > x_of(ui.entry_info));
         for (int i = 1; i < 3; ++i)
-            QVERIFY(x_of(app.team_frames_control[i - 1]) < x_of(app.team_frames_control[i]));
+            QVERIFY(x_of(ui.team_frames_control[i - 1]) < x_of(ui.team_frames_control[i]));
     }
 
     void widths_share_what_is_left_equally_data()
@@ -262,19 +382,19 @@ private slots:
     void panels_follow_what_their_labels_need()
     {
         AppFixture f({"A", "A much longer team name", "B"});
-        VelundraApp& app = *f.app;
-        QWidget* window = app.display_window;
+        const Ui& ui = f.ui;
+        QWidget* window = ui.display_window;
         settle(window);
         auto widths = [&] {
             QList<int> w;
-            for (QFrame* panel : app.display_frames)
-                w << panel->width();
+            for (QWidget* panel : ui.display_frames)
+                w << panel->parentWidget()->width();
             return w;
         };
         auto hints = [&] {
             QList<int> h;
-            for (QFrame* panel : app.display_frames)
-                h << panel->sizeHint().width();
+            for (QWidget* panel : ui.display_frames)
+                h << panel->parentWidget()->sizeHint().width();
             return h;
         };
         QList<int> w = widths();
@@ -288,15 +408,15 @@ private slots:
             total += width + 10;
         QCOMPARE(total, window->width() - 20);
 
-        app.display_labels_score[0]->setText(QStringLiteral("123456"));
+        f.quiz().set_score(0, 123456);
         settle(window);
+        QCOMPARE(ui.display_labels_score[0]->text(), QStringLiteral("123456"));
         QVERIFY(widths()[0] > w[0]);
         QVERIFY(widths()[2] < w[2]);
 
         // The control panel's groups follow the same rule.
-        QWidget* root = f.window.get();
-        settle(root);
-        QVERIFY(app.team_frames_control[1]->width() > app.team_frames_control[0]->width());
+        settle(ui.root);
+        QVERIFY(ui.team_frames_control[1]->width() > ui.team_frames_control[0]->width());
     }
 
     void ten_teams_with_large_scores_still_show_every_digit()
@@ -305,29 +425,30 @@ private slots:
         for (int i = 1; i <= 10; ++i)
             names << QStringLiteral("SMA Negeri %1").arg(i);
         AppFixture f(names);
-        VelundraApp& app = *f.app;
+        const Ui& ui = f.ui;
         for (int i = 0; i < 10; ++i) {
             f.dialogs.answer_integer(i % 3 == 0 ? 100000 : 100 * (i + 1));
-            app.manual_edit(i);
+            f.app->control_panel()->manual_edit(i);
         }
-        settle(app.display_window);
+        settle(ui.display_window);
         for (int i = 0; i < 10; ++i) {
-            for (auto* label : app.display_frames[i]->findChildren<QLabel*>()) {
+            for (auto* label : ui.display_frames[i]->findChildren<QLabel*>()) {
                 const int needed = label->fontMetrics().size(0, label->text()).width();
                 QVERIFY2(needed <= label->width() && label->x() >= 0 &&
-                             label->geometry().right() < app.display_frames[i]->width(),
+                             label->geometry().right() < ui.display_frames[i]->width(),
                          qPrintable(QStringLiteral("team %1: '%2' needs %3 of %4 pixels")
                                         .arg(i + 1)
                                         .arg(label->text())
                                         .arg(needed)
                                         .arg(label->width())));
             }
-            QVERIFY(app.display_labels_score[i]->font().pointSizeF() < 60);
+            QVERIFY(ui.display_labels_score[i]->font().pointSizeF() < 60);
         }
+        QCOMPARE(ui.display_labels_score[0]->text(), QStringLiteral("100000"));
         // Back to room enough, back to the full size.
-        app.display_window->resize(6000, 700);
-        settle(app.display_window);
-        for (QLabel* score : app.display_labels_score)
+        ui.display_window->resize(6000, 700);
+        settle(ui.display_window);
+        for (QLabel* score : ui.display_labels_score)
             QCOMPARE(score->font().pointSize(), 60);
     }
 
@@ -348,21 +469,37 @@ private slots:
     {
         QFETCH(QString, row);
         QFETCH(QString, text);
+        // The second question brings the short text back.
+        BankDir bank({{text, text}, {QStringLiteral("12"), QStringLiteral("12")}});
         AppFixture f(team_names(3));
-        VelundraApp& app = *f.app;
-        QLabel* label = row == "question"  ? app.lbl_question_display
-                        : row == "answer"  ? app.lbl_answer_display
-                        : row == "caption" ? app.lbl_info_display
-                                           : app.lbl_timer_display;
+        const Ui& ui = f.ui;
+        QLabel* label = row == "question"  ? ui.lbl_question_display
+                        : row == "answer"  ? ui.lbl_answer_display
+                        : row == "caption" ? ui.lbl_info_display
+                                           : ui.lbl_timer_display;
+        auto show = [&](const QString& shown) {
+            if (row == "question") {
+                f.quiz().show_question();
+            } else if (row == "answer") {
+                f.quiz().show_answer();
+            } else if (row == "caption") {
+                ui.entry_info->setText(shown);
+                f.app->control_panel()->update_info_text();
+            } else {
+                ui.entry_timer->setText(shown);
+                f.app->control_panel()->set_timer();
+            }
+        };
         const int nominal = label->font().pointSize();
-        label->setText(text);
-        settle(app.display_window);
-        app.display_window->grab();
+        show(text);
+        QVERIFY(label->text().endsWith(text, Qt::CaseInsensitive));
+        settle(ui.display_window);
+        ui.display_window->grab();
         QVERIFY(label->font().pointSizeF() < nominal);
         const QRect room = label->contentsRect();
         const QRect needed = label->fontMetrics().boundingRect(
             QRect(0, 0, room.width(), 100000),
-            (label->wordWrap() ? Qt::TextWordWrap : 0) | label->alignment(), text);
+            (label->wordWrap() ? Qt::TextWordWrap : 0) | label->alignment(), label->text());
         QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
                  qPrintable(QStringLiteral("needs %1x%2 in %3x%4")
                                 .arg(needed.width())
@@ -370,69 +507,259 @@ private slots:
                                 .arg(room.width())
                                 .arg(room.height())));
         // The window keeps its size and the teams keep their panels.
-        QCOMPARE(app.display_window->size(), QSize(1000, 700));
-        QVERIFY(app.display_frames[0]->height() > 150);
+        QCOMPARE(ui.display_window->size(), QSize(1000, 700));
+        QVERIFY(ui.display_frames[0]->height() > 150);
 
-        label->setText(QStringLiteral("12"));
-        app.display_window->grab();
+        f.quiz().next_question();
+        show(QStringLiteral("12"));
+        QVERIFY(label->text().endsWith(QStringLiteral("12")));
+        ui.display_window->grab();
         QCOMPARE(label->font().pointSize(), nominal);
     }
 
     void painted_colours_match_on_both_windows()
     {
         AppFixture f(team_names(3));
-        VelundraApp& app = *f.app;
-        QWidget* audience = app.display_window;
+        const Ui& ui = f.ui;
+        QWidget* audience = ui.display_window;
         settle(audience);
         const QPixmap shot = audience->grab();
         QCOMPARE(painted(shot, audience, audience, QPoint(2, 2)), QColor(Qt::black));
         for (int i = 0; i < 3; ++i) {
-            QFrame* panel = app.display_frames[i];
+            QWidget* panel = ui.display_frames[i];
             QCOMPARE(painted(shot, audience, panel, QPoint(8, panel->height() / 2)),
-                     QColor(app.teams[i].orig_color));
+                     QColor(f.quiz().team(i).orig_color));
         }
-        QVERIFY(contains_colour(app.lbl_info_display->grab().toImage(), QColor("#00ff00")));
-        QVERIFY(contains_colour(app.lbl_timer_display->grab().toImage(), QColor(Qt::red)));
-        QVERIFY(contains_colour(app.display_labels_score[0]->grab().toImage(), QColor(Qt::black)));
+        QVERIFY(contains_colour(ui.lbl_info_display->grab().toImage(), QColor("#00ff00")));
+        QVERIFY(contains_colour(ui.lbl_timer_display->grab().toImage(), QColor(Qt::red)));
+        QVERIFY(contains_colour(ui.display_labels_score[0]->grab().toImage(), QColor(Qt::black)));
 
-        QWidget* root = f.window.get();
+        QWidget* root = ui.root;
         settle(root);
         const QPixmap panel = root->grab();
-        auto* question_group = app.lbl_q_counter->parentWidget();
+        auto* question_group = ui.lbl_q_counter->parentWidget();
         QCOMPARE(painted(panel, root, question_group,
                          QPoint(question_group->width() - 20,
-                                app.lbl_a_operator->y() + app.lbl_a_operator->height() / 2)),
+                                ui.lbl_a_operator->y() + ui.lbl_a_operator->height() / 2)),
                  QColor("#e0ffff"));
+        // The step buttons keep the toolkit's own colour, not the group's.
+        for (const char* caption : {"<< Prev", "Next >>"}) {
+            QPushButton* step = ui.button(QString::fromLatin1(caption));
+            QVERIFY2(step, caption);
+            QCOMPARE(step->palette().color(QPalette::Button),
+                     QApplication::palette(step).color(QPalette::Button));
+            QVERIFY2(near(face_of(step), default_face_like(step), 2), caption);
+            QVERIFY2(!same_hue(face_of(step), QColor("#e0ffff")), caption);
+        }
         // Fusion shades a button's face, and lightens a disabled one, but keeps its hue.
         QVERIFY(same_hue(
-            painted(panel, root, app.btn_wagers[0], QPoint(4, app.btn_wagers[0]->height() / 2)),
+            painted(panel, root, ui.btn_wagers[0], QPoint(4, ui.btn_wagers[0]->height() / 2)),
             QColor(Qt::cyan)));
-        QPushButton* right = button_named(app.team_frames_control[0], "Benar");
+        QPushButton* right = ui.team_button(0, "Benar");
         QVERIFY(same_hue(painted(panel, root, right, QPoint(4, right->height() / 2)),
                          QColor("#90ee90")));
-        QPushButton* reset = button_named(root, "RESET BEL (Spasi)");
+        QPushButton* reset = ui.button("RESET BEL (Spasi)");
         QVERIFY(same_hue(painted(panel, root, reset, QPoint(4, reset->height() / 2)),
                          QColor("#ffa500")));
-        QCOMPARE(painted(panel, root, app.score_frame, QPoint(1, 1)), QColor("#f0f0f0"));
+        QCOMPARE(painted(panel, root, ui.score_frame, QPoint(1, 1)), QColor("#f0f0f0"));
         // The question group's title is painted blue.
         QVERIFY(contains_colour(
             question_group->grab(QRect(0, 0, question_group->width(), 20)).toImage(),
             QColor(Qt::blue)));
     }
 
+    void group_colours_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QColor>("mode_colour");
+        QTest::addColumn<QColor>("stake_colour");
+
+        QTest::newRow("after the first switch the whole group is lavender")
+            << QStringList{"switch"} << LAVENDER << LAVENDER;
+        QTest::newRow("after switching back the whole group is #f0f0f0")
+            << QStringList{"switch", "switch"} << PLAIN_GREY << PLAIN_GREY;
+        QTest::newRow("after two switches and back the group is lavender again")
+            << QStringList{"switch", "switch", "switch"} << LAVENDER << LAVENDER;
+        QTest::newRow("a stake turns only its button yellow")
+            << QStringList{"switch", "stake 200"} << LAVENDER << YELLOW;
+        QTest::newRow("a used stake turns its button cyan")
+            << QStringList{"switch", "stake 200", "wrong"} << LAVENDER << CYAN;
+        QTest::newRow("a switch after a stake gives the button the mode colour")
+            << QStringList{"switch", "stake 200", "switch"} << PLAIN_GREY << PLAIN_GREY;
+    }
+
+    void group_colours()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(QColor, mode_colour);
+        QFETCH(QColor, stake_colour);
+
+        AppFixture f({"Alpha", "Beta", "Gamma"});
+        run(f, actions, 0);
+
+        for (int t = 0; t < f.ui.team_frames_control.size(); ++t) {
+            QGroupBox* group = f.ui.team_frames_control[t];
+            QCOMPARE(flat_background(group), mode_colour);
+            const QList<QWidget*> children = direct_children(group);
+            QCOMPARE(children.size(), 5);
+            for (QWidget* child : children) {
+                const bool is_stake = child == f.ui.btn_wagers[t];
+                const QColor expected = is_stake && t == 0 ? stake_colour : mode_colour;
+                const QString what = QStringLiteral("team %1, %2").arg(t + 1).arg(describe(child));
+                if (auto* button = qobject_cast<QPushButton*>(child))
+                    QVERIFY2(painted_as(button, expected), qPrintable(what));
+                else
+                    QVERIFY2(flat_background(child) == expected, qPrintable(what));
+            }
+        }
+    }
+
+    void stake_shown_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QString>("stake_label");
+        QTest::addColumn<QString>("stake_button");
+        QTest::addColumn<QColor>("stake_colour");
+
+        const QString none;
+        const QString input = QStringLiteral("INPUT TARUHAN");
+        const QString limit = QString::number(SCORE_LIMIT);
+
+        QTest::newRow("at start the button reads TARUHAN on cyan")
+            << QStringList{} << none << QStringLiteral("TARUHAN") << CYAN;
+        QTest::newRow("a judgement in the ordinary mode leaves the button alone")
+            << QStringList{"right", "wrong"} << none << QStringLiteral("TARUHAN") << CYAN;
+        QTest::newRow("a switch empties the button in the mode colour")
+            << QStringList{"switch"} << none << input << LAVENDER;
+        QTest::newRow("a stake waits for its judgement on both windows")
+            << QStringList{"switch", "stake 200"} << QStringLiteral("Taruhan: 200")
+            << QStringLiteral("TARUHAN: 200") << YELLOW;
+        QTest::newRow("a negative stake is shown with its sign")
+            << QStringList{"switch", "stake -30"} << QStringLiteral("Taruhan: -30")
+            << QStringLiteral("TARUHAN: -30") << YELLOW;
+        QTest::newRow("a stake judged right is used up")
+            << QStringList{"switch", "stake 200", "right"} << none << input << CYAN;
+        QTest::newRow("a stake judged wrong is used up")
+            << QStringList{"switch", "stake 200", "wrong"} << none << input << CYAN;
+        QTest::newRow("a switch after a stake empties the button in the mode colour")
+            << QStringList{"switch", "stake 200", "switch"} << none << input << PLAIN_GREY;
+        QTest::newRow("a stake of 0 is shown and stays after a refused judgement")
+            << QStringList{"switch", "stake 0", "right"} << QStringLiteral("Taruhan: 0")
+            << QStringLiteral("TARUHAN: 0") << YELLOW;
+        QTest::newRow("a refused judgement without a stake changes nothing")
+            << QStringList{"switch", "edit 40", "wrong"} << none << input << LAVENDER;
+        QTest::newRow("a new stake replaces the old one")
+            << QStringList{"switch", "stake 200", "stake 50"} << QStringLiteral("Taruhan: 50")
+            << QStringLiteral("TARUHAN: 50") << YELLOW;
+        QTest::newRow("a cancelled stake dialog keeps the stake shown")
+            << QStringList{"switch", "stake 200", "stake cancel"} << QStringLiteral("Taruhan: 200")
+            << QStringLiteral("TARUHAN: 200") << YELLOW;
+        QTest::newRow("a cancelled stake dialog shows no stake")
+            << QStringList{"switch", "stake cancel"} << none << input << LAVENDER;
+        QTest::newRow("Edit leaves the stake shown")
+            << QStringList{"switch", "stake 40", "edit 75"} << QStringLiteral("Taruhan: 40")
+            << QStringLiteral("TARUHAN: 40") << YELLOW;
+        QTest::newRow("a stake beyond the limit is shown as the limit")
+            << QStringList{"switch", "stake 9223372036854775807"}
+            << QStringLiteral("Taruhan: ") + limit << QStringLiteral("TARUHAN: ") + limit << YELLOW;
+    }
+
+    void stake_shown()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(QString, stake_label);
+        QFETCH(QString, stake_button);
+        QFETCH(QColor, stake_colour);
+
+        AppFixture f({"Alpha", "Beta", "Gamma"});
+        const Ui& ui = f.ui;
+        const int team = 1;
+        run(f, actions, team);
+        QVERIFY2(f.dialogs.answers.isEmpty(), "an action did not open the dialog it should");
+
+        QCOMPARE(ui.display_labels_wager[team]->text(), stake_label);
+        QCOMPARE(ui.btn_wagers[team]->text(), stake_button);
+        QCOMPARE(background_of(ui.btn_wagers[team]), stake_colour);
+        const QString score = QString::number(f.quiz().team(team).score);
+        QCOMPARE(ui.score_labels_control[team]->text(), score);
+        QCOMPARE(ui.display_labels_score[team]->text(), score);
+        for (int other : {0, 2}) {
+            QCOMPARE(ui.score_labels_control[other]->text(), QStringLiteral("0"));
+            QCOMPARE(ui.display_labels_score[other]->text(), QStringLiteral("0"));
+            QCOMPARE(ui.display_labels_wager[other]->text(), QString());
+        }
+    }
+
+    void switching_twice_clears_the_stake_each_time()
+    {
+        AppFixture f({"Alpha", "Beta"});
+        const Ui& ui = f.ui;
+        for (QPushButton* b : ui.btn_wagers)
+            QVERIFY(!b->isEnabled());
+
+        f.quiz().toggle_mode();
+        QCOMPARE(ui.btn_mode->text(), QStringLiteral("Mode: PERTARUHAN"));
+        QCOMPARE(background_of(ui.btn_mode), QColor(0xdd, 0xa0, 0xdd));
+        QCOMPARE(ui.lbl_info_display->text(), QStringLiteral("BABAK PERTARUHAN"));
+        for (QPushButton* b : ui.btn_wagers) {
+            QVERIFY(b->isEnabled());
+            QCOMPARE(b->text(), QStringLiteral("INPUT TARUHAN"));
+        }
+
+        run(f, {"stake 200"}, 0);
+        run(f, {"stake 70"}, 1);
+        f.quiz().toggle_mode();
+        QCOMPARE(ui.btn_mode->text(), QStringLiteral("Mode: BIASA"));
+        QCOMPARE(background_of(ui.btn_mode), QColor(0xd3, 0xd3, 0xd3));
+        QCOMPARE(ui.lbl_info_display->text(), QStringLiteral("BABAK PENYISIHAN"));
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(ui.display_labels_wager[i]->text(), QString());
+            QCOMPARE(ui.btn_wagers[i]->text(), QStringLiteral("INPUT TARUHAN"));
+            QVERIFY(!ui.btn_wagers[i]->isEnabled());
+        }
+
+        // A stake set in the ordinary mode is cleared by the next switch all the same.
+        run(f, {"stake 500"}, 1);
+        f.quiz().toggle_mode();
+        QCOMPARE(ui.btn_mode->text(), QStringLiteral("Mode: PERTARUHAN"));
+        QCOMPARE(background_of(ui.btn_mode), QColor(0xdd, 0xa0, 0xdd));
+        QCOMPARE(ui.lbl_info_display->text(), QStringLiteral("BABAK PERTARUHAN"));
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(ui.display_labels_wager[i]->text(), QString());
+            QCOMPARE(ui.btn_wagers[i]->text(), QStringLiteral("INPUT TARUHAN"));
+            QVERIFY(ui.btn_wagers[i]->isEnabled());
+        }
+    }
+
+    void a_lit_panel_keeps_its_stake_text_maroon()
+    {
+        AppFixture f(team_names(3));
+        QLabel* stake = f.ui.display_labels_wager[1];
+        f.quiz().toggle_mode();
+        f.quiz().set_wager(1, 200);
+        QCOMPARE(stake->text(), QStringLiteral("Taruhan: 200"));
+        f.quiz().activate_buzzer(1);
+        QCOMPARE(background_of(stake), style::COLOR_ACTIVE);
+        QCOMPARE(stake->palette().color(QPalette::WindowText), style::COLOR_WAGER_TEXT);
+        QCOMPARE(stake->text(), QStringLiteral("Taruhan: 200"));
+        f.quiz().reset_buzzer();
+        QCOMPARE(background_of(stake), QColor(TEAM_COLORS[1]));
+        QCOMPARE(stake->palette().color(QPalette::WindowText), style::COLOR_WAGER_TEXT);
+    }
+
     void every_text_reaches_the_accessibility_interface()
     {
         AppFixture f({"SMA & Co", "B"});
-        VelundraApp& app = *f.app;
+        const Ui& ui = f.ui;
         auto name = [](QWidget* w) {
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
             return iface ? iface->text(QAccessible::Name) : QString();
         };
-        QCOMPARE(name(app.lbl_info_display), QStringLiteral("BABAK PENYISIHAN"));
-        QCOMPARE(name(app.display_labels_score[0]), QStringLiteral("0"));
-        QCOMPARE(name(app.lbl_timer_display), QStringLiteral("00"));
-        QCOMPARE(name(app.btn_mode), QStringLiteral("Mode: BIASA"));
-        QCOMPARE(name(app.team_frames_control[0]), QStringLiteral("SMA & Co (Key: 1)"));
+        QCOMPARE(name(ui.lbl_info_display), QStringLiteral("BABAK PENYISIHAN"));
+        QCOMPARE(name(ui.display_labels_score[0]), QStringLiteral("0"));
+        QCOMPARE(name(ui.lbl_timer_display), QStringLiteral("00"));
+        QCOMPARE(name(ui.btn_mode), QStringLiteral("Mode: BIASA"));
+        QCOMPARE(name(ui.team_frames_control[0]), QStringLiteral("SMA & Co (Key: 1)"));
     }
 };
 

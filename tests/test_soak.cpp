@@ -1,15 +1,18 @@
-#include "screens/styling.h"
+#include "screens/widgets.h"
 #include "support/fakes.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
 #include <limits>
@@ -17,7 +20,16 @@
 
 namespace {
 
-const QColor ACTIVE(COLOR_ACTIVE);
+const QColor ACTIVE(style::COLOR_ACTIVE);
+
+// A click on the window manager's close button: a close that comes from outside the program, as
+// QWindowSystemInterface::handleCloseEvent delivers it.
+void close_as_the_window_manager_does(QWidget* window)
+{
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+}
 
 // A long random run of operator actions on the real windows, with every cross-window agreement
 // checked after each step. A failure names the seed and the last actions that led to it.
@@ -25,22 +37,27 @@ class Soak {
 public:
     Soak(AppFixture& f, std::uint64_t seed)
         : f_(f)
-        , app_(*f.app)
+        , ui_(f.ui)
+        , quiz_(f.quiz())
+        , countdown_(f.countdown())
         , random_(seed)
     {
-        const QWidget* panel = app_.root;
         for (const char* name :
              {"<< Prev", "Next >>", "SEMBUNYIKAN", "TAMPILKAN SOAL", "LIHAT JAWABAN", "Set",
               "START", "STOP", "RESET BEL (Spasi)", "Update Teks"}) {
-            QPushButton* button = button_named(panel, QString::fromLatin1(name));
+            QPushButton* button = ui_.button(QString::fromLatin1(name));
             if (!button) qFatal("no button %s", name);
             buttons_.insert(QString::fromLatin1(name), button);
         }
-        for (QGroupBox* group : std::as_const(app_.team_frames_control))
-            team_buttons_.append({button_named(group, QStringLiteral("Benar")),
-                                  button_named(group, QStringLiteral("Salah")),
-                                  button_named(group, QStringLiteral("Edit"))});
-        caption_ = app_.lbl_info_display->text();
+        for (int i = 0; i < quiz_.team_count(); ++i) {
+            QList<QPushButton*> judge;
+            for (const char* name : {"Benar", "Salah", "Edit"}) {
+                judge << ui_.team_button(i, QString::fromLatin1(name));
+                if (!judge.last()) qFatal("no button %s for team %d", name, i + 1);
+            }
+            team_buttons_.append(judge);
+        }
+        caption_ = ui_.lbl_info_display->text();
     }
 
     // Empty when every check holds, otherwise what broke.
@@ -59,7 +76,7 @@ public:
 private:
     int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random_); }
     bool chance(int percent) { return pick(100) < percent; }
-    int team() { return pick(static_cast<int>(app_.teams.size())); }
+    int team() { return pick(quiz_.team_count()); }
 
     void note(const QString& action)
     {
@@ -132,7 +149,7 @@ private:
         static const QStringList captions{QStringLiteral("final babak"), QStringLiteral("straße"),
                                           QStringLiteral("<b>&amp;</b>"), QString(),
                                           QStringLiteral("1 2 3")};
-        QWidget* panel = app_.root;
+        QWidget* panel = ui_.root;
         switch (pick(16)) {
         case 0:
         case 1: {
@@ -143,7 +160,7 @@ private:
             // A digit buzzes in unless a text field has the keyboard or Ctrl is held.
             const int idx = digit == 0 ? 9 : digit - 1;
             if (!typing() && modifiers != Qt::ControlModifier && lit_before_ < 0 &&
-                idx < app_.teams.size())
+                idx < quiz_.team_count())
                 expected_lit_ = idx;
             key(panel, Qt::Key(Qt::Key_0 + digit), modifiers, QString::number(digit));
             break;
@@ -153,7 +170,7 @@ private:
             key(panel, Qt::Key_Space, Qt::NoModifier, QStringLiteral("space"));
             break;
         case 3:
-            key(app_.display_window, chance(50) ? Qt::Key_1 : Qt::Key_Space, Qt::NoModifier,
+            key(ui_.display_window, chance(50) ? Qt::Key_1 : Qt::Key_Space, Qt::NoModifier,
                 QStringLiteral("on the audience window"));
             break;
         case 4: {
@@ -170,17 +187,17 @@ private:
         case 6: {
             const int i = team();
             answer_next_dialog();
-            click(app_.btn_wagers[i], QStringLiteral("stake of team %1").arg(i + 1));
+            click(ui_.btn_wagers[i], QStringLiteral("stake of team %1").arg(i + 1));
             break;
         }
         case 7:
-            click(app_.btn_mode, QStringLiteral("mode"));
+            click(ui_.btn_mode, QStringLiteral("mode"));
             mode_switched_ = true;
-            caption_ = app_.wagering_mode ? QStringLiteral("BABAK PERTARUHAN")
-                                          : QStringLiteral("BABAK PENYISIHAN");
+            caption_ = quiz_.wagering_mode() ? QStringLiteral("BABAK PERTARUHAN")
+                                             : QStringLiteral("BABAK PENYISIHAN");
             break;
         case 8:
-            type_into(app_.entry_timer, countdown_texts[pick(countdown_texts.size())],
+            type_into(ui_.entry_timer, countdown_texts[pick(countdown_texts.size())],
                       QStringLiteral("the countdown entry"));
             if (chance(70)) click(buttons_[QStringLiteral("Set")], QStringLiteral("Set"));
             break;
@@ -203,11 +220,11 @@ private:
             break;
         }
         case 13:
-            type_into(app_.entry_info, captions[pick(captions.size())],
+            type_into(ui_.entry_info, captions[pick(captions.size())],
                       QStringLiteral("the caption entry"));
             if (chance(70)) {
                 click(buttons_[QStringLiteral("Update Teks")], QStringLiteral("Update Teks"));
-                caption_ = app_.entry_info->text().toUpper();
+                caption_ = ui_.entry_info->text().toUpper();
             }
             break;
         case 14:
@@ -216,7 +233,7 @@ private:
             break;
         case 15:
             note(QStringLiteral("close the audience window"));
-            app_.display_window->close();
+            close_as_the_window_manager_does(ui_.display_window);
             break;
         }
     }
@@ -224,48 +241,48 @@ private:
     // Whether the control panel's keys go to one of its text fields.
     bool typing() const
     {
-        const QWidget* focus = app_.root->focusWidget();
-        return focus && (focus == app_.entry_timer || focus == app_.entry_info ||
-                         focus == app_.txt_q_operator);
+        const QWidget* focus = ui_.root->focusWidget();
+        return focus &&
+               (focus == ui_.entry_timer || focus == ui_.entry_info || focus == ui_.txt_q_operator);
     }
 
     int lit_panel() const
     {
-        for (qsizetype i = 0; i < app_.display_frames.size(); ++i)
-            if (background_of(app_.display_frames[i]) == ACTIVE) return static_cast<int>(i);
+        for (qsizetype i = 0; i < ui_.display_frames.size(); ++i)
+            if (background_of(ui_.display_frames[i]) == ACTIVE) return static_cast<int>(i);
         return -1;
     }
 
     QString check() const
     {
-        const qsizetype n = app_.teams.size();
-        const QList<qsizetype> sizes{
-            app_.display_frames.size(),       app_.display_labels_score.size(),
-            app_.display_labels_wager.size(), app_.team_frames_control.size(),
-            app_.score_labels_control.size(), app_.btn_wagers.size()};
-        for (qsizetype size : sizes)
+        const qsizetype n = quiz_.team_count();
+        const QList<qsizetype> found{
+            ui_.display_frames.size(),       ui_.display_labels_score.size(),
+            ui_.display_labels_wager.size(), ui_.team_frames_control.size(),
+            ui_.score_labels_control.size(), ui_.btn_wagers.size()};
+        for (qsizetype size : found)
             if (size != n)
-                return QStringLiteral("a per-team list has %1 entries for %2 teams")
+                return QStringLiteral("the windows show %1 of a per-team widget for %2 teams")
                     .arg(size)
                     .arg(n);
-        if (!app_.display_window || !app_.display_window->isVisible())
+        if (!ui_.display_window || !ui_.display_window->isVisible())
             return QStringLiteral("the audience window is gone");
 
         int lit = 0;
         for (qsizetype i = 0; i < n; ++i) {
-            const Team& t = app_.teams[i];
+            const Team& t = quiz_.team(int(i));
             const QString score = QString::number(t.score);
-            if (app_.score_labels_control[i]->text() != score ||
-                app_.display_labels_score[i]->text() != score)
+            if (ui_.score_labels_control[i]->text() != score ||
+                ui_.display_labels_score[i]->text() != score)
                 return QStringLiteral("team %1 scores %2 but the labels read %3 and %4")
                     .arg(i + 1)
-                    .arg(score, app_.score_labels_control[i]->text(),
-                         app_.display_labels_score[i]->text());
+                    .arg(score, ui_.score_labels_control[i]->text(),
+                         ui_.display_labels_score[i]->text());
             if (t.score > SCORE_LIMIT || t.score < -SCORE_LIMIT)
                 return QStringLiteral("team %1 scores %2, beyond the limit").arg(i + 1).arg(score);
 
-            const QString stake_label = app_.display_labels_wager[i]->text();
-            const QString stake_button = app_.btn_wagers[i]->text();
+            const QString stake_label = ui_.display_labels_wager[i]->text();
+            const QString stake_button = ui_.btn_wagers[i]->text();
             const bool shown_stake = stake_label == QStringLiteral("Taruhan: %1").arg(t.wager) &&
                                      stake_button == QStringLiteral("TARUHAN: %1").arg(t.wager);
             const bool no_stake = t.wager == 0 && stake_label.isEmpty() &&
@@ -276,15 +293,16 @@ private:
                     .arg(i + 1)
                     .arg(t.wager)
                     .arg(stake_label, stake_button);
-            if (app_.btn_wagers[i]->isEnabled() != app_.wagering_mode)
+            if (ui_.btn_wagers[i]->isEnabled() != quiz_.wagering_mode())
                 return QStringLiteral("stake button %1 enabled outside the wager mode").arg(i + 1);
             if (mode_switched_) {
-                const QColor mode(app_.wagering_mode ? COLOR_WAGER_MODE : COLOR_DEFAULT_BG);
-                if (background_of(app_.team_frames_control[i]) != mode)
+                const QColor mode(quiz_.wagering_mode() ? style::COLOR_WAGER_MODE
+                                                        : style::COLOR_DEFAULT_BG);
+                if (background_of(ui_.team_frames_control[i]) != mode)
                     return QStringLiteral("team group %1 is not in the mode's colour").arg(i + 1);
             }
 
-            QFrame* frame = app_.display_frames[i];
+            QWidget* frame = ui_.display_frames[i];
             const QColor panel = background_of(frame);
             if (panel == ACTIVE)
                 ++lit;
@@ -294,10 +312,10 @@ private:
                 if (background_of(child) != panel)
                     return QStringLiteral("a label of panel %1 differs from its panel").arg(i + 1);
         }
-        if (lit != (app_.buzzer_locked ? 1 : 0))
+        if (lit != (quiz_.buzzer_locked() ? 1 : 0))
             return QStringLiteral("%1 panels lit with the buzzers %2")
                 .arg(lit)
-                .arg(app_.buzzer_locked ? QStringLiteral("locked") : QStringLiteral("free"));
+                .arg(quiz_.buzzer_locked() ? QStringLiteral("locked") : QStringLiteral("free"));
         if (lit_panel() != expected_lit_) {
             const auto panel = [](int i) {
                 return i < 0 ? QStringLiteral("no panel") : QStringLiteral("panel %1").arg(i + 1);
@@ -306,38 +324,38 @@ private:
                 .arg(panel(lit_panel()), panel(expected_lit_));
         }
 
-        const QString count = app_.lbl_timer_control->text();
-        if (app_.lbl_timer_display->text() != count)
+        const QString count = ui_.lbl_timer_control->text();
+        if (ui_.lbl_timer_display->text() != count)
             return QStringLiteral("the countdown reads %1 and %2")
-                .arg(count, app_.lbl_timer_display->text());
-        if (count != QString::number(app_.timer_seconds) &&
-            !(count == QLatin1String("00") && app_.timer_seconds == 0))
+                .arg(count, ui_.lbl_timer_display->text());
+        if (count != QString::number(countdown_.seconds()) &&
+            !(count == QLatin1String("00") && countdown_.seconds() == 0))
             return QStringLiteral("the countdown reads %1 for %2")
                 .arg(count)
-                .arg(app_.timer_seconds);
-        if (app_.timer_running != f_.scheduler.pending())
+                .arg(countdown_.seconds());
+        if (countdown_.running() != f_.scheduler.pending())
             return QStringLiteral("the countdown is %1 with %2 tick pending")
-                .arg(app_.timer_running ? QStringLiteral("running") : QStringLiteral("idle"),
+                .arg(countdown_.running() ? QStringLiteral("running") : QStringLiteral("idle"),
                      f_.scheduler.pending() ? QStringLiteral("a") : QStringLiteral("no"));
 
-        if (app_.btn_mode->text() !=
-            (app_.wagering_mode ? QLatin1String("Mode: PERTARUHAN") : QLatin1String("Mode: BIASA")))
-            return QStringLiteral("the mode button reads %1").arg(app_.btn_mode->text());
-        if (app_.lbl_info_display->text() != caption_)
+        if (ui_.btn_mode->text() != (quiz_.wagering_mode() ? QLatin1String("Mode: PERTARUHAN")
+                                                           : QLatin1String("Mode: BIASA")))
+            return QStringLiteral("the mode button reads %1").arg(ui_.btn_mode->text());
+        if (ui_.lbl_info_display->text() != caption_)
             return QStringLiteral("the caption reads %1, not %2")
-                .arg(app_.lbl_info_display->text(), caption_);
+                .arg(ui_.lbl_info_display->text(), caption_);
 
-        const auto q = app_.current_q_index;
-        if (q < 0 || q >= app_.questions.size())
+        const auto q = quiz_.current_q_index();
+        if (q < 0 || q >= quiz_.questions().size())
             return QStringLiteral("question %1 out of range").arg(q);
-        const Question& current = app_.questions[q];
-        if (app_.lbl_q_counter->text() !=
-                QStringLiteral("Soal %1 / %2").arg(q + 1).arg(app_.questions.size()) ||
-            app_.txt_q_operator->toPlainText() != current.tanya ||
-            app_.lbl_a_operator->text() != QStringLiteral("Jawaban: ") + current.jawab)
+        const Question& current = quiz_.questions()[q];
+        if (ui_.lbl_q_counter->text() !=
+                QStringLiteral("Soal %1 / %2").arg(q + 1).arg(quiz_.questions().size()) ||
+            ui_.txt_q_operator->toPlainText() != current.tanya ||
+            ui_.lbl_a_operator->text() != QStringLiteral("Jawaban: ") + current.jawab)
             return QStringLiteral("the preview does not show question %1").arg(q + 1);
-        const QString shown_q = app_.lbl_question_display->text();
-        const QString shown_a = app_.lbl_answer_display->text();
+        const QString shown_q = ui_.lbl_question_display->text();
+        const QString shown_a = ui_.lbl_answer_display->text();
         if ((!shown_q.isEmpty() && shown_q != current.tanya) ||
             (!shown_a.isEmpty() && shown_a != QStringLiteral("Jawab: ") + current.jawab))
             return QStringLiteral("the audience sees another question than %1").arg(q + 1);
@@ -345,7 +363,9 @@ private:
     }
 
     AppFixture& f_;
-    VelundraApp& app_;
+    const Ui& ui_;
+    const Quiz& quiz_;
+    const Countdown& countdown_;
     std::mt19937_64 random_;
     QMap<QString, QPushButton*> buttons_;
     QList<QList<QPushButton*>> team_buttons_;
@@ -404,10 +424,10 @@ private slots:
         const std::uint64_t steps = env_number("VELUNDRA_SOAK_STEPS", 3000);
 
         AppFixture f(team_names(teams));
-        QVERIFY(f.app->started());
-        QCOMPARE(f.app->questions.size(), 4);
-        f.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QVERIFY(f.started);
+        QCOMPARE(f.quiz().questions().size(), 4);
+        f.ui.root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(f.ui.root));
 
         Soak soak(f, seed);
         for (std::uint64_t i = 1; i <= steps; ++i) {

@@ -1,10 +1,13 @@
-#include "screens/styling.h"
+#include "screens/control_panel.h"
+#include "screens/style.h"
+#include "screens/widgets.h"
 #include "sound/cue_player.h"
 #include "sound/resources.h"
 #include "support/fakes.h"
 
 #define SDL_MAIN_HANDLED
 #include <QFrame>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -14,7 +17,7 @@
 
 namespace {
 
-const QStringList CUE_NAMES{"buzzer.wav", "correct.wav", "wrong.wav", "switch.wav"};
+const QList<Cue> CUES{Cue::Buzzer, Cue::Correct, Cue::Wrong, Cue::Switch};
 
 // A mono 16-bit WAV of one constant level. In the mixed output that level, or the sum of two,
 // marks exactly where a cue sounded and whether two sounded together.
@@ -122,6 +125,8 @@ void make_dir(const QString& path)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Cue)
+
 class SoundTest : public QObject {
     Q_OBJECT
 
@@ -187,9 +192,9 @@ private slots:
         QTemporaryDir elsewhere;
         const QString base = resource_base_dir_for(VELUNDRA_BUILD_DIR, elsewhere.path());
         QCOMPARE(base, QDir::cleanPath(VELUNDRA_BUILD_DIR));
-        for (const QString& name : CUE_NAMES)
-            QVERIFY2(QFileInfo::exists(QDir(base).filePath("assets/sounds/" + name)),
-                     qPrintable(name));
+        for (Cue cue : CUES)
+            QVERIFY2(QFileInfo::exists(QDir(base).filePath("assets/sounds/" + cue_file_name(cue))),
+                     qPrintable(cue_file_name(cue)));
     }
 
     void shipped_cues_are_clean_data()
@@ -231,18 +236,19 @@ private slots:
 
     void every_shipped_cue_is_heard_data()
     {
-        QTest::addColumn<QString>("name");
-        for (const QString& name : CUE_NAMES)
-            QTest::newRow(qPrintable(name + " played from the build tree reaches the output"))
-                << name;
+        QTest::addColumn<Cue>("cue");
+        for (Cue cue : CUES)
+            QTest::newRow(
+                qPrintable(cue_file_name(cue) + " played from the build tree reaches the output"))
+                << cue;
     }
     void every_shipped_cue_is_heard()
     {
-        QFETCH(QString, name);
+        QFETCH(Cue, cue);
         DiskCapture capture(QStringLiteral(VELUNDRA_BUILD_DIR "/assets/sounds"));
         QVERIFY(capture.player->open_output());
         QVERIFY(capture.output_is_16_bit());
-        capture.player->play(name);
+        capture.player->play(cue);
         const Captured out = capture.finish();
         QVERIFY2(out.audible() > capture.rate() / 20, qPrintable(QString::number(out.audible())));
     }
@@ -256,8 +262,8 @@ private slots:
         const int rate = capture.rate();
         write_level_wav(sounds.filePath("buzzer.wav"), 3000, rate * 4 / 10, rate);
         write_level_wav(sounds.filePath("switch.wav"), 4000, rate * 4 / 10, rate);
-        capture.player->play("buzzer.wav");
-        capture.player->play("switch.wav");
+        capture.player->play(Cue::Buzzer);
+        capture.player->play(Cue::Switch);
         const Captured out = capture.finish();
         // Both channels of a tenth of a second at least carry the sum.
         QVERIFY2(out.count(7000) > rate / 10 * 2, qPrintable(QString::number(out.count(7000))));
@@ -285,7 +291,7 @@ private slots:
         }
         DiskCapture capture(sounds.path());
         QVERIFY(capture.player->open_output());
-        capture.player->play("buzzer.wav");
+        capture.player->play(Cue::Buzzer);
         QCOMPARE(capture.player->cues_held(), 0);
         QTest::qWait(100);
         const Captured out = capture.finish();
@@ -301,10 +307,10 @@ private slots:
         QVERIFY(capture.output_is_16_bit());
         const int rate = capture.rate();
         write_level_wav(sounds.filePath("correct.wav"), 3000, rate / 5, rate);
-        capture.player->play("correct.wav");
+        capture.player->play(Cue::Correct);
         QVERIFY(QTest::qWaitFor([] { return Mix_Playing(-1) == 0; }, 10000));
         write_level_wav(sounds.filePath("correct.wav"), -6000, rate / 5, rate);
-        capture.player->play("correct.wav");
+        capture.player->play(Cue::Correct);
         const Captured out = capture.finish();
         QVERIFY(out.count(3000) > rate / 10);
         QVERIFY(out.count(-6000) > rate / 10);
@@ -317,10 +323,10 @@ private slots:
         QVERIFY(capture.player->open_output());
         const int rate = capture.rate();
         write_level_wav(sounds.filePath("switch.wav"), 2000, rate / 20, rate);
-        capture.player->play("switch.wav");
+        capture.player->play(Cue::Switch);
         QCOMPARE(capture.player->cues_held(), 1);
         QVERIFY(QTest::qWaitFor([] { return Mix_Playing(-1) == 0; }, 10000));
-        capture.player->play("switch.wav");
+        capture.player->play(Cue::Switch);
         QCOMPARE(capture.player->cues_held(), 1);
         capture.finish();
     }
@@ -334,13 +340,13 @@ private slots:
         write_level_wav(sounds.filePath("switch.wav"), 1000, rate / 100, rate);
         int most = 0;
         for (int i = 0; i < 3000; ++i) {
-            capture.player->play("switch.wav");
+            capture.player->play(Cue::Switch);
             most = std::max(most, capture.player->cues_held());
             if (i % 100 == 0) QTest::qWait(5);
         }
         QVERIFY2(most <= CuePlayer::MIXING_CHANNELS, qPrintable(QString::number(most)));
         QVERIFY(QTest::qWaitFor([] { return Mix_Playing(-1) == 0; }, 10000));
-        capture.player->play("switch.wav");
+        capture.player->play(Cue::Switch);
         QCOMPARE(capture.player->cues_held(), 1);
         capture.finish();
     }
@@ -353,7 +359,7 @@ private slots:
         CuePlayer player(sounds.path());
         QVERIFY(!player.open_output());
         QVERIFY(!player.output_open());
-        player.play("buzzer.wav");
+        player.play(Cue::Buzzer);
         QCOMPARE(player.cues_held(), 0);
         qputenv("SDL_AUDIODRIVER", "dummy");
     }
@@ -371,13 +377,13 @@ private slots:
         DiskCapture capture(sounds.path());
         {
             AppFixture on(team_names(3), nullptr, capture.player.get());
-            QVERIFY(on.app->started());
+            QVERIFY(on.started);
             QVERIFY(capture.player->output_open());
             const int rate = capture.rate();
             if (shipped) write_level_wav(sounds.filePath("buzzer.wav"), 5000, rate / 5, rate);
-            on.app->activate_buzzer(1);
-            QVERIFY(on.app->buzzer_locked);
-            QCOMPARE(background_of(on.app->display_frames[1]), QColor(COLOR_ACTIVE));
+            QVERIFY(on.quiz().activate_buzzer(1));
+            QVERIFY(on.quiz().buzzer_locked());
+            QCOMPARE(background_of(on.ui.display_frames[1]), style::COLOR_ACTIVE);
             QTest::qWait(100);
         }
         const Captured out = capture.finish();
@@ -397,38 +403,47 @@ private slots:
             // The program's own player, looking for the build tree's cues.
             CuePlayer own;
             AppFixture on(team_names(3), nullptr, &own);
-            QVERIFY(on.app->started());
-            VelundraApp& app = *on.app;
+            QVERIFY(on.started);
+            QVERIFY(!own.output_open());
+            Quiz& quiz = on.quiz();
+            Countdown& countdown = on.countdown();
+            ControlPanel& panel = *on.app->control_panel();
 
-            app.activate_buzzer(2);
-            QVERIFY(app.buzzer_locked);
-            QCOMPARE(background_of(app.display_frames[2]), QColor(COLOR_ACTIVE));
-            app.reset_buzzer();
-            QVERIFY(!app.buzzer_locked);
-            QCOMPARE(background_of(app.display_frames[2]), QColor(app.teams[2].orig_color));
+            QVERIFY(quiz.activate_buzzer(2));
+            QVERIFY(quiz.buzzer_locked());
+            QCOMPARE(background_of(on.ui.display_frames[2]), style::COLOR_ACTIVE);
+            quiz.reset_buzzer();
+            QVERIFY(!quiz.buzzer_locked());
+            QCOMPARE(background_of(on.ui.display_frames[2]), QColor(quiz.team(2).orig_color));
 
             // Every operation that plays a cue, or could, runs to its end.
-            app.show_question();
-            app.show_answer();
-            app.hide_all_question();
-            app.next_question();
-            app.prev_question();
-            app.process_answer(0, true);
-            app.process_answer(1, false);
-            app.toggle_mode();
-            app.set_wager_amount(0);
-            app.process_answer(0, true);
-            app.toggle_mode();
-            app.manual_edit(1);
-            app.update_info_text();
-            app.set_timer();
-            app.start_timer();
+            quiz.show_question();
+            quiz.show_answer();
+            quiz.hide_all_question();
+            quiz.next_question();
+            quiz.prev_question();
+            panel.process_answer(0, true);
+            panel.process_answer(1, false);
+            quiz.toggle_mode();
+            on.dialogs.answer_integer(50);
+            panel.set_wager_amount(0);
+            panel.process_answer(0, true);
+            panel.process_answer(0, true); // no stake left: the warning
+            quiz.toggle_mode();
+            on.dialogs.answer_integer(20);
+            panel.manual_edit(1);
+            panel.update_info_text();
+            panel.set_timer();
+            countdown.start_timer();
             on.scheduler.advance(std::chrono::seconds(30));
-            app.stop_timer();
-            app.play_sound("buzzer.wav");
-            app.play_sound("no_such_cue.wav");
-            QVERIFY(app.display_window);
-            QVERIFY(on.window->isVisible());
+            countdown.stop_timer();
+            on.app->cues().play(Cue::Buzzer);
+            QCOMPARE(quiz.team(0).score, Score{150});
+            QCOMPARE(quiz.team(1).score, Score{20});
+            QCOMPARE(on.dialogs.warnings().size(), 1);
+            QCOMPARE(on.ui.lbl_timer_display->text(), QStringLiteral("0"));
+            QVERIFY(on.ui.display_window->isVisible());
+            QVERIFY(on.ui.root->isVisible());
         }
         QVERIFY(QDir::setCurrent(before));
         qputenv("SDL_AUDIODRIVER", "dummy");

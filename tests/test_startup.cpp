@@ -1,13 +1,23 @@
 #include "app/run.h"
+#include "screens/audience_window.h"
+#include "screens/control_panel.h"
 #include "support/fakes.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QSpontaneKeyEvent>
+#include <QTemporaryFile>
+#include <QWindow>
 #include <QtTest>
+
+#include <cstdio>
+#include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -26,11 +36,11 @@ protected:
     }
 };
 
-QLabel* name_label(const VelundraApp& app, int idx)
+bool any_window_visible()
 {
-    return app.display_frames[idx]
-        ->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)
-        .value(0);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible()) return true;
+    return false;
 }
 
 QString accessible_name(QWidget* widget)
@@ -38,6 +48,71 @@ QString accessible_name(QWidget* widget)
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
     return iface ? iface->text(QAccessible::Name) : QString();
 }
+
+// The window manager's close button: a spontaneous close event delivered to the platform window,
+// as the platform layer hands it on. True when the window accepted it.
+bool close_from_window_manager(QWidget* window)
+{
+    QWindow* handle = window->windowHandle();
+    if (!handle) return false;
+    QCloseEvent event;
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    // notify() keeps the event spontaneous; sendEvent() would clear the mark.
+    QCoreApplication::instance()->notify(handle, &event);
+    return event.isAccepted();
+}
+
+// Team setup that breaks while the names are asked for.
+class FailingDialogs final : public Dialogs {
+public:
+    std::optional<std::int64_t> ask_integer(QWidget*, const QString&, const QString&,
+                                            std::optional<std::int64_t>,
+                                            std::optional<std::int64_t>,
+                                            std::optional<std::int64_t>) override
+    {
+        return 2;
+    }
+    std::optional<QString> ask_text(QWidget*, const QString&, const QString&) override
+    {
+        throw std::runtime_error("boom");
+    }
+    void warn(QWidget*, const QString&, const QString&) override {}
+};
+
+// Everything written to the process's standard error (file descriptor 2) while it lives.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        if (!file_.open()) qFatal("no temporary file for stderr");
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        ::dup2(file_.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { restore(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    QStringList lines()
+    {
+        restore();
+        file_.seek(0);
+        return QString::fromLocal8Bit(file_.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
 
 } // namespace
 
@@ -62,27 +137,50 @@ private slots:
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
+    void a_failing_team_setup_shows_no_window_and_says_why_on_stderr()
+    {
+        ShowWatcher watcher;
+        qApp->installEventFilter(&watcher);
+        FailingDialogs dialogs;
+        RecordingCues cues;
+        FakeScheduler clock;
+        VelundraApp app(AppServices{&dialogs, &clock, &cues});
+        bool started = true;
+        QStringList errors;
+        {
+            StderrCapture capture;
+            started = app.start();
+            errors = capture.lines();
+        }
+        qApp->removeEventFilter(&watcher);
+        QVERIFY(!started);
+        QCOMPARE(watcher.shown, QStringList{});
+        QVERIFY(!any_window_visible());
+        QVERIFY(!app.control_panel());
+        QVERIFY(!app.audience_window());
+        QVERIFY2(errors.contains(QStringLiteral("velundra: team setup failed: boom")),
+                 qPrintable(errors.join(QLatin1Char('\n'))));
+    }
+
     void setup_dialogs_come_first_with_the_control_panel_hidden()
     {
         ScriptedDialogs dialogs;
         RecordingCues cues;
         FakeScheduler clock;
-        QMainWindow window;
+        VelundraApp app(AppServices{&dialogs, &clock, &cues});
         QStringList states;
         dialogs.while_open = [&] {
-            const auto* app = window.findChild<VelundraApp*>();
             states << QStringLiteral("visible=%1 audio=%2 questions=%3 audience=%4")
-                          .arg(window.isVisible())
+                          .arg(any_window_visible())
                           .arg(cues.opened)
-                          .arg(app && !app->questions.isEmpty())
-                          .arg(app && app->display_window);
+                          .arg(!app.quiz().questions().isEmpty())
+                          .arg(app.audience_window() != nullptr);
         };
         dialogs.answer_integer(2);
         dialogs.answer_text(QStringLiteral("Alpha"));
         dialogs.answer_text(QStringLiteral("Beta"));
-        VelundraApp app(&window, AppServices{&dialogs, &clock, &cues});
 
-        QVERIFY(app.started());
+        QVERIFY(app.start());
         QCOMPARE(dialogs.asked.size(), 3);
         const auto& count = dialogs.asked[0];
         QCOMPARE(count.kind, QStringLiteral("integer"));
@@ -97,24 +195,27 @@ private slots:
             QCOMPARE(dialogs.asked[n].prompt,
                      QStringLiteral("Masukkan Nama Tim %1 (Misal: SMA 1):").arg(n));
         }
+        QCOMPARE(states.size(), 3);
         for (const QString& state : states)
             QCOMPARE(state, QStringLiteral("visible=0 audio=1 questions=1 audience=0"));
-        QVERIFY(window.isVisible());
-        QVERIFY(app.display_window && app.display_window->isVisible());
+        QVERIFY(app.control_panel() && app.control_panel()->isVisible());
+        QVERIFY(app.audience_window() && app.audience_window()->isVisible());
     }
 
     void start_values()
     {
         AppFixture f(::team_names(3));
-        const VelundraApp& app = *f.app;
-        QCOMPARE(app.root, f.window.get());
-        QCOMPARE(app.buzzer_locked, false);
-        QCOMPARE(app.timer_running, false);
-        QCOMPARE(app.timer_seconds, Score{0});
-        QCOMPARE(app.default_time, Score{10});
-        QCOMPARE(app.wagering_mode, false);
-        QCOMPARE(app.current_q_index, 0);
-        for (const Team& team : app.teams) {
+        QVERIFY(f.started);
+        QCOMPARE(f.ui.root, f.app->control_panel());
+        QCOMPARE(f.ui.display_window, f.app->audience_window());
+        QCOMPARE(f.quiz().buzzer_locked(), false);
+        QCOMPARE(f.countdown().running(), false);
+        QCOMPARE(f.countdown().seconds(), Score{0});
+        QCOMPARE(Countdown::DEFAULT_TIME, Score{10});
+        QCOMPARE(f.quiz().wagering_mode(), false);
+        QCOMPARE(f.quiz().current_q_index(), 0);
+        QCOMPARE(f.quiz().team_count(), 3);
+        for (const Team& team : f.quiz().teams()) {
             QCOMPARE(team.score, Score{0});
             QCOMPARE(team.wager, Score{0});
         }
@@ -148,20 +249,22 @@ private slots:
         dialogs.answer_text(QStringLiteral("First"));
         dialogs.answer(answer);
         dialogs.answer_text(QStringLiteral("Third"));
-        QMainWindow window;
-        VelundraApp app(&window, AppServices{&dialogs, &clock, &cues});
+        VelundraApp app(AppServices{&dialogs, &clock, &cues});
+        QVERIFY(app.start());
 
         QCOMPARE(dialogs.asked.size(), 4);
-        QCOMPARE(app.teams.size(), 3);
-        QCOMPARE(app.teams[0].name, QStringLiteral("First"));
-        QCOMPARE(app.teams[1].name, name);
-        QCOMPARE(app.teams[2].name, QStringLiteral("Third"));
+        QCOMPARE(app.quiz().team_count(), 3);
+        QCOMPARE(app.quiz().team(0).name, QStringLiteral("First"));
+        QCOMPARE(app.quiz().team(1).name, name);
+        QCOMPARE(app.quiz().team(2).name, QStringLiteral("Third"));
 
-        QLabel* label = name_label(app, 1);
+        const Ui ui(app);
+        QLabel* label = ui.display_name(1);
+        QVERIFY(label);
         QCOMPARE(label->text(), name);
         QCOMPARE(label->textFormat(), Qt::PlainText);
         // What the operator and a screen reader get for the group title, mnemonics aside.
-        QCOMPARE(accessible_name(app.team_frames_control[1]),
+        QCOMPARE(accessible_name(ui.team_frames_control[1]),
                  QStringLiteral("%1 (Key: 2)").arg(name));
         QCOMPARE(accessible_name(label), name);
     }
@@ -171,15 +274,14 @@ private slots:
         AppFixture f(::team_names(10));
         const QStringList colours{"#ffcccc", "#ccffcc", "#ccccff", "#ffffcc", "#ffccff",
                                   "#ccffff", "#e0e0e0", "#ffcccc", "#ccffcc", "#ccccff"};
-        QCOMPARE(f.app->teams.size(), 10);
+        QCOMPARE(f.quiz().team_count(), 10);
         for (int i = 0; i < 10; ++i) {
-            const Team& team = f.app->teams[i];
+            const Team& team = f.quiz().team(i);
             QCOMPARE(team.orig_color, colours[i]);
             QCOMPARE(team.shortcut, QString::number((i + 1) % 10));
-            QCOMPARE(f.app->display_frames[i]->palette().color(QPalette::Window),
-                     QColor(colours[i]));
+            QCOMPARE(f.ui.display_frames[i]->palette().color(QPalette::Window), QColor(colours[i]));
         }
-        QCOMPARE(f.app->team_frames_control[9]->title(), QStringLiteral("Team 10 (Key: 0)"));
+        QCOMPARE(f.ui.team_frames_control[9]->title(), QStringLiteral("Team 10 (Key: 0)"));
     }
 
     void window_titles_and_sizes_data()
@@ -196,45 +298,47 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, width);
         AppFixture f(::team_names(count));
-        QCOMPARE(f.window->windowTitle(),
-                 QStringLiteral("Control Panel - %1 Tim Aktif").arg(count));
-        QCOMPARE(f.window->size(), QSize(width, 800));
+        QMainWindow* root = f.ui.root;
+        QCOMPARE(root->windowTitle(), QStringLiteral("Control Panel - %1 Tim Aktif").arg(count));
+        QCOMPARE(root->size(), QSize(width, 800));
         // Laid out and shown, nothing inside makes the window grow past the size it was given.
         QCoreApplication::processEvents();
-        f.window->layout()->activate();
-        QCOMPARE(f.window->size(), QSize(width, 800));
-        QWidget* audience = f.app->display_window;
+        root->layout()->activate();
+        QCOMPARE(root->size(), QSize(width, 800));
+        QWidget* audience = f.ui.display_window;
         QCOMPARE(audience->windowTitle(), QStringLiteral("Layar Penonton"));
         QCOMPARE(audience->size(), QSize(1000, 700));
         QVERIFY(audience->isWindow());
-        QCOMPARE(audience->parentWidget(), f.window.get());
-        QCOMPARE(f.app->display_frames.size(), count);
-        QCOMPARE(f.app->display_labels_score.size(), count);
-        QCOMPARE(f.app->display_labels_wager.size(), count);
-        QCOMPARE(f.app->team_frames_control.size(), count);
-        QCOMPARE(f.app->score_labels_control.size(), count);
-        QCOMPARE(f.app->btn_wagers.size(), count);
+        QCOMPARE(audience->parentWidget(), root);
+        QCOMPARE(f.ui.display_frames.size(), count);
+        QCOMPARE(f.ui.display_labels_score.size(), count);
+        QCOMPARE(f.ui.display_labels_wager.size(), count);
+        QCOMPARE(f.ui.team_frames_control.size(), count);
+        QCOMPARE(f.ui.score_labels_control.size(), count);
+        QCOMPARE(f.ui.btn_wagers.size(), count);
     }
 
     void quitting_the_application_closes_both_windows()
     {
         AppFixture f(::team_names(2));
-        QPointer<QWidget> audience = f.app->display_window;
+        QPointer<QWidget> root = f.ui.root;
+        QPointer<QWidget> audience = f.ui.display_window;
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         // Only a guard: a refused quit would leave the loop running.
         QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
         QCOMPARE(QApplication::exec(), 0);
-        QVERIFY(!f.window->isVisible());
+        QVERIFY(root && !root->isVisible());
         QVERIFY(audience && !audience->isVisible());
     }
 
     void audience_window_survives_its_close_button_and_closes_with_the_panel()
     {
         AppFixture f(::team_names(2));
-        QPointer<QWidget> audience = f.app->display_window;
-        QVERIFY(!audience->close());
+        QPointer<QWidget> audience = f.ui.display_window;
+        QVERIFY(!close_from_window_manager(audience));
         QVERIFY(audience && audience->isVisible());
-        QVERIFY(f.window->close());
+        QVERIFY(f.ui.root->isVisible());
+        QVERIFY(f.ui.root->close());
         QVERIFY(audience && !audience->isVisible());
     }
 };

@@ -1,7 +1,8 @@
 // Starts the real application with scripted answers to the setup dialogs, plays a few short
 // scenes and saves a picture of each window: the README's screenshots. With "check" it renders
 // the scenes again and compares them with the saved pictures, so that they stay current.
-#include "app/velundra_app.h"
+#include "screens/audience_window.h"
+#include "screens/control_panel.h"
 #include "support/fakes.h"
 
 #include <QApplication>
@@ -40,34 +41,35 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
     // The fixture's clock never moves, so a running countdown shows the same number in every
     // picture, and its player stays silent.
     AppFixture f({QStringLiteral("SMA 1"), QStringLiteral("SMA Harapan"), QStringLiteral("SMK 3")});
-    VelundraApp& app = *f.app;
-    if (!app.started()) return {};
+    if (!f.started) return {};
+    ControlPanel& panel = *f.app->control_panel();
+    Quiz& quiz = f.quiz();
 
     if (scene == QLatin1String("play")) {
         f.dialogs.answer_integer(250);
-        app.manual_edit(0);
-        app.next_question();
-        app.show_question();
-        app.show_answer();
-        app.entry_timer->setText(QStringLiteral("30"));
-        app.set_timer();
-        app.start_timer();
-        app.activate_buzzer(1);
+        panel.manual_edit(0);
+        quiz.next_question();
+        quiz.show_question();
+        quiz.show_answer();
+        f.ui.entry_timer->setText(QStringLiteral("30"));
+        panel.set_timer();
+        f.countdown().start_timer();
+        quiz.activate_buzzer(1);
     } else if (scene == QLatin1String("wager")) {
         f.dialogs.answer_integer(400);
         f.dialogs.answer_integer(150);
-        app.manual_edit(0);
-        app.manual_edit(1);
-        app.toggle_mode();
+        panel.manual_edit(0);
+        panel.manual_edit(1);
+        quiz.toggle_mode();
         f.dialogs.answer_integer(200);
-        app.set_wager_amount(2);
+        panel.set_wager_amount(2);
     }
 
     // Side by side, so that a capture of the screen shows each window whole.
-    app.display_window->move(f.window->frameGeometry().right() + 20, 0);
+    f.ui.display_window->move(panel.frameGeometry().right() + 20, 0);
     wait(400);
-    return {{QStringLiteral("control-") + scene, shot(f.window.get())},
-            {QStringLiteral("audience-") + scene, shot(app.display_window)}};
+    return {{QStringLiteral("control-") + scene, shot(&panel)},
+            {QStringLiteral("audience-") + scene, shot(f.ui.display_window)}};
 }
 
 // The share of pixels that differ by more than a shade, or 1 when the sizes differ.

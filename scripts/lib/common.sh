@@ -125,8 +125,16 @@ velundra_build() {
     cmake --build "$dir" --parallel "$(velundra_jobs)"
 }
 
-# The ordinary set-up of scripts/run and scripts/test: packages, then build/.
+# The ordinary set-up of scripts/test: packages, then everything in build/.
 velundra_setup() {
     velundra_install_base
     velundra_build "$VELUNDRA_ROOT/build"
+}
+
+# The set-up of scripts/run: packages, then the program alone in build/ (the tests, the
+# benchmark and the tools are built by scripts/test when they are wanted).
+velundra_setup_program() {
+    velundra_install_base
+    cmake -S "$VELUNDRA_ROOT" -B "$VELUNDRA_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$VELUNDRA_ROOT/build" --parallel "$(velundra_jobs)" --target velundra
 }

@@ -1,5 +1,16 @@
 #include "support/fakes.h"
 
+#include "screens/audience_window.h"
+#include "screens/control_panel.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
 std::optional<std::int64_t> ScriptedDialogs::ask_integer(QWidget*, const QString& title,
                                                          const QString& prompt,
                                                          std::optional<std::int64_t> initial,
@@ -31,28 +42,12 @@ void ScriptedDialogs::warn(QWidget*, const QString& title, const QString& text)
     if (while_open) while_open();
 }
 
-void FakeScheduler::call_at(TimePoint deadline, std::function<void()> callback)
+QList<ScriptedDialogs::Asked> ScriptedDialogs::warnings() const
 {
-    deadline_ = deadline;
-    callback_ = std::move(callback);
-    ++scheduled_count;
-}
-
-void FakeScheduler::cancel()
-{
-    callback_ = nullptr;
-}
-
-void FakeScheduler::advance(std::chrono::milliseconds by)
-{
-    const TimePoint target = now_ + by;
-    while (callback_ && deadline_ <= target) {
-        now_ = deadline_;
-        auto callback = std::move(callback_);
-        callback_ = nullptr;
-        callback();
-    }
-    now_ = target;
+    QList<Asked> found;
+    for (const Asked& a : asked)
+        if (a.kind == QLatin1String("warn")) found.append(a);
+    return found;
 }
 
 bool RecordingCues::open_output()
@@ -61,10 +56,66 @@ bool RecordingCues::open_output()
     return audible ? CuePlayer::open_output() : false;
 }
 
-void RecordingCues::play(const QString& filename)
+void RecordingCues::play(Cue cue)
 {
-    played.append(filename);
-    if (audible) CuePlayer::play(filename);
+    played.append(cue_file_name(cue));
+    if (audible) CuePlayer::play(cue);
+}
+
+namespace {
+
+template <class W> W* named(const QObject* root, const char* name)
+{
+    W* found = root->findChild<W*>(QString::fromLatin1(name));
+    if (!found) qFatal("no widget named %s", name);
+    return found;
+}
+
+} // namespace
+
+Ui::Ui(const VelundraApp& app)
+    : root(app.control_panel())
+    , display_window(app.audience_window())
+{
+    lbl_info_display = named<QLabel>(display_window, "lbl_info_display");
+    lbl_question_display = named<QLabel>(display_window, "lbl_question_display");
+    lbl_answer_display = named<QLabel>(display_window, "lbl_answer_display");
+    lbl_timer_display = named<QLabel>(display_window, "lbl_timer_display");
+    btn_mode = named<QPushButton>(root, "btn_mode");
+    lbl_q_counter = named<QLabel>(root, "lbl_q_counter");
+    txt_q_operator = named<QPlainTextEdit>(root, "txt_q_operator");
+    lbl_a_operator = named<QLabel>(root, "lbl_a_operator");
+    entry_timer = named<QLineEdit>(root, "entry_timer");
+    lbl_timer_control = named<QLabel>(root, "lbl_timer_control");
+    score_frame = named<QWidget>(root, "score_frame");
+    entry_info = named<QLineEdit>(root, "entry_info");
+    for (int n = 1; n <= MAX_TEAMS; ++n) {
+        auto* panel =
+            display_window->findChild<QWidget*>(QStringLiteral("display_frame_%1").arg(n));
+        auto* group = root->findChild<QGroupBox*>(QStringLiteral("team_frame_control_%1").arg(n));
+        if (!panel || !group) break;
+        display_frames << panel;
+        display_labels_score << named<QLabel>(panel, "display_labels_score");
+        display_labels_wager << named<QLabel>(panel, "display_labels_wager");
+        team_frames_control << group;
+        score_labels_control << named<QLabel>(group, "score_label_control");
+        btn_wagers << named<QPushButton>(group, "btn_wager");
+    }
+}
+
+QPushButton* Ui::button(const QString& caption) const
+{
+    return button_named(root, caption);
+}
+
+QPushButton* Ui::team_button(int team, const QString& caption) const
+{
+    return button_named(team_frames_control.value(team), caption);
+}
+
+QLabel* Ui::display_name(int team) const
+{
+    return display_frames.value(team)->findChild<QLabel*>(QStringLiteral("name"));
 }
 
 AppFixture::AppFixture(const QStringList& names, Scheduler* scheduler_in_use,
@@ -73,17 +124,14 @@ AppFixture::AppFixture(const QStringList& names, Scheduler* scheduler_in_use,
     dialogs.answer_integer(names.size());
     for (const QString& name : names)
         dialogs.answer_text(name);
-    window = std::make_unique<QMainWindow>();
     app = std::make_unique<VelundraApp>(
-        window.get(), AppServices{&dialogs, scheduler_in_use ? scheduler_in_use : &scheduler,
-                                  cues_in_use ? cues_in_use : &cues});
+        AppServices{&dialogs, scheduler_in_use ? scheduler_in_use : &scheduler,
+                    cues_in_use ? cues_in_use : &cues});
+    started = app->start();
+    if (started) ui = Ui(*app);
 }
 
-AppFixture::~AppFixture()
-{
-    app.reset();
-    window.reset();
-}
+AppFixture::~AppFixture() = default;
 
 QStringList team_names(int count)
 {
@@ -95,6 +143,7 @@ QStringList team_names(int count)
 
 QPushButton* button_named(const QWidget* root, const QString& text)
 {
+    if (!root) return nullptr;
     for (QPushButton* button : root->findChildren<QPushButton*>())
         if (button->text() == text) return button;
     return nullptr;

@@ -1,17 +1,26 @@
 #pragma once
 
-#include "app/dialogs.h"
-#include "app/scheduler.h"
 #include "app/velundra_app.h"
+#include "screens/dialogs.h"
 #include "sound/cue_player.h"
+#include "support/fake_clock.h"
 
-#include <QMainWindow>
-#include <QPushButton>
+#include <QList>
 #include <QQueue>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <variant>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
 
 // Answers every dialog from a script and remembers what was asked.
 class ScriptedDialogs final : public Dialogs {
@@ -42,53 +51,78 @@ public:
                                     const QString& prompt) override;
     void warn(QWidget* parent, const QString& title, const QString& text) override;
 
+    // The warnings shown so far.
+    QList<Asked> warnings() const;
+
     QQueue<Answer> answers;
     QList<Asked> asked;
     // Runs while a dialog "is open", as the event loop would (countdown ticks, for example).
     std::function<void()> while_open;
 };
 
-// A clock that moves only when told to, firing the pending callback when its deadline passes.
-class FakeScheduler final : public Scheduler {
-public:
-    TimePoint now() const override { return now_; }
-    void call_at(TimePoint deadline, std::function<void()> callback) override;
-    void cancel() override;
-    bool pending() const override { return static_cast<bool>(callback_); }
-
-    void advance(std::chrono::milliseconds by);
-    TimePoint deadline() const { return deadline_; }
-    int scheduled_count = 0;
-
-private:
-    TimePoint now_{std::chrono::hours(1)};
-    TimePoint deadline_{};
-    std::function<void()> callback_;
-};
-
-// Records every cue asked for; forwards to the real player when `audible` is set.
+// Records every cue asked for, by its file name; forwards to the real player when `audible`.
 class RecordingCues final : public CuePlayer {
 public:
     bool open_output() override;
-    void play(const QString& filename) override;
+    void play(Cue cue) override;
 
     QStringList played;
     bool audible = false;
     bool opened = false;
 };
 
-// A running application with the given team names, started through the real constructor.
+// The widgets a test looks at, found on the running windows by their object names.
+struct Ui {
+    Ui() = default;
+    explicit Ui(const VelundraApp& app);
+
+    QMainWindow* root = nullptr;
+    QWidget* display_window = nullptr;
+
+    QLabel* lbl_info_display = nullptr;
+    QLabel* lbl_question_display = nullptr;
+    QLabel* lbl_answer_display = nullptr;
+    QLabel* lbl_timer_display = nullptr;
+    // The inside of each team's panel: what lights up, holding the name, score and stake.
+    QList<QWidget*> display_frames;
+    QList<QLabel*> display_labels_score;
+    QList<QLabel*> display_labels_wager;
+
+    QPushButton* btn_mode = nullptr;
+    QLabel* lbl_q_counter = nullptr;
+    QPlainTextEdit* txt_q_operator = nullptr;
+    QLabel* lbl_a_operator = nullptr;
+    QLineEdit* entry_timer = nullptr;
+    QLabel* lbl_timer_control = nullptr;
+    QWidget* score_frame = nullptr;
+    QList<QGroupBox*> team_frames_control;
+    QList<QLabel*> score_labels_control;
+    QList<QPushButton*> btn_wagers;
+    QLineEdit* entry_info = nullptr;
+
+    // A button of the control panel by its caption ("Benar" of a team: team_button).
+    QPushButton* button(const QString& caption) const;
+    QPushButton* team_button(int team, const QString& caption) const;
+    // The name label of a team's audience panel.
+    QLabel* display_name(int team) const;
+};
+
+// A running application with the given team names, started through the real start-up.
 struct AppFixture {
     // A scheduler or player given here replaces the fixture's fake one.
     explicit AppFixture(const QStringList& names, Scheduler* scheduler_in_use = nullptr,
                         CuePlayer* cues_in_use = nullptr);
     ~AppFixture();
 
+    Quiz& quiz() { return app->quiz(); }
+    Countdown& countdown() { return app->countdown(); }
+
     ScriptedDialogs dialogs;
     FakeScheduler scheduler;
     RecordingCues cues;
-    std::unique_ptr<QMainWindow> window;
     std::unique_ptr<VelundraApp> app;
+    bool started = false;
+    Ui ui;
 };
 
 QStringList team_names(int count);

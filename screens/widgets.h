@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/constants.h"
+#include "screens/style.h"
 
 #include <QColor>
 #include <QFont>
@@ -12,21 +12,23 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-QFont make_font(const FontSpec& spec);
-QFont make_font(const char* family, int point_size, bool bold = false);
+QFont make_font(const style::FontSpec& spec);
 // The toolkit's default font with every attribute pinned, so that a widget inside a group box
 // does not inherit the group title's font.
 QFont default_font();
 
-// A widget's background: the window colour for frames and labels, the button colour for buttons.
+// A widget's own background, which the widgets inside it inherit unless they have their own:
+// the window colour for frames and labels, the button colour for buttons.
 void set_background(QWidget* widget, const QColor& color);
 void set_text_color(QWidget* widget, const QColor& color);
+// Back to whatever the parent shows.
+void inherit_colors(QWidget* widget);
 QColor background_of(const QWidget* widget);
 
 // Width of n average characters of the widget's font, plus the widget's own frame.
 int chars_width(const QWidget* widget, int chars);
 
-// A group title shows '&' literally instead of turning it into a mnemonic.
+// A group title or a button caption shows '&' literally instead of turning it into a mnemonic.
 QString literal_title(const QString& text);
 
 // Labels never guess rich text: whatever a person typed is shown as typed.
@@ -37,3 +39,5 @@ QPushButton* make_button(const QString& text, const QFont& font, QWidget* parent
 // Adds a widget to a box layout with outer margins of its own (left, top, right, bottom).
 void add_with_margins(QBoxLayout* layout, QWidget* widget, const QMargins& margins,
                       Qt::Alignment alignment = {}, int stretch = 0);
+// Adds a widget to a row with the given pixels to its left and right.
+void add_spaced(QBoxLayout* row, QWidget* widget, int left, int right);

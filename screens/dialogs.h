@@ -36,7 +36,3 @@ public:
                                     const QString& prompt) override;
     void warn(QWidget* parent, const QString& title, const QString& text) override;
 };
-
-// The whole-number rule of the number dialogs: optional sign, decimal digits, blanks around.
-// Returns nullopt for anything else, including numbers outside 64 bits.
-std::optional<std::int64_t> parse_whole_number(const QString& text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/constants.h"
+#include "quiz/types.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "app/scheduler.h"
+#include "quiz/scheduler.h"
 
 QtScheduler::QtScheduler()
 {

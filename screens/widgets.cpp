@@ -1,4 +1,4 @@
-#include "screens/styling.h"
+#include "screens/widgets.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -27,22 +27,17 @@ bool is_button(const QWidget* widget)
 
 } // namespace
 
-QFont make_font(const char* family, int point_size, bool bold)
+QFont make_font(const style::FontSpec& spec)
 {
-    const QString name = QString::fromLatin1(family);
+    const QString name = QString::fromLatin1(spec.family);
     QFont font(name);
     font.setFamilies(families_for(name));
-    font.setPointSize(point_size);
+    font.setPointSize(spec.point_size);
     // Impact is heavy by nature; its condensed stand-in needs bold to read the same from the hall.
     const bool stand_in = name == QLatin1String("Impact") && !QFontDatabase::hasFamily(name);
-    font.setWeight(bold || stand_in ? QFont::Bold : QFont::Normal);
+    font.setWeight(spec.bold || stand_in ? QFont::Bold : QFont::Normal);
     font.setItalic(false);
     return font;
-}
-
-QFont make_font(const FontSpec& spec)
-{
-    return make_font(spec.family, spec.point_size, spec.bold);
 }
 
 QFont default_font()
@@ -71,6 +66,11 @@ void set_text_color(QWidget* widget, const QColor& color)
     palette.setColor(QPalette::ButtonText, color);
     palette.setColor(QPalette::Text, color);
     widget->setPalette(palette);
+}
+
+void inherit_colors(QWidget* widget)
+{
+    widget->setPalette(QPalette());
 }
 
 QColor background_of(const QWidget* widget)
@@ -125,4 +125,11 @@ void add_with_margins(QBoxLayout* layout, QWidget* widget, const QMargins& margi
     box->setSpacing(0);
     box->addWidget(widget, 0, alignment);
     layout->addLayout(box, stretch);
+}
+
+void add_spaced(QBoxLayout* row, QWidget* widget, int left, int right)
+{
+    row->addSpacing(left);
+    row->addWidget(widget);
+    row->addSpacing(right);
 }

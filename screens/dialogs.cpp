@@ -1,4 +1,6 @@
-#include "app/dialogs.h"
+#include "screens/dialogs.h"
+
+#include "quiz/whole_number.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -59,24 +61,16 @@ private:
     QLineEdit* field_ = nullptr;
 };
 
-} // namespace
-
-std::optional<std::int64_t> parse_whole_number(const QString& text)
+// Not every window manager gives the keyboard back to the window that asked once a dialog
+// closes; without this the operator's next digits would go nowhere.
+int run_modal(QDialog& dialog, QWidget* parent)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return std::nullopt;
-    qsizetype i = 0;
-    if (trimmed[0] == QLatin1Char('+') || trimmed[0] == QLatin1Char('-')) ++i;
-    if (i == trimmed.size()) return std::nullopt;
-    for (qsizetype j = i; j < trimmed.size(); ++j) {
-        const QChar c = trimmed[j];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-    }
-    bool ok = false;
-    const qlonglong value = trimmed.toLongLong(&ok, 10);
-    if (!ok) return std::nullopt;
-    return static_cast<std::int64_t>(value);
+    const int result = dialog.exec();
+    if (parent) parent->window()->activateWindow();
+    return result;
 }
+
+} // namespace
 
 std::optional<std::int64_t> QtDialogs::ask_integer(QWidget* parent, const QString& title,
                                                    const QString& prompt,
@@ -104,7 +98,7 @@ std::optional<std::int64_t> QtDialogs::ask_integer(QWidget* parent, const QStrin
         accepted = *value;
         return true;
     };
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (run_modal(dialog, parent) != QDialog::Accepted) return std::nullopt;
     return accepted;
 }
 
@@ -112,7 +106,7 @@ std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title
                                            const QString& prompt)
 {
     LineDialog dialog(parent, title, prompt, QString());
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (run_modal(dialog, parent) != QDialog::Accepted) return std::nullopt;
     return dialog.text();
 }
 
@@ -120,5 +114,5 @@ void QtDialogs::warn(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    run_modal(box, parent);
 }

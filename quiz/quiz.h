@@ -1,0 +1,94 @@
+#pragma once
+
+#include "quiz/types.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+// The competition: its teams with their scores and stakes, the question bank and the question
+// under the cursor, what the audience sees of it, the mode, the caption and the buzzer lock.
+// Every operator action is one function here; every change is announced by a signal, so that
+// each window follows on its own and nothing reads state back out of a widget.
+class Quiz final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Quiz(QObject* parent = nullptr);
+
+    // Set once at start, before any window is built.
+    void set_teams(QList<Team> teams);
+    void set_questions(QList<Question> questions);
+
+    const QList<Team>& teams() const { return teams_; }
+    int team_count() const { return static_cast<int>(teams_.size()); }
+    bool has_team(int index) const { return index >= 0 && index < team_count(); }
+    const Team& team(int index) const { return teams_.at(index); }
+
+    const QList<Question>& questions() const { return questions_; }
+    int current_q_index() const { return current_q_index_; }
+    // The question under the cursor; an empty one while the bank is empty.
+    const Question& current_question() const;
+    bool question_shown() const { return question_shown_; }
+    bool answer_shown() const { return answer_shown_; }
+
+    bool wagering_mode() const { return wagering_mode_; }
+    // From the first switch on, the control panel's team groups wear the mode's colour.
+    bool mode_switched() const { return mode_switched_; }
+    const QString& caption() const { return caption_; }
+
+    bool buzzer_locked() const { return buzzed_team_ >= 0; }
+    // The team that buzzed in first, or -1.
+    int buzzed_team() const { return buzzed_team_; }
+
+    // The question bank and what the audience sees of it.
+    void next_question();
+    void prev_question();
+    void show_question();
+    void show_answer();
+    void hide_all_question();
+
+    // Scoring. False when refused: in the wager mode a team needs a stake first.
+    bool process_answer(int team, bool is_correct);
+    void set_score(int team, Score score);
+    void set_wager(int team, Score stake);
+    void toggle_mode();
+    // The operator's own caption, upper-cased.
+    void update_info_text(const QString& typed);
+
+    // The buzzer lock. False when the press is refused: locked, or no such team.
+    bool activate_buzzer(int team);
+    void reset_buzzer();
+
+    static const QString CAPTION_ORDINARY;
+    static const QString CAPTION_WAGER;
+
+signals:
+    void scoreChanged(int team, Score score);
+    void stakeChanged(int team);
+    void modeChanged(bool wagering);
+    void captionChanged(const QString& caption);
+    void questionChanged();
+    void revealChanged();
+    void buzzedIn(int team);
+    void buzzerReset();
+
+    // The moments the hall hears.
+    void answerJudged(int team, bool is_correct);
+    void modeToggled();
+    void questionShown();
+    void answerShown();
+
+private:
+    void clear_stake(int team, StakeStatus why);
+
+    QList<Team> teams_;
+    QList<Question> questions_;
+    int current_q_index_ = 0;
+    bool question_shown_ = false;
+    bool answer_shown_ = false;
+    bool wagering_mode_ = false;
+    bool mode_switched_ = false;
+    QString caption_ = CAPTION_ORDINARY;
+    int buzzed_team_ = -1;
+};

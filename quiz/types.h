@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// Scores and stakes are 64-bit so that no realistic quiz (and no absurd dialog entry) wraps around.
+using Score = std::int64_t;
+
+inline constexpr Score DEFAULT_SCORE_WIN = 100;
+inline constexpr Score DEFAULT_SCORE_LOSE = -50;
+// The largest score or stake in either direction: the number dialogs accept no more, and sums
+// stop there, so a score never wraps and always fits its label.
+inline constexpr Score SCORE_LIMIT = 999'999'999'999'999;
+
+inline constexpr int MIN_TEAMS = 2;
+inline constexpr int MAX_TEAMS = 10;
+
+// A team's colour belongs to the team from setup on: its panel returns to it after a buzz.
+inline constexpr std::array<const char*, 7> TEAM_COLORS{"#ffcccc", "#ccffcc", "#ccccff", "#ffffcc",
+                                                        "#ffccff", "#ccffff", "#e0e0e0"};
+
+// Where a team's stake stands; the control panel's stake button shows each differently.
+enum class StakeStatus {
+    Untouched, // never set since the start
+    Set,       // waiting for the team's next judgement (a stake of 0 counts as none)
+    Used,      // taken by a judgement
+    Cleared,   // cleared by a mode switch
+};
+
+struct Team {
+    QString name;
+    Score score = 0;
+    Score wager = 0; // 0: no stake set
+    StakeStatus stake = StakeStatus::Untouched;
+    QString orig_color;
+    QString shortcut; // the key text that buzzes the team in
+};
+
+// Team number n (from 1) with the name typed at setup; an empty name becomes "Tim n".
+Team make_team(int number, const QString& typed_name);
+
+struct Question {
+    QString tanya;
+    QString jawab;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+
+class Countdown;
+class Dialogs;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class Quiz;
+class TeamGroup;
+
+// The operator's window: the mode, the question bank with its preview, the countdown, one group
+// per team and the system row. Every button runs one operation of the quiz or the countdown;
+// those that need a number first ask for it here.
+class ControlPanel final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs);
+
+    void process_answer(int team, bool is_correct);
+    void manual_edit(int team);
+    void set_wager_amount(int team);
+    void set_timer();
+    void update_info_text();
+
+    // Hands the keyboard to the buzzers, away from any text field.
+    void give_keys_back();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* build_header();
+    QWidget* build_question_group();
+    QWidget* build_timer_group();
+    QWidget* build_team_groups();
+    QWidget* build_system_group();
+    void update_question_ui();
+    void show_mode(bool wagering);
+
+    Quiz& quiz_;
+    Countdown& countdown_;
+    Dialogs& dialogs_;
+
+    // Holds the keyboard whenever no text field has it, so that digits and space reach the
+    // buzzers.
+    QWidget* keypad_ = nullptr;
+    QPushButton* btn_mode_ = nullptr;
+    QLabel* lbl_q_counter_ = nullptr;
+    QPlainTextEdit* txt_q_operator_ = nullptr;
+    QLabel* lbl_a_operator_ = nullptr;
+    QLineEdit* entry_timer_ = nullptr;
+    QLabel* lbl_timer_control_ = nullptr;
+    QLineEdit* entry_info_ = nullptr;
+    QList<TeamGroup*> team_frames_control_;
+};

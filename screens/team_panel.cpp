@@ -1,0 +1,67 @@
+#include "screens/team_panel.h"
+
+#include "screens/fit_label.h"
+#include "screens/widgets.h"
+
+#include <QVBoxLayout>
+
+TeamPanel::TeamPanel(const Team& team, int index, QWidget* parent)
+    : QFrame(parent)
+    , colour_(QColor::fromString(team.orig_color))
+{
+    setObjectName(QStringLiteral("team_panel_%1").arg(index + 1));
+    // A 5-pixel ridge: two raised lines with a middle line between them.
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Raised);
+    setLineWidth(2);
+    setMidLineWidth(1);
+    set_background(this, colour_);
+
+    face_ = new QWidget(this);
+    face_->setObjectName(QStringLiteral("display_frame_%1").arg(index + 1));
+    set_background(face_, colour_);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(face_);
+
+    name_ = new FitLabel(team.name, make_font(style::FONT_NAME), face_);
+    name_->setObjectName(QStringLiteral("name"));
+    score_ = new FitLabel(QString::number(team.score), make_font(style::FONT_DISPLAY_SCORE), face_);
+    score_->setObjectName(QStringLiteral("display_labels_score"));
+    stake_ = new FitLabel(QString(), make_font(style::FONT_DISPLAY_WAGER), face_);
+    stake_->setObjectName(QStringLiteral("display_labels_wager"));
+    set_text_color(stake_, style::COLOR_WAGER_TEXT);
+    // The labels take the face's colour from it; each fills its own background, so that a
+    // recolouring paints every pixel once.
+    for (FitLabel* label : {name_, score_, stake_}) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setAutoFillBackground(true);
+    }
+
+    auto* layout = new QVBoxLayout(face_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    add_with_margins(layout, name_, {0, 10, 0, 10}, Qt::AlignHCenter);
+    layout->addWidget(score_, 1);
+    add_with_margins(layout, stake_, {0, 10, 0, 10}, Qt::AlignHCenter);
+    show_stake(team);
+}
+
+void TeamPanel::show_score(Score score)
+{
+    score_->setText(QString::number(score));
+}
+
+void TeamPanel::show_stake(const Team& team)
+{
+    stake_->setText(team.stake == StakeStatus::Set
+                        ? style::text(style::TEXT_STAKE_SHOWN).arg(team.wager)
+                        : QString());
+}
+
+void TeamPanel::light(bool buzzed_in)
+{
+    set_background(face_, buzzed_in ? style::COLOR_ACTIVE : colour_);
+    // On the screen now, before the event loop turns to anything else.
+    face_->repaint();
+}

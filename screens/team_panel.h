@@ -1,0 +1,28 @@
+#pragma once
+
+#include "quiz/types.h"
+
+#include <QColor>
+#include <QFrame>
+
+class FitLabel;
+
+// One team's panel on the audience window: its name, its score and, in the wager mode, its
+// stake, on the team's colour, or on yellow while the team is buzzed in, inside a ridge.
+class TeamPanel final : public QFrame {
+public:
+    TeamPanel(const Team& team, int index, QWidget* parent);
+
+    void show_score(Score score);
+    void show_stake(const Team& team);
+    void light(bool buzzed_in);
+
+private:
+    QColor colour_;
+    // What a buzz recolours: everything inside the ridge. The ridge itself is never repainted
+    // then, since drawing it costs more than all the rest of a buzz.
+    QWidget* face_ = nullptr;
+    FitLabel* name_ = nullptr;
+    FitLabel* score_ = nullptr;
+    FitLabel* stake_ = nullptr;
+};

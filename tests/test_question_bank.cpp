@@ -1,0 +1,220 @@
+#include "quiz/question_bank.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+// What stands at the bank's path for one case.
+enum class FileKind { Bytes, Missing, Directory, NoAccess, ReadFails };
+
+// A soal.json in a temporary directory, laid out as the case needs.
+class BankFile {
+public:
+    QString path() const { return dir_.filePath(QStringLiteral("soal.json")); }
+
+    void write(const QByteArray& bytes) const
+    {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    void lay_out(FileKind kind, const QByteArray& bytes) const
+    {
+        switch (kind) {
+        case FileKind::Bytes:
+            write(bytes);
+            break;
+        case FileKind::Missing:
+            break;
+        case FileKind::Directory:
+            QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("soal.json")));
+            break;
+        case FileKind::NoAccess:
+            write(bytes);
+            QVERIFY(QFile::setPermissions(path(), QFileDevice::Permissions()));
+            break;
+        case FileKind::ReadFails:
+            // Opens for anyone, root included, but reading from offset 0 fails.
+            QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path()));
+            break;
+        }
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QByteArray bank_of(const QList<Question>& questions)
+{
+    QJsonArray entries;
+    for (const Question& q : questions)
+        entries.append(
+            QJsonObject{{QStringLiteral("tanya"), q.tanya}, {QStringLiteral("jawab"), q.jawab}});
+    return QJsonDocument(entries).toJson();
+}
+
+const QList<Question> THREE{
+    {QStringLiteral("Apa ibu kota Jepang?"), QStringLiteral("Tokyo")},
+    {QStringLiteral("Berapa hasil 7 × 8?"), QStringLiteral("56")},
+    {QStringLiteral("Siapa penulis novel Laskar Pelangi?"), QStringLiteral("Andrea Hirata")},
+};
+
+// One line per question, so that a failing comparison shows the whole list.
+QStringList lines_of(const QList<Question>& questions)
+{
+    QStringList lines;
+    for (const Question& q : questions)
+        lines << q.tanya + QStringLiteral(" => ") + q.jawab;
+    return lines;
+}
+
+QStringList notice(const QString& text)
+{
+    return {text + QStringLiteral(" => -")};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FileKind)
+
+class QuestionBankTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loading_a_question_file_data()
+    {
+        QTest::addColumn<FileKind>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("loaded");
+
+        const QByteArray three = bank_of(THREE);
+        const QStringList not_found = notice(QStringLiteral("File soal.json tidak ditemukan!"));
+        const QStringList bad_json = notice(QStringLiteral("Format JSON salah!"));
+        const QStringList unreadable = notice(QStringLiteral("File soal.json tidak dapat dibaca!"));
+        const QStringList not_a_list =
+            notice(QStringLiteral("Format soal salah: isi soal.json harus berupa daftar!"));
+
+        QTest::newRow("a file of three questions loads all three in file order")
+            << FileKind::Bytes << three << lines_of(THREE);
+        QTest::newRow("a missing file becomes the not-found notice")
+            << FileKind::Missing << QByteArray() << not_found;
+        QTest::newRow("a file cut off in the middle becomes the format notice")
+            << FileKind::Bytes << three.left(three.size() / 2) << bad_json;
+        QTest::newRow("a file that begins with a byte-order mark is not valid JSON")
+            << FileKind::Bytes << QByteArray("\xEF\xBB\xBF") + three << bad_json;
+        QTest::newRow("an empty file is not valid JSON")
+            << FileKind::Bytes << QByteArray() << bad_json;
+        QTest::newRow("a file of blanks only is not valid JSON")
+            << FileKind::Bytes << QByteArray(" \n\t\r\n  ") << bad_json;
+        QTest::newRow("a single question object instead of a list is refused")
+            << FileKind::Bytes << QByteArray(R"({"tanya": "Apa?", "jawab": "Itu"})") << not_a_list;
+        QTest::newRow("an element that is not an object is named by its position")
+            << FileKind::Bytes << QByteArray(R"([{"tanya": "Apa?", "jawab": "Itu"}, "Siapa?"])")
+            << notice(QStringLiteral("Format soal salah: soal ke-2 harus berisi tanya dan jawab!"));
+        QTest::newRow("a question without jawab is named by its position")
+            << FileKind::Bytes << QByteArray(R"([{"tanya": "Apa?"}])")
+            << notice(QStringLiteral("Format soal salah: soal ke-1 harus berisi tanya dan jawab!"));
+        QTest::newRow("an empty list becomes a notice rather than leaving Soal 1 / 5")
+            << FileKind::Bytes << QByteArray("[]")
+            << notice(QStringLiteral("File soal.json tidak berisi soal!"));
+        QTest::newRow("a directory named soal.json cannot be read")
+            << FileKind::Directory << QByteArray() << unreadable;
+        QTest::newRow("a file without read permission cannot be read")
+            << FileKind::NoAccess << three << unreadable;
+        QTest::newRow("a file whose reading fails cannot be read")
+            << FileKind::ReadFails << QByteArray() << unreadable;
+        QTest::newRow("bytes that are not UTF-8 text are refused")
+            << FileKind::Bytes << QByteArray("[{\"tanya\": \"Caf\xE9?\", \"jawab\": \"-\"}]")
+            << notice(QStringLiteral("File soal.json bukan teks UTF-8!"));
+    }
+
+    void loading_a_question_file()
+    {
+        QFETCH(FileKind, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, loaded);
+        if (kind == FileKind::NoAccess && geteuid() == 0)
+            QSKIP("root reads a file whatever its permissions");
+
+        BankFile file;
+        file.lay_out(kind, bytes);
+
+        QCOMPARE(lines_of(read_questions(file.path())), loaded);
+    }
+
+    void parsing_question_bytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("parsed");
+
+        QTest::newRow("numbers are taken as their text")
+            << QByteArray(R"([{"tanya": 1945, "jawab": 2.5}, {"tanya": -7, "jawab": 1e3}])")
+            << QStringList{"1945 => 2.5", "-7 => 1000"};
+        QTest::newRow("other members are ignored")
+            << QByteArray(R"([{"no": 1, "tanya": "Apa?", "jawab": "Itu", "poin": [100]}])")
+            << QStringList{"Apa? => Itu"};
+        QTest::newRow("markup, ampersands and escaped line breaks are kept as written")
+            << QByteArray(R"([{"tanya": "<b>H</b> & O\nlalu?", "jawab": "A &amp; B"}])")
+            << QStringList{"<b>H</b> & O\nlalu? => A &amp; B"};
+        QTest::newRow("escaped and literal non-ASCII text is decoded")
+            << QByteArray(
+                   "[{\"tanya\": \"Caf\\u00e9 \xE2\x80\x94 12 \xC3\x97 12?\", \"jawab\": \"144\"}]")
+            << QStringList{QStringLiteral("Café — 12 × 12? => 144")};
+        QTest::newRow("a member that is true is neither text nor a number")
+            << QByteArray(R"([{"tanya": "Apa?", "jawab": true}])")
+            << notice(QStringLiteral("Format soal salah: soal ke-1 harus berisi tanya dan jawab!"));
+        QTest::newRow("a member that is null is neither text nor a number")
+            << QByteArray(R"([{"tanya": "A", "jawab": "B"}, {"tanya": null, "jawab": "C"}])")
+            << notice(QStringLiteral("Format soal salah: soal ke-2 harus berisi tanya dan jawab!"));
+        QTest::newRow("a list nested in the list is not a question")
+            << QByteArray(R"([[{"tanya": "A", "jawab": "B"}]])")
+            << notice(QStringLiteral("Format soal salah: soal ke-1 harus berisi tanya dan jawab!"));
+        QTest::newRow("a lone string is JSON but not a list")
+            << QByteArray(R"( "Apa ibu kota Jepang?" )")
+            << notice(QStringLiteral("Format soal salah: isi soal.json harus berupa daftar!"));
+        QTest::newRow("two lone values side by side are not JSON")
+            << QByteArray("1, 2") << notice(QStringLiteral("Format JSON salah!"));
+        QTest::newRow("text after the list is not JSON")
+            << QByteArray(R"([{"tanya": "A", "jawab": "B"}] x)")
+            << notice(QStringLiteral("Format JSON salah!"));
+        QTest::newRow("nesting too deep for the reader is not JSON")
+            << QByteArray(5000, '[') << notice(QStringLiteral("Format JSON salah!"));
+        QTest::newRow("an overlong UTF-8 sequence is not text")
+            << QByteArray("[{\"tanya\": \"\xC0\xAF\", \"jawab\": \"-\"}]")
+            << notice(QStringLiteral("File soal.json bukan teks UTF-8!"));
+    }
+
+    void parsing_question_bytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, parsed);
+        QCOMPARE(lines_of(parse_questions(bytes)), parsed);
+    }
+
+    // That some question is long enough to wrap needs the audience font: test_questions checks it.
+    void sample_bank_is_a_clean_list_with_every_kind_of_question()
+    {
+        QFile file(QStringLiteral(VELUNDRA_SOURCE_DIR "/examples/soal.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<Question> sample = parse_questions(file.readAll());
+        QVERIFY(sample.size() >= 12);
+        for (const Question& q : sample)
+            QVERIFY2(!q.tanya.isEmpty() && q.jawab != QLatin1String("-"), qPrintable(q.tanya));
+
+        auto any = [&](auto pred) { return std::any_of(sample.begin(), sample.end(), pred); };
+        QVERIFY(any([](const Question& q) { return q.tanya.contains('\n'); }));
+        QVERIFY(any([](const Question& q) { return q.jawab.contains('\n'); }));
+    }
+};
+
+QTEST_GUILESS_MAIN(QuestionBankTest)
+#include "test_question_bank.moc"

@@ -1,0 +1,623 @@
+#include "quiz/quiz.h"
+#include "quiz/whole_number.h"
+
+#include <QLocale>
+#include <QSignalSpy>
+#include <QtTest>
+#include <clocale>
+#include <limits>
+#include <string>
+#include <variant>
+
+namespace {
+
+// One operator action on a team, as the control panel hands it to the quiz. A dialog the
+// operator cancels calls nothing, so it has no step.
+struct Switch {};
+struct Right {};
+struct Wrong {};
+struct Stake {
+    Score amount;
+};
+struct Edit {
+    Score amount;
+};
+using Step = std::variant<Switch, Right, Wrong, Stake, Edit>;
+using Steps = QList<Step>;
+
+template <class... Fs> struct Overloaded : Fs... {
+    using Fs::operator()...;
+};
+
+// Runs the steps on one team and returns how many judgements the quiz refused: each of them
+// brings the "Input taruhan dulu!" warning on the control panel.
+int run(Quiz& quiz, int team, const Steps& steps)
+{
+    int refused = 0;
+    for (const Step& step : steps)
+        std::visit(Overloaded{
+                       [&](Switch) { quiz.toggle_mode(); },
+                       [&](Right) { refused += quiz.process_answer(team, true) ? 0 : 1; },
+                       [&](Wrong) { refused += quiz.process_answer(team, false) ? 0 : 1; },
+                       [&](Stake s) { quiz.set_wager(team, s.amount); },
+                       [&](Edit e) { quiz.set_score(team, e.amount); },
+                   },
+                   step);
+    return refused;
+}
+
+// The buzzers' side: a team's key, or the reset.
+struct Buzz {
+    int team;
+};
+struct Reset {};
+using Press = std::variant<Buzz, Reset>;
+using Presses = QList<Press>;
+
+// The question buttons: TAMPILKAN SOAL, LIHAT JAWABAN, SEMBUNYIKAN.
+enum class Reveal { ShowQuestion, ShowAnswer, Hide };
+using Reveals = QList<Reveal>;
+
+QList<Team> teams_named(const QStringList& names)
+{
+    QList<Team> teams;
+    for (int i = 0; i < names.size(); ++i)
+        teams << make_team(i + 1, names[i]);
+    return teams;
+}
+
+// The cues the sound room plays, by file name.
+const QString correct = QStringLiteral("correct.wav");
+const QString wrong = QStringLiteral("wrong.wav");
+const QString switched = QStringLiteral("switch.wav");
+const QString buzzer = QStringLiteral("buzzer.wav");
+
+// What the hall sees and hears, taken from the quiz's signals alone, as the windows and the
+// sound room take it: the cues by file name, each team's score and stake as its labels would
+// show them, the caption, the mode and who buzzed in.
+class Hall {
+public:
+    explicit Hall(Quiz& quiz)
+        : teams(quiz.teams())
+        , caption(quiz.caption())
+        , wagering(quiz.wagering_mode())
+    {
+        const auto cue = [this](const QString& file) { return [this, file] { cues << file; }; };
+        QObject::connect(&quiz, &Quiz::answerJudged, &context_,
+                         [this](int, bool is_correct) { cues << (is_correct ? correct : wrong); });
+        QObject::connect(&quiz, &Quiz::modeToggled, &context_, cue(switched));
+        QObject::connect(&quiz, &Quiz::questionShown, &context_, cue(switched));
+        QObject::connect(&quiz, &Quiz::answerShown, &context_, cue(switched));
+        QObject::connect(&quiz, &Quiz::buzzedIn, &context_, [this](int team) {
+            cues << buzzer;
+            buzzes << team;
+        });
+        QObject::connect(&quiz, &Quiz::scoreChanged, &context_,
+                         [this](int team, Score score) { teams[team].score = score; });
+        QObject::connect(&quiz, &Quiz::stakeChanged, &context_, [this, &quiz](int team) {
+            teams[team].wager = quiz.team(team).wager;
+            teams[team].stake = quiz.team(team).stake;
+        });
+        QObject::connect(&quiz, &Quiz::modeChanged, &context_,
+                         [this](bool now) { wagering = now; });
+        QObject::connect(&quiz, &Quiz::captionChanged, &context_,
+                         [this](const QString& now) { caption = now; });
+    }
+    Hall(const Hall&) = delete;
+    Hall& operator=(const Hall&) = delete;
+
+    QStringList cues;
+    QList<int> buzzes;
+    QList<Team> teams;
+    QString caption;
+    bool wagering;
+
+private:
+    QObject context_;
+};
+
+const QList<Question> THREE{
+    {QStringLiteral("Apa ibu kota Jepang?"), QStringLiteral("Tokyo")},
+    {QStringLiteral("Berapa hasil 7 × 8?"), QStringLiteral("56")},
+    {QStringLiteral("Siapa penulis novel Laskar Pelangi?"), QStringLiteral("Andrea Hirata")},
+};
+
+// One line per question, so that a failing comparison shows the whole list.
+QStringList lines_of(const QList<Question>& questions)
+{
+    QStringList lines;
+    for (const Question& q : questions)
+        lines << q.tanya + QStringLiteral(" => ") + q.jawab;
+    return lines;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Steps)
+Q_DECLARE_METATYPE(Presses)
+Q_DECLARE_METATYPE(Reveals)
+Q_DECLARE_METATYPE(StakeStatus)
+
+class QuizTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void judgements_data()
+    {
+        QTest::addColumn<bool>("wagering");
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<Score>("score");
+        QTest::addColumn<Score>("wager");
+        QTest::addColumn<StakeStatus>("stake");
+        QTest::addColumn<QStringList>("cues");
+        QTest::addColumn<int>("refusals");
+
+        const bool ordinary = false;
+        const bool wager = true;
+        const Score limit = SCORE_LIMIT;
+        const Score beyond = std::numeric_limits<Score>::max();
+        const auto untouched = StakeStatus::Untouched;
+        const auto set = StakeStatus::Set;
+        const auto used = StakeStatus::Used;
+        const auto cleared = StakeStatus::Cleared;
+
+        QTest::newRow("a right answer in the ordinary mode adds 100")
+            << ordinary << Steps{Right{}} << Score{100} << Score{0} << untouched
+            << QStringList{correct} << 0;
+        QTest::newRow("a wrong answer at 0 goes down to -50")
+            << ordinary << Steps{Wrong{}} << Score{-50} << Score{0} << untouched
+            << QStringList{wrong} << 0;
+        QTest::newRow("three right answers make 300")
+            << ordinary << Steps{Right{}, Right{}, Right{}} << Score{300} << Score{0} << untouched
+            << QStringList{correct, correct, correct} << 0;
+        QTest::newRow("wrong answers keep going below zero")
+            << ordinary << Steps{Wrong{}, Wrong{}, Wrong{}} << Score{-150} << Score{0} << untouched
+            << QStringList{wrong, wrong, wrong} << 0;
+        QTest::newRow("a right answer climbs from a negative score")
+            << ordinary << Steps{Edit{-120}, Right{}} << Score{-20} << Score{0} << untouched
+            << QStringList{correct} << 0;
+        QTest::newRow("a stake of 200 judged right adds 200 and is used up")
+            << wager << Steps{Stake{200}, Right{}} << Score{200} << Score{0} << used
+            << QStringList{correct} << 0;
+        // A cancelled second stake dialog calls nothing, so this is also the row for "the stake
+        // already set is kept".
+        QTest::newRow("a stake of 200 judged wrong takes 200")
+            << wager << Steps{Stake{200}, Wrong{}} << Score{-200} << Score{0} << used
+            << QStringList{wrong} << 0;
+        QTest::newRow("a stake of -30 judged right lowers the score and still sounds right")
+            << wager << Steps{Stake{-30}, Right{}} << Score{-30} << Score{0} << used
+            << QStringList{correct} << 0;
+        QTest::newRow("a stake of -30 judged wrong raises the score")
+            << wager << Steps{Stake{-30}, Wrong{}} << Score{30} << Score{0} << used
+            << QStringList{wrong} << 0;
+        QTest::newRow("a stake of 0 is shown but a judgement asks for a stake first")
+            << wager << Steps{Stake{0}, Right{}} << Score{0} << Score{0} << set << QStringList{}
+            << 1;
+        QTest::newRow("a second judgement after the stake was used is refused")
+            << wager << Steps{Stake{200}, Right{}, Right{}} << Score{200} << Score{0} << used
+            << QStringList{correct} << 1;
+        QTest::newRow("neither judgement counts in the wager mode without a stake")
+            << wager << Steps{Edit{40}, Right{}, Wrong{}} << Score{40} << Score{0} << cleared
+            << QStringList{} << 2;
+        QTest::newRow("a new stake replaces the old one")
+            << wager << Steps{Stake{200}, Stake{50}, Right{}} << Score{50} << Score{0} << used
+            << QStringList{correct} << 0;
+        QTest::newRow("a stake waits for its judgement")
+            << wager << Steps{Stake{200}} << Score{0} << Score{200} << set << QStringList{} << 0;
+        QTest::newRow("Edit with 0 sets 0 silently")
+            << ordinary << Steps{Right{}, Edit{0}} << Score{0} << Score{0} << untouched
+            << QStringList{correct} << 0;
+        QTest::newRow("Edit with 75 sets 75 silently")
+            << ordinary << Steps{Edit{75}} << Score{75} << Score{0} << untouched << QStringList{}
+            << 0;
+        QTest::newRow("Edit in the wager mode leaves the stake alone")
+            << wager << Steps{Stake{40}, Edit{75}} << Score{75} << Score{40} << set << QStringList{}
+            << 0;
+        QTest::newRow("a right answer at the top limit stays at the limit")
+            << ordinary << Steps{Edit{limit}, Right{}} << limit << Score{0} << untouched
+            << QStringList{correct} << 0;
+        QTest::newRow("a wrong answer at the bottom limit stays at the limit")
+            << ordinary << Steps{Edit{-limit}, Wrong{}} << -limit << Score{0} << untouched
+            << QStringList{wrong} << 0;
+        QTest::newRow("the largest stake won at the top limit stays at the limit")
+            << wager << Steps{Edit{limit}, Stake{limit}, Right{}} << limit << Score{0} << used
+            << QStringList{correct} << 0;
+        QTest::newRow("the most negative stake lost at the top limit stays at the limit")
+            << wager << Steps{Edit{limit}, Stake{-limit}, Wrong{}} << limit << Score{0} << used
+            << QStringList{wrong} << 0;
+        QTest::newRow("the largest stake lost at the bottom limit stays at the limit")
+            << wager << Steps{Edit{-limit}, Stake{limit}, Wrong{}} << -limit << Score{0} << used
+            << QStringList{wrong} << 0;
+        QTest::newRow("an entry beyond the limit is held to the limit")
+            << ordinary << Steps{Edit{beyond}, Right{}} << limit << Score{0} << untouched
+            << QStringList{correct} << 0;
+        QTest::newRow("a stake beyond the limit is held to the limit")
+            << wager << Steps{Stake{-beyond}} << Score{0} << -limit << set << QStringList{} << 0;
+    }
+
+    void judgements()
+    {
+        QFETCH(bool, wagering);
+        QFETCH(Steps, steps);
+        QFETCH(Score, score);
+        QFETCH(Score, wager);
+        QFETCH(StakeStatus, stake);
+        QFETCH(QStringList, cues);
+        QFETCH(int, refusals);
+
+        Quiz quiz;
+        quiz.set_teams(teams_named({"Alpha", "Beta", "Gamma"}));
+        if (wagering) quiz.toggle_mode();
+        Hall hall(quiz);
+        const int team = 1;
+
+        QCOMPARE(run(quiz, team, steps), refusals);
+
+        QCOMPARE(quiz.team(team).score, score);
+        QCOMPARE(quiz.team(team).wager, wager);
+        QCOMPARE(quiz.team(team).stake, stake);
+        QCOMPARE(hall.teams[team].score, score);
+        QCOMPARE(hall.teams[team].wager, wager);
+        QCOMPARE(hall.teams[team].stake, stake);
+        QCOMPARE(hall.cues, cues);
+
+        const StakeStatus others = wagering ? StakeStatus::Cleared : StakeStatus::Untouched;
+        for (int other : {0, 2}) {
+            QCOMPARE(quiz.team(other).score, Score{0});
+            QCOMPARE(quiz.team(other).wager, Score{0});
+            QCOMPARE(quiz.team(other).stake, others);
+            QCOMPARE(hall.teams[other].score, Score{0});
+            QCOMPARE(hall.teams[other].stake, others);
+        }
+    }
+
+    void switching_twice_clears_the_stake_each_time()
+    {
+        Quiz quiz;
+        quiz.set_teams(teams_named({"Alpha", "Beta"}));
+        Hall hall(quiz);
+        QVERIFY(!quiz.wagering_mode());
+        QVERIFY(!quiz.mode_switched());
+        QCOMPARE(quiz.caption(), QStringLiteral("BABAK PENYISIHAN"));
+        const auto expect_cleared = [&] {
+            for (int i = 0; i < 2; ++i) {
+                QCOMPARE(quiz.team(i).wager, Score{0});
+                QCOMPARE(quiz.team(i).stake, StakeStatus::Cleared);
+                QCOMPARE(hall.teams[i].wager, Score{0});
+                QCOMPARE(hall.teams[i].stake, StakeStatus::Cleared);
+            }
+        };
+
+        run(quiz, 0, {Switch{}});
+        QVERIFY(quiz.wagering_mode());
+        QVERIFY(quiz.mode_switched());
+        QVERIFY(hall.wagering);
+        QCOMPARE(quiz.caption(), QStringLiteral("BABAK PERTARUHAN"));
+        QCOMPARE(hall.caption, QStringLiteral("BABAK PERTARUHAN"));
+        QCOMPARE(hall.cues, QStringList{switched});
+        expect_cleared();
+
+        run(quiz, 0, {Stake{200}});
+        run(quiz, 1, {Stake{70}});
+        hall.cues.clear();
+        run(quiz, 0, {Switch{}});
+        QVERIFY(!quiz.wagering_mode());
+        QVERIFY(quiz.mode_switched());
+        QVERIFY(!hall.wagering);
+        QCOMPARE(quiz.caption(), QStringLiteral("BABAK PENYISIHAN"));
+        QCOMPARE(hall.caption, QStringLiteral("BABAK PENYISIHAN"));
+        QCOMPARE(hall.cues, QStringList{switched});
+        expect_cleared();
+        // The stake is gone: in the ordinary mode "Benar" is worth the usual 100.
+        QCOMPARE(run(quiz, 0, {Right{}}), 0);
+        QCOMPARE(quiz.team(0).score, DEFAULT_SCORE_WIN);
+
+        // The panel's stake button is disabled in the ordinary mode, but the quiz takes a stake.
+        run(quiz, 1, {Stake{500}});
+        QCOMPARE(quiz.team(1).wager, Score{500});
+        hall.cues.clear();
+        run(quiz, 1, {Switch{}});
+        QVERIFY(quiz.wagering_mode());
+        QCOMPARE(quiz.caption(), QStringLiteral("BABAK PERTARUHAN"));
+        QCOMPARE(hall.cues, QStringList{switched});
+        expect_cleared();
+        QCOMPARE(run(quiz, 1, {Right{}}), 1);
+        QCOMPARE(quiz.team(1).score, Score{0});
+        // Switching touches no score.
+        QCOMPARE(quiz.team(0).score, DEFAULT_SCORE_WIN);
+        QCOMPARE(hall.teams[0].score, DEFAULT_SCORE_WIN);
+    }
+
+    void caption_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("words are upper-cased") << "final babak"
+                                               << "FINAL BABAK";
+        QTest::newRow("sharp s becomes two letters") << "straße"
+                                                     << "STRASSE";
+        QTest::newRow("a dotted i becomes a plain I even under a Turkish locale") << "istanbul"
+                                                                                  << "ISTANBUL";
+        QTest::newRow("blanks, digits and punctuation stay as typed") << "  babak 2: semi-final!? "
+                                                                      << "  BABAK 2: SEMI-FINAL!? ";
+        QTest::newRow("markup is kept as typed") << "<b>x</b> &amp;"
+                                                 << "<B>X</B> &AMP;";
+        QTest::newRow("an empty entry empties the caption") << ""
+                                                            << "";
+    }
+
+    void caption()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        const std::string c_locale = std::setlocale(LC_ALL, nullptr);
+        std::setlocale(LC_ALL, "tr_TR.UTF-8"); // only where the machine has it
+        auto restore = qScopeGuard([&] {
+            QLocale::setDefault(previous);
+            std::setlocale(LC_ALL, c_locale.c_str());
+        });
+
+        Quiz quiz;
+        quiz.set_teams(teams_named({"Alpha", "Beta"}));
+        Hall hall(quiz);
+        quiz.update_info_text(typed);
+
+        QCOMPARE(quiz.caption(), shown);
+        QCOMPARE(hall.caption, shown);
+        QVERIFY(hall.cues.isEmpty());
+
+        quiz.toggle_mode();
+        QCOMPARE(hall.caption, QStringLiteral("BABAK PERTARUHAN"));
+        quiz.toggle_mode();
+        QCOMPARE(hall.caption, QStringLiteral("BABAK PENYISIHAN"));
+        QCOMPARE(quiz.caption(), QStringLiteral("BABAK PENYISIHAN"));
+    }
+
+    void buzzer_lock_data()
+    {
+        QTest::addColumn<int>("teams");
+        QTest::addColumn<Presses>("presses");
+        QTest::addColumn<int>("lit");
+        QTest::addColumn<QList<int>>("buzzes");
+
+        QTest::newRow("team 3 then team 1 lights only team 3 and buzzes once")
+            << 4 << Presses{Buzz{2}, Buzz{0}} << 2 << QList<int>{2};
+        QTest::newRow("the same team twice buzzes once")
+            << 4 << Presses{Buzz{1}, Buzz{1}} << 1 << QList<int>{1};
+        QTest::newRow("a reset after a buzz-in lets the next team in")
+            << 4 << Presses{Buzz{1}, Reset{}, Buzz{2}} << 2 << QList<int>{1, 2};
+        QTest::newRow("a reset with nothing locked lights nothing and stays silent")
+            << 4 << Presses{Reset{}} << -1 << QList<int>{};
+        QTest::newRow("the index just past the last team does nothing")
+            << 3 << Presses{Buzz{3}} << -1 << QList<int>{};
+        QTest::newRow("a negative index does nothing")
+            << 3 << Presses{Buzz{-1}} << -1 << QList<int>{};
+        QTest::newRow("an index outside the teams does not lock the others out")
+            << 3 << Presses{Buzz{3}, Buzz{-1}, Buzz{1}} << 1 << QList<int>{1};
+    }
+
+    void buzzer_lock()
+    {
+        QFETCH(int, teams);
+        QFETCH(Presses, presses);
+        QFETCH(int, lit);
+        QFETCH(QList<int>, buzzes);
+
+        Quiz quiz;
+        QStringList names;
+        for (int i = 0; i < teams; ++i)
+            names << QString();
+        quiz.set_teams(teams_named(names));
+        Hall hall(quiz);
+
+        int taken = 0;
+        for (const Press& press : presses)
+            std::visit(Overloaded{
+                           [&](Buzz b) { taken += quiz.activate_buzzer(b.team) ? 1 : 0; },
+                           [&](Reset) { quiz.reset_buzzer(); },
+                       },
+                       press);
+
+        QCOMPARE(quiz.buzzed_team(), lit);
+        QCOMPARE(quiz.buzzer_locked(), lit >= 0);
+        QCOMPARE(hall.buzzes, buzzes);
+        QCOMPARE(taken, int(buzzes.size()));
+        QCOMPARE(hall.cues, QStringList(buzzes.size(), buzzer));
+    }
+
+    void a_judgement_leaves_the_buzzer_locked_until_the_reset()
+    {
+        Quiz quiz;
+        quiz.set_teams(teams_named({"Alpha", "Beta", "Gamma"}));
+        Hall hall(quiz);
+
+        QVERIFY(quiz.activate_buzzer(1));
+        QCOMPARE(run(quiz, 1, {Right{}}), 0);
+        QVERIFY(!quiz.activate_buzzer(2));
+        QCOMPARE(quiz.buzzed_team(), 1);
+
+        quiz.reset_buzzer();
+        QVERIFY(quiz.activate_buzzer(2));
+        QCOMPARE(hall.buzzes, (QList<int>{1, 2}));
+        QCOMPARE(hall.cues, (QStringList{buzzer, correct, buzzer}));
+    }
+
+    void counter_follows_the_cursor_and_stops_at_both_ends()
+    {
+        Quiz quiz;
+        quiz.set_questions(THREE);
+        Hall hall(quiz);
+        QSignalSpy moved(&quiz, &Quiz::questionChanged);
+        auto expect_at = [&](int index) {
+            QCOMPARE(quiz.current_q_index(), index);
+            QCOMPARE(quiz.current_question().tanya, THREE[index].tanya);
+            QCOMPARE(quiz.current_question().jawab, THREE[index].jawab);
+        };
+
+        expect_at(0);
+        quiz.prev_question();
+        expect_at(0);
+        quiz.next_question();
+        expect_at(1);
+        quiz.next_question();
+        expect_at(2);
+        quiz.next_question();
+        expect_at(2);
+        quiz.prev_question();
+        expect_at(1);
+        quiz.prev_question();
+        expect_at(0);
+        // The counter is repainted on each real step and on no stop at an end.
+        QCOMPARE(moved.size(), 4);
+        QVERIFY(hall.cues.isEmpty());
+    }
+
+    void a_step_hides_the_audience_rows_only_when_it_moves_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<bool>("moves");
+
+        QTest::newRow("Next >> in the middle hides question and answer") << 1 << true << true;
+        QTest::newRow("<< Prev in the middle hides question and answer") << 1 << false << true;
+        QTest::newRow("Next >> on the last question leaves the audience window alone")
+            << 2 << true << false;
+        QTest::newRow("<< Prev on the first question leaves the audience window alone")
+            << 0 << false << false;
+    }
+
+    void a_step_hides_the_audience_rows_only_when_it_moves()
+    {
+        QFETCH(int, start);
+        QFETCH(bool, forward);
+        QFETCH(bool, moves);
+        Quiz quiz;
+        quiz.set_questions(THREE);
+        for (int i = 0; i < start; ++i)
+            quiz.next_question();
+        quiz.show_question();
+        quiz.show_answer();
+        Hall hall(quiz);
+
+        forward ? quiz.next_question() : quiz.prev_question();
+
+        QCOMPARE(quiz.current_q_index(), start + (moves ? (forward ? 1 : -1) : 0));
+        QCOMPARE(quiz.question_shown(), !moves);
+        QCOMPARE(quiz.answer_shown(), !moves);
+        QVERIFY(hall.cues.isEmpty());
+    }
+
+    void revealing_data()
+    {
+        QTest::addColumn<Reveals>("presses");
+        QTest::addColumn<bool>("question");
+        QTest::addColumn<bool>("answer");
+
+        QTest::newRow("the question alone") << Reveals{Reveal::ShowQuestion} << true << false;
+        QTest::newRow("the answer before the question shows the answer line alone")
+            << Reveals{Reveal::ShowAnswer} << false << true;
+        QTest::newRow("the answer after the question keeps the question")
+            << Reveals{Reveal::ShowQuestion, Reveal::ShowAnswer} << true << true;
+        QTest::newRow("the question after the answer empties the answer line")
+            << Reveals{Reveal::ShowAnswer, Reveal::ShowQuestion} << true << false;
+        QTest::newRow("the question twice shows it again")
+            << Reveals{Reveal::ShowQuestion, Reveal::ShowQuestion} << true << false;
+        QTest::newRow("hiding empties both rows")
+            << Reveals{Reveal::ShowQuestion, Reveal::ShowAnswer, Reveal::Hide} << false << false;
+    }
+
+    // On the second question, so that the rows show it and not the first.
+    void revealing()
+    {
+        QFETCH(Reveals, presses);
+        QFETCH(bool, question);
+        QFETCH(bool, answer);
+        Quiz quiz;
+        quiz.set_questions(THREE);
+        quiz.next_question();
+        Hall hall(quiz);
+
+        QStringList cues;
+        for (const Reveal press : presses) {
+            switch (press) {
+            case Reveal::ShowQuestion:
+                quiz.show_question();
+                cues << switched;
+                break;
+            case Reveal::ShowAnswer:
+                quiz.show_answer();
+                cues << switched;
+                break;
+            case Reveal::Hide:
+                quiz.hide_all_question();
+                break;
+            }
+        }
+
+        QCOMPARE(quiz.question_shown(), question);
+        QCOMPARE(quiz.answer_shown(), answer);
+        QCOMPARE(hall.cues, cues);
+        // The rows show the stored question, which revealing never changes.
+        QCOMPARE(quiz.current_q_index(), 1);
+        QCOMPARE(lines_of({quiz.current_question()}), lines_of({THREE[1]}));
+        QCOMPARE(lines_of(quiz.questions()), lines_of(THREE));
+    }
+
+    // Every number the operator types: the countdown's length, a score, a stake, the team count.
+    void whole_numbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("value");
+
+        QTest::newRow("a plain number") << "42" << true << qint64(42);
+        QTest::newRow("a negative number") << "-30" << true << qint64(-30);
+        QTest::newRow("an explicit plus sign") << "+7" << true << qint64(7);
+        QTest::newRow("blanks around a signed number") << "  +12 " << true << qint64(12);
+        QTest::newRow("tabs count as blanks") << "\t8\t" << true << qint64(8);
+        QTest::newRow("leading zeros are dropped") << "007" << true << qint64(7);
+        QTest::newRow("zero is a number") << "0" << true << qint64(0);
+        QTest::newRow("-0 is 0") << "-0" << true << qint64(0);
+        QTest::newRow("the largest 64-bit number")
+            << "9223372036854775807" << true << std::numeric_limits<qint64>::max();
+        QTest::newRow("the smallest 64-bit number")
+            << "-9223372036854775808" << true << std::numeric_limits<qint64>::min();
+
+        QTest::newRow("nothing at all") << "" << false << qint64(0);
+        QTest::newRow("blanks only") << "   " << false << qint64(0);
+        QTest::newRow("a lone sign") << "-" << false << qint64(0);
+        QTest::newRow("two signs") << "+-3" << false << qint64(0);
+        QTest::newRow("a fraction") << "1.5" << false << qint64(0);
+        QTest::newRow("letters") << "abc" << false << qint64(0);
+        QTest::newRow("trailing letters") << "12s" << false << qint64(0);
+        QTest::newRow("a blank inside") << "1 2" << false << qint64(0);
+        QTest::newRow("a blank after the sign") << "- 3" << false << qint64(0);
+        QTest::newRow("a hexadecimal number") << "0x10" << false << qint64(0);
+        QTest::newRow("an exponent") << "1e3" << false << qint64(0);
+        QTest::newRow("grouping underscores") << "1_000" << false << qint64(0);
+        QTest::newRow("digits of another script")
+            << QString::fromUtf8("\u0661\u0662") << false << qint64(0);
+        QTest::newRow("fullwidth digits") << QString::fromUtf8("\uff13") << false << qint64(0);
+        QTest::newRow("one past the largest 64-bit number")
+            << "9223372036854775808" << false << qint64(0);
+        QTest::newRow("one past the smallest 64-bit number")
+            << "-9223372036854775809" << false << qint64(0);
+    }
+
+    void whole_numbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(qint64, value);
+        const auto parsed = parse_whole_number(text);
+        QCOMPARE(parsed.has_value(), valid);
+        if (valid) QCOMPARE(*parsed, value);
+    }
+};
+
+QTEST_GUILESS_MAIN(QuizTest)
+#include "test_quiz.moc"
