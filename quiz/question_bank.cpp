@@ -13,39 +13,49 @@
 
 namespace {
 
-QList<Question> notice(const QString& text)
+QuestionFile notice(const QString& text)
 {
-    return {Question{text, QStringLiteral("-")}};
+    QuestionFile file;
+    file.notice = text;
+    return file;
 }
 
-QList<Question> missing()
+QuestionFile missing(const QString& name)
 {
-    return notice(QStringLiteral("File soal.json tidak ditemukan!"));
+    return notice(QStringLiteral("File %1 tidak ditemukan!").arg(name));
 }
-QList<Question> unreadable()
+QuestionFile unreadable(const QString& name)
 {
-    return notice(QStringLiteral("File soal.json tidak dapat dibaca!"));
+    return notice(QStringLiteral("File %1 tidak dapat dibaca!").arg(name));
 }
-QList<Question> not_text()
+QuestionFile not_text(const QString& name)
 {
-    return notice(QStringLiteral("File soal.json bukan teks UTF-8!"));
+    return notice(QStringLiteral("File %1 bukan teks UTF-8!").arg(name));
 }
-QList<Question> invalid_json()
+QuestionFile invalid_json(const QByteArray& bytes, qsizetype offset)
 {
-    return notice(QStringLiteral("Format JSON salah!"));
+    QuestionFile file = notice(QStringLiteral("Format JSON salah!"));
+    // The reader's offset counts bytes and points just past the character it stopped at; a
+    // column counts characters, as an editor shows them.
+    const qsizetype stop = std::clamp<qsizetype>(offset - 1, 0, bytes.size());
+    const QByteArray before = bytes.left(stop);
+    const qsizetype line_start = before.lastIndexOf('\n') + 1;
+    file.line = static_cast<int>(before.count('\n')) + 1;
+    file.column = static_cast<int>(QString::fromUtf8(before.mid(line_start)).size()) + 1;
+    return file;
 }
-QList<Question> not_a_list()
+QuestionFile not_a_list(const QString& name)
 {
-    return notice(QStringLiteral("Format soal salah: isi soal.json harus berupa daftar!"));
+    return notice(QStringLiteral("Format soal salah: isi %1 harus berupa daftar!").arg(name));
 }
-QList<Question> bad_entry(qsizetype position)
+QuestionFile bad_entry(qsizetype position)
 {
     return notice(QStringLiteral("Format soal salah: soal ke-%1 harus berisi tanya dan jawab!")
                       .arg(position));
 }
-QList<Question> no_questions()
+QuestionFile no_questions(const QString& name)
 {
-    return notice(QStringLiteral("File soal.json tidak berisi soal!"));
+    return notice(QStringLiteral("File %1 tidak berisi soal!").arg(name));
 }
 
 bool is_blank(const QByteArray& bytes)
@@ -88,22 +98,29 @@ bool member_text(const QJsonObject& entry, QLatin1StringView key, QString* text)
 
 } // namespace
 
-QList<Question> parse_questions(const QByteArray& bytes)
+QList<Question> QuestionFile::bank() const
+{
+    if (ok()) return questions;
+    return {Question{notice, QStringLiteral("-")}};
+}
+
+QuestionFile parse_question_file(const QByteArray& bytes, const QString& file_name)
 {
     // A byte-order mark is refused although Qt's reader would skip it.
-    if (is_blank(bytes) || bytes.startsWith("\xEF\xBB\xBF")) return invalid_json();
-    if (!is_utf8(bytes)) return not_text();
+    if (is_blank(bytes) || bytes.startsWith("\xEF\xBB\xBF")) return invalid_json(bytes, 0);
+    if (!is_utf8(bytes)) return not_text(file_name);
 
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return is_lone_json_value(bytes) ? not_a_list() : invalid_json();
-    if (!document.isArray()) return not_a_list();
+        return is_lone_json_value(bytes) ? not_a_list(file_name)
+                                         : invalid_json(bytes, error.offset);
+    if (!document.isArray()) return not_a_list(file_name);
 
     const QJsonArray entries = document.array();
-    if (entries.isEmpty()) return no_questions();
-    QList<Question> questions;
-    questions.reserve(entries.size());
+    if (entries.isEmpty()) return no_questions(file_name);
+    QuestionFile file;
+    file.questions.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QJsonValue entry = entries.at(i);
         Question question;
@@ -111,20 +128,31 @@ QList<Question> parse_questions(const QByteArray& bytes)
             !member_text(entry.toObject(), QLatin1StringView("tanya"), &question.tanya) ||
             !member_text(entry.toObject(), QLatin1StringView("jawab"), &question.jawab))
             return bad_entry(i + 1);
-        questions.append(question);
+        file.questions.append(question);
     }
-    return questions;
+    return file;
+}
+
+QuestionFile load_question_file(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!info.exists()) return info.isSymLink() ? unreadable(name) : missing(name);
+    // Directories, pipes and devices are not files to read: a pipe would block the start.
+    if (!info.isFile()) return unreadable(name);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return unreadable(name);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return unreadable(name);
+    return parse_question_file(bytes, name);
+}
+
+QList<Question> parse_questions(const QByteArray& bytes)
+{
+    return parse_question_file(bytes).bank();
 }
 
 QList<Question> read_questions(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) return info.isSymLink() ? unreadable() : missing();
-    // Directories, pipes and devices are not files to read: a pipe would block the start.
-    if (!info.isFile()) return unreadable();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return unreadable();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return unreadable();
-    return parse_questions(bytes);
+    return load_question_file(path).bank();
 }

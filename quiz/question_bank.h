@@ -6,11 +6,28 @@
 #include <QList>
 #include <QString>
 
-// Both always return at least one question: a bank that cannot be used becomes a single
-// question that says why, with the answer "-", so the operator sees the problem on the panel.
+// What reading a question file gave: the questions, or a notice that says why there are none.
+struct QuestionFile {
+    QList<Question> questions; // empty exactly when there is a notice
+    QString notice;
+    // Where the JSON reader stopped in a file that is not valid JSON (1-based), else 0.
+    int line = 0;
+    int column = 0;
+
+    bool ok() const { return notice.isEmpty(); }
+    // The bank the quiz runs on: the questions, or the notice as the one question (answer "-"),
+    // so that the operator sees the problem on the panel.
+    QList<Question> bank() const;
+};
 
 // The bytes of a question file: a JSON array of objects with the members "tanya" and "jawab".
-QList<Question> parse_questions(const QByteArray& bytes);
+// The notices name the file by file_name.
+QuestionFile parse_question_file(const QByteArray& bytes,
+                                 const QString& file_name = QStringLiteral("soal.json"));
 
 // The question file at path, including the cases where it is missing or cannot be read.
+QuestionFile load_question_file(const QString& path);
+
+// Both always return at least one question.
+QList<Question> parse_questions(const QByteArray& bytes);
 QList<Question> read_questions(const QString& path);

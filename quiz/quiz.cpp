@@ -145,7 +145,7 @@ void Quiz::update_info_text(const QString& typed)
     emit captionChanged(caption_);
 }
 
-bool Quiz::activate_buzzer(int team)
+bool Quiz::activate_buzzer(int team, PressTime)
 {
     if (!has_team(team) || buzzer_locked()) return false;
     buzzed_team_ = team;

@@ -56,8 +56,9 @@ public:
     // The operator's own caption, upper-cased.
     void update_info_text(const QString& typed);
 
-    // The buzzer lock. False when the press is refused: locked, or no such team.
-    bool activate_buzzer(int team);
+    // The buzzer lock: the first press wins, whatever its source. False when the press is
+    // refused: locked, or no such team.
+    bool activate_buzzer(int team, PressTime pressed_at = PressTime::clock::now());
     void reset_buzzer();
 
     static const QString CAPTION_ORDINARY;

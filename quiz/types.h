@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 // Scores and stakes are 64-bit so that no realistic quiz (and no absurd dialog entry) wraps around.
@@ -40,6 +41,10 @@ struct Team {
 
 // Team number n (from 1) with the name typed at setup; an empty name becomes "Tim n".
 Team make_team(int number, const QString& typed_name);
+
+// When a buzzer was pressed, on the steady clock: the source's own time of the press where it
+// gives one, otherwise when the press reached the program.
+using PressTime = std::chrono::steady_clock::time_point;
 
 struct Question {
     QString tanya;

@@ -15,8 +15,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 using namespace style;
@@ -332,6 +335,35 @@ void ControlPanel::update_info_text()
 void ControlPanel::give_keys_back()
 {
     keypad_->setFocus(Qt::OtherFocusReason);
+}
+
+QMenu* ControlPanel::menu(Menu which)
+{
+    static const char* const titles[] = {"Berkas", "Sunting", "Tampilan", "Bel"};
+    auto later = menus_.begin();
+    for (; later != menus_.end() && later->first <= which; ++later)
+        if (later->first == which) return later->second;
+    auto* made = new QMenu(QString::fromLatin1(titles[static_cast<int>(which)]), this);
+    QAction* before = later != menus_.end() ? later->second->menuAction() : nullptr;
+    menuBar()->insertMenu(before, made);
+    menus_.insert(later, {which, made});
+    return made;
+}
+
+void ControlPanel::show_status(Status slot, const QString& text)
+{
+    auto at = status_.begin();
+    for (; at != status_.end() && at->first < slot; ++at) {
+    }
+    if (at == status_.end() || at->first != slot) {
+        auto* label = make_label(QString(), default_font(), statusBar());
+        label->setObjectName(QStringLiteral("status_%1").arg(static_cast<int>(slot)));
+        statusBar()->setSizeGripEnabled(false);
+        statusBar()->insertWidget(static_cast<int>(at - status_.begin()), label);
+        at = status_.insert(at, {slot, label});
+    }
+    at->second->setText(text);
+    at->second->setVisible(!text.isEmpty());
 }
 
 // The audience window closes with the control panel, and the program with both.

@@ -7,6 +7,7 @@ class Countdown;
 class Dialogs;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class Quiz;
@@ -29,6 +30,16 @@ public:
 
     // Hands the keyboard to the buzzers, away from any text field.
     void give_keys_back();
+
+    // The menus of the menu bar, which holds every operator action beyond the buttons. A menu
+    // appears the first time it is asked for, always in this order.
+    enum class Menu { Berkas, Sunting, Tampilan, Bel };
+    QMenu* menu(Menu which);
+
+    // One short line of the status bar at the panel's foot, for what the operator should know
+    // about the hall's equipment; empty text hides it. Slots keep their order.
+    enum class Status { Sound, Controllers, Phones };
+    void show_status(Status slot, const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -57,4 +68,6 @@ private:
     QLabel* lbl_timer_control_ = nullptr;
     QLineEdit* entry_info_ = nullptr;
     QList<TeamGroup*> team_frames_control_;
+    QList<std::pair<Menu, QMenu*>> menus_;
+    QList<std::pair<Status, QLabel*>> status_;
 };

@@ -4,9 +4,11 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -115,4 +117,33 @@ void QtDialogs::warn(QWidget* parent, const QString& title, const QString& text)
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     run_modal(box, parent);
+}
+
+int QtDialogs::ask_choice(QWidget* parent, const QString& title, const QString& text,
+                          const QString& detail, const QStringList& buttons, int default_button,
+                          int escape_button)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(detail);
+    QList<QPushButton*> made;
+    for (const QString& caption : buttons)
+        made << box.addButton(caption, QMessageBox::ActionRole);
+    if (default_button >= 0 && default_button < made.size())
+        box.setDefaultButton(made[default_button]);
+    if (escape_button >= 0 && escape_button < made.size()) box.setEscapeButton(made[escape_button]);
+    run_modal(box, parent);
+    const auto chosen = made.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return chosen >= 0 ? static_cast<int>(chosen) : escape_button;
+}
+
+std::optional<QString> QtDialogs::choose_file(QWidget* parent, const QString& title,
+                                              const QString& directory, const QString& filter)
+{
+    QFileDialog dialog(parent, title, directory, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (run_modal(dialog, parent) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
 }

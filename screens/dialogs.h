@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,16 @@ public:
     virtual std::optional<QString> ask_text(QWidget* parent, const QString& title,
                                             const QString& prompt) = 0;
     virtual void warn(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A question answered by one of the buttons, given from left to right; returns the index of
+    // the one chosen. Closing the dialog (Escape, the window's close button) chooses
+    // escape_button.
+    virtual int ask_choice(QWidget* parent, const QString& title, const QString& text,
+                           const QString& detail, const QStringList& buttons, int default_button,
+                           int escape_button) = 0;
+    // A file to open, starting in directory and showing the files that filter names
+    // ("Berkas JSON (*.json)"); nullopt when cancelled.
+    virtual std::optional<QString> choose_file(QWidget* parent, const QString& title,
+                                               const QString& directory, const QString& filter) = 0;
 };
 
 class QtDialogs final : public Dialogs {
@@ -35,4 +46,9 @@ public:
     std::optional<QString> ask_text(QWidget* parent, const QString& title,
                                     const QString& prompt) override;
     void warn(QWidget* parent, const QString& title, const QString& text) override;
+    int ask_choice(QWidget* parent, const QString& title, const QString& text,
+                   const QString& detail, const QStringList& buttons, int default_button,
+                   int escape_button) override;
+    std::optional<QString> choose_file(QWidget* parent, const QString& title,
+                                       const QString& directory, const QString& filter) override;
 };

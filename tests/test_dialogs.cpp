@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -73,6 +75,13 @@ std::function<void(QWidget*)> cancel()
     return [](QWidget* dialog) {
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     };
+}
+
+QPushButton* button_named(QWidget* root, const QString& text)
+{
+    for (QPushButton* button : root->findChildren<QPushButton*>())
+        if (button->text() == text) return button;
+    return nullptr;
 }
 
 } // namespace
@@ -146,6 +155,67 @@ private slots:
         {
             DialogDriver driver({cancel()});
             QCOMPARE(dialogs.ask_text(nullptr, "Nama Tim", "?"), std::nullopt);
+        }
+    }
+
+    void a_choice_returns_the_button_chosen_or_the_escape_button()
+    {
+        QtDialogs dialogs;
+        const QStringList buttons{QStringLiteral("Akhiri"), QStringLiteral("Batal")};
+        {
+            QStringList captions;
+            QString text;
+            DialogDriver driver({[&](QWidget* box) {
+                for (QPushButton* b : box->findChildren<QPushButton*>())
+                    captions << b->text();
+                text = static_cast<QMessageBox*>(box)->text();
+                button_named(box, QStringLiteral("Akhiri"))->click();
+            }});
+            QCOMPARE(dialogs.ask_choice(nullptr, "Akhiri kuis?", "<b>Akhiri</b> kuis?", "Skor",
+                                        buttons, 1, 1),
+                     0);
+            QCOMPARE(text, QStringLiteral("<b>Akhiri</b> kuis?"));
+            QVERIFY(captions.contains(QStringLiteral("Akhiri")));
+            QVERIFY(captions.contains(QStringLiteral("Batal")));
+        }
+        {
+            DialogDriver driver({[](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }});
+            QCOMPARE(dialogs.ask_choice(nullptr, "?", "?", {}, buttons, 0, 1), 1);
+        }
+        {
+            DialogDriver driver({[](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }});
+            QCOMPARE(dialogs.ask_choice(nullptr, "?", "?", {}, buttons, 0, 1), 0);
+        }
+    }
+
+    void a_file_chooser_returns_the_file_or_nothing_when_cancelled()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("babak 1.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QtDialogs dialogs;
+        {
+            QString title;
+            DialogDriver driver({[&](QWidget* chooser) {
+                title = chooser->windowTitle();
+                auto* name = chooser->findChild<QLineEdit*>();
+                QVERIFY(name);
+                name->setText(QStringLiteral("babak 1.json"));
+                QTest::keyClick(name, Qt::Key_Return);
+            }});
+            QCOMPARE(
+                dialogs.choose_file(nullptr, "Pilih File Soal", dir.path(), "Berkas JSON (*.json)"),
+                std::optional<QString>(path));
+            QCOMPARE(title, QStringLiteral("Pilih File Soal"));
+        }
+        {
+            DialogDriver driver(
+                {[](QWidget* chooser) { static_cast<QDialog*>(chooser)->reject(); }});
+            QCOMPARE(
+                dialogs.choose_file(nullptr, "Pilih File Soal", dir.path(), "Berkas JSON (*.json)"),
+                std::nullopt);
         }
     }
 };

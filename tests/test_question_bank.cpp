@@ -201,6 +201,47 @@ private slots:
     }
 
     // That some question is long enough to wrap needs the audience font: test_questions checks it.
+    void broken_json_says_where_the_reader_stopped_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::newRow("a missing comma on the third line")
+            << QByteArray("[\n  {\"tanya\": \"A\", \"jawab\": \"B\"}\n  {\"tanya\": \"C\"}\n]") << 3
+            << 3;
+        QTest::newRow("columns count characters, not bytes")
+            << QByteArray("[{\"tanya\": \"\xC3\xA9\xC3\xA9\" \"jawab\": 1}]") << 1 << 17;
+        QTest::newRow("an empty file stops at its start") << QByteArray() << 1 << 1;
+    }
+
+    void broken_json_says_where_the_reader_stopped()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        const QuestionFile file = parse_question_file(bytes);
+        QVERIFY(!file.ok());
+        QCOMPARE(file.notice, QStringLiteral("Format JSON salah!"));
+        QCOMPARE(file.line, line);
+        QCOMPARE(file.column, column);
+        QVERIFY(file.questions.isEmpty());
+    }
+
+    void notices_name_the_file_that_was_read()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("babak1.json"));
+        QCOMPARE(load_question_file(path).notice,
+                 QStringLiteral("File babak1.json tidak ditemukan!"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[]");
+        file.close();
+        QCOMPARE(load_question_file(path).notice,
+                 QStringLiteral("File babak1.json tidak berisi soal!"));
+        QCOMPARE(load_question_file(path).bank().size(), 1);
+    }
+
     void sample_bank_is_a_clean_list_with_every_kind_of_question()
     {
         QFile file(QStringLiteral(VELUNDRA_SOURCE_DIR "/examples/soal.json"));

@@ -28,6 +28,8 @@ using Steps = QList<Step>;
 template <class... Fs> struct Overloaded : Fs... {
     using Fs::operator()...;
 };
+// Spelled out for compilers without aggregate deduction (clang 14).
+template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 // Runs the steps on one team and returns how many judgements the quiz refused: each of them
 // brings the "Input taruhan dulu!" warning on the control panel.

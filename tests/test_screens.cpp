@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -760,6 +762,36 @@ private slots:
         QCOMPARE(name(ui.lbl_timer_display), QStringLiteral("00"));
         QCOMPARE(name(ui.btn_mode), QStringLiteral("Mode: BIASA"));
         QCOMPARE(name(ui.team_frames_control[0]), QStringLiteral("SMA & Co (Key: 1)"));
+    }
+
+    void menus_and_status_lines_keep_their_order_whoever_adds_them()
+    {
+        AppFixture f(team_names(2));
+        ControlPanel& panel = *f.app->control_panel();
+        QVERIFY(!panel.menuWidget());
+        QMenu* bel = panel.menu(ControlPanel::Menu::Bel);
+        QMenu* berkas = panel.menu(ControlPanel::Menu::Berkas);
+        panel.menu(ControlPanel::Menu::Tampilan);
+        QCOMPARE(panel.menu(ControlPanel::Menu::Bel), bel);
+        QStringList titles;
+        for (QAction* action : panel.menuBar()->actions())
+            titles << action->text();
+        QCOMPARE(titles, (QStringList{"Berkas", "Tampilan", "Bel"}));
+        QCOMPARE(berkas->title(), QStringLiteral("Berkas"));
+
+        panel.show_status(ControlPanel::Status::Controllers, QStringLiteral("Bel: 1 pengontrol"));
+        panel.show_status(ControlPanel::Status::Sound, QStringLiteral("<b>Suara</b> & co"));
+        settle(&panel);
+        auto* sound = panel.findChild<QLabel*>(QStringLiteral("status_0"));
+        auto* controllers = panel.findChild<QLabel*>(QStringLiteral("status_1"));
+        QVERIFY(sound && controllers);
+        QCOMPARE(sound->text(), QStringLiteral("<b>Suara</b> & co"));
+        QCOMPARE(sound->textFormat(), Qt::PlainText);
+        QVERIFY(sound->x() < controllers->x());
+        panel.show_status(ControlPanel::Status::Sound, QString());
+        QVERIFY(!sound->isVisible());
+        // The window keeps the size it was given.
+        QCOMPARE(panel.size(), QSize(600, 800));
     }
 };
 

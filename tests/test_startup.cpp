@@ -77,6 +77,16 @@ public:
         throw std::runtime_error("boom");
     }
     void warn(QWidget*, const QString&, const QString&) override {}
+    int ask_choice(QWidget*, const QString&, const QString&, const QString&, const QStringList&,
+                   int, int escape_button) override
+    {
+        return escape_button;
+    }
+    std::optional<QString> choose_file(QWidget*, const QString&, const QString&,
+                                       const QString&) override
+    {
+        return std::nullopt;
+    }
 };
 
 // Everything written to the process's standard error (file descriptor 2) while it lives.

@@ -163,6 +163,18 @@ public:
     {
         current().warn(parent, title, text);
     }
+    int ask_choice(QWidget* parent, const QString& title, const QString& text,
+                   const QString& detail, const QStringList& buttons, int default_button,
+                   int escape_button) override
+    {
+        return current().ask_choice(parent, title, text, detail, buttons, default_button,
+                                    escape_button);
+    }
+    std::optional<QString> choose_file(QWidget* parent, const QString& title,
+                                       const QString& directory, const QString& filter) override
+    {
+        return current().choose_file(parent, title, directory, filter);
+    }
 
     ScriptedDialogs setup;
     QtDialogs real;

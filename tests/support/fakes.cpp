@@ -42,6 +42,29 @@ void ScriptedDialogs::warn(QWidget*, const QString& title, const QString& text)
     if (while_open) while_open();
 }
 
+int ScriptedDialogs::ask_choice(QWidget*, const QString& title, const QString& text,
+                                const QString& detail, const QStringList& buttons, int,
+                                int escape_button)
+{
+    asked.append({QStringLiteral("choice"), title, text, {}, {}, {}, buttons, detail});
+    if (while_open) while_open();
+    if (answers.isEmpty()) return escape_button;
+    const Answer a = answers.dequeue();
+    if (const auto* v = std::get_if<std::int64_t>(&a)) return static_cast<int>(*v);
+    return escape_button;
+}
+
+std::optional<QString> ScriptedDialogs::choose_file(QWidget*, const QString& title,
+                                                    const QString& directory, const QString& filter)
+{
+    asked.append({QStringLiteral("file"), title, directory, {}, {}, {}, {filter}, {}});
+    if (while_open) while_open();
+    if (answers.isEmpty()) return std::nullopt;
+    const Answer a = answers.dequeue();
+    if (const auto* t = std::get_if<QString>(&a)) return *t;
+    return std::nullopt;
+}
+
 QList<ScriptedDialogs::Asked> ScriptedDialogs::warnings() const
 {
     QList<Asked> found;

@@ -29,12 +29,14 @@ public:
     using Answer = std::variant<Cancel, std::int64_t, QString>;
 
     struct Asked {
-        QString kind; // "integer", "text" or "warn"
+        QString kind; // "integer", "text", "warn", "choice" or "file"
         QString title;
         QString prompt;
         std::optional<std::int64_t> initial;
         std::optional<std::int64_t> minimum;
         std::optional<std::int64_t> maximum;
+        QStringList buttons; // of a choice; a file's filter
+        QString detail;      // of a choice
     };
 
     void answer(Answer a) { answers.enqueue(std::move(a)); }
@@ -50,6 +52,14 @@ public:
     std::optional<QString> ask_text(QWidget* parent, const QString& title,
                                     const QString& prompt) override;
     void warn(QWidget* parent, const QString& title, const QString& text) override;
+    // Answered by an integer (the button's index); anything else closes the dialog.
+    int ask_choice(QWidget* parent, const QString& title, const QString& text,
+                   const QString& detail, const QStringList& buttons, int default_button,
+                   int escape_button) override;
+    // Answered by a text (the path); anything else cancels. The prompt recorded is the
+    // directory it starts in.
+    std::optional<QString> choose_file(QWidget* parent, const QString& title,
+                                       const QString& directory, const QString& filter) override;
 
     // The warnings shown so far.
     QList<Asked> warnings() const;
