@@ -263,7 +263,7 @@ private slots:
     }
 
     // Ten teams on a 1920 x 1080 projector: each panel gets a tenth of the width, and names,
-    // three-digit scores, stakes, the caption, a question of three lines, its answer and the
+    // three-digit scores, stakes, the caption, a question of five lines, its answer and the
     // countdown are shown whole at their full size.
     void ten_teams_fill_the_projector_readably()
     {
@@ -298,8 +298,8 @@ private slots:
         const Ui& ui = hall.f.ui;
         QCOMPARE(ui.lbl_question_display->height(),
                  ui.lbl_question_display->heightForWidth(ui.lbl_question_display->width()));
-        QVERIFY(ui.lbl_question_display->height() >=
-                3 * ui.lbl_question_display->fontMetrics().lineSpacing());
+        const QFontMetrics lines = ui.lbl_question_display->fontMetrics();
+        QCOMPARE((ui.lbl_question_display->height() + lines.leading()) / lines.lineSpacing(), 5);
         // The team area's margins, then each panel's own.
         const int share = (1920 - 2 * 10) / 10 - 2 * 5;
         int left = 0;
