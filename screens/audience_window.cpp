@@ -175,7 +175,6 @@ void AudienceWindow::place_on(QScreen* screen, bool full)
     placing_ = true;
     const bool maximized = windowState() & Qt::WindowMaximized;
     setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
-    take_screen(screen);
     // The window's own geometry still has the full screen's, without a frame, until the window
     // system answers; the frame it has again is asked of the window itself.
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
@@ -200,7 +199,7 @@ void AudienceWindow::screen_removed(QScreen* screen)
 }
 
 // Onto another monitor than the control panel's if one is left, full screen if it was; else
-// onto the control panel's as its normal window, which leaves the operator's panel in sight.
+// onto the control panel's as its normal window, which does not hide all of the operator's panel.
 void AudienceWindow::come_back()
 {
     const QScreen* operator_screen = parentWidget() ? screen_of(parentWidget()) : nullptr;
