@@ -4,10 +4,10 @@
 
 #include <QApplication>
 
-int run_velundra(const AppServices& services)
+int run_velundra(const AppServices& services, const QString& question_file)
 {
     VelundraApp::prepare_toolkit();
-    VelundraApp app(services);
+    VelundraApp app(services, question_file);
     if (!app.start()) return 0;
     return QApplication::exec();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QString>
+
 struct AppServices;
 
-// Starts the program and runs the event loop. Returns the process's exit status: 0 at once,
-// without any window shown, when team setup is cancelled.
-int run_velundra(const AppServices& services);
+// Starts the program on the question file (see VelundraApp) and runs the event loop. Returns the
+// process's exit status: 0 at once, without any window shown, when team setup is cancelled.
+int run_velundra(const AppServices& services, const QString& question_file = {});

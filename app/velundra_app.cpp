@@ -6,10 +6,15 @@
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
+#include "screens/style.h"
 #include "sound/cue_player.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -32,10 +37,11 @@ void VelundraApp::prepare_toolkit()
         QApplication::setStyle(fusion);
 }
 
-VelundraApp::VelundraApp(AppServices services)
+VelundraApp::VelundraApp(AppServices services, QString question_file)
     : dialogs_(services.dialogs)
     , scheduler_(&or_own(services.scheduler, own_scheduler_))
     , cues_(services.cues)
+    , question_file_(std::move(question_file))
     , countdown_(*scheduler_)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
@@ -51,9 +57,11 @@ bool VelundraApp::start()
     if (!setup_teams_data()) return false;
 
     control_panel_ = std::make_unique<ControlPanel>(quiz_, countdown_, *dialogs_);
+    control_panel_->set_question_file(question_file_);
     control_panel_->show();
     audience_window_ = new AudienceWindow(quiz_, countdown_, control_panel_.get());
     audience_window_->show();
+    connect_view_menu();
 
     // After the windows: a buzz lights its panel first, then loads its cue.
     connect_cues();
@@ -65,9 +73,22 @@ bool VelundraApp::start()
     return true;
 }
 
+// The file named on the command line, else soal.json in the working directory, else one the
+// operator chooses. Cancelling the choice leaves soal.json, whose notice says it is missing.
 void VelundraApp::load_questions()
 {
-    quiz_.set_questions(read_questions(QDir::current().filePath(QStringLiteral("soal.json"))));
+    QString path = question_file_;
+    if (path.isEmpty()) {
+        path = QDir::current().filePath(QStringLiteral("soal.json"));
+        if (!QFileInfo::exists(path)) {
+            const auto chosen =
+                dialogs_->choose_file(nullptr, style::text(style::TITLE_CHOOSE_FILE),
+                                      QDir::homePath(), style::text(style::FILTER_QUESTION_FILES));
+            if (chosen) path = *chosen;
+        }
+    }
+    question_file_ = QFileInfo(path).absoluteFilePath();
+    quiz_.set_questions(load_question_file(question_file_).bank());
 }
 
 bool VelundraApp::setup_teams_data()
@@ -92,6 +113,22 @@ bool VelundraApp::setup_teams_data()
         std::fprintf(stderr, "velundra: team setup failed\n");
     }
     return false;
+}
+
+// The projector's actions: the control panel holds the menu, the audience window does the work.
+void VelundraApp::connect_view_menu()
+{
+    QMenu* view = control_panel_->menu(ControlPanel::Menu::Tampilan);
+    QAction* full = view->addAction(style::text(style::TEXT_FULL_SCREEN));
+    full->setCheckable(true);
+    full->setShortcut(QKeySequence(Qt::Key_F11));
+    QObject::connect(full, &QAction::toggled, audience_window_, &AudienceWindow::set_full_screen);
+    QObject::connect(audience_window_, &AudienceWindow::fullScreenChanged, full,
+                     &QAction::setChecked);
+    QAction* next = view->addAction(style::text(style::TEXT_NEXT_SCREEN));
+    next->setShortcut(QKeySequence(Qt::Key_F10));
+    QObject::connect(next, &QAction::triggered, audience_window_,
+                     &AudienceWindow::move_to_next_screen);
 }
 
 void VelundraApp::connect_cues()

@@ -3,6 +3,8 @@
 #include "quiz/countdown.h"
 #include "quiz/quiz.h"
 
+#include <QString>
+
 #include <memory>
 
 class AudienceWindow;
@@ -24,7 +26,9 @@ struct AppServices {
 // owns the quiz, the countdown and both windows, and wires them to each other and to the cues.
 class VelundraApp final {
 public:
-    explicit VelundraApp(AppServices services = {});
+    // question_file: the one named on the command line; empty: soal.json in the working
+    // directory, or, when there is none, a file the operator chooses at start.
+    explicit VelundraApp(AppServices services = {}, QString question_file = {});
     ~VelundraApp();
     VelundraApp(const VelundraApp&) = delete;
     VelundraApp& operator=(const VelundraApp&) = delete;
@@ -47,6 +51,7 @@ private:
     void load_questions();
     bool setup_teams_data();
     void connect_cues();
+    void connect_view_menu();
 
     std::unique_ptr<Dialogs> own_dialogs_;
     std::unique_ptr<Scheduler> own_scheduler_;
@@ -54,6 +59,7 @@ private:
     Dialogs* dialogs_ = nullptr;
     Scheduler* scheduler_ = nullptr;
     CuePlayer* cues_ = nullptr;
+    QString question_file_;
 
     Quiz quiz_;
     Countdown countdown_;

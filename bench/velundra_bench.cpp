@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QImage>
 #include <QJsonArray>
@@ -179,7 +180,7 @@ Row bench_cue_onset(int runs)
     Row row{QStringLiteral("cue onset: play_sound to sound"),
             QStringLiteral("ms"),
             {},
-            QStringLiteral("within 12 ms")};
+            QStringLiteral("within 15 ms")};
     CuePlayer cues;
     auto running = std::make_unique<AppFixture>(team_names(3), nullptr, &cues);
     Uint16 format = 0;
@@ -370,6 +371,8 @@ int child(int argc, char* argv[], std::optional<int> cues)
     QApplication application(argc, argv);
     VelundraApp::prepare_toolkit();
     ScriptedDialogs dialogs;
+    // Without soal.json, the question file chooser comes first.
+    if (!QFileInfo::exists(QStringLiteral("soal.json"))) dialogs.cancel();
     dialogs.answer_integer(3);
     for (const QString& name : team_names(3))
         dialogs.answer_text(name);

@@ -39,6 +39,14 @@ void Quiz::set_questions(QList<Question> questions)
     emit questionChanged();
 }
 
+void Quiz::replace_questions(QList<Question> questions)
+{
+    questions_ = std::move(questions);
+    const int last = std::max(static_cast<int>(questions_.size()) - 1, 0);
+    current_q_index_ = std::min(current_q_index_, last);
+    emit questionChanged();
+}
+
 const Question& Quiz::current_question() const
 {
     static const Question none;

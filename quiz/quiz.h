@@ -19,6 +19,10 @@ public:
     // Set once at start, before any window is built.
     void set_teams(QList<Team> teams);
     void set_questions(QList<Question> questions);
+    // Another bank while the quiz runs: the cursor keeps its place when the new bank still has
+    // it, else goes to the last question; what the audience is shown stays shown, from the new
+    // bank.
+    void replace_questions(QList<Question> questions);
 
     const QList<Team>& teams() const { return teams_; }
     int team_count() const { return static_cast<int>(teams_.size()); }

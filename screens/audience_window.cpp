@@ -11,11 +11,15 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
 constexpr int QUESTION_WRAP_WIDTH = 900;
+// The window's size when it does not fill its monitor.
+constexpr QSize NORMAL_SIZE{1000, 700};
 
 FitLabel* make_row(const QString& name, const QString& text, const style::FontSpec& font,
                    const QColor& colour, QWidget* parent)
@@ -25,6 +29,15 @@ FitLabel* make_row(const QString& name, const QString& text, const style::FontSp
     label->setAlignment(Qt::AlignCenter);
     set_text_color(label, colour);
     return label;
+}
+
+// The monitor that holds a window's middle. The toolkit's own idea of a window's screen may lag
+// behind a move, and points nowhere useful once that monitor has gone.
+QScreen* screen_of(const QWidget* window)
+{
+    if (QScreen* holding = QGuiApplication::screenAt(window->frameGeometry().center()))
+        return holding;
+    return window->screen();
 }
 
 } // namespace
@@ -37,7 +50,7 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
 {
     setObjectName(QStringLiteral("display_window"));
     setWindowTitle(style::text(style::TITLE_AUDIENCE));
-    resize(1000, 700);
+    resize(NORMAL_SIZE);
     set_background(this, style::BLACK);
 
     auto* layout = new QVBoxLayout(this);
@@ -100,6 +113,7 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
             [this](Score seconds) { lbl_timer_display_->setText(QString::number(seconds)); });
 
     place_on_audience_screen();
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &AudienceWindow::screen_removed);
 }
 
 void AudienceWindow::show_question_rows()
@@ -116,12 +130,98 @@ void AudienceWindow::place_on_audience_screen()
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.size() < 2 || !parentWidget()) return;
-    const QScreen* operator_screen = parentWidget()->screen();
+    const QScreen* operator_screen = screen_of(parentWidget());
     for (QScreen* screen : screens) {
         if (screen == operator_screen) continue;
         move(screen->availableGeometry().topLeft());
         return;
     }
+}
+
+QScreen* AudienceWindow::current_screen() const
+{
+    return screen_of(this);
+}
+
+// Full screen fills the monitor that the window system counts the window on.
+void AudienceWindow::take_screen(QScreen* screen)
+{
+    if (QWindow* handle = windowHandle()) handle->setScreen(screen);
+}
+
+// Not showFullScreen(): that would also try to activate the window, which never takes the
+// keyboard from the control panel.
+void AudienceWindow::set_full_screen(bool on)
+{
+    if (on == isFullScreen()) return;
+    if (on) take_screen(current_screen());
+    setWindowState(on ? windowState() | Qt::WindowFullScreen
+                      : windowState() & ~Qt::WindowFullScreen);
+}
+
+void AudienceWindow::move_to_next_screen()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2) return;
+    const qsizetype at = screens.indexOf(current_screen());
+    place_on(screens.at((at + 1) % screens.size()), isFullScreen());
+}
+
+// Window managers fill the monitor a window is on, so a full-screen window first becomes its
+// normal window again, moves into the top left corner of the new monitor and fills that one.
+// The normal window takes its normal size again, as much of it as the monitor has room for.
+void AudienceWindow::place_on(QScreen* screen, bool full)
+{
+    placing_ = true;
+    const bool maximized = windowState() & Qt::WindowMaximized;
+    setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
+    // The window's own geometry still has the full screen's, without a frame, until the window
+    // system answers; the frame it has again is asked of the window itself.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect room = screen->availableGeometry() - frame;
+    setGeometry(QRect(room.topLeft(), NORMAL_SIZE.boundedTo(room.size())));
+    Qt::WindowStates again = windowState();
+    if (maximized) again |= Qt::WindowMaximized;
+    if (full) again |= Qt::WindowFullScreen;
+    setWindowState(again);
+    placing_ = false;
+    announce_full_screen();
+}
+
+// When the window's monitor goes away, the toolkit hands the window to the primary monitor but
+// leaves it where it was, off every monitor that is left. Once that is done, it is placed anew.
+void AudienceWindow::screen_removed(QScreen* screen)
+{
+    const QWindow* handle = windowHandle();
+    const bool was_on_it = (handle && handle->screen() == screen) ||
+                           !QGuiApplication::screenAt(frameGeometry().center());
+    if (was_on_it) QTimer::singleShot(0, this, &AudienceWindow::come_back);
+}
+
+// Onto another monitor than the control panel's if one is left, full screen if it was; else
+// onto the control panel's as its normal window, which does not hide all of the operator's panel.
+void AudienceWindow::come_back()
+{
+    const QScreen* operator_screen = parentWidget() ? screen_of(parentWidget()) : nullptr;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen == operator_screen) continue;
+        place_on(screen, isFullScreen());
+        return;
+    }
+    if (QScreen* only = QGuiApplication::primaryScreen()) place_on(only, false);
+}
+
+void AudienceWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !placing_) announce_full_screen();
+}
+
+void AudienceWindow::announce_full_screen()
+{
+    if (isFullScreen() == announced_full_) return;
+    announced_full_ = isFullScreen();
+    emit fullScreenChanged(announced_full_);
 }
 
 // Only the window manager's close button sends a spontaneous close; the control panel closing,

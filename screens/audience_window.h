@@ -5,6 +5,7 @@
 
 class Countdown;
 class FitLabel;
+class QScreen;
 class Quiz;
 class TeamPanel;
 
@@ -12,16 +13,39 @@ class TeamPanel;
 // team and the countdown. It reacts to nothing but the quiz and the countdown, never takes the
 // keyboard, and its close button does nothing (a stray click must not take the hall's screen
 // away); it closes with the control panel.
+//
+// On the projector it fills the monitor it is on, without a frame, or is its normal window; it
+// moves from monitor to monitor, and when its monitor goes away it comes back onto one that is
+// left, never lost off-screen.
 class AudienceWindow final : public QWidget {
+    Q_OBJECT
+
 public:
     AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWidget* parent);
 
+    bool full_screen() const { return isFullScreen(); }
+    void set_full_screen(bool on);
+    // To the monitor after the one it is on, in the order the system lists them, keeping full
+    // screen if it was. Nothing happens with a single monitor.
+    void move_to_next_screen();
+    // The monitor it is on: the one that holds its middle.
+    QScreen* current_screen() const;
+
+signals:
+    void fullScreenChanged(bool on);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void show_question_rows();
     void place_on_audience_screen();
+    void place_on(QScreen* screen, bool full);
+    void take_screen(QScreen* screen);
+    void screen_removed(QScreen* screen);
+    void come_back();
+    void announce_full_screen();
 
     const Quiz& quiz_;
     FitLabel* lbl_info_display_ = nullptr;
@@ -29,4 +53,7 @@ private:
     FitLabel* lbl_answer_display_ = nullptr;
     FitLabel* lbl_timer_display_ = nullptr;
     QList<TeamPanel*> display_frames_;
+    // While it changes monitors it leaves full screen for a moment; that is not announced.
+    bool placing_ = false;
+    bool announced_full_ = false;
 };

@@ -1,6 +1,7 @@
 #include "screens/control_panel.h"
 
 #include "quiz/countdown.h"
+#include "quiz/question_bank.h"
 #include "quiz/quiz.h"
 #include "quiz/whole_number.h"
 #include "screens/dialogs.h"
@@ -8,11 +9,15 @@
 #include "screens/team_group.h"
 #include "screens/widgets.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -104,6 +109,8 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
     add_with_margins(layout, build_timer_group(), {10, 5, 10, 5});
     add_with_margins(layout, build_team_groups(), {10, 0, 10, 0}, {}, 1);
     add_with_margins(layout, build_system_group(), {10, 5, 10, 5});
+
+    build_file_menu();
 
     connect(&quiz, &Quiz::questionChanged, this, &ControlPanel::update_question_ui);
     connect(&quiz, &Quiz::modeChanged, this, &ControlPanel::show_mode);
@@ -330,6 +337,58 @@ void ControlPanel::set_timer()
 void ControlPanel::update_info_text()
 {
     quiz_.update_info_text(entry_info_->text());
+}
+
+void ControlPanel::build_file_menu()
+{
+    QMenu* file = menu(Menu::Berkas);
+    QAction* open = file->addAction(text(TEXT_OPEN_FILE));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(open, &QAction::triggered, this, &ControlPanel::open_question_file);
+    QAction* reload = file->addAction(text(TEXT_RELOAD_FILE));
+    reload->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(reload, &QAction::triggered, this, &ControlPanel::reload_question_file);
+}
+
+void ControlPanel::set_question_file(const QString& path)
+{
+    question_file_ = path;
+}
+
+void ControlPanel::open_question_file()
+{
+    const QFileInfo current(question_file_);
+    const QString start_in = !question_file_.isEmpty() && current.absoluteDir().exists()
+                                 ? current.absolutePath()
+                                 : QDir::homePath();
+    const auto chosen =
+        dialogs_.choose_file(this, text(TITLE_CHOOSE_FILE), start_in, text(FILTER_QUESTION_FILES));
+    if (!chosen) return;
+    const QString path = QFileInfo(*chosen).absoluteFilePath();
+    // A file that cannot be used does not become the one read again: that stays the file
+    // whose questions are in use.
+    if (replace_bank_from(path, text(TITLE_OPEN_FILE))) question_file_ = path;
+}
+
+void ControlPanel::reload_question_file()
+{
+    replace_bank_from(question_file_, text(TITLE_RELOAD_FILE));
+}
+
+// A good bank is never replaced by a notice.
+bool ControlPanel::replace_bank_from(const QString& path, const QString& title)
+{
+    const QuestionFile file = load_question_file(path);
+    if (file.ok()) {
+        quiz_.replace_questions(file.questions);
+        return true;
+    }
+    const QString why = file.line > 0 ? text(TEXT_FILE_STOPPED_AT)
+                                            .arg(file.notice, QString::number(file.line),
+                                                 QString::number(file.column))
+                                      : file.notice;
+    dialogs_.warn(this, title, why + QLatin1Char('\n') + text(TEXT_BANK_KEPT));
+    return false;
 }
 
 void ControlPanel::give_keys_back()

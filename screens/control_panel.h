@@ -28,6 +28,15 @@ public:
     void set_timer();
     void update_info_text();
 
+    // The question file that "Muat Ulang Soal" reads again.
+    void set_question_file(const QString& path);
+    const QString& question_file() const { return question_file_; }
+    // "Buka Soal…": another file, chosen by the operator, which from then on is the one read
+    // again. "Muat Ulang Soal": the same file again. Either replaces the bank only when the file
+    // reads cleanly; otherwise the bank in use stays and a warning says why.
+    void open_question_file();
+    void reload_question_file();
+
     // Hands the keyboard to the buzzers, away from any text field.
     void give_keys_back();
 
@@ -52,10 +61,13 @@ private:
     QWidget* build_system_group();
     void update_question_ui();
     void show_mode(bool wagering);
+    void build_file_menu();
+    bool replace_bank_from(const QString& path, const QString& title);
 
     Quiz& quiz_;
     Countdown& countdown_;
     Dialogs& dialogs_;
+    QString question_file_;
 
     // Holds the keyboard whenever no text field has it, so that digits and space reach the
     // buzzers.

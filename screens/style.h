@@ -115,6 +115,21 @@ inline constexpr const char* PROMPT_STAKE = "Nilai %1:";
 inline constexpr const char* TITLE_WARNING = "Peringatan";
 inline constexpr const char* TEXT_NO_STAKE = "Input taruhan dulu!";
 
+// The menus' actions.
+inline constexpr const char* TEXT_OPEN_FILE = "Buka Soal…";
+inline constexpr const char* TEXT_RELOAD_FILE = "Muat Ulang Soal";
+inline constexpr const char* TEXT_FULL_SCREEN = "Layar Penuh";
+inline constexpr const char* TEXT_NEXT_SCREEN = "Pindah Layar";
+
+// The question file: its chooser, and the warning when another file cannot be used. The bank in
+// use then stays; broken JSON also says where the reader stopped.
+inline constexpr const char* TITLE_CHOOSE_FILE = "Pilih File Soal";
+inline constexpr const char* FILTER_QUESTION_FILES = "Berkas JSON (*.json)";
+inline constexpr const char* TITLE_OPEN_FILE = "Buka Soal";
+inline constexpr const char* TITLE_RELOAD_FILE = "Muat Ulang Soal";
+inline constexpr const char* TEXT_FILE_STOPPED_AT = "%1 (baris %2, kolom %3)";
+inline constexpr const char* TEXT_BANK_KEPT = "Soal yang sedang dipakai tidak diganti.";
+
 // A caption of the table, with its arguments.
 inline QString text(const char* caption)
 {

@@ -27,8 +27,10 @@ public:
 
     // Mixing channels, so as many cues as this can sound at once.
     static constexpr int MIXING_CHANNELS = 16;
-    // Frames per mixer buffer: about 6 ms at 44.1 kHz, so that a buzz is heard at once.
-    static constexpr int BUFFER_FRAMES = 256;
+    // Frames per mixer buffer: about 12 ms at 44.1 kHz. A buzz is still heard at once, and the
+    // desktop sound servers (PulseAudio, PipeWire) keep up under load, where half of it risks
+    // gaps.
+    static constexpr int BUFFER_FRAMES = 512;
 
 private:
     struct Output;

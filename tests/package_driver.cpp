@@ -1,13 +1,17 @@
-// Preloaded into an installed velundra by test_package.sh: answers the team setup dialogs,
-// buzzes team 1 in once the control panel is up, lets the cue sound for a while and closes the
-// control panel. The program itself reads no options, so the script is fixed here.
+// Preloaded into an installed velundra by test_package.sh: cancels the question file chooser,
+// answers the team setup dialogs, buzzes team 1 in once the control panel is up, lets the cue
+// sound for a while, prints the question counter and the question in the preview, and closes
+// the control panel. The script is fixed here: the program takes nothing but a question file.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QStringList>
 #include <QTimer>
 
@@ -48,12 +52,18 @@ private:
             buzz(panel);
             buzzed_at_ = clock_.elapsed();
         } else if (clock_.elapsed() - buzzed_at_ > SOUND_MS) {
+            report(panel);
             panel->close();
         }
     }
 
     void answer(QDialog* dialog)
     {
+        if (qobject_cast<QFileDialog*>(dialog)) {
+            std::printf("package_driver: cancelled %s\n", qPrintable(dialog->windowTitle()));
+            dialog->reject();
+            return;
+        }
         auto* field = dialog->findChild<QLineEdit*>();
         if (!field || answers_.isEmpty()) {
             dialog->reject();
@@ -70,6 +80,15 @@ private:
             if (window && window->isVisible()) return window;
         }
         return nullptr;
+    }
+
+    static void report(QMainWindow* panel)
+    {
+        const auto* counter = panel->findChild<QLabel*>(QStringLiteral("lbl_q_counter"));
+        const auto* preview = panel->findChild<QPlainTextEdit*>(QStringLiteral("txt_q_operator"));
+        std::printf("package_driver: %s: %s\n", counter ? qPrintable(counter->text()) : "-",
+                    preview ? qPrintable(preview->toPlainText()) : "-");
+        std::fflush(stdout);
     }
 
     static void buzz(QMainWindow* panel)

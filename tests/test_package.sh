@@ -72,7 +72,9 @@ dpkg-deb -x "$deb" "$root"
 
 desktop=$root/usr/share/applications/$app_id.desktop
 if [[ -f $desktop ]]; then
-    grep -qx 'Exec=velundra' "$desktop" || fail "desktop entry does not run velundra"
+    # A file manager's "Open with" hands the file over.
+    grep -qx 'Exec=velundra %f' "$desktop" || fail "desktop entry does not run velundra on a file"
+    grep -qx 'MimeType=application/json;' "$desktop" || fail "desktop entry does not take JSON files"
     grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not name the icon $app_id"
     grep -q '^Categories=.*Education;' "$desktop" || fail "desktop entry is not in Education"
     if command -v desktop-file-validate >/dev/null 2>&1; then
@@ -87,14 +89,17 @@ if [[ -f $png ]]; then
     [[ $size == 0000010000000100 ]] || fail "the 256x256 icon is not 256x256 (IHDR $size)"
 fi
 
-# Runs the unpacked program from an empty directory; sets audio to the file of what it played.
+# Runs the unpacked program from an empty directory with the given arguments; sets audio to the
+# file of what it played and log to what it and the driver printed.
 play_once() {
     local where=$1 status
+    shift
     mkdir -p "$where"
     audio=$where/audio.raw
+    log=$where/run.log
     (cd "$where" && env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=disk \
         SDL_DISKAUDIOFILE="$audio" LD_PRELOAD="$driver" \
-        timeout 60 "$root/usr/bin/velundra") >"$where/run.log" 2>&1
+        timeout 60 "$root/usr/bin/velundra" "$@") >"$log" 2>&1
     status=$?
     if [[ $status -ne 0 ]]; then
         cat "$where/run.log"
@@ -110,6 +115,19 @@ if [[ -x $root/usr/bin/velundra ]]; then
     elif ! audible "$audio"; then
         fail "the buzzer cue was not heard: velundra did not find its installed cues"
     fi
+    # Without a file and without soal.json, the chooser comes first; cancelled, the notice stays.
+    grep -qx 'package_driver: cancelled Pilih File Soal' "$log" || fail "no question file chooser"
+    grep -qx 'package_driver: Soal 1 / 1: File soal.json tidak ditemukan!' "$log" ||
+        fail "without a question file: $(grep package_driver: "$log")"
+
+    # A file named on the command line, from another directory.
+    mkdir -p "$scratch/kuis"
+    printf '[{"tanya": "Ibu kota Jepang?", "jawab": "Tokyo"}, {"tanya": "7 x 8?", "jawab": 56}]' \
+        >"$scratch/kuis/Kuis Saya.json"
+    play_once "$scratch/with-file" "$scratch/kuis/Kuis Saya.json"
+    grep -qx 'package_driver: Soal 1 / 2: Ibu kota Jepang?' "$log" ||
+        fail "the file named on the command line was not read: $(grep package_driver: "$log")"
+    ! grep -q 'package_driver: cancelled' "$log" || fail "a chooser opened although a file was named"
 
     # The same run without the installed cues must stay silent, or the check above proves nothing.
     rm -rf "$root/usr/share/velundra"

@@ -513,6 +513,53 @@ private slots:
         QVERIFY(hall.cues.isEmpty());
     }
 
+    void another_bank_keeps_the_cursor_where_it_can_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("index");
+        QTest::newRow("a longer bank keeps the place") << 2 << 5 << 2;
+        QTest::newRow("a bank just long enough keeps the last place") << 2 << 3 << 2;
+        QTest::newRow("a shorter bank goes to its last question") << 2 << 2 << 1;
+        QTest::newRow("a bank of one goes to its only question") << 1 << 1 << 0;
+        QTest::newRow("the first question stays the first") << 0 << 4 << 0;
+    }
+
+    void another_bank_keeps_the_cursor_where_it_can()
+    {
+        QFETCH(int, start);
+        QFETCH(int, size);
+        QFETCH(int, index);
+        Quiz quiz;
+        quiz.set_teams(teams_named({QStringLiteral("A"), QStringLiteral("B")}));
+        quiz.set_questions(THREE);
+        for (int i = 0; i < start; ++i)
+            quiz.next_question();
+        quiz.show_question();
+        QVERIFY(quiz.activate_buzzer(0));
+        Hall hall(quiz);
+        QSignalSpy changed(&quiz, &Quiz::questionChanged);
+        QList<Question> bank;
+        for (int i = 1; i <= size; ++i)
+            bank << Question{QStringLiteral("Soal baru %1").arg(i), QString::number(i)};
+
+        quiz.replace_questions(bank);
+
+        QCOMPARE(lines_of(quiz.questions()), lines_of(bank));
+        QCOMPARE(quiz.current_q_index(), index);
+        QCOMPARE(lines_of({quiz.current_question()}), lines_of({bank[index]}));
+        QCOMPARE(changed.size(), 1);
+        // The audience keeps seeing a question, now the new one; nothing is heard, and the
+        // buzzers stay as they were.
+        QVERIFY(quiz.question_shown());
+        QVERIFY(!quiz.answer_shown());
+        QVERIFY(hall.cues.isEmpty());
+        QCOMPARE(quiz.buzzed_team(), 0);
+        // Steps go on in the new bank.
+        quiz.next_question();
+        QCOMPARE(quiz.current_q_index(), std::min(index + 1, size - 1));
+    }
+
     void revealing_data()
     {
         QTest::addColumn<Reveals>("presses");

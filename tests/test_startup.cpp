@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/run.h"
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
@@ -6,10 +7,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QProcess>
 #include <QSpontaneKeyEvent>
 #include <QTemporaryFile>
 #include <QWindow>
@@ -139,11 +142,13 @@ private slots:
         ScriptedDialogs dialogs;
         RecordingCues cues;
         FakeScheduler clock;
+        dialogs.cancel(); // the file chooser: no soal.json here
         dialogs.cancel();
         QCOMPARE(run_velundra(AppServices{&dialogs, &clock, &cues}), 0);
         qApp->removeEventFilter(&watcher);
         QCOMPARE(watcher.shown, QStringList{});
-        QCOMPARE(dialogs.asked.size(), 1);
+        QCOMPARE(dialogs.asked.size(), 2);
+        QCOMPARE(dialogs.asked[1].kind, QStringLiteral("integer"));
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
@@ -186,12 +191,20 @@ private slots:
                           .arg(!app.quiz().questions().isEmpty())
                           .arg(app.audience_window() != nullptr);
         };
+        // No soal.json here: the file chooser comes first, before anything is read.
+        dialogs.cancel();
         dialogs.answer_integer(2);
         dialogs.answer_text(QStringLiteral("Alpha"));
         dialogs.answer_text(QStringLiteral("Beta"));
 
         QVERIFY(app.start());
-        QCOMPARE(dialogs.asked.size(), 3);
+        QCOMPARE(dialogs.asked.size(), 4);
+        const auto& chooser = dialogs.asked.takeFirst();
+        QCOMPARE(chooser.kind, QStringLiteral("file"));
+        QCOMPARE(chooser.title, QStringLiteral("Pilih File Soal"));
+        QCOMPARE(chooser.prompt, QDir::homePath());
+        QCOMPARE(chooser.buttons, QStringList{"Berkas JSON (*.json)"});
+        QCOMPARE(states.takeFirst(), QStringLiteral("visible=0 audio=1 questions=0 audience=0"));
         const auto& count = dialogs.asked[0];
         QCOMPARE(count.kind, QStringLiteral("integer"));
         QCOMPARE(count.title, QStringLiteral("Setup Awal"));
@@ -210,6 +223,65 @@ private slots:
             QCOMPARE(state, QStringLiteral("visible=0 audio=1 questions=1 audience=0"));
         QVERIFY(app.control_panel() && app.control_panel()->isVisible());
         QVERIFY(app.audience_window() && app.audience_window()->isVisible());
+    }
+
+    void command_line_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("status"); // -1: the program starts
+        QTest::addColumn<QString>("says");
+        QTest::newRow("nothing") << QStringList{} << "" << -1 << "";
+        QTest::newRow("a file") << QStringList{"kuis saya.json"} << "kuis saya.json" << -1 << "";
+        QTest::newRow("a file after --, even one that looks like an option")
+            << QStringList{"--", "-babak.json"} << "-babak.json" << -1 << "";
+        QTest::newRow("the help") << QStringList{"--help"} << "" << 0 << "Usage: velundra [FILE]";
+        QTest::newRow("the short help") << QStringList{"-h"} << "" << 0 << "Usage: velundra [FILE]";
+        QTest::newRow("an option of the toolkit's is not taken")
+            << QStringList{"-platform", "xcb"} << "" << 2 << "velundra: unknown option '-platform'";
+        QTest::newRow("an unknown option after a file")
+            << QStringList{"kuis.json", "--full"} << "" << 2 << "velundra: unknown option '--full'";
+        QTest::newRow("two files") << QStringList{"a.json", "b.json"} << "" << 2
+                                   << "velundra: only one question file can be given";
+        QTest::newRow("an empty name")
+            << QStringList{""} << "" << 2 << "velundra: the question file's name is empty";
+    }
+    void command_line()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, file);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        const CommandLine line = parse_command_line(arguments);
+        QCOMPARE(line.question_file, file);
+        QCOMPARE(line.exit_status.value_or(-1), status);
+        QCOMPARE(line.message.section(QLatin1Char('\n'), 0, 0), says);
+        if (status == 2) QVERIFY(line.message.contains(QStringLiteral("Usage: velundra [FILE]")));
+    }
+
+    // The program itself, before any window: what it prints, where, and its status.
+    void a_command_line_mistake_ends_the_program_with_status_2()
+    {
+        const auto run = [](const QStringList& arguments) {
+            QProcess program;
+            program.start(QStringLiteral(VELUNDRA_BUILD_DIR "/velundra"), arguments);
+            if (!program.waitForFinished(10000)) program.kill();
+            return std::tuple{program.exitCode(), program.readAllStandardOutput(),
+                              program.readAllStandardError()};
+        };
+        const auto [bad, bad_out, bad_err] = run({QStringLiteral("--fullscreen")});
+        QCOMPARE(bad, 2);
+        QVERIFY(bad_out.isEmpty());
+        QVERIFY2(bad_err.startsWith("velundra: unknown option '--fullscreen'\nUsage: velundra"),
+                 bad_err.constData());
+        const auto [two, two_out, two_err] =
+            run({QStringLiteral("a.json"), QStringLiteral("b.json")});
+        QCOMPARE(two, 2);
+        QVERIFY2(two_err.startsWith("velundra: only one question file"), two_err.constData());
+        const auto [help, help_out, help_err] = run({QStringLiteral("--help")});
+        QCOMPARE(help, 0);
+        QVERIFY2(help_out.startsWith("Usage: velundra [FILE]\n"), help_out.constData());
+        QVERIFY(help_err.isEmpty());
     }
 
     void start_values()
@@ -255,6 +327,7 @@ private slots:
         ScriptedDialogs dialogs;
         RecordingCues cues;
         FakeScheduler clock;
+        dialogs.cancel(); // the file chooser
         dialogs.answer_integer(3);
         dialogs.answer_text(QStringLiteral("First"));
         dialogs.answer(answer);
@@ -262,7 +335,7 @@ private slots:
         VelundraApp app(AppServices{&dialogs, &clock, &cues});
         QVERIFY(app.start());
 
-        QCOMPARE(dialogs.asked.size(), 4);
+        QCOMPARE(dialogs.asked.size(), 5);
         QCOMPARE(app.quiz().team_count(), 3);
         QCOMPARE(app.quiz().team(0).name, QStringLiteral("First"));
         QCOMPARE(app.quiz().team(1).name, name);

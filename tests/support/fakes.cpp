@@ -3,6 +3,7 @@
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -142,14 +143,17 @@ QLabel* Ui::display_name(int team) const
 }
 
 AppFixture::AppFixture(const QStringList& names, Scheduler* scheduler_in_use,
-                       CuePlayer* cues_in_use)
+                       CuePlayer* cues_in_use, const QString& question_file)
 {
+    if (question_file.isEmpty() && !QFileInfo::exists(QStringLiteral("soal.json")))
+        dialogs.cancel();
     dialogs.answer_integer(names.size());
     for (const QString& name : names)
         dialogs.answer_text(name);
     app = std::make_unique<VelundraApp>(
         AppServices{&dialogs, scheduler_in_use ? scheduler_in_use : &scheduler,
-                    cues_in_use ? cues_in_use : &cues});
+                    cues_in_use ? cues_in_use : &cues},
+        question_file);
     started = app->start();
     if (started) ui = Ui(*app);
 }

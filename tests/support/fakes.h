@@ -119,9 +119,10 @@ struct Ui {
 
 // A running application with the given team names, started through the real start-up.
 struct AppFixture {
-    // A scheduler or player given here replaces the fixture's fake one.
+    // A scheduler or player given here replaces the fixture's fake one. Without a question file
+    // and without soal.json in the working directory, the file chooser at start is cancelled.
     explicit AppFixture(const QStringList& names, Scheduler* scheduler_in_use = nullptr,
-                        CuePlayer* cues_in_use = nullptr);
+                        CuePlayer* cues_in_use = nullptr, const QString& question_file = {});
     ~AppFixture();
 
     Quiz& quiz() { return app->quiz(); }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the program was asked on its command line: `velundra [FILE]`, FILE being the question
+// file. Only a path is taken, never an option of the toolkit's.
+struct CommandLine {
+    QString question_file; // empty when none was named
+    // Set when the program should end at once with this status, after printing message: to
+    // standard output for the help (0), to standard error for a mistake (2).
+    std::optional<int> exit_status;
+    QString message;
+};
+
+// arguments: everything after the program's name. "--" ends the options, so that a file whose
+// name begins with "-" can still be named.
+CommandLine parse_command_line(const QStringList& arguments);
