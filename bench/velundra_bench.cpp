@@ -396,7 +396,7 @@ int child(int argc, char* argv[], std::optional<int> cues)
         std::fflush(stdout);
         QCoreApplication::quit();
     };
-    VelundraApp velundra(AppServices{&dialogs, nullptr, nullptr});
+    VelundraApp velundra(AppServices{&dialogs, nullptr, nullptr, virtual_controllers()});
     if (!velundra.start()) return 1;
     // Nothing is painted before the event loop runs.
     velundra.control_panel()->installEventFilter(&first_paint);

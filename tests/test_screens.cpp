@@ -328,7 +328,8 @@ private slots:
         const QList<int> ys{y_of(ui.btn_mode), y_of(question_group), y_of(timer_group),
                             y_of(ui.score_frame), y_of(system_group)};
         QVERIFY(std::is_sorted(ys.begin(), ys.end()));
-        QCOMPARE(y_of(system_group) + system_group->height() + 5, root->height());
+        QWidget* body = ui.root->centralWidget();
+        QCOMPARE(y_of(system_group) + system_group->height() + 5, y_of(body) + body->height());
 
         QList<QWidget*> nav{ui.button("<< Prev"),        ui.lbl_q_counter,
                             ui.button("Next >>"),        ui.button("SEMBUNYIKAN"),
@@ -768,7 +769,6 @@ private slots:
     {
         AppFixture f(team_names(2));
         ControlPanel& panel = *f.app->control_panel();
-        QVERIFY(!panel.menuWidget());
         QMenu* bel = panel.menu(ControlPanel::Menu::Bel);
         QMenu* berkas = panel.menu(ControlPanel::Menu::Berkas);
         panel.menu(ControlPanel::Menu::Tampilan);
