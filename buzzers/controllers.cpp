@@ -71,27 +71,23 @@ QString ControllerBuzzers::display_name(const QString& name, int ordinal)
 std::optional<BuzzerView> ControllerBuzzers::buzzer(int team) const
 {
     if (team < 0 || team >= quiz_.team_count()) return std::nullopt;
-    const Controller* controller = nullptr;
-    int button = -1;
-    QString name;
+    Binding held;
     if (map_.zero_setup()) {
         if (connected_.isEmpty() || team >= connected_.front().info.buttons) return std::nullopt;
-        controller = &connected_.front();
-        button = team;
-        name = controller->info.name;
+        const Controller& first = connected_.front();
+        held = {{first.info.guid, first.ordinal, team}, first.info.name};
+    } else if (const std::optional<Binding>& bound = map_.binding(team)) {
+        held = *bound;
     } else {
-        const std::optional<Binding>& bound = map_.binding(team);
-        if (!bound) return std::nullopt;
-        controller = find(bound->button.guid, bound->button.ordinal);
-        button = bound->button.button;
-        name = controller ? controller->info.name : bound->controller_name;
+        return std::nullopt;
     }
+    const Controller* controller = find(held.button.guid, held.button.ordinal);
     BuzzerView view;
-    view.controller =
-        display_name(name, controller ? controller->ordinal : map_.binding(team)->button.ordinal);
-    view.button = button + 1;
+    view.controller = display_name(controller ? controller->info.name : held.controller_name,
+                                   held.button.ordinal);
+    view.button = held.button.button + 1;
     view.connected = controller != nullptr;
-    if (controller) view.label = controller->info.button_labels.value(button);
+    if (controller) view.label = controller->info.button_labels.value(held.button.button);
     return view;
 }
 
