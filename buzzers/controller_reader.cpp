@@ -200,9 +200,21 @@ struct ControllerReader::Thread {
     void wait(std::map<SDL_JoystickID, OpenController>& open);
 };
 
+// SDL keeps per-thread data (its error text, for one) for a thread it did not start until told
+// to let go of it.
+struct ThreadDataRelease {
+    ~ThreadDataRelease()
+    {
+#if SDL_VERSION_ATLEAST(2, 0, 16)
+        SDL_TLSCleanup();
+#endif
+    }
+};
+
 void ControllerReader::Thread::run(std::promise<QString>& started)
 {
     pthread_setname_np(pthread_self(), "velundra-pads");
+    const ThreadDataRelease release_last;
     ControllerSubsystem subsystem(options.start_subsystem);
     if (!subsystem) {
         const char* reason = SDL_GetError();

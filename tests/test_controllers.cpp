@@ -475,6 +475,18 @@ private slots:
             [&] { return QGuiApplication::focusWindow() == f.ui.root->windowHandle(); }));
         type("2");
         verify_lit(f, 1);
+
+        // The menu opened with the mouse and closed again leaves the keys with the buzzers.
+        type(" ");
+        QMenuBar* bar = f.ui.root->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bel->menuAction()).center());
+        QVERIFY(QTest::qWaitFor([bel] { return bel->isVisible(); }));
+        QTest::keyClick(bel, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([bel] { return !bel->isVisible(); }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return QGuiApplication::focusWindow() == f.ui.root->windowHandle(); }));
+        type("3");
+        verify_lit(f, 2);
     }
 
     void without_a_joystick_subsystem_the_keyboard_works_as_before()
