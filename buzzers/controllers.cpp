@@ -65,7 +65,8 @@ bool ControllerBuzzers::running() const
 
 QString ControllerBuzzers::display_name(const QString& name, int ordinal)
 {
-    return ordinal > 0 ? QStringLiteral("%1 (%2)").arg(name).arg(ordinal + 1) : name;
+    // One pass: a "%1" in a device's name stays as it is.
+    return ordinal > 0 ? QStringLiteral("%1 (%2)").arg(name, QString::number(ordinal + 1)) : name;
 }
 
 std::optional<BuzzerView> ControllerBuzzers::buzzer(int team) const

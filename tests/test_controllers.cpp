@@ -580,6 +580,23 @@ private slots:
         QCOMPARE(SDL_WasInit(SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0u);
     }
 
+    void identical_controllers_are_numbered_from_the_second_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("ordinal");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the first keeps its name") << "Arcade" << 0 << "Arcade";
+        QTest::newRow("the second is (2)") << "Arcade" << 1 << "Arcade (2)";
+        QTest::newRow("a placeholder in the name stays") << "Pad %1 %2" << 2 << "Pad %1 %2 (3)";
+    }
+    void identical_controllers_are_numbered_from_the_second()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, ordinal);
+        QFETCH(QString, shown);
+        QCOMPARE(ControllerBuzzers::display_name(name, ordinal), shown);
+    }
+
     void a_press_keeps_the_time_sdl_stamped_it_with_data()
     {
         QTest::addColumn<quint32>("event_ms");
