@@ -53,7 +53,8 @@ void install_controller_buzzers(ControllerBuzzers& controllers, const Quiz& quiz
 
 void open_buzzer_setup(ControllerBuzzers& controllers, const Quiz& quiz, ControlPanel& panel)
 {
-    if (auto* open = panel.findChild<BuzzerDialog*>()) {
+    // One at a time; a closed one is only waiting to be deleted.
+    if (auto* open = panel.findChild<BuzzerDialog*>(); open && open->isVisible()) {
         open->raise();
         open->activateWindow();
         return;
