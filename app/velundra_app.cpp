@@ -1,5 +1,6 @@
 #include "app/velundra_app.h"
 
+#include "app/buzzer_setup.h"
 #include "buzzers/keyboard.h"
 #include "quiz/question_bank.h"
 #include "quiz/scheduler.h"
@@ -42,6 +43,7 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     , scheduler_(&or_own(services.scheduler, own_scheduler_))
     , cues_(services.cues)
     , question_file_(std::move(question_file))
+    , controller_options_(std::move(services.controllers))
     , countdown_(*scheduler_)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
@@ -66,6 +68,8 @@ bool VelundraApp::start()
     // After the windows: a buzz lights its panel first, then loads its cue.
     connect_cues();
     keys_ = new KeyboardBuzzers(quiz_, control_panel_.get());
+    controllers_ = std::make_unique<ControllerBuzzers>(quiz_, controller_options_);
+    install_controller_buzzers(*controllers_, quiz_, *control_panel_);
     // The audience window was shown last; the keys must start on the control panel.
     control_panel_->raise();
     control_panel_->activateWindow();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "buzzers/controllers.h"
 #include "quiz/countdown.h"
 #include "quiz/quiz.h"
 
@@ -20,6 +21,7 @@ struct AppServices {
     Dialogs* dialogs = nullptr;
     Scheduler* scheduler = nullptr;
     CuePlayer* cues = nullptr;
+    ControllerOptions controllers;
 };
 
 // The program as a whole: it starts in its order (audio, questions, the teams, the windows),
@@ -46,6 +48,7 @@ public:
     // Null until start() has built them.
     ControlPanel* control_panel() const { return control_panel_.get(); }
     AudienceWindow* audience_window() const { return audience_window_; }
+    ControllerBuzzers* controllers() const { return controllers_.get(); }
 
 private:
     void load_questions();
@@ -60,6 +63,7 @@ private:
     Scheduler* scheduler_ = nullptr;
     CuePlayer* cues_ = nullptr;
     QString question_file_;
+    ControllerOptions controller_options_;
 
     Quiz quiz_;
     Countdown countdown_;
@@ -67,4 +71,6 @@ private:
     std::unique_ptr<ControlPanel> control_panel_;
     AudienceWindow* audience_window_ = nullptr; // a child window of the control panel
     KeyboardBuzzers* keys_ = nullptr;           // owned by the control panel
+    // Before the windows go: no press reaches the quiz once it has stopped.
+    std::unique_ptr<ControllerBuzzers> controllers_;
 };

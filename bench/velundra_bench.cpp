@@ -5,10 +5,13 @@
 #include "screens/style.h"
 #include "sound/cue_player.h"
 #include "support/fakes.h"
+#include "support/virtual_pad.h"
 
 #define SDL_MAIN_HANDLED
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +36,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -42,6 +48,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* CHILD_STARTUP = "--child-startup";
 constexpr const char* CHILD_MEMORY = "--child-memory";
+constexpr const char* CHILD_IDLE = "--child-idle";
+constexpr const char* CHILD_SDL_WAIT = "--child-sdl-wait";
 constexpr const char* SHOWN_LINE = "control panel shown";
 
 double ms_between(Clock::time_point from, Clock::time_point to)
@@ -69,26 +77,30 @@ struct Row {
 
 QString figure(double value, const QString& unit)
 {
-    const int decimals = unit == QLatin1String("ms") ? (value < 10 ? 3 : 1) : 0;
+    const int decimals = unit == QLatin1String("ms")  ? (value < 10 ? 3 : 1)
+                         : unit == QLatin1String("%") ? 2
+                                                      : 0;
     return QString::number(value, 'f', decimals) + QLatin1Char(' ') + unit;
 }
 
 void print_table(const std::vector<Row>& rows)
 {
-    std::printf("%-34s %5s %13s %13s %13s   %s\n", "measurement", "runs", "median", "min", "max",
-                "target");
+    std::printf("%-34s %5s %13s %13s %13s %13s   %s\n", "measurement", "runs", "median", "p99",
+                "min", "max", "target");
     for (const Row& row : rows) {
         if (row.values.empty()) {
-            std::printf("%-34s %5d %13s %13s %13s   %s\n", qPrintable(row.name), 0, "-", "-", "-",
-                        qPrintable(row.target));
+            std::printf("%-34s %5d %13s %13s %13s %13s   %s\n", qPrintable(row.name), 0, "-", "-",
+                        "-", "-", qPrintable(row.target));
             continue;
         }
         std::vector<double> sorted = row.values;
         std::sort(sorted.begin(), sorted.end());
         const std::size_t n = sorted.size();
         const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-        std::printf("%-34s %5zu %13s %13s %13s   %s\n", qPrintable(row.name), n,
-                    qPrintable(figure(median, row.unit)),
+        // The nearest rank; with fewer than a hundred runs it is the largest.
+        const double p99 = sorted[std::min(n - 1, (99 * n + 99) / 100 - 1)];
+        std::printf("%-34s %5zu %13s %13s %13s %13s   %s\n", qPrintable(row.name), n,
+                    qPrintable(figure(median, row.unit)), qPrintable(figure(p99, row.unit)),
                     qPrintable(figure(sorted.front(), row.unit)),
                     qPrintable(figure(sorted.back(), row.unit)), qPrintable(row.target));
     }
@@ -149,6 +161,69 @@ Row bench_buzz(int runs)
     }
     panel->removeEventFilter(&watch);
     return row;
+}
+
+// Set on the controllers' thread when SDL queues a button press.
+std::atomic<Clock::rep> delivered_ticks{0};
+
+int watch_presses(void*, SDL_Event* event)
+{
+    if (event->type == SDL_JOYBUTTONDOWN)
+        delivered_ticks.store(Clock::now().time_since_epoch().count(), std::memory_order_release);
+    return 0;
+}
+
+// A button of a virtual controller pressed, until the event loop has repainted team 1's audience
+// panel: the controllers' thread wakes, SDL delivers the press, and it is handed to the GUI thread.
+// The second row is the same runs from the moment SDL delivered the press. The colour is checked
+// afterwards, outside the timed span.
+std::vector<Row> bench_controller_buzz(int runs)
+{
+    Row pressed{QStringLiteral("buzz: controller to yellow panel"),
+                QStringLiteral("ms"),
+                {},
+                QStringLiteral("within 2 ms")};
+    Row delivered{QStringLiteral("buzz: SDL's press to yellow panel"),
+                  QStringLiteral("ms"),
+                  {},
+                  QStringLiteral("within 2 ms")};
+    CuePlayer cues;
+    auto running = std::make_unique<AppFixture>(team_names(3), nullptr, &cues);
+    if (!running->controllers().running()) return {pressed, delivered};
+    VirtualPad pad(running->controllers());
+    QMainWindow* control = running->ui.root;
+    if (!QTest::qWaitForWindowExposed(control) ||
+        !QTest::qWaitForWindowExposed(running->ui.display_window))
+        return {pressed, delivered};
+    QWidget* panel = running->ui.display_frames.at(0);
+    PaintWatch watch;
+    panel->installEventFilter(&watch);
+    SDL_AddEventWatch(watch_presses, nullptr);
+    const QColor yellow = style::COLOR_ACTIVE;
+    for (int i = 0; i < runs; ++i) {
+        pad.release(0);
+        running->quiz().reset_buzzer();
+        QCoreApplication::processEvents();
+        Mix_HaltChannel(-1);
+        // As for the key: no pause, so that the GUI thread starts as warm as it does there. The
+        // controllers' thread has gone back to sleep by now, so its wake-up is in the figure.
+        if (panel_colour(panel) == yellow) break;
+
+        const int paints_before = watch.paints;
+        delivered_ticks.store(0);
+        const auto start = Clock::now();
+        pad.press(0, false);
+        for (int tries = 0; watch.paints == paints_before && tries < 1000000; ++tries)
+            QCoreApplication::processEvents();
+        const auto end = Clock::now();
+        const Clock::time_point sdl{Clock::duration{delivered_ticks.load()}};
+        if (watch.paints == paints_before || panel_colour(panel) != yellow) continue;
+        pressed.values.push_back(ms_between(start, end));
+        if (sdl.time_since_epoch().count()) delivered.values.push_back(ms_between(sdl, end));
+    }
+    SDL_DelEventWatch(watch_presses, nullptr);
+    panel->removeEventFilter(&watch);
+    return {pressed, delivered};
 }
 
 // Set by the mixer's thread after each mixed buffer: when the first sound appeared in it.
@@ -399,12 +474,149 @@ int child(int argc, char* argv[], std::optional<int> cues)
         std::fflush(stdout);
         QCoreApplication::quit();
     };
-    VelundraApp velundra(AppServices{&dialogs, nullptr, nullptr});
+    VelundraApp velundra(AppServices{&dialogs, nullptr, nullptr, virtual_controllers()});
     if (!velundra.start()) return 1;
     // Nothing is painted before the event loop runs.
     velundra.control_panel()->installEventFilter(&first_paint);
     app = &velundra;
     return QApplication::exec();
+}
+
+// Seconds on a CPU: of the whole process, and of its threads whose names start with the given
+// one (from the scheduler's own nanosecond count).
+double process_cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double thread_cpu_seconds(const QByteArray& name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    double seconds = 0;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith(name)) continue;
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            seconds += schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return seconds;
+}
+
+// The program started as usual (with its own cue player) and one virtual controller plugged in,
+// then left alone for a second to settle and ten seconds measured: the share of one core that
+// the whole process, the controllers' thread and SDL's audio thread (the cue player's mixer,
+// awake at every buffer) took.
+int child_idle(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    VelundraApp::prepare_toolkit();
+    ScriptedDialogs dialogs;
+    dialogs.answer_integer(3);
+    for (const QString& name : team_names(3))
+        dialogs.answer_text(name);
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("velundra.conf")), QSettings::IniFormat);
+    ControllerOptions controllers = virtual_controllers();
+    controllers.settings = &settings;
+    VelundraApp velundra(AppServices{&dialogs, nullptr, nullptr, controllers});
+    if (!velundra.start() || !velundra.controllers()->running()) return 1;
+    VirtualPad pad(*velundra.controllers());
+    // Nothing but the program's own timers and threads may wake it: no polling wait here.
+    const auto idle = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    idle(1000);
+    const double program_before = process_cpu_seconds();
+    const double reader_before = thread_cpu_seconds("velundra-pads");
+    const double sound_before = thread_cpu_seconds("SDLAudio");
+    const auto start = Clock::now();
+    idle(10000);
+    const double seconds = ms_between(start, Clock::now()) / 1000;
+    std::printf("cpu_program %.4f\n", 100 * (process_cpu_seconds() - program_before) / seconds);
+    std::printf("cpu_reader %.4f\n",
+                100 * (thread_cpu_seconds("velundra-pads") - reader_before) / seconds);
+    std::printf("cpu_sound %.4f\n",
+                100 * (thread_cpu_seconds("SDLAudio") - sound_before) / seconds);
+    std::fflush(stdout);
+    return 0;
+}
+
+// What the controllers' thread would cost if it waited in SDL_WaitEventTimeout, which without a
+// video subsystem looks at the joysticks every millisecond: a thread of its own doing only that,
+// with one virtual joystick, for ten seconds.
+int child_sdl_wait()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return 1;
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 0, 12, 0);
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    std::atomic<bool> stop{false};
+    std::thread waiter([&stop] {
+        pthread_setname_np(pthread_self(), "sdl-wait");
+        SDL_Event event;
+        while (!stop.load())
+            SDL_WaitEventTimeout(&event, 250);
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double before = thread_cpu_seconds("sdl-wait");
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double seconds = ms_between(start, Clock::now()) / 1000;
+    std::printf("cpu_sdl_wait %.4f\n", 100 * (thread_cpu_seconds("sdl-wait") - before) / seconds);
+    std::fflush(stdout);
+    stop.store(true);
+    waiter.join();
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    return 0;
+}
+
+Row bench_sdl_wait(const QString& program)
+{
+    Row row{QStringLiteral("idle CPU: SDL's own wait instead"),
+            QStringLiteral("%"),
+            {},
+            QStringLiteral("-")};
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, {QString::fromLatin1(CHILD_SDL_WAIT)});
+    if (!child.waitForFinished(60000)) return row;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+        if (line.startsWith("cpu_sdl_wait ")) row.values.push_back(line.mid(13).toDouble());
+    return row;
+}
+
+std::vector<Row> bench_idle(const QString& program)
+{
+    Row whole{QStringLiteral("idle CPU: controller in, 10 s"),
+              QStringLiteral("%"),
+              {},
+              QStringLiteral("within 1 %")};
+    Row reader{QStringLiteral("idle CPU: controller thread"),
+               QStringLiteral("%"),
+               {},
+               QStringLiteral("-")};
+    Row sound{
+        QStringLiteral("idle CPU: sound thread"), QStringLiteral("%"), {}, QStringLiteral("-")};
+    QTemporaryDir dir;
+    QProcess child;
+    child.setWorkingDirectory(dir.path());
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, {QString::fromLatin1(CHILD_IDLE)});
+    if (!child.waitForFinished(60000)) return {whole, reader, sound};
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("cpu_program ")) whole.values.push_back(line.mid(12).toDouble());
+        if (line.startsWith("cpu_reader ")) reader.values.push_back(line.mid(11).toDouble());
+        if (line.startsWith("cpu_sound ")) sound.values.push_back(line.mid(10).toDouble());
+    }
+    return {whole, reader, sound};
 }
 
 // The figures are the output; the toolkit's notes about the headless platform are not.
@@ -427,6 +639,8 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == CHILD_STARTUP) return child(argc, argv, std::nullopt);
+        if (arg == CHILD_IDLE) return child_idle(argc, argv);
+        if (arg == CHILD_SDL_WAIT) return child_sdl_wait();
         if (arg == CHILD_MEMORY && i + 1 < argc) return child(argc, argv, std::atoi(argv[i + 1]));
         if (arg == "--long")
             long_countdown = true;
@@ -449,6 +663,8 @@ int main(int argc, char* argv[])
     Row load = bench_load(100000, 10);
     std::vector<Row> rows;
     rows.push_back(bench_buzz(200));
+    for (Row& row : bench_controller_buzz(200))
+        rows.push_back(std::move(row));
     rows.push_back(bench_cue_onset(50));
     rows.push_back(bench_countdown(10, 5));
     if (long_countdown) rows.push_back(bench_countdown(60, 5));
@@ -456,6 +672,9 @@ int main(int argc, char* argv[])
     rows.push_back(bench_startup(program, 10));
     for (Row& row : bench_memory(program, 10000))
         rows.push_back(std::move(row));
+    for (Row& row : bench_idle(program))
+        rows.push_back(std::move(row));
+    rows.push_back(bench_sdl_wait(program));
     print_table(rows);
     return 0;
 }

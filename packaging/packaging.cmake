@@ -34,9 +34,10 @@ string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "An operator runs a quiz for 2 to 10 teams from a control panel while a second"
     "window shows the audience the question, the answer, every team's score and"
     "stake, and a large countdown. Teams buzz in on the digit keys of the"
-    "operator's keyboard. Questions are read from a JSON file named on the"
-    "command line or opened from the file manager, or from soal.json in the"
-    "working directory, or from a file chosen at start.")
+    "operator's keyboard, or on game controllers and arcade buttons. Questions are"
+    "read from a JSON file named on the command line or opened from the file"
+    "manager, or from soal.json in the working directory, or from a file chosen at"
+    "start.")
 # The platform plugins and the fonts the windows ask for are loaded at run time, so no look at
 # the binary finds them: they are always named. The libraries it links are computed by
 # dpkg-shlibdeps when it can run (it needs file), which also gives their minimum versions.

@@ -130,6 +130,21 @@ inline constexpr const char* TITLE_RELOAD_FILE = "Muat Ulang Soal";
 inline constexpr const char* TEXT_FILE_STOPPED_AT = "%1 (baris %2, kolom %3)";
 inline constexpr const char* TEXT_BANK_KEPT = "Soal yang sedang dipakai tidak diganti.";
 
+// The buzzers on game controllers: their dialog, its menu entry and the status line.
+inline constexpr const char* MENU_BUZZER_SETUP = "Atur Bel…";
+inline constexpr const char* TITLE_BUZZER_SETUP = "Atur Bel";
+inline constexpr const char* PROMPT_BUZZER = "Tekan bel untuk %1";
+inline constexpr const char* TEXT_BUZZER_KEYS =
+    "Esc: biarkan bel tim ini    Backspace: hapus bel tim ini";
+inline constexpr const char* TEXT_BUZZER_DONE = "Selesai";
+inline constexpr const char* TEXT_NO_BUZZER = "-";
+inline constexpr const char* TEXT_BUZZER = "%1, tombol %2";
+inline constexpr const char* TEXT_BUZZER_LABELLED = "%1, tombol %2 (%3)";
+inline constexpr const char* TEXT_BUZZER_UNPLUGGED = "%1 (tidak terhubung)";
+inline constexpr const char* STATUS_CONTROLLERS = "Bel: %1 pengontrol";
+inline constexpr const char* STATUS_NO_CONTROLLERS = "Bel: tidak ada pengontrol";
+inline constexpr FontSpec FONT_BUZZER_PROMPT{"Arial", 14, true};
+
 // A caption of the table, with its arguments.
 inline QString text(const char* caption)
 {

@@ -328,7 +328,8 @@ private slots:
         const QList<int> ys{y_of(ui.btn_mode), y_of(question_group), y_of(timer_group),
                             y_of(ui.score_frame), y_of(system_group)};
         QVERIFY(std::is_sorted(ys.begin(), ys.end()));
-        QCOMPARE(y_of(system_group) + system_group->height() + 5, root->height());
+        QWidget* body = ui.root->centralWidget();
+        QCOMPARE(y_of(system_group) + system_group->height() + 5, y_of(body) + body->height());
 
         QList<QWidget*> nav{ui.button("<< Prev"),        ui.lbl_q_counter,
                             ui.button("Next >>"),        ui.button("SEMBUNYIKAN"),

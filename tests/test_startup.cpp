@@ -3,6 +3,7 @@
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "support/fakes.h"
+#include "support/stderr_capture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -92,41 +93,6 @@ public:
     }
 };
 
-// Everything written to the process's standard error (file descriptor 2) while it lives.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        if (!file_.open()) qFatal("no temporary file for stderr");
-        std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        ::dup2(file_.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { restore(); }
-    StderrCapture(const StderrCapture&) = delete;
-    StderrCapture& operator=(const StderrCapture&) = delete;
-
-    QStringList lines()
-    {
-        restore();
-        file_.seek(0);
-        return QString::fromLocal8Bit(file_.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-private:
-    void restore()
-    {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-        saved_ = -1;
-    }
-
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
-
 } // namespace
 
 class StartupTest : public QObject {
@@ -144,7 +110,7 @@ private slots:
         FakeScheduler clock;
         dialogs.cancel(); // the file chooser: no soal.json here
         dialogs.cancel();
-        QCOMPARE(run_velundra(AppServices{&dialogs, &clock, &cues}), 0);
+        QCOMPARE(run_velundra(AppServices{&dialogs, &clock, &cues, virtual_controllers()}), 0);
         qApp->removeEventFilter(&watcher);
         QCOMPARE(watcher.shown, QStringList{});
         QCOMPARE(dialogs.asked.size(), 2);
@@ -159,7 +125,7 @@ private slots:
         FailingDialogs dialogs;
         RecordingCues cues;
         FakeScheduler clock;
-        VelundraApp app(AppServices{&dialogs, &clock, &cues});
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers()});
         bool started = true;
         QStringList errors;
         {
@@ -182,7 +148,7 @@ private slots:
         ScriptedDialogs dialogs;
         RecordingCues cues;
         FakeScheduler clock;
-        VelundraApp app(AppServices{&dialogs, &clock, &cues});
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers()});
         QStringList states;
         dialogs.while_open = [&] {
             states << QStringLiteral("visible=%1 audio=%2 questions=%3 audience=%4")
@@ -332,7 +298,7 @@ private slots:
         dialogs.answer_text(QStringLiteral("First"));
         dialogs.answer(answer);
         dialogs.answer_text(QStringLiteral("Third"));
-        VelundraApp app(AppServices{&dialogs, &clock, &cues});
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers()});
         QVERIFY(app.start());
 
         QCOMPARE(dialogs.asked.size(), 5);

@@ -190,7 +190,8 @@ struct AppWithQtDialogs {
         dialogs.setup.answer_integer(names.size());
         for (const QString& name : names)
             dialogs.setup.answer_text(name);
-        app = std::make_unique<VelundraApp>(AppServices{&dialogs, &scheduler, &cues});
+        app = std::make_unique<VelundraApp>(
+            AppServices{&dialogs, &scheduler, &cues, virtual_controllers()});
         started = app->start();
         dialogs.started = true;
         if (started) ui = Ui(*app);

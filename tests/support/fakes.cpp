@@ -143,22 +143,53 @@ QLabel* Ui::display_name(int team) const
 }
 
 AppFixture::AppFixture(const QStringList& names, Scheduler* scheduler_in_use,
-                       CuePlayer* cues_in_use, const QString& question_file)
+                       CuePlayer* cues_in_use, const QString& question_file,
+                       const QString& settings_file, ControllerOptions controllers)
 {
     if (question_file.isEmpty() && !QFileInfo::exists(QStringLiteral("soal.json")))
         dialogs.cancel();
     dialogs.answer_integer(names.size());
     for (const QString& name : names)
         dialogs.answer_text(name);
+    settings = std::make_unique<QSettings>(
+        settings_file.isEmpty() ? settings_dir.filePath(QStringLiteral("velundra.conf"))
+                                : settings_file,
+        QSettings::IniFormat);
+    controllers.settings = settings.get();
+    controllers.hardware = false;
     app = std::make_unique<VelundraApp>(
         AppServices{&dialogs, scheduler_in_use ? scheduler_in_use : &scheduler,
-                    cues_in_use ? cues_in_use : &cues},
+                    cues_in_use ? cues_in_use : &cues, std::move(controllers)},
         question_file);
     started = app->start();
     if (started) ui = Ui(*app);
 }
 
 AppFixture::~AppFixture() = default;
+
+namespace {
+
+// Every settings file that a test program opens by default lies in a directory of its own, made
+// before anything can read the user's.
+struct PrivateSettings {
+    PrivateSettings()
+    {
+        for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            for (auto scope : {QSettings::UserScope, QSettings::SystemScope})
+                QSettings::setPath(format, scope, dir.path());
+    }
+    QTemporaryDir dir;
+};
+const PrivateSettings private_settings;
+
+} // namespace
+
+ControllerOptions virtual_controllers()
+{
+    ControllerOptions options;
+    options.hardware = false;
+    return options;
+}
 
 QStringList team_names(int count)
 {

@@ -7,7 +7,9 @@
 
 #include <QList>
 #include <QQueue>
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -117,17 +119,24 @@ struct Ui {
     QLabel* display_name(int team) const;
 };
 
-// A running application with the given team names, started through the real start-up.
+// A running application with the given team names, started through the real start-up. Its
+// controllers are SDL's virtual joysticks alone, and it keeps their bindings in a settings file
+// of its own: settings_file when given (to see them kept from one run to the next), else one in
+// a fresh directory.
 struct AppFixture {
     // A scheduler or player given here replaces the fixture's fake one. Without a question file
     // and without soal.json in the working directory, the file chooser at start is cancelled.
     explicit AppFixture(const QStringList& names, Scheduler* scheduler_in_use = nullptr,
-                        CuePlayer* cues_in_use = nullptr, const QString& question_file = {});
+                        CuePlayer* cues_in_use = nullptr, const QString& question_file = {},
+                        const QString& settings_file = {}, ControllerOptions controllers = {});
     ~AppFixture();
 
     Quiz& quiz() { return app->quiz(); }
     Countdown& countdown() { return app->countdown(); }
+    ControllerBuzzers& controllers() { return *app->controllers(); }
 
+    QTemporaryDir settings_dir;
+    std::unique_ptr<QSettings> settings;
     ScriptedDialogs dialogs;
     FakeScheduler scheduler;
     RecordingCues cues;
@@ -137,6 +146,10 @@ struct AppFixture {
 };
 
 QStringList team_names(int count);
+
+// Controllers for an application that a test builds itself: SDL's virtual joysticks alone, with
+// the bindings in the test process's own settings directory (the user's are never read).
+ControllerOptions virtual_controllers();
 
 // The button inside root that reads text, or null.
 QPushButton* button_named(const QWidget* root, const QString& text);

@@ -1,0 +1,95 @@
+#include "app/buzzer_setup.h"
+
+#include "buzzers/controllers.h"
+#include "quiz/quiz.h"
+#include "screens/buzzer_dialog.h"
+#include "screens/control_panel.h"
+#include "screens/style.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+
+using namespace style;
+
+namespace {
+
+QString caption_of(const std::optional<BuzzerView>& buzzer)
+{
+    if (!buzzer) return QString();
+    const QString button = QString::number(buzzer->button);
+    const QString shown =
+        buzzer->label.isEmpty()
+            ? text(TEXT_BUZZER).arg(buzzer->controller, button)
+            : text(TEXT_BUZZER_LABELLED).arg(buzzer->controller, button, buzzer->label);
+    return buzzer->connected ? shown : text(TEXT_BUZZER_UNPLUGGED).arg(shown);
+}
+
+QString status_of(const ControllerBuzzers& controllers)
+{
+    const auto count = controllers.connected().size();
+    return count ? text(STATUS_CONTROLLERS).arg(count) : text(STATUS_NO_CONTROLLERS);
+}
+
+} // namespace
+
+void install_controller_buzzers(ControllerBuzzers& controllers, const Quiz& quiz,
+                                ControlPanel& panel)
+{
+    const auto show_status = [&controllers, &panel] {
+        panel.show_status(ControlPanel::Status::Controllers, status_of(controllers));
+    };
+    show_status();
+    QObject::connect(&controllers, &ControllerBuzzers::controllersChanged, &panel, show_status);
+
+    QAction* setup = panel.menu(ControlPanel::Menu::Bel)->addAction(text(MENU_BUZZER_SETUP));
+    setup->setObjectName(QStringLiteral("action_buzzer_setup"));
+    setup->setShortcut(Qt::Key_F2);
+    QObject::connect(setup, &QAction::triggered, &controllers, [&controllers, &quiz, &panel] {
+        open_buzzer_setup(controllers, quiz, panel);
+    });
+}
+
+void open_buzzer_setup(ControllerBuzzers& controllers, const Quiz& quiz, ControlPanel& panel)
+{
+    // One at a time; a closed one is only waiting to be deleted.
+    if (auto* open = panel.findChild<BuzzerDialog*>(); open && open->isVisible()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    QStringList captions;
+    QStringList names;
+    for (const Team& team : quiz.teams()) {
+        captions << text(TITLE_TEAM).arg(team.name, team.shortcut);
+        names << team.name;
+    }
+    auto* dialog = new BuzzerDialog(captions, names, &panel);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    const auto refresh = [&controllers, dialog, teams = quiz.team_count()] {
+        for (int team = 0; team < teams; ++team)
+            dialog->show_buzzer(team, caption_of(controllers.buzzer(team)));
+    };
+    refresh();
+    QObject::connect(&controllers, &ControllerBuzzers::controllersChanged, dialog, refresh);
+    QObject::connect(&controllers, &ControllerBuzzers::bindingsChanged, dialog, refresh);
+    QObject::connect(dialog, &BuzzerDialog::removeRequested, &controllers,
+                     [&controllers](int team) { controllers.unbind(team); });
+
+    // While it is open, a press binds the team asked for and buzzes nobody.
+    controllers.begin_capture(
+        [&controllers, asking = QPointer<BuzzerDialog>(dialog)](const Binding& pressed) {
+            if (!asking || asking->current_team() < 0) return;
+            controllers.bind(asking->current_team(), pressed);
+            asking->next_team();
+        });
+    QObject::connect(dialog, &QDialog::finished, &controllers, [&controllers, &panel] {
+        controllers.end_capture();
+        // The digits buzz again at once.
+        panel.activateWindow();
+        panel.give_keys_back();
+    });
+    dialog->show();
+}

@@ -1,0 +1,64 @@
+#include "support/virtual_pad.h"
+
+#include "buzzers/controllers.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+VirtualPad::VirtualPad(ControllerBuzzers& controllers, int buttons, SDL_JoystickType type)
+    : controllers_(controllers)
+    , buttons_(buttons)
+    , type_(type)
+{
+    plug();
+}
+
+VirtualPad::~VirtualPad()
+{
+    unplug();
+}
+
+void VirtualPad::plug()
+{
+    if (joystick_) return;
+    const int index = SDL_JoystickAttachVirtual(type_, 0, buttons_, 0);
+    if (index < 0 || !(joystick_ = SDL_JoystickOpen(index))) {
+        std::fprintf(stderr, "virtual joystick: %s\n", SDL_GetError());
+        std::abort();
+    }
+    instance_ = SDL_JoystickInstanceID(joystick_);
+    settle();
+}
+
+void VirtualPad::unplug()
+{
+    if (!joystick_) return;
+    for (int index = 0; index < SDL_NumJoysticks(); ++index)
+        if (SDL_JoystickGetDeviceInstanceID(index) == instance_) {
+            SDL_JoystickDetachVirtual(index);
+            break;
+        }
+    SDL_JoystickClose(joystick_);
+    joystick_ = nullptr;
+    settle();
+}
+
+void VirtualPad::set(int button, bool down, bool wait)
+{
+    if (!joystick_) return;
+    SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
+    if (wait)
+        settle();
+    else
+        controllers_.wake();
+}
+
+void VirtualPad::settle()
+{
+    if (!controllers_.catch_up()) {
+        std::fprintf(stderr, "virtual joystick: the controllers did not catch up\n");
+        std::abort();
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <SDL_joystick.h>
+
+class ControllerBuzzers;
+
+// One of SDL's virtual joysticks, plugged in from construction until unplug() or destruction.
+// Every change waits until the program has handled it, unless told not to wait.
+class VirtualPad {
+public:
+    explicit VirtualPad(ControllerBuzzers& controllers, int buttons = 12,
+                        SDL_JoystickType type = SDL_JOYSTICK_TYPE_ARCADE_STICK);
+    ~VirtualPad();
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    bool plugged() const { return joystick_ != nullptr; }
+    void plug();
+    void unplug();
+
+    // Buttons count from 0, as SDL's do.
+    void press(int button, bool wait = true) { set(button, true, wait); }
+    void release(int button, bool wait = true) { set(button, false, wait); }
+    void click(int button)
+    {
+        press(button);
+        release(button);
+    }
+    void set(int button, bool down, bool wait = true);
+    SDL_JoystickID instance() const { return instance_; }
+
+private:
+    void settle();
+
+    ControllerBuzzers& controllers_;
+    int buttons_;
+    SDL_JoystickType type_;
+    SDL_Joystick* joystick_ = nullptr;
+    SDL_JoystickID instance_ = -1;
+};
