@@ -2,10 +2,12 @@
 
 #include "buzzers/keyboard.h"
 #include "quiz/question_bank.h"
+#include "quiz/recovery.h"
 #include "quiz/scheduler.h"
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
+#include "screens/style.h"
 #include "sound/cue_player.h"
 
 #include <QApplication>
@@ -36,6 +38,7 @@ VelundraApp::VelundraApp(AppServices services)
     : dialogs_(services.dialogs)
     , scheduler_(&or_own(services.scheduler, own_scheduler_))
     , cues_(services.cues)
+    , state_dir_(services.state_dir)
     , countdown_(*scheduler_)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
@@ -48,9 +51,17 @@ bool VelundraApp::start()
 {
     cues_->open_output();
     load_questions();
-    if (!setup_teams_data()) return false;
+    recovery_ = std::make_unique<RecoveryFile>(state_dir_.isEmpty() ? RecoveryFile::user_directory()
+                                                                    : state_dir_);
+    if (!resume_left_over() && !setup_teams_data()) return false;
+    // From the teams on, every change the operator makes is on disk.
+    recovery_->save(quiz_.snapshot());
+    QObject::connect(&quiz_, &Quiz::snapshotChanged, &quiz_,
+                     [this] { recovery_->save(quiz_.snapshot()); });
 
     control_panel_ = std::make_unique<ControlPanel>(quiz_, countdown_, *dialogs_);
+    QObject::connect(control_panel_.get(), &ControlPanel::endedByOperator, &quiz_,
+                     [this] { recovery_->remove(); });
     control_panel_->show();
     audience_window_ = new AudienceWindow(quiz_, countdown_, control_panel_.get());
     audience_window_->show();
@@ -68,6 +79,20 @@ bool VelundraApp::start()
 void VelundraApp::load_questions()
 {
     quiz_.set_questions(read_questions(QDir::current().filePath(QStringLiteral("soal.json"))));
+}
+
+bool VelundraApp::resume_left_over()
+{
+    std::optional<QuizSnapshot> left = recovery_->take_left_over();
+    if (!left) return false;
+    using namespace style;
+    // Going on is the default and what closing the question does: nothing is lost by a slip.
+    const int chosen =
+        dialogs_->ask_choice(nullptr, text(TITLE_RESUME), text(TEXT_RESUME).arg(left->names.size()),
+                             QString(), {text(TEXT_RESUME_YES), text(TEXT_RESUME_NO)}, 0, 0);
+    if (chosen == 0 && quiz_.restore(*left)) return true;
+    recovery_->remove();
+    return false;
 }
 
 bool VelundraApp::setup_teams_data()

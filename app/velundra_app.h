@@ -10,6 +10,7 @@ class ControlPanel;
 class CuePlayer;
 class Dialogs;
 class KeyboardBuzzers;
+class RecoveryFile;
 class Scheduler;
 
 // What the program needs from the outside world. A null entry gets the program's own (Qt
@@ -18,6 +19,8 @@ struct AppServices {
     Dialogs* dialogs = nullptr;
     Scheduler* scheduler = nullptr;
     CuePlayer* cues = nullptr;
+    // Where the recovery file is kept; empty: the user's state directory.
+    QString state_dir;
 };
 
 // The program as a whole: it starts in its order (audio, questions, the teams, the windows),
@@ -42,9 +45,12 @@ public:
     // Null until start() has built them.
     ControlPanel* control_panel() const { return control_panel_.get(); }
     AudienceWindow* audience_window() const { return audience_window_; }
+    RecoveryFile* recovery() const { return recovery_.get(); }
 
 private:
     void load_questions();
+    // The quiz that the last run left, if the operator wants to go on with it.
+    bool resume_left_over();
     bool setup_teams_data();
     void connect_cues();
 
@@ -55,8 +61,11 @@ private:
     Scheduler* scheduler_ = nullptr;
     CuePlayer* cues_ = nullptr;
 
+    QString state_dir_;
+
     Quiz quiz_;
     Countdown countdown_;
+    std::unique_ptr<RecoveryFile> recovery_;
     // The windows go first: they follow the quiz and the countdown until the end.
     std::unique_ptr<ControlPanel> control_panel_;
     AudienceWindow* audience_window_ = nullptr; // a child window of the control panel

@@ -88,12 +88,13 @@ if [[ -f $png ]]; then
 fi
 
 # Runs the unpacked program from an empty directory; sets audio to the file of what it played.
+# Its recovery file stays in the scratch directory, away from the user's.
 play_once() {
     local where=$1 status
     mkdir -p "$where"
     audio=$where/audio.raw
     (cd "$where" && env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=disk \
-        SDL_DISKAUDIOFILE="$audio" LD_PRELOAD="$driver" \
+        SDL_DISKAUDIOFILE="$audio" LD_PRELOAD="$driver" XDG_STATE_HOME="$where/state" \
         timeout 60 "$root/usr/bin/velundra") >"$where/run.log" 2>&1
     status=$?
     if [[ $status -ne 0 ]]; then

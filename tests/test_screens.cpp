@@ -768,7 +768,6 @@ private slots:
     {
         AppFixture f(team_names(2));
         ControlPanel& panel = *f.app->control_panel();
-        QVERIFY(!panel.menuWidget());
         QMenu* bel = panel.menu(ControlPanel::Menu::Bel);
         QMenu* berkas = panel.menu(ControlPanel::Menu::Berkas);
         panel.menu(ControlPanel::Menu::Tampilan);
@@ -776,7 +775,7 @@ private slots:
         QStringList titles;
         for (QAction* action : panel.menuBar()->actions())
             titles << action->text();
-        QCOMPARE(titles, (QStringList{"Berkas", "Tampilan", "Bel"}));
+        QCOMPARE(titles, (QStringList{"Berkas", "Sunting", "Tampilan", "Bel"}));
         QCOMPARE(berkas->title(), QStringLiteral("Berkas"));
 
         panel.show_status(ControlPanel::Status::Controllers, QStringLiteral("Bel: 1 pengontrol"));

@@ -2,6 +2,7 @@
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "support/fakes.h"
+#include "support/stderr_capture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -11,13 +12,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QSpontaneKeyEvent>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
 
-#include <cstdio>
+#include <list>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
@@ -89,41 +89,6 @@ public:
     }
 };
 
-// Everything written to the process's standard error (file descriptor 2) while it lives.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        if (!file_.open()) qFatal("no temporary file for stderr");
-        std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        ::dup2(file_.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { restore(); }
-    StderrCapture(const StderrCapture&) = delete;
-    StderrCapture& operator=(const StderrCapture&) = delete;
-
-    QStringList lines()
-    {
-        restore();
-        file_.seek(0);
-        return QString::fromLocal8Bit(file_.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-private:
-    void restore()
-    {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-        saved_ = -1;
-    }
-
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
-
 } // namespace
 
 class StartupTest : public QObject {
@@ -140,7 +105,7 @@ private slots:
         RecordingCues cues;
         FakeScheduler clock;
         dialogs.cancel();
-        QCOMPARE(run_velundra(AppServices{&dialogs, &clock, &cues}), 0);
+        QCOMPARE(run_velundra(AppServices{&dialogs, &clock, &cues, fresh_state()}), 0);
         qApp->removeEventFilter(&watcher);
         QCOMPARE(watcher.shown, QStringList{});
         QCOMPARE(dialogs.asked.size(), 1);
@@ -154,7 +119,7 @@ private slots:
         FailingDialogs dialogs;
         RecordingCues cues;
         FakeScheduler clock;
-        VelundraApp app(AppServices{&dialogs, &clock, &cues});
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, fresh_state()});
         bool started = true;
         QStringList errors;
         {
@@ -177,7 +142,7 @@ private slots:
         ScriptedDialogs dialogs;
         RecordingCues cues;
         FakeScheduler clock;
-        VelundraApp app(AppServices{&dialogs, &clock, &cues});
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, fresh_state()});
         QStringList states;
         dialogs.while_open = [&] {
             states << QStringLiteral("visible=%1 audio=%2 questions=%3 audience=%4")
@@ -259,7 +224,7 @@ private slots:
         dialogs.answer_text(QStringLiteral("First"));
         dialogs.answer(answer);
         dialogs.answer_text(QStringLiteral("Third"));
-        VelundraApp app(AppServices{&dialogs, &clock, &cues});
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, fresh_state()});
         QVERIFY(app.start());
 
         QCOMPARE(dialogs.asked.size(), 4);
@@ -351,6 +316,17 @@ private slots:
         QVERIFY(f.ui.root->close());
         QVERIFY(audience && !audience->isVisible());
     }
+
+private:
+    // Each start keeps its recovery file apart, so that none finds another's.
+    QString fresh_state()
+    {
+        const QTemporaryDir& dir = states_.emplace_back();
+        if (!dir.isValid()) qFatal("no temporary state directory");
+        return dir.path();
+    }
+
+    std::list<QTemporaryDir> states_;
 };
 
 QTEST_MAIN(StartupTest)

@@ -190,7 +190,7 @@ struct AppWithQtDialogs {
         dialogs.setup.answer_integer(names.size());
         for (const QString& name : names)
             dialogs.setup.answer_text(name);
-        app = std::make_unique<VelundraApp>(AppServices{&dialogs, &scheduler, &cues});
+        app = std::make_unique<VelundraApp>(AppServices{&dialogs, &scheduler, &cues, state.path()});
         started = app->start();
         dialogs.started = true;
         if (started) ui = Ui(*app);
@@ -198,6 +198,7 @@ struct AppWithQtDialogs {
 
     SetupThenQtDialogs dialogs;
     FakeScheduler scheduler;
+    QTemporaryDir state;
     RecordingCues cues;
     std::unique_ptr<VelundraApp> app;
     bool started = false;

@@ -3,6 +3,10 @@
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 
+#include "quiz/recovery.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -112,6 +116,9 @@ Ui::Ui(const VelundraApp& app)
     lbl_timer_control = named<QLabel>(root, "lbl_timer_control");
     score_frame = named<QWidget>(root, "score_frame");
     entry_info = named<QLineEdit>(root, "entry_info");
+    lbl_buzz_control = named<QLabel>(root, "lbl_buzz_control");
+    lbl_late_control = named<QLabel>(root, "lbl_late_control");
+    lbl_last_control = named<QLabel>(root, "lbl_last_control");
     for (int n = 1; n <= MAX_TEAMS; ++n) {
         auto* panel =
             display_window->findChild<QWidget*>(QStringLiteral("display_frame_%1").arg(n));
@@ -147,11 +154,38 @@ AppFixture::AppFixture(const QStringList& names, Scheduler* scheduler_in_use,
     dialogs.answer_integer(names.size());
     for (const QString& name : names)
         dialogs.answer_text(name);
+    start(scheduler_in_use, cues_in_use);
+}
+
+AppFixture::AppFixture(const Restart& restart, const QStringList& names)
+    : given_state(restart.state_dir)
+{
+    // "Pemulihan" comes first when it comes at all: for a file that can be used.
+    QFile file(QDir(given_state).filePath(QStringLiteral("recovery.json")));
+    const bool left_over =
+        file.open(QIODevice::ReadOnly) && recovery::from_json(file.readAll()).snapshot;
+    if (left_over) dialogs.answer_integer(restart.choice);
+    if (!left_over || restart.choice != 0) {
+        dialogs.answer_integer(names.size());
+        for (const QString& name : names)
+            dialogs.answer_text(name);
+    }
+    start(nullptr, nullptr);
+}
+
+void AppFixture::start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use)
+{
+    if (given_state.isEmpty() && !own_state.isValid()) qFatal("no temporary state directory");
     app = std::make_unique<VelundraApp>(
         AppServices{&dialogs, scheduler_in_use ? scheduler_in_use : &scheduler,
-                    cues_in_use ? cues_in_use : &cues});
+                    cues_in_use ? cues_in_use : &cues, state_dir()});
     started = app->start();
     if (started) ui = Ui(*app);
+}
+
+QString AppFixture::state_dir() const
+{
+    return given_state.isEmpty() ? own_state.path() : given_state;
 }
 
 AppFixture::~AppFixture() = default;

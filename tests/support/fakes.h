@@ -8,6 +8,7 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -109,6 +110,9 @@ struct Ui {
     QList<QLabel*> score_labels_control;
     QList<QPushButton*> btn_wagers;
     QLineEdit* entry_info = nullptr;
+    QLabel* lbl_buzz_control = nullptr; // "BEL: ..."
+    QLabel* lbl_late_control = nullptr; // "Menyusul: ..."
+    QLabel* lbl_last_control = nullptr; // "Terakhir: ..."
 
     // A button of the control panel by its caption ("Benar" of a team: team_button).
     QPushButton* button(const QString& caption) const;
@@ -117,22 +121,40 @@ struct Ui {
     QLabel* display_name(int team) const;
 };
 
-// A running application with the given team names, started through the real start-up.
+// A running application with the given team names, started through the real start-up. It keeps
+// its recovery file in a temporary directory of its own, never the user's.
 struct AppFixture {
     // A scheduler or player given here replaces the fixture's fake one.
     explicit AppFixture(const QStringList& names, Scheduler* scheduler_in_use = nullptr,
                         CuePlayer* cues_in_use = nullptr);
+
+    // A start in a state directory that may hold a recovery file: "Pemulihan", if asked, is
+    // answered with choice (0 "Lanjutkan", 1 "Mulai Baru"); the names answer the team dialogs
+    // of a new start.
+    struct Restart {
+        QString state_dir;
+        int choice = 0;
+    };
+    explicit AppFixture(const Restart& restart, const QStringList& names = {});
     ~AppFixture();
 
     Quiz& quiz() { return app->quiz(); }
     Countdown& countdown() { return app->countdown(); }
 
+    // The directory that holds the recovery file.
+    QString state_dir() const;
+
     ScriptedDialogs dialogs;
     FakeScheduler scheduler;
     RecordingCues cues;
+    QTemporaryDir own_state;
+    QString given_state;
     std::unique_ptr<VelundraApp> app;
     bool started = false;
     Ui ui;
+
+private:
+    void start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use);
 };
 
 QStringList team_names(int count);
