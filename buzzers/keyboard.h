@@ -27,7 +27,7 @@ private:
     PressTime press_time(const QKeyEvent& key);
 
     Quiz& quiz_;
-    // The window system's clock, on which key events carry their time, less the steady clock:
+    // The steady clock less the window system's clock, on which key events carry their time:
     // estimated as the shortest delay from a press to its event's arrival seen so far.
     std::optional<PressTime::duration> clock_offset_;
 };

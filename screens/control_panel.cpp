@@ -440,11 +440,13 @@ void ControlPanel::show_history()
     if (last && last->kind == Change::Kind::Mode)
         shown = text(TEXT_LAST_MODE);
     else if (last && last->kind == Change::Kind::Stake)
-        shown = text(TEXT_LAST_STAKE).arg(quiz_.team(last->team).name).arg(last->value);
+        shown =
+            text(TEXT_LAST_STAKE).arg(quiz_.team(last->team).name, QString::number(last->value));
     else if (last)
+        // One arg() for all, so that a '%' in a name stays as typed.
         shown = text(TEXT_LAST_SCORE)
-                    .arg(quiz_.team(last->team).name, signed_number(last->delta))
-                    .arg(last->value);
+                    .arg(quiz_.team(last->team).name, signed_number(last->delta),
+                         QString::number(last->value));
     lbl_last_control_->setText(shown);
 }
 

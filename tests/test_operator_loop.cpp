@@ -248,7 +248,8 @@ private slots:
 
     void the_last_change_and_the_menu_tell_what_undo_and_redo_would_do()
     {
-        AppFixture f({QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gamma")});
+        AppFixture f(
+            {QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gamma %1 %3")});
         activate(f.ui.root);
         QLabel* last = f.ui.lbl_last_control;
         QAction* undo = action_named(f, "act_undo");
@@ -275,9 +276,12 @@ private slots:
         QCOMPARE(state(), QStringLiteral("Terakhir: Alfa -50 → -50 | undo on, redo off"));
         f.dialogs.answer_integer(75);
         QTest::mouseClick(f.ui.team_button(2, QStringLiteral("Edit")), Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Gamma +75 → 75 | undo on, redo off"));
+        QCOMPARE(state(), QStringLiteral("Terakhir: Gamma %1 %3 +75 → 75 | undo on, redo off"));
         QTest::mouseClick(f.ui.btn_mode, Qt::LeftButton);
         QCOMPARE(state(), QStringLiteral("Terakhir: ganti mode | undo on, redo off"));
+        f.dialogs.answer_integer(-30);
+        QTest::mouseClick(f.ui.btn_wagers[2], Qt::LeftButton);
+        QCOMPARE(state(), QStringLiteral("Terakhir: Gamma %1 %3 taruhan -30 | undo on, redo off"));
         f.dialogs.answer_integer(200);
         QTest::mouseClick(f.ui.btn_wagers[1], Qt::LeftButton);
         QCOMPARE(state(), QStringLiteral("Terakhir: Beta taruhan 200 | undo on, redo off"));
@@ -286,7 +290,7 @@ private slots:
 
         press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(state(), QStringLiteral("Terakhir: Beta taruhan 200 | undo on, redo on"));
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < 8; ++i)
             press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(state(), QStringLiteral(" | undo off, redo on"));
         press(Qt::Key_Y, Qt::ControlModifier);
