@@ -3,6 +3,7 @@
 #include "app/buzzer_setup.h"
 #include "buzzers/keyboard.h"
 #include "quiz/question_bank.h"
+#include "quiz/recovery.h"
 #include "quiz/scheduler.h"
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
@@ -44,6 +45,7 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     , cues_(services.cues)
     , question_file_(std::move(question_file))
     , controller_options_(std::move(services.controllers))
+    , state_dir_(services.state_dir)
     , countdown_(*scheduler_)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
@@ -56,10 +58,18 @@ bool VelundraApp::start()
 {
     cues_->open_output();
     load_questions();
-    if (!setup_teams_data()) return false;
+    recovery_ = std::make_unique<RecoveryFile>(state_dir_.isEmpty() ? RecoveryFile::user_directory()
+                                                                    : state_dir_);
+    if (!resume_left_over() && !setup_teams_data()) return false;
+    // From the teams on, every change the operator makes is on disk.
+    recovery_->save(quiz_.snapshot());
+    QObject::connect(&quiz_, &Quiz::snapshotChanged, &quiz_,
+                     [this] { recovery_->save(quiz_.snapshot()); });
 
     control_panel_ = std::make_unique<ControlPanel>(quiz_, countdown_, *dialogs_);
     control_panel_->set_question_file(question_file_);
+    QObject::connect(control_panel_.get(), &ControlPanel::endedByOperator, &quiz_,
+                     [this] { recovery_->remove(); });
     control_panel_->show();
     audience_window_ = new AudienceWindow(quiz_, countdown_, control_panel_.get());
     audience_window_->show();
@@ -93,6 +103,20 @@ void VelundraApp::load_questions()
     }
     question_file_ = QFileInfo(path).absoluteFilePath();
     quiz_.set_questions(load_question_file(question_file_).bank());
+}
+
+bool VelundraApp::resume_left_over()
+{
+    std::optional<QuizSnapshot> left = recovery_->take_left_over();
+    if (!left) return false;
+    using namespace style;
+    // Going on is the default and what closing the question does: nothing is lost by a slip.
+    const int chosen =
+        dialogs_->ask_choice(nullptr, text(TITLE_RESUME), text(TEXT_RESUME).arg(left->names.size()),
+                             QString(), {text(TEXT_RESUME_YES), text(TEXT_RESUME_NO)}, 0, 0);
+    if (chosen == 0 && quiz_.restore(*left)) return true;
+    recovery_->remove();
+    return false;
 }
 
 bool VelundraApp::setup_teams_data()

@@ -13,6 +13,7 @@ class ControlPanel;
 class CuePlayer;
 class Dialogs;
 class KeyboardBuzzers;
+class RecoveryFile;
 class Scheduler;
 
 // What the program needs from the outside world. A null entry gets the program's own (Qt
@@ -22,6 +23,8 @@ struct AppServices {
     Scheduler* scheduler = nullptr;
     CuePlayer* cues = nullptr;
     ControllerOptions controllers;
+    // Where the recovery file is kept; empty: the user's state directory.
+    QString state_dir;
 };
 
 // The program as a whole: it starts in its order (audio, questions, the teams, the windows),
@@ -49,9 +52,12 @@ public:
     ControlPanel* control_panel() const { return control_panel_.get(); }
     AudienceWindow* audience_window() const { return audience_window_; }
     ControllerBuzzers* controllers() const { return controllers_.get(); }
+    RecoveryFile* recovery() const { return recovery_.get(); }
 
 private:
     void load_questions();
+    // The quiz that the last run left, if the operator wants to go on with it.
+    bool resume_left_over();
     bool setup_teams_data();
     void connect_cues();
     void connect_view_menu();
@@ -65,8 +71,11 @@ private:
     QString question_file_;
     ControllerOptions controller_options_;
 
+    QString state_dir_;
+
     Quiz quiz_;
     Countdown countdown_;
+    std::unique_ptr<RecoveryFile> recovery_;
     // The windows go first: they follow the quiz and the countdown until the end.
     std::unique_ptr<ControlPanel> control_panel_;
     AudienceWindow* audience_window_ = nullptr; // a child window of the control panel

@@ -1,5 +1,6 @@
 #include "app/velundra_app.h"
 #include "quiz/question_bank.h"
+#include "quiz/recovery.h"
 #include "quiz/scheduler.h"
 #include "screens/control_panel.h"
 #include "screens/style.h"
@@ -125,10 +126,13 @@ public:
 };
 
 // Key 1 sent to the control panel's window, until the event loop has repainted team 1's audience
-// panel; the colour is checked afterwards, outside the timed span.
-Row bench_buzz(int runs)
+// panel; the colour is checked afterwards, outside the timed span. With a write due, the recovery
+// file is handed the quiz just before each press, so that it is being written while the key comes
+// (a buzz itself changes nothing that the file keeps).
+Row bench_buzz(int runs, bool write_due)
 {
-    Row row{QStringLiteral("buzz: key to yellow panel"),
+    Row row{write_due ? QStringLiteral("buzz: with a recovery write due")
+                      : QStringLiteral("buzz: key to yellow panel"),
             QStringLiteral("ms"),
             {},
             QStringLiteral("within 2 ms")};
@@ -148,6 +152,7 @@ Row bench_buzz(int runs)
         QCoreApplication::processEvents();
         Mix_HaltChannel(-1);
         if (panel_colour(panel) == yellow) break;
+        if (write_due) running->app->recovery()->save(running->quiz().snapshot());
 
         const int paints_before = watch.paints;
         const auto start = Clock::now();
@@ -224,6 +229,33 @@ std::vector<Row> bench_controller_buzz(int runs)
     SDL_DelEventWatch(watch_presses, nullptr);
     panel->removeEventFilter(&watch);
     return {pressed, delivered};
+}
+
+// One change handed to the recovery file until it is on disk: the snapshot turned into bytes on
+// the event loop, then written, synced and renamed into place by the writer thread.
+Row bench_recovery_write(int runs)
+{
+    Row row{QStringLiteral("recovery: write per change"),
+            QStringLiteral("ms"),
+            {},
+            QStringLiteral("off the event loop")};
+    QTemporaryDir dir;
+    RecoveryFile file(dir.path());
+    QuizSnapshot kept;
+    for (const QString& name : team_names(10)) {
+        kept.names << name;
+        kept.standings.teams << TeamStanding{};
+    }
+    kept.caption = QStringLiteral("BABAK PENYISIHAN");
+    for (int i = 0; i < runs; ++i) {
+        kept.standings.teams[i % 10].score += 100;
+        const auto start = Clock::now();
+        file.save(kept);
+        file.flush();
+        const auto end = Clock::now();
+        row.values.push_back(ms_between(start, end));
+    }
+    return row;
 }
 
 // Set by the mixer's thread after each mixed buffer: when the first sound appeared in it.
@@ -474,7 +506,10 @@ int child(int argc, char* argv[], std::optional<int> cues)
         std::fflush(stdout);
         QCoreApplication::quit();
     };
-    VelundraApp velundra(AppServices{&dialogs, nullptr, nullptr, virtual_controllers()});
+    // Its recovery file goes where it leaves nothing behind.
+    QTemporaryDir state;
+    VelundraApp velundra(
+        AppServices{&dialogs, nullptr, nullptr, virtual_controllers(), state.path()});
     if (!velundra.start()) return 1;
     // Nothing is painted before the event loop runs.
     velundra.control_panel()->installEventFilter(&first_paint);
@@ -522,7 +557,7 @@ int child_idle(int argc, char* argv[])
     QSettings settings(dir.filePath(QStringLiteral("velundra.conf")), QSettings::IniFormat);
     ControllerOptions controllers = virtual_controllers();
     controllers.settings = &settings;
-    VelundraApp velundra(AppServices{&dialogs, nullptr, nullptr, controllers});
+    VelundraApp velundra(AppServices{&dialogs, nullptr, nullptr, controllers, dir.path()});
     if (!velundra.start() || !velundra.controllers()->running()) return 1;
     VirtualPad pad(*velundra.controllers());
     // Nothing but the program's own timers and threads may wake it: no polling wait here.
@@ -662,9 +697,11 @@ int main(int argc, char* argv[])
     // before the other rows have left their allocations behind.
     Row load = bench_load(100000, 10);
     std::vector<Row> rows;
-    rows.push_back(bench_buzz(200));
+    rows.push_back(bench_buzz(200, false));
+    rows.push_back(bench_buzz(200, true));
     for (Row& row : bench_controller_buzz(200))
         rows.push_back(std::move(row));
+    rows.push_back(bench_recovery_write(100));
     rows.push_back(bench_cue_onset(50));
     rows.push_back(bench_countdown(10, 5));
     if (long_countdown) rows.push_back(bench_countdown(60, 5));

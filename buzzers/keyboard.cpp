@@ -5,6 +5,15 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <chrono>
+
+namespace {
+
+// Further apart than any delay of delivery: the window system's clock was reset or wrapped.
+constexpr std::chrono::seconds CLOCK_JUMP{10};
+
+} // namespace
+
 KeyboardBuzzers::KeyboardBuzzers(Quiz& quiz, QWidget* window)
     : QObject(window)
     , quiz_(quiz)
@@ -37,7 +46,24 @@ bool KeyboardBuzzers::eventFilter(QObject* watched, QEvent* event)
     // A held key repeats; only the first press is a buzz.
     if (!key->isAutoRepeat()) {
         const int team = team_for_key(key->key(), quiz_.team_count());
-        if (team >= 0) quiz_.activate_buzzer(team);
+        if (team >= 0) quiz_.activate_buzzer(team, press_time(*key));
     }
     return true;
+}
+
+// A key event's timestamp is in milliseconds on the window system's clock (0 when the event was
+// made without one). Every press is put on the steady clock with the same offset, so that the
+// delay between two key presses is exactly the difference of their timestamps; the offset only
+// ever shrinks between buzzes, never while a late press may still be measured against the first.
+PressTime KeyboardBuzzers::press_time(const QKeyEvent& key)
+{
+    const PressTime now = PressTime::clock::now();
+    if (key.timestamp() == 0) return now;
+    const auto stamp =
+        std::chrono::duration_cast<PressTime::duration>(std::chrono::milliseconds(key.timestamp()));
+    const auto lag = now.time_since_epoch() - stamp;
+    if (!clock_offset_ || lag - *clock_offset_ > CLOCK_JUMP || *clock_offset_ - lag > CLOCK_JUMP ||
+        (lag < *clock_offset_ && !quiz_.buzzer_locked()))
+        clock_offset_ = lag;
+    return PressTime(stamp + *clock_offset_);
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "quiz/types.h"
+
 #include <QObject>
 
+#include <optional>
+
 class Quiz;
+class QKeyEvent;
 class QWidget;
 
 // The operator's keyboard as the buzzers: digit n buzzes team n in (0 the tenth team, the number
@@ -19,5 +24,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    PressTime press_time(const QKeyEvent& key);
+
     Quiz& quiz_;
+    // The steady clock less the window system's clock, on which key events carry their time:
+    // estimated as the shortest delay from a press to its event's arrival seen so far.
+    std::optional<PressTime::duration> clock_offset_;
 };

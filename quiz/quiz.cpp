@@ -30,6 +30,10 @@ Quiz::Quiz(QObject* parent)
 void Quiz::set_teams(QList<Team> teams)
 {
     teams_ = std::move(teams);
+    undo_.clear();
+    redo_.clear();
+    emit historyChanged();
+    emit snapshotChanged();
 }
 
 void Quiz::set_questions(QList<Question> questions)
@@ -59,6 +63,7 @@ void Quiz::next_question()
     ++current_q_index_;
     emit questionChanged();
     hide_all_question();
+    emit snapshotChanged();
 }
 
 void Quiz::prev_question()
@@ -67,6 +72,7 @@ void Quiz::prev_question()
     --current_q_index_;
     emit questionChanged();
     hide_all_question();
+    emit snapshotChanged();
 }
 
 void Quiz::show_question()
@@ -97,9 +103,10 @@ bool Quiz::process_answer(int team, bool is_correct)
 {
     if (!has_team(team)) return false;
     Team& t = teams_[team];
+    if (wagering_mode_ && t.wager == 0) return false;
+    const Standings before = standings();
     Score points = 0;
     if (wagering_mode_) {
-        if (t.wager == 0) return false;
         const Score stake = clamp_score(t.wager);
         points = is_correct ? stake : -stake;
         clear_stake(team, StakeStatus::Used);
@@ -109,22 +116,28 @@ bool Quiz::process_answer(int team, bool is_correct)
     t.score = saturating_add(t.score, points);
     emit answerJudged(team, is_correct);
     emit scoreChanged(team, t.score);
+    record(before, {Change::Kind::Score, team, t.score - before.teams[team].score, t.score});
     return true;
 }
 
 void Quiz::set_score(int team, Score score)
 {
     if (!has_team(team)) return;
+    const Standings before = standings();
     teams_[team].score = clamp_score(score);
     emit scoreChanged(team, teams_[team].score);
+    const Score now = teams_[team].score;
+    record(before, {Change::Kind::Score, team, now - before.teams[team].score, now});
 }
 
 void Quiz::set_wager(int team, Score stake)
 {
     if (!has_team(team)) return;
+    const Standings before = standings();
     teams_[team].wager = clamp_score(stake);
     teams_[team].stake = StakeStatus::Set;
     emit stakeChanged(team);
+    record(before, {Change::Kind::Stake, team, 0, teams_[team].wager});
 }
 
 void Quiz::clear_stake(int team, StakeStatus why)
@@ -136,6 +149,7 @@ void Quiz::clear_stake(int team, StakeStatus why)
 
 void Quiz::toggle_mode()
 {
+    const Standings before = standings();
     emit modeToggled();
     wagering_mode_ = !wagering_mode_;
     mode_switched_ = true;
@@ -144,25 +158,163 @@ void Quiz::toggle_mode()
     caption_ = wagering_mode_ ? CAPTION_WAGER : CAPTION_ORDINARY;
     emit modeChanged(wagering_mode_);
     emit captionChanged(caption_);
+    record(before, {Change::Kind::Mode, -1, 0, 0});
 }
 
 void Quiz::update_info_text(const QString& typed)
 {
     // QString::toUpper applies the full Unicode mapping (ß -> SS) and never consults the locale.
+    const QString before = caption_;
     caption_ = typed.toUpper();
     emit captionChanged(caption_);
+    if (caption_ != before) emit snapshotChanged();
 }
 
-bool Quiz::activate_buzzer(int team, PressTime)
+bool Quiz::activate_buzzer(int team, PressTime pressed_at)
 {
-    if (!has_team(team) || buzzer_locked()) return false;
+    if (!has_team(team)) return false;
+    if (buzzer_locked()) {
+        note_late_press(team, pressed_at);
+        return false;
+    }
     buzzed_team_ = team;
+    first_press_ = pressed_at;
     emit buzzedIn(team);
     return true;
+}
+
+void Quiz::note_late_press(int team, PressTime pressed_at)
+{
+    if (team == buzzed_team_) return;
+    for (const LatePress& late : std::as_const(late_presses_))
+        if (late.team == team) return;
+    late_presses_.append({team, pressed_at - first_press_});
+    emit latePressed(team);
 }
 
 void Quiz::reset_buzzer()
 {
     buzzed_team_ = -1;
+    late_presses_.clear();
     emit buzzerReset();
+}
+
+bool Quiz::all_at_zero() const
+{
+    return std::all_of(teams_.begin(), teams_.end(),
+                       [](const Team& t) { return t.score == 0 && t.wager == 0; });
+}
+
+Standings Quiz::standings() const
+{
+    Standings now;
+    now.teams.reserve(teams_.size());
+    for (const Team& t : teams_)
+        now.teams.append({t.score, t.wager, t.stake});
+    now.wagering_mode = wagering_mode_;
+    now.mode_switched = mode_switched_;
+    return now;
+}
+
+void Quiz::record(const Standings& before, const Change& change)
+{
+    Standings after = standings();
+    if (after == before) return;
+    undo_.append({before, std::move(after), change});
+    redo_.clear();
+    emit historyChanged();
+    emit snapshotChanged();
+}
+
+std::optional<Change> Quiz::last_change() const
+{
+    if (undo_.isEmpty()) return std::nullopt;
+    return undo_.constLast().change;
+}
+
+// Everything changes first, then the signals go out, so that a window reading the quiz while it
+// follows one signal already finds the whole of the state put back.
+void Quiz::put_standings(const Standings& target)
+{
+    const Standings was = standings();
+    for (int i = 0; i < team_count(); ++i) {
+        teams_[i].score = target.teams[i].score;
+        teams_[i].wager = target.teams[i].wager;
+        teams_[i].stake = target.teams[i].stake;
+    }
+    wagering_mode_ = target.wagering_mode;
+    mode_switched_ = target.mode_switched;
+    for (int i = 0; i < team_count(); ++i) {
+        const TeamStanding& old = was.teams[i];
+        if (old.wager != teams_[i].wager || old.stake != teams_[i].stake) emit stakeChanged(i);
+        if (old.score != teams_[i].score) emit scoreChanged(i, teams_[i].score);
+    }
+    if (was.wagering_mode != wagering_mode_ || was.mode_switched != mode_switched_)
+        emit modeChanged(wagering_mode_);
+}
+
+bool Quiz::undo()
+{
+    if (undo_.isEmpty()) return false;
+    Step step = undo_.takeLast();
+    put_standings(step.before);
+    redo_.append(std::move(step));
+    emit historyChanged();
+    emit snapshotChanged();
+    return true;
+}
+
+bool Quiz::redo()
+{
+    if (redo_.isEmpty()) return false;
+    Step step = redo_.takeLast();
+    put_standings(step.after);
+    undo_.append(std::move(step));
+    emit historyChanged();
+    emit snapshotChanged();
+    return true;
+}
+
+QuizSnapshot Quiz::snapshot() const
+{
+    QuizSnapshot kept;
+    for (const Team& t : teams_)
+        kept.names.append(t.name);
+    kept.standings = standings();
+    kept.current_q_index = current_q_index_;
+    kept.caption = caption_;
+    return kept;
+}
+
+bool Quiz::restore(const QuizSnapshot& kept)
+{
+    const auto count = kept.names.size();
+    if (count < MIN_TEAMS || count > MAX_TEAMS || kept.standings.teams.size() != count)
+        return false;
+    QList<Team> teams;
+    for (int i = 0; i < count; ++i) {
+        Team team = make_team(i + 1, kept.names[i]);
+        const TeamStanding& standing = kept.standings.teams[i];
+        team.score = clamp_score(standing.score);
+        team.wager = clamp_score(standing.wager);
+        team.stake = standing.stake;
+        teams.append(std::move(team));
+    }
+    teams_ = std::move(teams);
+    wagering_mode_ = kept.standings.wagering_mode;
+    mode_switched_ = kept.standings.mode_switched || wagering_mode_;
+    // The question file may have changed since: the cursor stays within the bank read now.
+    const int last = std::max(0, static_cast<int>(questions_.size()) - 1);
+    current_q_index_ = std::clamp(kept.current_q_index, 0, last);
+    question_shown_ = false;
+    answer_shown_ = false;
+    caption_ = kept.caption;
+    buzzed_team_ = -1;
+    late_presses_.clear();
+    undo_.clear();
+    redo_.clear();
+    emit questionChanged();
+    emit historyChanged();
+    emit snapshotChanged();
+    return true;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "quiz/snapshot.h"
 #include "quiz/types.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <chrono>
+#include <optional>
 
 // The competition: its teams with their scores and stakes, the question bank and the question
 // under the cursor, what the audience sees of it, the mode, the caption and the buzzer lock.
@@ -45,6 +49,17 @@ public:
     // The team that buzzed in first, or -1.
     int buzzed_team() const { return buzzed_team_; }
 
+    // A press that the lock refused, with how long after the first press it came.
+    struct LatePress {
+        int team;
+        std::chrono::nanoseconds delay;
+    };
+    // Since the first press: each team once, in the order they came.
+    const QList<LatePress>& late_presses() const { return late_presses_; }
+
+    // True while no score and no stake is other than 0: ending now loses nothing.
+    bool all_at_zero() const;
+
     // The question bank and what the audience sees of it.
     void next_question();
     void prev_question();
@@ -65,6 +80,21 @@ public:
     bool activate_buzzer(int team, PressTime pressed_at = PressTime::clock::now());
     void reset_buzzer();
 
+    // Undo and redo move the scores, the stakes and the mode back and forth, silently (no cue).
+    // The question, what is revealed, the buzzer lock and the caption stay as they are.
+    bool can_undo() const { return !undo_.isEmpty(); }
+    bool can_redo() const { return !redo_.isEmpty(); }
+    // What undo would take back.
+    std::optional<Change> last_change() const;
+    bool undo();
+    bool redo();
+
+    QuizSnapshot snapshot() const;
+    // Puts back what a recovery file kept, the question within the bank; the history starts
+    // afresh. Called at start, before any window is built. False, and nothing changed, when the
+    // snapshot does not describe a quiz (its team count).
+    bool restore(const QuizSnapshot& kept);
+
     static const QString CAPTION_ORDINARY;
     static const QString CAPTION_WAGER;
 
@@ -76,7 +106,12 @@ signals:
     void questionChanged();
     void revealChanged();
     void buzzedIn(int team);
+    // A press the lock refused, now in late_presses().
+    void latePressed(int team);
     void buzzerReset();
+    void historyChanged();
+    // Something that snapshot() holds has changed.
+    void snapshotChanged();
 
     // The moments the hall hears.
     void answerJudged(int team, bool is_correct);
@@ -85,7 +120,18 @@ signals:
     void answerShown();
 
 private:
+    struct Step {
+        Standings before;
+        Standings after;
+        Change change;
+    };
+
     void clear_stake(int team, StakeStatus why);
+    Standings standings() const;
+    void put_standings(const Standings& target);
+    // Keeps what a change did for undo, unless it changed nothing.
+    void record(const Standings& before, const Change& change);
+    void note_late_press(int team, PressTime pressed_at);
 
     QList<Team> teams_;
     QList<Question> questions_;
@@ -96,4 +142,8 @@ private:
     bool mode_switched_ = false;
     QString caption_ = CAPTION_ORDINARY;
     int buzzed_team_ = -1;
+    PressTime first_press_{};
+    QList<LatePress> late_presses_;
+    QList<Step> undo_;
+    QList<Step> redo_;
 };

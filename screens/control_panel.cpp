@@ -5,6 +5,7 @@
 #include "quiz/quiz.h"
 #include "quiz/whole_number.h"
 #include "screens/dialogs.h"
+#include "screens/fit_label.h"
 #include "screens/row_layout.h"
 #include "screens/team_group.h"
 #include "screens/widgets.h"
@@ -23,13 +24,24 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <chrono>
+#include <cmath>
+
 using namespace style;
 
 namespace {
+
+bool is_one_of(const QKeyEvent* event, const QList<QKeySequence>& keys)
+{
+    const QKeySequence pressed(
+        QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    return keys.contains(pressed);
+}
 
 // A text field of the control panel. While it has the keyboard, digits and spaces are typed into
 // it; Enter or Escape hands the keyboard back to the buzzers (in the question preview,
@@ -43,8 +55,31 @@ public:
     }
 
 protected:
+    // Undo and redo keys are the field's own, before the menu's shortcuts see them.
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (is_one_of(key, ControlPanel::undo_keys()) ||
+                is_one_of(key, ControlPanel::redo_keys())) {
+                event->accept();
+                return true;
+            }
+        }
+        return Field::event(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
+        // Whatever the platform's own key bindings for them are.
+        if (is_one_of(event, ControlPanel::undo_keys())) {
+            Field::undo();
+            return;
+        }
+        if (is_one_of(event, ControlPanel::redo_keys())) {
+            Field::redo();
+            return;
+        }
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         const bool new_line = enter && std::is_base_of_v<QPlainTextEdit, Field> &&
                               (event->modifiers() & Qt::ShiftModifier);
@@ -82,6 +117,36 @@ QHBoxLayout* row_with(const QMargins& margins)
     return row;
 }
 
+// "+0,08": seconds to the hundredth, with a sign and a decimal comma.
+QString signed_seconds(std::chrono::nanoseconds delay)
+{
+    const auto hundredths = std::llround(std::chrono::duration<double>(delay).count() * 100);
+    const long long whole = std::llabs(hundredths);
+    return QStringLiteral("%1%2,%3")
+        .arg(hundredths < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(whole / 100)
+        .arg(whole % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString signed_number(Score value)
+{
+    return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value);
+}
+
+// The menu bar never takes the keyboard: with the style's Alt navigation, Alt alone would hand
+// it the focus, and the next digit would search its menus instead of buzzing.
+class NoAltNavigation final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 } // namespace
 
 ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
@@ -111,6 +176,15 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
     add_with_margins(layout, build_system_group(), {10, 5, 10, 5});
 
     build_file_menu();
+    QMenu* edit = menu(Menu::Sunting);
+    act_undo_ = edit->addAction(text(TEXT_UNDO));
+    act_undo_->setObjectName(QStringLiteral("act_undo"));
+    act_undo_->setShortcuts(undo_keys());
+    act_redo_ = edit->addAction(text(TEXT_REDO));
+    act_redo_->setObjectName(QStringLiteral("act_redo"));
+    act_redo_->setShortcuts(redo_keys());
+    connect(act_undo_, &QAction::triggered, &quiz_, &Quiz::undo);
+    connect(act_redo_, &QAction::triggered, &quiz_, &Quiz::redo);
 
     connect(&quiz, &Quiz::questionChanged, this, &ControlPanel::update_question_ui);
     connect(&quiz, &Quiz::modeChanged, this, &ControlPanel::show_mode);
@@ -120,7 +194,26 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
             [this](int team) { team_frames_control_[team]->show_stake(quiz_.team(team)); });
     connect(&countdown, &Countdown::secondsChanged, this,
             [this](Score seconds) { lbl_timer_control_->setText(QString::number(seconds)); });
+    // Queued: the audience window lights its panel first, and this follows at once after.
+    connect(&quiz, &Quiz::buzzedIn, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
+    connect(&quiz, &Quiz::latePressed, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
+    connect(&quiz, &Quiz::buzzerReset, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
+    connect(&quiz, &Quiz::historyChanged, this, &ControlPanel::show_history);
     update_question_ui();
+    // A quiz resumed at start may already be in the wager mode.
+    show_mode(quiz_.wagering_mode());
+    show_buzz();
+    show_history();
+}
+
+QList<QKeySequence> ControlPanel::undo_keys()
+{
+    return {QKeySequence(Qt::CTRL | Qt::Key_Z)};
+}
+
+QList<QKeySequence> ControlPanel::redo_keys()
+{
+    return {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
 }
 
 QWidget* ControlPanel::build_header()
@@ -129,7 +222,8 @@ QWidget* ControlPanel::build_header()
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(10, 5, 10, 5);
     row->addWidget(make_label(text(TEXT_HEADER), make_font(FONT_HEADER), header));
-    row->addStretch(1);
+    row->addSpacing(20);
+    row->addWidget(build_buzz_view(header), 1);
     btn_mode_ = make_button(text(MODE_ORDINARY.button_text), make_font(FONT_MODE_BUTTON), header);
     btn_mode_->setObjectName(QStringLiteral("btn_mode"));
     btn_mode_->setFixedWidth(chars_width(btn_mode_, 20));
@@ -137,6 +231,25 @@ QWidget* ControlPanel::build_header()
     connect(btn_mode_, &QPushButton::clicked, &quiz_, &Quiz::toggle_mode);
     show_mode(quiz_.wagering_mode());
     return header;
+}
+
+// Who buzzed in, and below it the presses that came too late. Both lines keep their height when
+// empty, so that nothing below moves when a team buzzes.
+QWidget* ControlPanel::build_buzz_view(QWidget* header)
+{
+    auto* view = new QWidget(header);
+    auto* lines = new QVBoxLayout(view);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    lbl_buzz_control_ = new FitLabel(QString(), make_font(FONT_BUZZ), view);
+    lbl_buzz_control_->setObjectName(QStringLiteral("lbl_buzz_control"));
+    lbl_buzz_control_->setContentsMargins(4, 0, 4, 0);
+    lbl_late_control_ = new FitLabel(QString(), make_font(FONT_LATE_PRESSES), view);
+    lbl_late_control_->setObjectName(QStringLiteral("lbl_late_control"));
+    lbl_late_control_->setContentsMargins(4, 0, 4, 0);
+    lines->addWidget(lbl_buzz_control_, 0, Qt::AlignLeft);
+    lines->addWidget(lbl_late_control_, 0, Qt::AlignLeft);
+    return view;
 }
 
 QWidget* ControlPanel::build_question_group()
@@ -276,7 +389,11 @@ QWidget* ControlPanel::build_system_group()
     auto* update = make_button(text(TEXT_UPDATE_CAPTION), plain, group);
     add_spaced(row, entry_info_, 2, 2);
     row->addWidget(update);
-    row->addStretch(1);
+    row->addSpacing(10);
+    // What Ctrl+Z would undo.
+    lbl_last_control_ = new FitLabel(QString(), plain, group);
+    lbl_last_control_->setObjectName(QStringLiteral("lbl_last_control"));
+    row->addWidget(lbl_last_control_, 1);
     inner->addLayout(row);
     connect(update, &QPushButton::clicked, this, &ControlPanel::update_info_text);
     return group;
@@ -299,6 +416,44 @@ void ControlPanel::show_mode(bool wagering)
     set_background(btn_mode_, look.button);
     for (TeamGroup* group : std::as_const(team_frames_control_))
         group->show_mode(wagering, quiz_.mode_switched());
+}
+
+void ControlPanel::show_buzz()
+{
+    const int buzzed = quiz_.buzzed_team();
+    if (buzzed >= 0) {
+        lbl_buzz_control_->setText(text(TEXT_BUZZ).arg(quiz_.team(buzzed).name));
+        set_background(lbl_buzz_control_, COLOR_ACTIVE);
+    } else {
+        lbl_buzz_control_->setText(QString());
+        inherit_colors(lbl_buzz_control_);
+    }
+    QStringList late;
+    for (const Quiz::LatePress& press : quiz_.late_presses())
+        late << text(TEXT_LATE_PRESS).arg(quiz_.team(press.team).name, signed_seconds(press.delay));
+    lbl_late_control_->setText(
+        late.isEmpty() ? QString() : text(TEXT_LATE_PRESSES).arg(late.join(QStringLiteral(", "))));
+    for (int i = 0; i < team_frames_control_.size(); ++i)
+        team_frames_control_[i]->show_buzzed(i == buzzed);
+}
+
+void ControlPanel::show_history()
+{
+    act_undo_->setEnabled(quiz_.can_undo());
+    act_redo_->setEnabled(quiz_.can_redo());
+    const std::optional<Change> last = quiz_.last_change();
+    QString shown;
+    if (last && last->kind == Change::Kind::Mode)
+        shown = text(TEXT_LAST_MODE);
+    else if (last && last->kind == Change::Kind::Stake)
+        shown =
+            text(TEXT_LAST_STAKE).arg(quiz_.team(last->team).name, QString::number(last->value));
+    else if (last)
+        // One arg() for all, so that a '%' in a name stays as typed.
+        shown = text(TEXT_LAST_SCORE)
+                    .arg(quiz_.team(last->team).name, signed_number(last->delta),
+                         QString::number(last->value));
+    lbl_last_control_->setText(shown);
 }
 
 void ControlPanel::process_answer(int team, bool is_correct)
@@ -402,7 +557,14 @@ QMenu* ControlPanel::menu(Menu which)
     auto later = menus_.begin();
     for (; later != menus_.end() && later->first <= which; ++later)
         if (later->first == which) return later->second;
+    if (menus_.isEmpty()) {
+        auto* keep_keys = new NoAltNavigation(QApplication::style()->name());
+        keep_keys->setParent(menuBar());
+        menuBar()->setStyle(keep_keys);
+    }
     auto* made = new QMenu(QString::fromLatin1(titles[static_cast<int>(which)]), this);
+    // Whatever was chosen, or nothing, the keys go back to the buzzers.
+    connect(made, &QMenu::aboutToHide, this, &ControlPanel::give_keys_back);
     QAction* before = later != menus_.end() ? later->second->menuAction() : nullptr;
     menuBar()->insertMenu(before, made);
     menus_.insert(later, {which, made});
@@ -425,9 +587,21 @@ void ControlPanel::show_status(Status slot, const QString& text)
     at->second->setVisible(!text.isEmpty());
 }
 
-// The audience window closes with the control panel, and the program with both.
+// The audience window closes with the control panel, and the program with both. Only the window
+// manager's close button (or its key) is the operator's own close, which may be asked about and
+// ends the quiz; a close from inside (a quit of the application, a logout) never waits.
 void ControlPanel::closeEvent(QCloseEvent* event)
 {
+    if (event->spontaneous() && !qApp->isSavingSession()) {
+        if (!quiz_.all_at_zero() &&
+            dialogs_.ask_choice(this, text(TITLE_END), text(TEXT_END), text(TEXT_END_DETAIL),
+                                {text(TEXT_END_YES), text(TEXT_END_NO)}, 1, 1) != 0) {
+            event->ignore();
+            give_keys_back();
+            return;
+        }
+        emit endedByOperator();
+    }
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child->isWindow()) child->close();
     event->accept();

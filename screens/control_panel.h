@@ -5,6 +5,9 @@
 
 class Countdown;
 class Dialogs;
+class FitLabel;
+class QAction;
+class QKeySequence;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -40,6 +43,10 @@ public:
     // Hands the keyboard to the buzzers, away from any text field.
     void give_keys_back();
 
+    // The keys of "Urungkan" and "Ulangi"; in a text field they are the field's own.
+    static QList<QKeySequence> undo_keys();
+    static QList<QKeySequence> redo_keys();
+
     // The menus of the menu bar, which holds every operator action beyond the buttons. A menu
     // appears the first time it is asked for, always in this order.
     enum class Menu { Berkas, Sunting, Tampilan, Bel };
@@ -50,11 +57,16 @@ public:
     enum class Status { Sound, Controllers, Phones };
     void show_status(Status slot, const QString& text);
 
+signals:
+    // The operator closed the panel and so ended the quiz (a quit from outside is no end).
+    void endedByOperator();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* build_header();
+    QWidget* build_buzz_view(QWidget* header);
     QWidget* build_question_group();
     QWidget* build_timer_group();
     QWidget* build_team_groups();
@@ -63,6 +75,8 @@ private:
     void show_mode(bool wagering);
     void build_file_menu();
     bool replace_bank_from(const QString& path, const QString& title);
+    void show_buzz();
+    void show_history();
 
     Quiz& quiz_;
     Countdown& countdown_;
@@ -73,6 +87,11 @@ private:
     // buzzers.
     QWidget* keypad_ = nullptr;
     QPushButton* btn_mode_ = nullptr;
+    FitLabel* lbl_buzz_control_ = nullptr;
+    FitLabel* lbl_late_control_ = nullptr;
+    FitLabel* lbl_last_control_ = nullptr;
+    QAction* act_undo_ = nullptr;
+    QAction* act_redo_ = nullptr;
     QLabel* lbl_q_counter_ = nullptr;
     QPlainTextEdit* txt_q_operator_ = nullptr;
     QLabel* lbl_a_operator_ = nullptr;

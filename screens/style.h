@@ -36,6 +36,8 @@ inline constexpr FontSpec FONT_STAKE_BUTTON{"Arial", 8, false};
 inline constexpr FontSpec FONT_JUDGE_BUTTON{"Arial", 9, false};
 inline constexpr FontSpec FONT_EDIT_BUTTON{"Arial", 8, false};
 inline constexpr FontSpec FONT_RESET_BUTTON{"Arial", 10, true};
+inline constexpr FontSpec FONT_BUZZ{"Arial", 12, true};
+inline constexpr FontSpec FONT_LATE_PRESSES{"Arial", 10, false};
 
 inline constexpr QColor BLACK{0x00, 0x00, 0x00};
 inline constexpr QColor WHITE{0xff, 0xff, 0xff};
@@ -106,6 +108,16 @@ inline constexpr const char* TITLE_SYSTEM = "Sistem";
 inline constexpr const char* TEXT_RESET = "RESET BEL (Spasi)";
 inline constexpr const char* TEXT_CAPTION_ENTRY = "PENYISIHAN";
 inline constexpr const char* TEXT_UPDATE_CAPTION = "Update Teks";
+inline constexpr const char* TEXT_BUZZ = "BEL: %1";
+inline constexpr const char* TEXT_LATE_PRESSES = "Menyusul: %1";
+inline constexpr const char* TEXT_LATE_PRESS = "%1 %2 s";
+inline constexpr const char* TEXT_LAST_SCORE = "Terakhir: %1 %2 → %3";
+inline constexpr const char* TEXT_LAST_STAKE = "Terakhir: %1 taruhan %2";
+inline constexpr const char* TEXT_LAST_MODE = "Terakhir: ganti mode";
+
+// The menu "Sunting".
+inline constexpr const char* TEXT_UNDO = "Urungkan";
+inline constexpr const char* TEXT_REDO = "Ulangi";
 
 // The questions that the control panel asks, and its warning.
 inline constexpr const char* TITLE_EDIT = "Input";
@@ -144,6 +156,19 @@ inline constexpr const char* TEXT_BUZZER_UNPLUGGED = "%1 (tidak terhubung)";
 inline constexpr const char* STATUS_CONTROLLERS = "Bel: %1 pengontrol";
 inline constexpr const char* STATUS_NO_CONTROLLERS = "Bel: tidak ada pengontrol";
 inline constexpr FontSpec FONT_BUZZER_PROMPT{"Arial", 14, true};
+
+// Closing the control panel while scores or stakes are in play.
+inline constexpr const char* TITLE_END = "Velundra";
+inline constexpr const char* TEXT_END = "Akhiri kuis?";
+inline constexpr const char* TEXT_END_DETAIL = "Skor akan hilang.";
+inline constexpr const char* TEXT_END_YES = "Akhiri";
+inline constexpr const char* TEXT_END_NO = "Batal";
+
+// At start, when the last run did not end by the operator's choice.
+inline constexpr const char* TITLE_RESUME = "Pemulihan";
+inline constexpr const char* TEXT_RESUME = "Kuis sebelumnya terhenti (%1 tim). Lanjutkan?";
+inline constexpr const char* TEXT_RESUME_YES = "Lanjutkan";
+inline constexpr const char* TEXT_RESUME_NO = "Mulai Baru";
 
 // A caption of the table, with its arguments.
 inline QString text(const char* caption)

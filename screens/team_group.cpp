@@ -3,7 +3,9 @@
 #include "screens/widgets.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionGroupBox>
 #include <QVBoxLayout>
 
 using namespace style;
@@ -85,4 +87,29 @@ void TeamGroup::show_mode(bool wagering, bool switched)
     set_background(this, mode_look(wagering).groups);
     inherit_colors(right_);
     inherit_colors(wrong_);
+}
+
+// Only the title is repainted: the buttons below it cost far more to draw.
+void TeamGroup::show_buzzed(bool buzzed)
+{
+    if (buzzed == buzzed_) return;
+    buzzed_ = buzzed;
+    update(marked_area());
+}
+
+QRect TeamGroup::marked_area() const
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect title =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    return title.adjusted(-3, 0, 3, 0);
+}
+
+// The yellow goes under the title only, so the group's own colours (the mode's, the stake
+// button's) stay as they are.
+void TeamGroup::paintEvent(QPaintEvent* event)
+{
+    if (buzzed_) QPainter(this).fillRect(marked_area(), COLOR_ACTIVE);
+    QGroupBox::paintEvent(event);
 }

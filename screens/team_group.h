@@ -19,13 +19,21 @@ public:
     void show_stake(const Team& team);
     // Once the mode has been switched, the whole group wears the mode's colour.
     void show_mode(bool wagering, bool switched);
+    // The team that buzzed in has its title on yellow until the reset.
+    void show_buzzed(bool buzzed);
 
 signals:
     void stakeClicked();
     void judged(bool is_correct);
     void editClicked();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    QRect marked_area() const;
+
+    bool buzzed_ = false;
     QLabel* score_ = nullptr;
     QPushButton* stake_ = nullptr;
     QPushButton* right_ = nullptr;

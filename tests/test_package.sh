@@ -90,7 +90,8 @@ if [[ -f $png ]]; then
 fi
 
 # Runs the unpacked program from an empty directory with the given arguments; sets audio to the
-# file of what it played and log to what it and the driver printed.
+# file of what it played and log to what it and the driver printed. Its recovery file stays in the
+# scratch directory, away from the user's.
 play_once() {
     local where=$1 status
     shift
@@ -98,7 +99,7 @@ play_once() {
     audio=$where/audio.raw
     log=$where/run.log
     (cd "$where" && env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=disk \
-        SDL_DISKAUDIOFILE="$audio" LD_PRELOAD="$driver" \
+        SDL_DISKAUDIOFILE="$audio" LD_PRELOAD="$driver" XDG_STATE_HOME="$where/state" \
         timeout 60 "$root/usr/bin/velundra" "$@") >"$log" 2>&1
     status=$?
     if [[ $status -ne 0 ]]; then

@@ -337,7 +337,8 @@ private slots:
                 dialogs.cancel();
         }
         dialogs.answer_integer(2);
-        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers()});
+        QTemporaryDir state;
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), state.path()});
         QVERIFY(app.start());
         const Ui ui(app);
         QCOMPARE(ui.lbl_q_counter->text(), counter);

@@ -56,6 +56,32 @@ struct Reset {};
 using Press = std::variant<Buzz, Reset>;
 using Presses = QList<Press>;
 
+// Operator actions on any team, and undo and redo.
+struct Judge {
+    int team;
+    bool right;
+};
+struct EditScore {
+    int team;
+    Score to;
+};
+struct EnterStake {
+    int team;
+    Score to;
+};
+struct SwitchMode {};
+struct Undo {};
+struct Redo {};
+using Action = std::variant<Judge, EditScore, EnterStake, SwitchMode, Undo, Redo>;
+using Actions = QList<Action>;
+
+// A press at a time, in milliseconds from an arbitrary start.
+struct TimedPress {
+    int team;
+    int ms;
+};
+using TimedPresses = QList<std::variant<TimedPress, Reset>>;
+
 // The question buttons: TAMPILKAN SOAL, LIHAT JAWABAN, SEMBUNYIKAN.
 enum class Reveal { ShowQuestion, ShowAnswer, Hide };
 using Reveals = QList<Reveal>;
@@ -100,8 +126,10 @@ public:
             teams[team].wager = quiz.team(team).wager;
             teams[team].stake = quiz.team(team).stake;
         });
-        QObject::connect(&quiz, &Quiz::modeChanged, &context_,
-                         [this](bool now) { wagering = now; });
+        QObject::connect(&quiz, &Quiz::modeChanged, &context_, [this, &quiz](bool now) {
+            wagering = now;
+            mode_switched = quiz.mode_switched();
+        });
         QObject::connect(&quiz, &Quiz::captionChanged, &context_,
                          [this](const QString& now) { caption = now; });
     }
@@ -113,10 +141,54 @@ public:
     QList<Team> teams;
     QString caption;
     bool wagering;
+    bool mode_switched = false;
 
 private:
     QObject context_;
 };
+
+const char* stake_word(StakeStatus stake)
+{
+    switch (stake) {
+    case StakeStatus::Untouched:
+        return "untouched";
+    case StakeStatus::Set:
+        return "set";
+    case StakeStatus::Used:
+        return "used";
+    case StakeStatus::Cleared:
+        return "cleared";
+    }
+    return "?";
+}
+
+// The mode, then each team's score and stake, on one line that a failure prints whole.
+QString standings_line(bool wagering, bool switched, const QList<Team>& teams)
+{
+    QStringList parts{QString::fromLatin1(wagering ? "wager" : "ordinary") +
+                      QString::fromLatin1(switched ? ", switched" : "")};
+    for (const Team& t : teams)
+        parts << QStringLiteral("%1 %2 %3").arg(t.score).arg(stake_word(t.stake)).arg(t.wager);
+    return parts.join(QStringLiteral(" | "));
+}
+
+QString change_line(const Quiz& quiz)
+{
+    const std::optional<Change> last = quiz.last_change();
+    if (!last) return {};
+    switch (last->kind) {
+    case Change::Kind::Mode:
+        return QStringLiteral("mode");
+    case Change::Kind::Stake:
+        return QStringLiteral("%1 stake %2").arg(quiz.team(last->team).name).arg(last->value);
+    case Change::Kind::Score:
+        break;
+    }
+    return QStringLiteral("%1 %2 = %3")
+        .arg(quiz.team(last->team).name)
+        .arg(last->delta)
+        .arg(last->value);
+}
 
 const QList<Question> THREE{
     {QStringLiteral("Apa ibu kota Jepang?"), QStringLiteral("Tokyo")},
@@ -136,6 +208,8 @@ QStringList lines_of(const QList<Question>& questions)
 } // namespace
 
 Q_DECLARE_METATYPE(Steps)
+Q_DECLARE_METATYPE(Actions)
+Q_DECLARE_METATYPE(TimedPresses)
 Q_DECLARE_METATYPE(Presses)
 Q_DECLARE_METATYPE(Reveals)
 Q_DECLARE_METATYPE(StakeStatus)
@@ -446,6 +520,235 @@ private slots:
         QVERIFY(quiz.activate_buzzer(2));
         QCOMPARE(hall.buzzes, (QList<int>{1, 2}));
         QCOMPARE(hall.cues, (QStringList{buzzer, correct, buzzer}));
+    }
+
+    void undo_and_redo_data()
+    {
+        QTest::addColumn<Actions>("actions");
+        QTest::addColumn<QString>("standings");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<bool>("can_undo");
+        QTest::addColumn<bool>("can_redo");
+
+        const QString start = "ordinary | 0 untouched 0 | 0 untouched 0 | 0 untouched 0";
+        QTest::newRow("a judgement is undone to the score before it")
+            << Actions{Judge{1, true}, Undo{}} << start << "" << false << true;
+        QTest::newRow("an Edit is undone, and the judgement before it stays")
+            << Actions{Judge{0, false}, EditScore{0, 75}, Undo{}}
+            << "ordinary | -50 untouched 0 | 0 untouched 0 | 0 untouched 0"
+            << "Alfa -50 = -50" << true << true;
+        QTest::newRow("a stake entered is undone to the stake before it")
+            << Actions{SwitchMode{}, EnterStake{2, 200}, EnterStake{2, 50}, Undo{}}
+            << "wager, switched | 0 cleared 0 | 0 cleared 0 | 0 set 200"
+            << "Gamma stake 200" << true << true;
+        QTest::newRow("a judgement in the wager mode is undone with the stake it used")
+            << Actions{SwitchMode{}, EnterStake{1, 200}, Judge{1, true}, Undo{}}
+            << "wager, switched | 0 cleared 0 | 0 set 200 | 0 cleared 0"
+            << "Beta stake 200" << true << true;
+        QTest::newRow("a mode switch is undone with the stakes it cleared")
+            << Actions{SwitchMode{}, EnterStake{0, 300}, SwitchMode{}, Undo{}}
+            << "wager, switched | 0 set 300 | 0 cleared 0 | 0 cleared 0"
+            << "Alfa stake 300" << true << true;
+        QTest::newRow("the first mode switch undone brings back the look of the start")
+            << Actions{SwitchMode{}, Undo{}} << start << "" << false << true;
+        QTest::newRow("repeated undo goes back to the start of the quiz")
+            << Actions{Judge{0, true},
+                       Judge{1, false},
+                       EditScore{2, 500},
+                       SwitchMode{},
+                       EnterStake{0, 40},
+                       Undo{},
+                       Undo{},
+                       Undo{},
+                       Undo{},
+                       Undo{}}
+            << start << "" << false << true;
+        QTest::newRow("undo past the start does nothing more")
+            << Actions{Judge{0, true}, Undo{}, Undo{}, Undo{}} << start << "" << false << true;
+        QTest::newRow("redo puts back what undo took, one step at a time")
+            << Actions{Judge{0, true}, Judge{1, false}, Undo{}, Undo{}, Redo{}}
+            << "ordinary | 100 untouched 0 | 0 untouched 0 | 0 untouched 0"
+            << "Alfa 100 = 100" << true << true;
+        QTest::newRow("redo past the end does nothing more")
+            << Actions{Judge{0, true}, Undo{}, Redo{}, Redo{}}
+            << "ordinary | 100 untouched 0 | 0 untouched 0 | 0 untouched 0"
+            << "Alfa 100 = 100" << true << false;
+        QTest::newRow("redo of a mode switch clears the stakes again")
+            << Actions{SwitchMode{}, EnterStake{0, 300}, SwitchMode{}, Undo{}, Redo{}}
+            << "ordinary, switched | 0 cleared 0 | 0 cleared 0 | 0 cleared 0"
+            << "mode" << true << false;
+        QTest::newRow("a new change drops what could be redone")
+            << Actions{Judge{0, true}, Judge{0, true}, Undo{}, Judge{1, false}, Redo{}}
+            << "ordinary | 100 untouched 0 | -50 untouched 0 | 0 untouched 0"
+            << "Beta -50 = -50" << true << false;
+        QTest::newRow("a refused judgement leaves nothing to undo")
+            << Actions{SwitchMode{}, Judge{0, true}, Undo{}} << start << "" << false << true;
+        QTest::newRow("an Edit to the score it had leaves nothing to undo")
+            << Actions{EditScore{0, 100}, EditScore{0, 100}, Undo{}} << start << "" << false
+            << true;
+        QTest::newRow("a judgement at the limit that moves nothing leaves nothing to undo")
+            << Actions{EditScore{0, SCORE_LIMIT}, Judge{0, true}, Undo{}} << start << "" << false
+            << true;
+    }
+
+    void undo_and_redo()
+    {
+        QFETCH(Actions, actions);
+        QFETCH(QString, standings);
+        QFETCH(QString, last);
+        QFETCH(bool, can_undo);
+        QFETCH(bool, can_redo);
+
+        Quiz quiz;
+        quiz.set_teams(teams_named({"Alfa", "Beta", "Gamma"}));
+        Hall hall(quiz);
+        for (const Action& action : actions) {
+            const QStringList cues_before = hall.cues;
+            std::visit(Overloaded{
+                           [&](Judge j) { quiz.process_answer(j.team, j.right); },
+                           [&](EditScore e) { quiz.set_score(e.team, e.to); },
+                           [&](EnterStake e) { quiz.set_wager(e.team, e.to); },
+                           [&](SwitchMode) { quiz.toggle_mode(); },
+                           [&](Undo) {
+                               quiz.undo();
+                               QCOMPARE(hall.cues, cues_before);
+                           },
+                           [&](Redo) {
+                               quiz.redo();
+                               QCOMPARE(hall.cues, cues_before);
+                           },
+                       },
+                       action);
+        }
+
+        QCOMPARE(standings_line(quiz.wagering_mode(), quiz.mode_switched(), quiz.teams()),
+                 standings);
+        // What the windows were told adds up to the same.
+        QCOMPARE(standings_line(hall.wagering, hall.mode_switched, hall.teams), standings);
+        QCOMPARE(change_line(quiz), last);
+        QCOMPARE(quiz.can_undo(), can_undo);
+        QCOMPARE(quiz.can_redo(), can_redo);
+    }
+
+    void undo_leaves_the_question_the_reveal_the_lock_and_the_caption()
+    {
+        Quiz quiz;
+        quiz.set_teams(teams_named({"Alfa", "Beta"}));
+        quiz.set_questions(THREE);
+        QSignalSpy history(&quiz, &Quiz::historyChanged);
+        quiz.process_answer(0, true);
+        quiz.toggle_mode();
+        quiz.next_question();
+        quiz.show_question();
+        quiz.show_answer();
+        QVERIFY(quiz.activate_buzzer(1));
+        quiz.update_info_text(QStringLiteral("final"));
+        QCOMPARE(history.size(), 2);
+
+        QSignalSpy questions(&quiz, &Quiz::questionChanged);
+        QSignalSpy reveals(&quiz, &Quiz::revealChanged);
+        QSignalSpy captions(&quiz, &Quiz::captionChanged);
+        QSignalSpy resets(&quiz, &Quiz::buzzerReset);
+        Hall hall(quiz);
+        QVERIFY(quiz.undo());
+        QVERIFY(quiz.undo());
+        QVERIFY(!quiz.undo());
+        QVERIFY(!quiz.wagering_mode());
+        QCOMPARE(quiz.team(0).score, Score{0});
+        QCOMPARE(quiz.current_q_index(), 1);
+        QVERIFY(quiz.question_shown() && quiz.answer_shown());
+        QCOMPARE(quiz.buzzed_team(), 1);
+        QCOMPARE(quiz.caption(), QStringLiteral("FINAL"));
+        QCOMPARE(questions.size() + reveals.size() + captions.size() + resets.size(), 0);
+        QVERIFY(hall.cues.isEmpty());
+        QCOMPARE(history.size(), 4);
+    }
+
+    void late_presses_data()
+    {
+        QTest::addColumn<TimedPresses>("presses");
+        QTest::addColumn<QString>("late");
+
+        QTest::newRow("refused presses are listed in the order they came, with their delays")
+            << TimedPresses{TimedPress{1, 1000}, TimedPress{2, 1080}, TimedPress{0, 1310}}
+            << "2 +80, 0 +310";
+        QTest::newRow("each team is listed once, at its first late press")
+            << TimedPresses{TimedPress{1, 0}, TimedPress{2, 50}, TimedPress{2, 90},
+                            TimedPress{0, 120}, TimedPress{2, 200}}
+            << "2 +50, 0 +120";
+        QTest::newRow("the team that buzzed in pressing again is not late")
+            << TimedPresses{TimedPress{1, 0}, TimedPress{1, 40}, TimedPress{0, 60}} << "0 +60";
+        QTest::newRow("a team that does not exist is not listed")
+            << TimedPresses{TimedPress{1, 0}, TimedPress{3, 10}, TimedPress{-1, 20}} << "";
+        QTest::newRow("a press from a source whose clock is behind shows how far")
+            << TimedPresses{TimedPress{1, 500}, TimedPress{0, 470}} << "0 -30";
+        QTest::newRow("a reset empties the list, and the next round measures afresh")
+            << TimedPresses{TimedPress{1, 0}, TimedPress{2, 50}, Reset{}, TimedPress{0, 3000},
+                            TimedPress{1, 3020}}
+            << "1 +20";
+        QTest::newRow("a reset at the end leaves nothing listed")
+            << TimedPresses{TimedPress{1, 0}, TimedPress{2, 50}, Reset{}} << "";
+    }
+
+    void late_presses()
+    {
+        QFETCH(TimedPresses, presses);
+        QFETCH(QString, late);
+
+        Quiz quiz;
+        quiz.set_teams(teams_named({"Alfa", "Beta", "Gamma"}));
+        Hall hall(quiz);
+        QSignalSpy announced(&quiz, &Quiz::latePressed);
+        const PressTime zero = PressTime::clock::now();
+        for (const auto& press : presses)
+            std::visit(Overloaded{
+                           [&](TimedPress p) {
+                               quiz.activate_buzzer(p.team, zero + std::chrono::milliseconds(p.ms));
+                           },
+                           [&](Reset) { quiz.reset_buzzer(); },
+                       },
+                       press);
+
+        QStringList listed;
+        for (const Quiz::LatePress& p : quiz.late_presses()) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(p.delay).count();
+            listed << QStringLiteral("%1 %2%3").arg(p.team).arg(ms >= 0 ? "+" : "").arg(ms);
+        }
+        QCOMPARE(listed.join(QStringLiteral(", ")), late);
+        // A late press is no buzz: one buzzer sound per round, and each late press announced.
+        QCOMPARE(hall.cues.count(buzzer), int(hall.buzzes.size()));
+        QVERIFY(announced.size() >= listed.size());
+    }
+
+    void nothing_at_stake_data()
+    {
+        QTest::addColumn<Actions>("actions");
+        QTest::addColumn<bool>("zero");
+        QTest::newRow("at the start") << Actions{} << true;
+        QTest::newRow("a score in play") << Actions{Judge{0, false}} << false;
+        QTest::newRow("a score back at 0") << Actions{Judge{0, true}, EditScore{0, 0}} << true;
+        QTest::newRow("a stake in play") << Actions{SwitchMode{}, EnterStake{1, 5}} << false;
+        QTest::newRow("a stake of 0") << Actions{SwitchMode{}, EnterStake{1, 0}} << true;
+        QTest::newRow("a stake undone") << Actions{SwitchMode{}, EnterStake{1, 5}, Undo{}} << true;
+    }
+
+    void nothing_at_stake()
+    {
+        QFETCH(Actions, actions);
+        QFETCH(bool, zero);
+        Quiz quiz;
+        quiz.set_teams(teams_named({"Alfa", "Beta"}));
+        for (const Action& action : actions)
+            std::visit(Overloaded{
+                           [&](Judge j) { quiz.process_answer(j.team, j.right); },
+                           [&](EditScore e) { quiz.set_score(e.team, e.to); },
+                           [&](EnterStake e) { quiz.set_wager(e.team, e.to); },
+                           [&](SwitchMode) { quiz.toggle_mode(); },
+                           [&](Undo) { quiz.undo(); },
+                           [&](Redo) { quiz.redo(); },
+                       },
+                       action);
+        QCOMPARE(quiz.all_at_zero(), zero);
     }
 
     void counter_follows_the_cursor_and_stops_at_both_ends()

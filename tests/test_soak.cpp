@@ -68,6 +68,8 @@ public:
         lit_before_ = lit_panel();
         expected_lit_ = lit_before_;
         act();
+        // The control panel's buzz view follows on the next turn of the event loop.
+        QCoreApplication::processEvents();
         return check();
     }
 
@@ -150,7 +152,7 @@ private:
                                           QStringLiteral("<b>&amp;</b>"), QString(),
                                           QStringLiteral("1 2 3")};
         QWidget* panel = ui_.root;
-        switch (pick(16)) {
+        switch (pick(18)) {
         case 0:
         case 1: {
             const int digit = pick(10);
@@ -192,7 +194,6 @@ private:
         }
         case 7:
             click(ui_.btn_mode, QStringLiteral("mode"));
-            mode_switched_ = true;
             caption_ = quiz_.wagering_mode() ? QStringLiteral("BABAK PERTARUHAN")
                                              : QStringLiteral("BABAK PENYISIHAN");
             break;
@@ -235,6 +236,25 @@ private:
             note(QStringLiteral("close the audience window"));
             close_as_the_window_manager_does(ui_.display_window);
             break;
+        case 16: {
+            // Undo and redo; in a text field they are the field's own.
+            static const QList<std::pair<Qt::KeyboardModifiers, Qt::Key>> keys{
+                {Qt::ControlModifier, Qt::Key_Z},
+                {Qt::ControlModifier, Qt::Key_Y},
+                {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z}};
+            const auto& [modifiers, k] = keys[pick(keys.size())];
+            key(panel, k, modifiers,
+                QStringLiteral("%1%2").arg(modifiers & Qt::ShiftModifier ? "Ctrl+Shift+" : "Ctrl+",
+                                           k == Qt::Key_Z ? "Z" : "Y"));
+            break;
+        }
+        case 17:
+            // With nothing in play the panel would close without asking, and end the run.
+            if (quiz_.all_at_zero()) break;
+            if (chance(50)) f_.dialogs.answer_integer(1);
+            note(QStringLiteral("close the control panel, then Batal"));
+            close_as_the_window_manager_does(panel);
+            break;
         }
     }
 
@@ -267,6 +287,14 @@ private:
                     .arg(n);
         if (!ui_.display_window || !ui_.display_window->isVisible())
             return QStringLiteral("the audience window is gone");
+        if (!ui_.root->isVisible()) return QStringLiteral("the control panel is gone");
+        const int buzzed = quiz_.buzzed_team();
+        const QString buzz =
+            buzzed < 0 ? QString() : QStringLiteral("BEL: ") + quiz_.team(buzzed).name;
+        if (ui_.lbl_buzz_control->text() != buzz)
+            return QStringLiteral("the buzz label reads \"%1\"").arg(ui_.lbl_buzz_control->text());
+        if (ui_.lbl_last_control->text().isEmpty() == quiz_.can_undo())
+            return QStringLiteral("the last change reads \"%1\"").arg(ui_.lbl_last_control->text());
 
         int lit = 0;
         for (qsizetype i = 0; i < n; ++i) {
@@ -295,11 +323,13 @@ private:
                     .arg(stake_label, stake_button);
             if (ui_.btn_wagers[i]->isEnabled() != quiz_.wagering_mode())
                 return QStringLiteral("stake button %1 enabled outside the wager mode").arg(i + 1);
-            if (mode_switched_) {
+            if (quiz_.mode_switched()) {
                 const QColor mode(quiz_.wagering_mode() ? style::COLOR_WAGER_MODE
                                                         : style::COLOR_DEFAULT_BG);
                 if (background_of(ui_.team_frames_control[i]) != mode)
                     return QStringLiteral("team group %1 is not in the mode's colour").arg(i + 1);
+            } else if (background_of(team_buttons_[i][0]) != style::LIGHT_GREEN) {
+                return QStringLiteral("Benar of team %1 lost its colour of the start").arg(i + 1);
             }
 
             QWidget* frame = ui_.display_frames[i];
@@ -370,7 +400,6 @@ private:
     QMap<QString, QPushButton*> buttons_;
     QList<QList<QPushButton*>> team_buttons_;
     QString caption_;
-    bool mode_switched_ = false;
     int lit_before_ = -1;
     int expected_lit_ = -1;
 };

@@ -15,13 +15,12 @@
 #include <QLayout>
 #include <QProcess>
 #include <QSpontaneKeyEvent>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
 
-#include <cstdio>
+#include <list>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
@@ -110,7 +109,9 @@ private slots:
         FakeScheduler clock;
         dialogs.cancel(); // the file chooser: no soal.json here
         dialogs.cancel();
-        QCOMPARE(run_velundra(AppServices{&dialogs, &clock, &cues, virtual_controllers()}), 0);
+        QCOMPARE(run_velundra(
+                     AppServices{&dialogs, &clock, &cues, virtual_controllers(), fresh_state()}),
+                 0);
         qApp->removeEventFilter(&watcher);
         QCOMPARE(watcher.shown, QStringList{});
         QCOMPARE(dialogs.asked.size(), 2);
@@ -125,7 +126,7 @@ private slots:
         FailingDialogs dialogs;
         RecordingCues cues;
         FakeScheduler clock;
-        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers()});
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), fresh_state()});
         bool started = true;
         QStringList errors;
         {
@@ -148,7 +149,7 @@ private slots:
         ScriptedDialogs dialogs;
         RecordingCues cues;
         FakeScheduler clock;
-        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers()});
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), fresh_state()});
         QStringList states;
         dialogs.while_open = [&] {
             states << QStringLiteral("visible=%1 audio=%2 questions=%3 audience=%4")
@@ -298,7 +299,7 @@ private slots:
         dialogs.answer_text(QStringLiteral("First"));
         dialogs.answer(answer);
         dialogs.answer_text(QStringLiteral("Third"));
-        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers()});
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), fresh_state()});
         QVERIFY(app.start());
 
         QCOMPARE(dialogs.asked.size(), 5);
@@ -390,6 +391,17 @@ private slots:
         QVERIFY(f.ui.root->close());
         QVERIFY(audience && !audience->isVisible());
     }
+
+private:
+    // Each start keeps its recovery file apart, so that none finds another's.
+    QString fresh_state()
+    {
+        const QTemporaryDir& dir = states_.emplace_back();
+        if (!dir.isValid()) qFatal("no temporary state directory");
+        return dir.path();
+    }
+
+    std::list<QTemporaryDir> states_;
 };
 
 QTEST_MAIN(StartupTest)

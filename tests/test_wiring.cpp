@@ -191,7 +191,7 @@ struct AppWithQtDialogs {
         for (const QString& name : names)
             dialogs.setup.answer_text(name);
         app = std::make_unique<VelundraApp>(
-            AppServices{&dialogs, &scheduler, &cues, virtual_controllers()});
+            AppServices{&dialogs, &scheduler, &cues, virtual_controllers(), state.path()});
         started = app->start();
         dialogs.started = true;
         if (started) ui = Ui(*app);
@@ -199,6 +199,7 @@ struct AppWithQtDialogs {
 
     SetupThenQtDialogs dialogs;
     FakeScheduler scheduler;
+    QTemporaryDir state;
     RecordingCues cues;
     std::unique_ptr<VelundraApp> app;
     bool started = false;

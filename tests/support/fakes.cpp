@@ -3,6 +3,10 @@
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 
+#include "quiz/recovery.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -113,6 +117,9 @@ Ui::Ui(const VelundraApp& app)
     lbl_timer_control = named<QLabel>(root, "lbl_timer_control");
     score_frame = named<QWidget>(root, "score_frame");
     entry_info = named<QLineEdit>(root, "entry_info");
+    lbl_buzz_control = named<QLabel>(root, "lbl_buzz_control");
+    lbl_late_control = named<QLabel>(root, "lbl_late_control");
+    lbl_last_control = named<QLabel>(root, "lbl_last_control");
     for (int n = 1; n <= MAX_TEAMS; ++n) {
         auto* panel =
             display_window->findChild<QWidget*>(QStringLiteral("display_frame_%1").arg(n));
@@ -146,23 +153,58 @@ AppFixture::AppFixture(const QStringList& names, Scheduler* scheduler_in_use,
                        CuePlayer* cues_in_use, const QString& question_file,
                        const QString& settings_file, ControllerOptions controllers)
 {
-    if (question_file.isEmpty() && !QFileInfo::exists(QStringLiteral("soal.json")))
-        dialogs.cancel();
+    cancel_chooser_if_asked(question_file);
     dialogs.answer_integer(names.size());
     for (const QString& name : names)
         dialogs.answer_text(name);
+    start(scheduler_in_use, cues_in_use, question_file, settings_file, std::move(controllers));
+}
+
+AppFixture::AppFixture(const Restart& restart, const QStringList& names)
+    : given_state(restart.state_dir)
+{
+    cancel_chooser_if_asked({});
+    // "Pemulihan" comes first when it comes at all: for a file that can be used.
+    QFile file(QDir(given_state).filePath(QStringLiteral("recovery.json")));
+    const bool left_over =
+        file.open(QIODevice::ReadOnly) && recovery::from_json(file.readAll()).snapshot;
+    if (left_over) dialogs.answer_integer(restart.choice);
+    if (!left_over || restart.choice != 0) {
+        dialogs.answer_integer(names.size());
+        for (const QString& name : names)
+            dialogs.answer_text(name);
+    }
+    start(nullptr, nullptr, {}, {}, {});
+}
+
+void AppFixture::cancel_chooser_if_asked(const QString& question_file)
+{
+    if (question_file.isEmpty() && !QFileInfo::exists(QStringLiteral("soal.json")))
+        dialogs.cancel();
+}
+
+void AppFixture::start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use,
+                       const QString& question_file, const QString& settings_file,
+                       ControllerOptions controllers)
+{
+    if (given_state.isEmpty() && !own_state.isValid()) qFatal("no temporary state directory");
     settings = std::make_unique<QSettings>(
         settings_file.isEmpty() ? settings_dir.filePath(QStringLiteral("velundra.conf"))
                                 : settings_file,
         QSettings::IniFormat);
     controllers.settings = settings.get();
     controllers.hardware = false;
-    app = std::make_unique<VelundraApp>(
-        AppServices{&dialogs, scheduler_in_use ? scheduler_in_use : &scheduler,
-                    cues_in_use ? cues_in_use : &cues, std::move(controllers)},
-        question_file);
+    AppServices services{&dialogs, scheduler_in_use ? scheduler_in_use : &scheduler,
+                         cues_in_use ? cues_in_use : &cues, std::move(controllers)};
+    services.state_dir = state_dir();
+    app = std::make_unique<VelundraApp>(std::move(services), question_file);
     started = app->start();
     if (started) ui = Ui(*app);
+}
+
+QString AppFixture::state_dir() const
+{
+    return given_state.isEmpty() ? own_state.path() : given_state;
 }
 
 AppFixture::~AppFixture() = default;

@@ -111,6 +111,9 @@ struct Ui {
     QList<QLabel*> score_labels_control;
     QList<QPushButton*> btn_wagers;
     QLineEdit* entry_info = nullptr;
+    QLabel* lbl_buzz_control = nullptr; // "BEL: ..."
+    QLabel* lbl_late_control = nullptr; // "Menyusul: ..."
+    QLabel* lbl_last_control = nullptr; // "Terakhir: ..."
 
     // A button of the control panel by its caption ("Benar" of a team: team_button).
     QPushButton* button(const QString& caption) const;
@@ -122,13 +125,23 @@ struct Ui {
 // A running application with the given team names, started through the real start-up. Its
 // controllers are SDL's virtual joysticks alone, and it keeps their bindings in a settings file
 // of its own: settings_file when given (to see them kept from one run to the next), else one in
-// a fresh directory.
+// a fresh directory. It keeps its recovery file in a temporary directory of its own, never the
+// user's.
 struct AppFixture {
     // A scheduler or player given here replaces the fixture's fake one. Without a question file
     // and without soal.json in the working directory, the file chooser at start is cancelled.
     explicit AppFixture(const QStringList& names, Scheduler* scheduler_in_use = nullptr,
                         CuePlayer* cues_in_use = nullptr, const QString& question_file = {},
                         const QString& settings_file = {}, ControllerOptions controllers = {});
+
+    // A start in a state directory that may hold a recovery file: "Pemulihan", if asked, is
+    // answered with choice (0 "Lanjutkan", 1 "Mulai Baru"); the names answer the team dialogs
+    // of a new start.
+    struct Restart {
+        QString state_dir;
+        int choice = 0;
+    };
+    explicit AppFixture(const Restart& restart, const QStringList& names = {});
     ~AppFixture();
 
     Quiz& quiz() { return app->quiz(); }
@@ -137,12 +150,24 @@ struct AppFixture {
 
     QTemporaryDir settings_dir;
     std::unique_ptr<QSettings> settings;
+    // The directory that holds the recovery file.
+    QString state_dir() const;
+
     ScriptedDialogs dialogs;
     FakeScheduler scheduler;
     RecordingCues cues;
+    QTemporaryDir own_state;
+    QString given_state;
     std::unique_ptr<VelundraApp> app;
     bool started = false;
     Ui ui;
+
+private:
+    void start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use, const QString& question_file,
+               const QString& settings_file, ControllerOptions controllers);
+    // Without a question file and without soal.json in the working directory, the file
+    // chooser at start is cancelled.
+    void cancel_chooser_if_asked(const QString& question_file);
 };
 
 QStringList team_names(int count);
