@@ -1,15 +1,22 @@
 #include "app/velundra_app.h"
 
 #include "buzzers/keyboard.h"
+#if VELUNDRA_PHONES
+#include "app/phone_menu.h"
+#include "buzzers/phones.h"
+#endif
 #include "quiz/question_bank.h"
 #include "quiz/scheduler.h"
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
+#include "screens/style.h"
 #include "sound/cue_player.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -37,6 +44,7 @@ VelundraApp::VelundraApp(AppServices services)
     , scheduler_(&or_own(services.scheduler, own_scheduler_))
     , cues_(services.cues)
     , countdown_(*scheduler_)
+    , presses_(quiz_, press_clock_)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
     if (!cues_) cues_ = (own_cues_ = std::make_unique<CuePlayer>()).get();
@@ -57,12 +65,25 @@ bool VelundraApp::start()
 
     // After the windows: a buzz lights its panel first, then loads its cue.
     connect_cues();
-    keys_ = new KeyboardBuzzers(quiz_, control_panel_.get());
+    keys_ = new KeyboardBuzzers(quiz_, presses_, control_panel_.get());
+    add_phones();
     // The audience window was shown last; the keys must start on the control panel.
     control_panel_->raise();
     control_panel_->activateWindow();
     control_panel_->give_keys_back();
     return true;
+}
+
+void VelundraApp::add_phones()
+{
+#if VELUNDRA_PHONES
+    phones_ = new PhoneBuzzers(quiz_, presses_, control_panel_.get());
+    new PhoneMenu(quiz_, *phones_, *control_panel_, *audience_window_, *dialogs_);
+#else
+    QAction* missing = control_panel_->menu(ControlPanel::Menu::Bel)
+                           ->addAction(style::text(style::TEXT_PHONES_MISSING));
+    missing->setEnabled(false);
+#endif
 }
 
 void VelundraApp::load_questions()

@@ -1,13 +1,15 @@
 #include "buzzers/keyboard.h"
 
+#include "quiz/press_order.h"
 #include "quiz/quiz.h"
 
 #include <QKeyEvent>
 #include <QWidget>
 
-KeyboardBuzzers::KeyboardBuzzers(Quiz& quiz, QWidget* window)
+KeyboardBuzzers::KeyboardBuzzers(Quiz& quiz, PressOrder& presses, QWidget* window)
     : QObject(window)
     , quiz_(quiz)
+    , presses_(presses)
 {
     window->installEventFilter(this);
 }
@@ -37,7 +39,7 @@ bool KeyboardBuzzers::eventFilter(QObject* watched, QEvent* event)
     // A held key repeats; only the first press is a buzz.
     if (!key->isAutoRepeat()) {
         const int team = team_for_key(key->key(), quiz_.team_count());
-        if (team >= 0) quiz_.activate_buzzer(team);
+        if (team >= 0) presses_.press(team, PressTime::clock::now());
     }
     return true;
 }

@@ -16,6 +16,10 @@ class AudienceWindow final : public QWidget {
 public:
     AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWidget* parent);
 
+    // Shows a screen of its own (the phones' join screen) in the team panels' place, or the
+    // panels again when null. The window does not own it.
+    void cover_teams(QWidget* cover);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -29,4 +33,6 @@ private:
     FitLabel* lbl_answer_display_ = nullptr;
     FitLabel* lbl_timer_display_ = nullptr;
     QList<TeamPanel*> display_frames_;
+    QWidget* team_area_ = nullptr;
+    QWidget* cover_ = nullptr;
 };

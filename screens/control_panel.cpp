@@ -366,6 +366,12 @@ void ControlPanel::show_status(Status slot, const QString& text)
     at->second->setVisible(!text.isEmpty());
 }
 
+void ControlPanel::add_section(QWidget* section)
+{
+    section->setParent(keypad_);
+    add_with_margins(static_cast<QBoxLayout*>(keypad_->layout()), section, {10, 5, 10, 5});
+}
+
 // The audience window closes with the control panel, and the program with both.
 void ControlPanel::closeEvent(QCloseEvent* event)
 {

@@ -41,6 +41,9 @@ public:
     enum class Status { Sound, Controllers, Phones };
     void show_status(Status slot, const QString& text);
 
+    // A section of its own below the system row, such as the phones' links.
+    void add_section(QWidget* section);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

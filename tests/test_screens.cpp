@@ -768,7 +768,6 @@ private slots:
     {
         AppFixture f(team_names(2));
         ControlPanel& panel = *f.app->control_panel();
-        QVERIFY(!panel.menuWidget());
         QMenu* bel = panel.menu(ControlPanel::Menu::Bel);
         QMenu* berkas = panel.menu(ControlPanel::Menu::Berkas);
         panel.menu(ControlPanel::Menu::Tampilan);
