@@ -179,7 +179,10 @@ PhoneBuzzers::PhoneBuzzers(Quiz& quiz, PressOrder& presses, QObject* parent)
     for (int i = 0; i < quiz.team_count(); ++i)
         tokens_ << make_token();
     connect(&quiz, &Quiz::buzzedIn, this, &PhoneBuzzers::push_state);
-    connect(&quiz, &Quiz::buzzerReset, this, &PhoneBuzzers::push_state);
+    connect(&quiz, &Quiz::buzzerReset, this, [this] {
+        push_state();
+        if (running()) presses_.reset_told();
+    });
     connect(&sweeper_, &QTimer::timeout, this, &PhoneBuzzers::sweep);
 }
 
@@ -495,10 +498,18 @@ QString PhoneBuzzers::state_for(int team) const
 
 void PhoneBuzzers::push_state()
 {
-    for (const Phone& phone : std::as_const(phones_))
-        if (phone.team >= 0 && !phone.closing)
-            send(phone, {{QStringLiteral("type"), QStringLiteral("state")},
-                         {QStringLiteral("state"), state_for(phone.team)}});
+    QHash<QString, QString> sent;
+    for (const Phone& phone : std::as_const(phones_)) {
+        if (phone.team < 0 || phone.closing) continue;
+        const QString state = state_for(phone.team);
+        QString& text = sent[state];
+        if (text.isEmpty())
+            text = QString::fromUtf8(
+                QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("state")},
+                                          {QStringLiteral("state"), state}})
+                    .toJson(QJsonDocument::Compact));
+        phone.socket->sendTextMessage(text);
+    }
 }
 
 void PhoneBuzzers::send(const Phone& phone, const QJsonObject& message)

@@ -48,6 +48,12 @@ void PressOrder::set_window(std::chrono::milliseconds window)
     if (window_.count() == 0 && !race_.isEmpty()) decide();
 }
 
+void PressOrder::reset_told()
+{
+    if (!quiz_.buzzer_locked() && race_.isEmpty())
+        reset_at_ = std::max(reset_at_, scheduler_.now());
+}
+
 void PressOrder::forward(const Press& press)
 {
     const bool taken = quiz_.activate_buzzer(press.team, press.at);

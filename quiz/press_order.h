@@ -32,6 +32,10 @@ public:
     // arrived, and never after: the window cannot be won from outside it.
     void set_window(std::chrono::milliseconds window);
     std::chrono::milliseconds window() const { return window_; }
+    // A source whose buzzers must be told of a reset (the phones) says when they have been:
+    // presses made before that, while the buzzers still showed the lock, are dropped as those
+    // made before the reset are.
+    void reset_told();
     bool deciding() const { return !race_.isEmpty(); }
 
 signals:

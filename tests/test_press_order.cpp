@@ -13,7 +13,7 @@ constexpr int WINDOW_MS = 40;
 // One event of a race, at a time in milliseconds from the start: a press arriving (made at
 // made_ms), the reset, or the window changed.
 struct Step {
-    enum Kind { Press, Reset, Window };
+    enum Kind { Press, Reset, Told, Window };
     int at_ms;
     Kind kind;
     int team = -1;
@@ -30,6 +30,10 @@ Step key(int at_ms, int team)
 Step reset(int at_ms)
 {
     return {at_ms, Step::Reset};
+}
+Step told(int at_ms)
+{
+    return {at_ms, Step::Told};
 }
 Step window(int at_ms, int ms)
 {
@@ -92,6 +96,13 @@ private slots:
         QTest::newRow("pressed before the reset, arrived after it: dropped")
             << WINDOW_MS << QList<Step>{key(0, 0), reset(100), press(110, 1, 90), key(120, 2)} << 2
             << 160 << QList<int>{0, 2} << QList<int>{1};
+        QTest::newRow("pressed after the reset but before the phones were told: dropped")
+            << WINDOW_MS
+            << QList<Step>{key(0, 0), reset(100), told(103), press(105, 1, 102), key(110, 2)} << 2
+            << 150 << QList<int>{0, 2} << QList<int>{1};
+        QTest::newRow("the phones told while a race is on: the race stands")
+            << WINDOW_MS << QList<Step>{reset(0), key(1, 0), told(2), press(10, 1, 1)} << 0 << 41
+            << QList<int>{0, 1} << QList<int>{};
         QTest::newRow("a reset within the window drops its race")
             << WINDOW_MS << QList<Step>{key(0, 0), reset(20), key(30, 1)} << 1 << 70
             << QList<int>{1} << QList<int>{0};
@@ -145,6 +156,9 @@ private slots:
                 quiz.reset_buzzer();
                 // A reset opens the next race: what came before it is forgotten.
                 seen.buzzed = -1;
+                break;
+            case Step::Told:
+                order.reset_told();
                 break;
             case Step::Window:
                 order.set_window(std::chrono::milliseconds(step.made_ms));
