@@ -104,7 +104,12 @@ void PhoneMenu::ask_port()
                                               saved_port(), 1024, 65535);
     if (entered) {
         save_port(static_cast<quint16>(*entered));
-        if (phones_.running()) start();
+        if (phones_.running()) {
+            // The links change with the port; the codes are shown again if they were.
+            const bool codes_shown = qr_->isChecked();
+            start();
+            if (phones_.running()) qr_->setChecked(codes_shown);
+        }
     }
     panel_.give_keys_back();
 }

@@ -257,20 +257,8 @@ PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
     port_ = gate->serverPort();
 
     http_ = new QHttpServer(this);
-    http_->route(
-        QStringLiteral("/"), QHttpServerRequest::Method::Get, [this](const QHttpServerRequest&) {
-            QHttpServerResponse response(QByteArrayLiteral("text/html; charset=utf-8"), page_);
-            response.setHeader("Cache-Control", "no-store");
-            response.setHeader("X-Content-Type-Options", "nosniff");
-            response.setHeader("Referrer-Policy", "no-referrer");
-            // The page is whole in itself: it may load nothing and talk only to here.
-            response.setHeader("Content-Security-Policy",
-                               "default-src 'none'; script-src 'unsafe-inline'; "
-                               "style-src 'unsafe-inline'; connect-src 'self' ws:; "
-                               "base-uri 'none'; form-action 'none'; "
-                               "frame-ancestors 'none'");
-            return response;
-        });
+    http_->route(QStringLiteral("/"), QHttpServerRequest::Method::Get,
+                 [this](const QHttpServerRequest&) { return page_response(); });
     gate_ = gate.release();
     http_->bind(gate_);
     sweeper_.start(std::clamp<std::chrono::milliseconds>(limits_.idle_timeout / 4, 50ms, 1000ms));
@@ -278,6 +266,30 @@ PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
     emit runningChanged(true);
     emit linksChanged();
     return Outcome::Started;
+}
+
+QHttpServerResponse PhoneBuzzers::page_response() const
+{
+    QHttpServerResponse response(QByteArrayLiteral("text/html; charset=utf-8"), page_);
+    const std::pair<QByteArray, QByteArray> headers[] = {
+        {"Cache-Control", "no-store"},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Referrer-Policy", "no-referrer"},
+        // The page is whole in itself: it may load nothing and talk only to here.
+        {"Content-Security-Policy", "default-src 'none'; script-src 'unsafe-inline'; "
+                                    "style-src 'unsafe-inline'; connect-src 'self' ws:; "
+                                    "base-uri 'none'; form-action 'none'; frame-ancestors 'none'"},
+    };
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QHttpHeaders all = response.headers();
+    for (const auto& [name, value] : headers)
+        all.append(name, value);
+    response.setHeaders(std::move(all));
+#else
+    for (const auto& [name, value] : headers)
+        response.setHeader(name, value);
+#endif
+    return response;
 }
 
 void PhoneBuzzers::stop()

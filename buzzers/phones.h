@@ -15,6 +15,7 @@
 
 class PressOrder;
 class QHttpServer;
+class QHttpServerResponse;
 class QJsonObject;
 class QWebSocket;
 class QWebSocketServer;
@@ -126,6 +127,7 @@ private:
     void push_state();
     void send(const Phone& phone, const QJsonObject& message);
     QString state_for(int team) const;
+    QHttpServerResponse page_response() const;
     double server_ms(std::chrono::steady_clock::time_point at) const;
 
     Quiz& quiz_;

@@ -581,6 +581,7 @@ private slots:
         App f(NAMES);
         action(f, "action_phones")->trigger();
         QVERIFY(f.app->phones()->running());
+        action(f, "action_show_qr")->trigger();
         const quint16 chosen = free_port();
         f.dialogs.answer_integer(chosen);
         action(f, "action_phone_port")->trigger();
@@ -592,6 +593,12 @@ private slots:
         QVERIFY(f.app->phones()->running());
         QCOMPARE(f.app->phones()->port(), chosen);
         QVERIFY(f.app->phones()->link(0).contains(QStringLiteral(":%1/").arg(chosen)));
+        // The codes on the audience window follow the new links.
+        QVERIFY(action(f, "action_show_qr")->isChecked());
+        auto* join = f.ui.display_window->findChild<QWidget*>(QStringLiteral("join_screen"));
+        QVERIFY(join && join->isVisible());
+        QCOMPARE(join->findChild<QLabel*>(QStringLiteral("join_link"))->text(),
+                 f.app->phones()->link(0));
         // Cancelled: nothing changes.
         action(f, "action_phone_port")->trigger();
         QCOMPARE(PhoneMenu::saved_port(), chosen);
