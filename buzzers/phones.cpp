@@ -32,8 +32,9 @@ const QString PAGE_PATH = QStringLiteral("assets/phone/bel.html");
 const QByteArray SOCKET_PATH = QByteArrayLiteral("/buzz");
 // Browsers send a few hundred bytes of headers to an address without cookies.
 constexpr qsizetype MAX_REQUEST_HEAD = 8192;
-// An application close code: the page tells its phone that the link is no longer valid.
-constexpr int CLOSE_TOKEN = 4001;
+// How a phone is turned away for its token; the page then says that its link is no longer valid.
+// (Qt's close codes are an enum of the standard ones: an application's own code cannot be sent.)
+constexpr auto CLOSE_TOKEN = QWebSocketProtocol::CloseCodePolicyViolated;
 // A phone asked to close that does not answer is cut off after this.
 constexpr auto CLOSING_GRACE = 2s;
 
@@ -475,14 +476,13 @@ void PhoneBuzzers::leave(QWebSocket* socket)
 
 // Asked on the next turn of the event loop, since a close may report the disconnection at
 // once and the phone must stay in the list while its caller looks at it.
-void PhoneBuzzers::close_phone(Phone& phone, int code, const QString& reason)
+void PhoneBuzzers::close_phone(Phone& phone, QWebSocketProtocol::CloseCode code,
+                               const QString& reason)
 {
     phone.closing = true;
     phone.closing_since = SteadyClock::now();
     QWebSocket* socket = phone.socket;
-    QTimer::singleShot(0, socket, [socket, code, reason] {
-        socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
-    });
+    QTimer::singleShot(0, socket, [socket, code, reason] { socket->close(code, reason); });
 }
 
 void PhoneBuzzers::sweep()

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QWebSocketProtocol>
 
 #include <chrono>
 #include <memory>
@@ -122,7 +123,7 @@ private:
     bool within_rate(Phone& phone);
     void handle_press(Phone& phone, const QJsonObject& message);
     void leave(QWebSocket* socket);
-    void close_phone(Phone& phone, int code, const QString& reason);
+    void close_phone(Phone& phone, QWebSocketProtocol::CloseCode code, const QString& reason);
     void sweep();
     void push_state();
     void send(const Phone& phone, const QJsonObject& message);

@@ -372,7 +372,7 @@ private slots:
         Phone phone(r.port, token);
         if (team < 0) {
             QVERIFY(!phone.joined());
-            QCOMPARE(int(phone.close_code), 4001);
+            QCOMPARE(phone.close_code, QWebSocketProtocol::CloseCodePolicyViolated);
             QCOMPARE(r.phones.counts().refused_joins, 1);
             QCOMPARE(r.phones.phone_count(), 0);
             return;
@@ -450,7 +450,7 @@ private slots:
         r.phones.new_links();
         QCOMPARE(links.size(), 1);
         QVERIFY(phone.gone());
-        QCOMPARE(int(phone.close_code), 4001);
+        QCOMPARE(phone.close_code, QWebSocketProtocol::CloseCodePolicyViolated);
         QVERIFY(r.phones.token(0) != old_token);
         QVERIFY(r.phones.link(0) != old_link);
         QTRY_COMPARE(r.phones.phone_count(), 0);
