@@ -764,6 +764,22 @@ private slots:
         QCOMPARE(name(ui.team_frames_control[0]), QStringLiteral("SMA & Co (Key: 1)"));
     }
 
+    // Where the program was built without phone buzzers, its menu says so.
+    void the_menu_bel_says_whether_there_are_phone_buzzers()
+    {
+        AppFixture f(team_names(2));
+        const QList<QAction*> actions =
+            f.app->control_panel()->menu(ControlPanel::Menu::Bel)->actions();
+        QVERIFY(!actions.isEmpty());
+#if VELUNDRA_PHONES
+        QCOMPARE(actions.first()->text(), QStringLiteral("Bel HP"));
+        QVERIFY(actions.first()->isEnabled());
+#else
+        QCOMPARE(actions.first()->text(), QStringLiteral("Bel HP (tidak tersedia di versi ini)"));
+        QVERIFY(!actions.first()->isEnabled());
+#endif
+    }
+
     void menus_and_status_lines_keep_their_order_whoever_adds_them()
     {
         AppFixture f(team_names(2));
