@@ -2,6 +2,10 @@
 
 #include "app/buzzer_setup.h"
 #include "buzzers/keyboard.h"
+#if VELUNDRA_PHONES
+#include "app/phone_menu.h"
+#include "buzzers/phones.h"
+#endif
 #include "quiz/question_bank.h"
 #include "quiz/recovery.h"
 #include "quiz/scheduler.h"
@@ -47,6 +51,7 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     , controller_options_(std::move(services.controllers))
     , state_dir_(services.state_dir)
     , countdown_(*scheduler_)
+    , presses_(quiz_, press_clock_)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
     if (!cues_) cues_ = (own_cues_ = std::make_unique<CuePlayer>()).get();
@@ -77,14 +82,28 @@ bool VelundraApp::start()
 
     // After the windows: a buzz lights its panel first, then loads its cue.
     connect_cues();
-    keys_ = new KeyboardBuzzers(quiz_, control_panel_.get());
-    controllers_ = std::make_unique<ControllerBuzzers>(quiz_, controller_options_);
+    keys_ = new KeyboardBuzzers(quiz_, presses_, control_panel_.get());
+    controllers_ = std::make_unique<ControllerBuzzers>(quiz_, presses_, controller_options_);
     install_controller_buzzers(*controllers_, quiz_, *control_panel_);
+    add_phones();
     // The audience window was shown last; the keys must start on the control panel.
     control_panel_->raise();
     control_panel_->activateWindow();
     control_panel_->give_keys_back();
     return true;
+}
+
+void VelundraApp::add_phones()
+{
+#if VELUNDRA_PHONES
+    phones_ = new PhoneBuzzers(quiz_, presses_, control_panel_.get());
+    new PhoneMenu(quiz_, *phones_, *control_panel_, *audience_window_, *dialogs_);
+#else
+    QMenu* bel = control_panel_->menu(ControlPanel::Menu::Bel);
+    if (!bel->isEmpty()) bel->addSeparator();
+    QAction* missing = bel->addAction(style::text(style::TEXT_PHONES_MISSING));
+    missing->setEnabled(false);
+#endif
 }
 
 // The file named on the command line, else soal.json in the working directory, else one the

@@ -2,7 +2,9 @@
 
 #include "buzzers/controllers.h"
 #include "quiz/countdown.h"
+#include "quiz/press_order.h"
 #include "quiz/quiz.h"
+#include "quiz/scheduler.h"
 
 #include <QString>
 
@@ -15,6 +17,7 @@ class Dialogs;
 class KeyboardBuzzers;
 class RecoveryFile;
 class Scheduler;
+class PhoneBuzzers;
 
 // What the program needs from the outside world. A null entry gets the program's own (Qt
 // dialogs, precise Qt timers, the SDL mixer); tests and the benchmark pass their own.
@@ -47,12 +50,16 @@ public:
 
     Quiz& quiz() { return quiz_; }
     Countdown& countdown() { return countdown_; }
+    // Where every buzzer source hands its presses.
+    PressOrder& presses() { return presses_; }
     CuePlayer& cues() { return *cues_; }
     // Null until start() has built them.
     ControlPanel* control_panel() const { return control_panel_.get(); }
     AudienceWindow* audience_window() const { return audience_window_; }
     ControllerBuzzers* controllers() const { return controllers_.get(); }
     RecoveryFile* recovery() const { return recovery_.get(); }
+    // Null until start(), and in a build without the phone buzzers.
+    PhoneBuzzers* phones() const { return phones_; }
 
 private:
     void load_questions();
@@ -61,6 +68,7 @@ private:
     bool setup_teams_data();
     void connect_cues();
     void connect_view_menu();
+    void add_phones();
 
     std::unique_ptr<Dialogs> own_dialogs_;
     std::unique_ptr<Scheduler> own_scheduler_;
@@ -76,10 +84,14 @@ private:
     Quiz quiz_;
     Countdown countdown_;
     std::unique_ptr<RecoveryFile> recovery_;
+    // Its own clock: a race takes a few milliseconds of real time, whatever the countdown runs on.
+    QtScheduler press_clock_;
+    PressOrder presses_;
     // The windows go first: they follow the quiz and the countdown until the end.
     std::unique_ptr<ControlPanel> control_panel_;
     AudienceWindow* audience_window_ = nullptr; // a child window of the control panel
     KeyboardBuzzers* keys_ = nullptr;           // owned by the control panel
     // Before the windows go: no press reaches the quiz once it has stopped.
     std::unique_ptr<ControllerBuzzers> controllers_;
+    PhoneBuzzers* phones_ = nullptr;            // owned by the control panel
 };

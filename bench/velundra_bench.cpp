@@ -6,6 +6,10 @@
 #include "screens/style.h"
 #include "sound/cue_player.h"
 #include "support/fakes.h"
+#if VELUNDRA_PHONES
+#include "buzzers/phones.h"
+#include "quiz/press_order.h"
+#endif
 #include "support/virtual_pad.h"
 
 #define SDL_MAIN_HANDLED
@@ -26,12 +30,17 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#if VELUNDRA_PHONES
+#include <QWebSocket>
+#endif
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -74,23 +83,30 @@ struct Row {
     QString unit;
     std::vector<double> values;
     QString target;
+    // A share of runs is one value; the runs are counted here.
+    std::optional<int> runs = std::nullopt;
 };
 
 QString figure(double value, const QString& unit)
 {
-    const int decimals = unit == QLatin1String("ms")  ? (value < 10 ? 3 : 1)
-                         : unit == QLatin1String("%") ? 2
-                                                      : 0;
+    const int decimals = unit == QLatin1String("ms") ? (value < 10 ? 3 : 1) : 0;
     return QString::number(value, 'f', decimals) + QLatin1Char(' ') + unit;
+}
+
+// The 99th percentile by nearest rank.
+double p99_of(const std::vector<double>& sorted)
+{
+    const auto rank = static_cast<std::size_t>(std::ceil(0.99 * double(sorted.size())));
+    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
 }
 
 void print_table(const std::vector<Row>& rows)
 {
-    std::printf("%-34s %5s %13s %13s %13s %13s   %s\n", "measurement", "runs", "median", "p99",
+    std::printf("%-36s %5s %13s %13s %13s %13s   %s\n", "measurement", "runs", "median", "p99",
                 "min", "max", "target");
     for (const Row& row : rows) {
         if (row.values.empty()) {
-            std::printf("%-34s %5d %13s %13s %13s %13s   %s\n", qPrintable(row.name), 0, "-", "-",
+            std::printf("%-36s %5d %13s %13s %13s %13s   %s\n", qPrintable(row.name), 0, "-", "-",
                         "-", "-", qPrintable(row.target));
             continue;
         }
@@ -98,10 +114,9 @@ void print_table(const std::vector<Row>& rows)
         std::sort(sorted.begin(), sorted.end());
         const std::size_t n = sorted.size();
         const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-        // The nearest rank; with fewer than a hundred runs it is the largest.
-        const double p99 = sorted[std::min(n - 1, (99 * n + 99) / 100 - 1)];
-        std::printf("%-34s %5zu %13s %13s %13s %13s   %s\n", qPrintable(row.name), n,
-                    qPrintable(figure(median, row.unit)), qPrintable(figure(p99, row.unit)),
+        std::printf("%-36s %5zu %13s %13s %13s %13s   %s\n", qPrintable(row.name),
+                    row.runs ? std::size_t(*row.runs) : n, qPrintable(figure(median, row.unit)),
+                    qPrintable(figure(p99_of(sorted), row.unit)),
                     qPrintable(figure(sorted.front(), row.unit)),
                     qPrintable(figure(sorted.back(), row.unit)), qPrintable(row.target));
     }
@@ -125,10 +140,50 @@ public:
     int paints = 0;
 };
 
-// Key 1 sent to the control panel's window, until the event loop has repainted team 1's audience
-// panel; the colour is checked afterwards, outside the timed span. With a write due, the recovery
-// file is handed the quiz just before each press, so that it is being written while the key comes
-// (a buzz itself changes nothing that the file keeps).
+// One buzz on key 1, timed from the key sent to the control panel's window until the event loop
+// has repainted team 1's audience panel; the colour is checked afterwards, outside the timed
+// span. While phones press, the key must follow the reset at once: a phone's press handled in
+// between would open the race before the key, so both are handed straight to the window
+// instead of through the platform's queue.
+std::optional<double> key_buzz(QMainWindow* control, QWidget* panel, PaintWatch& watch,
+                               bool key_right_after_reset)
+{
+    if (key_right_after_reset) {
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(control, &space);
+    } else {
+        QTest::keyClick(control->windowHandle(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        Mix_HaltChannel(-1);
+    }
+    const int paints_before = watch.paints;
+    const auto start = Clock::now();
+    if (key_right_after_reset) {
+        QKeyEvent one(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+        QCoreApplication::sendEvent(control, &one);
+    } else {
+        QTest::keyClick(control->windowHandle(), Qt::Key_1);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    do
+        QCoreApplication::processEvents();
+    while (watch.paints == paints_before && waited.elapsed() < 1000);
+    const auto end = Clock::now();
+    if (watch.paints == paints_before || panel_colour(panel) != style::COLOR_ACTIVE)
+        return std::nullopt;
+    return ms_between(start, end);
+}
+
+bool exposed(AppFixture& running)
+{
+    running.ui.root->activateWindow();
+    return QTest::qWaitForWindowExposed(running.ui.root) &&
+           QTest::qWaitForWindowExposed(running.ui.display_window);
+}
+
+// With a write due, the recovery file is handed the quiz just before each press, so that it is
+// being written while the key comes (a buzz itself changes nothing that the file keeps).
 Row bench_buzz(int runs, bool write_due)
 {
     Row row{write_due ? QStringLiteral("buzz: with a recovery write due")
@@ -138,31 +193,14 @@ Row bench_buzz(int runs, bool write_due)
             QStringLiteral("within 2 ms")};
     CuePlayer cues;
     auto running = std::make_unique<AppFixture>(team_names(3), nullptr, &cues);
-    QMainWindow* control = running->ui.root;
-    control->activateWindow();
-    if (!QTest::qWaitForWindowExposed(control) ||
-        !QTest::qWaitForWindowExposed(running->ui.display_window))
-        return row;
+    if (!exposed(*running)) return row;
     QWidget* panel = running->ui.display_frames.at(0);
     PaintWatch watch;
     panel->installEventFilter(&watch);
-    const QColor yellow = style::COLOR_ACTIVE;
     for (int i = 0; i < runs; ++i) {
-        QTest::keyClick(control->windowHandle(), Qt::Key_Space);
-        QCoreApplication::processEvents();
-        Mix_HaltChannel(-1);
-        if (panel_colour(panel) == yellow) break;
         if (write_due) running->app->recovery()->save(running->quiz().snapshot());
-
-        const int paints_before = watch.paints;
-        const auto start = Clock::now();
-        QTest::keyClick(control->windowHandle(), Qt::Key_1);
-        QCoreApplication::processEvents();
-        for (int tries = 0; watch.paints == paints_before && tries < 1000; ++tries)
-            QCoreApplication::processEvents();
-        const auto end = Clock::now();
-        if (watch.paints != paints_before && panel_colour(panel) == yellow)
-            row.values.push_back(ms_between(start, end));
+        if (const auto ms = key_buzz(running->ui.root, panel, watch, false))
+            row.values.push_back(*ms);
     }
     panel->removeEventFilter(&watch);
     return row;
@@ -257,6 +295,355 @@ Row bench_recovery_write(int runs)
     }
     return row;
 }
+
+double resident_kib();
+
+#if VELUNDRA_PHONES
+double steady_ms()
+{
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
+// Simulated phones on a thread of their own, each as the page behaves: it joins with its
+// team's token, sets its clock against the program's with five pings, and sends every press
+// with the time it was made. A phone's clock may be off, and its link slow: what it sends and
+// what it hears is held back by its delay.
+class PhoneFleet final : public QObject {
+public:
+    struct Handset {
+        QString token;
+        double clock_off_ms = 0;
+        int delay_ms = 0;
+    };
+
+    PhoneFleet(quint16 port, QList<Handset> handsets)
+        : port_(port)
+        , specs_(std::move(handsets))
+    {
+        moveToThread(&thread_);
+        thread_.start();
+        QMetaObject::invokeMethod(this, [this] { open_all(); });
+    }
+    ~PhoneFleet() override
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { phones_.clear(); }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+
+    bool wait_synced(int ms = 20000)
+    {
+        return QTest::qWaitFor([this] { return synced == int(specs_.size()); }, ms);
+    }
+    // Runs on the fleet's thread; the presses are sent from there.
+    void press(int phone)
+    {
+        QMetaObject::invokeMethod(this, [this, phone] { press_now(phone); });
+    }
+    void race(int first, int second, int gap_ms)
+    {
+        QMetaObject::invokeMethod(this, [this, first, second, gap_ms] {
+            press_now(first);
+            QTimer::singleShot(gap_ms, Qt::PreciseTimer, this,
+                               [this, second] { press_now(second); });
+        });
+    }
+    void press_every(std::chrono::milliseconds interval)
+    {
+        QMetaObject::invokeMethod(this, [this, interval] {
+            for (int i = 0; i < int(phones_.size()); ++i) {
+                auto* timer = new QTimer(phones_[i]->socket.get());
+                timer->setTimerType(Qt::PreciseTimer);
+                connect(timer, &QTimer::timeout, this, [this, i] { press_now(i); });
+                // Spread over the interval, as a hall's fingers would be.
+                QTimer::singleShot(interval * i / int(phones_.size()), timer,
+                                   [timer, interval] { timer->start(interval); });
+            }
+        });
+    }
+    void stop_pressing()
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (auto& phone : phones_)
+                    for (QTimer* timer : phone->socket->findChildren<QTimer*>())
+                        timer->stop();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+
+    std::atomic<int> synced{0};
+    std::atomic<int> sent{0};
+    // When the latest press of each phone was made, on the steady clock.
+    std::vector<std::atomic<Clock::rep>> made = std::vector<std::atomic<Clock::rep>>(64);
+
+private:
+    struct Phone {
+        std::unique_ptr<QWebSocket> socket;
+        Handset spec;
+        QHash<int, double> pings;
+        int ping_id = 0;
+        int samples = 0;
+        double best_rtt = 1e300;
+        double offset = 0;
+    };
+
+    double local_ms(const Phone& phone) const { return steady_ms() + phone.spec.clock_off_ms; }
+
+    void later(const Phone& phone, std::function<void()> then)
+    {
+        if (phone.spec.delay_ms > 0)
+            QTimer::singleShot(phone.spec.delay_ms, Qt::PreciseTimer, this, std::move(then));
+        else
+            then();
+    }
+
+    void send(Phone& phone, const QJsonObject& message)
+    {
+        const QString text =
+            QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+        QWebSocket* socket = phone.socket.get();
+        later(phone, [socket, text] { socket->sendTextMessage(text); });
+    }
+
+    void ping(Phone& phone)
+    {
+        phone.pings[++phone.ping_id] = local_ms(phone);
+        send(phone, {{"type", "ping"}, {"id", phone.ping_id}});
+    }
+
+    void heard(Phone& phone, const QString& text)
+    {
+        const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+        if (message["type"].toString() == QLatin1String("hello")) ping(phone);
+        if (message["type"].toString() != QLatin1String("pong")) return;
+        const double now = local_ms(phone);
+        const double sent_at = phone.pings.take(message["id"].toInt());
+        if (now - sent_at < phone.best_rtt) {
+            phone.best_rtt = now - sent_at;
+            phone.offset = message["s"].toDouble() - (sent_at + now) / 2;
+        }
+        if (++phone.samples < 5)
+            ping(phone);
+        else if (phone.samples == 5)
+            ++synced;
+    }
+
+    void open_all()
+    {
+        for (const Handset& spec : specs_) {
+            auto phone = std::make_unique<Phone>();
+            phone->spec = spec;
+            phone->socket = std::make_unique<QWebSocket>();
+            Phone* p = phone.get();
+            connect(p->socket.get(), &QWebSocket::textMessageReceived, this,
+                    [this, p](const QString& text) {
+                        later(*p, [this, p, text] { heard(*p, text); });
+                    });
+            p->socket->open(
+                QUrl(QStringLiteral("ws://127.0.0.1:%1/buzz?t=%2").arg(port_).arg(spec.token)));
+            phones_.push_back(std::move(phone));
+        }
+    }
+
+    void press_now(int index)
+    {
+        Phone& phone = *phones_[index];
+        const auto now = Clock::now();
+        if (index < int(made.size())) made[index].store(now.time_since_epoch().count());
+        send(phone,
+             {{"type", "press"}, {"t", phone.spec.token}, {"at", local_ms(phone) + phone.offset}});
+        ++sent;
+    }
+
+    QThread thread_;
+    quint16 port_;
+    QList<Handset> specs_;
+    std::vector<std::unique_ptr<Phone>> phones_;
+};
+
+struct PhonesRunning {
+    explicit PhonesRunning(int teams, int max_connections = 64)
+        : running(team_names(teams), nullptr, &cues)
+        , phones(*running.app->phones())
+    {
+        PhoneBuzzers::Limits limits;
+        limits.max_connections = max_connections;
+        phones.set_limits(limits);
+        started = phones.start(0) == PhoneBuzzers::Outcome::Started && exposed(running);
+    }
+    CuePlayer cues;
+    AppFixture running;
+    PhoneBuzzers& phones;
+    bool started = false;
+};
+
+// A press sent by a phone on loopback, until team 1's audience panel has been repainted yellow:
+// the way over the socket, the press order's window and the repaint.
+Row bench_phone_buzz(int runs)
+{
+    Row row{QStringLiteral("phone: press to yellow panel"),
+            QStringLiteral("ms"),
+            {},
+            QStringLiteral("the %1 ms window + 2 ms").arg(PhoneBuzzers::WINDOW.count())};
+    PhonesRunning on(3);
+    if (!on.started) return row;
+    PhoneFleet fleet(on.phones.port(), {{on.phones.token(0)}});
+    if (!fleet.wait_synced()) return row;
+    QWidget* panel = on.running.ui.display_frames.at(0);
+    PaintWatch watch;
+    panel->installEventFilter(&watch);
+    for (int i = 0; i < runs; ++i) {
+        on.running.quiz().reset_buzzer();
+        QTest::qWait(20);
+        const int paints_before = watch.paints;
+        fleet.press(0);
+        QElapsedTimer waited;
+        waited.start();
+        while (watch.paints == paints_before && waited.elapsed() < 1000)
+            QCoreApplication::processEvents();
+        const auto end = Clock::now();
+        const Clock::time_point made{Clock::duration{fleet.made[0].load()}};
+        if (watch.paints != paints_before && panel_colour(panel) == style::COLOR_ACTIVE)
+            row.values.push_back(ms_between(made, end));
+    }
+    panel->removeEventFilter(&watch);
+    return row;
+}
+
+// How far the time the program gives a phone's press lies from when it was made, for a phone on
+// loopback and for one whose clock is seconds off and whose link is slow; and how often the slow
+// phone wins a race it started a few milliseconds before a fast phone, whose press arrives first.
+std::vector<Row> bench_fair_order(int runs)
+{
+    constexpr int DELAY_MS = 30;
+    const QString slow_name =
+        QStringLiteral("slow phone (%1 ms each way, clock +5 s)").arg(DELAY_MS);
+    Row fast_error{QStringLiteral("phone: press time error, loopback"),
+                   QStringLiteral("ms"),
+                   {},
+                   QStringLiteral("-")};
+    Row slow_error{QStringLiteral("phone: press time error, slow"),
+                   QStringLiteral("ms"),
+                   {},
+                   QStringLiteral("-")};
+    std::vector<Row> races;
+    PhonesRunning on(3);
+    if (!on.started) return {fast_error, slow_error};
+    Quiz& quiz = on.running.quiz();
+    PhoneFleet fleet(on.phones.port(),
+                     {{on.phones.token(0), 5000, DELAY_MS}, {on.phones.token(1)}});
+    if (!fleet.wait_synced()) return {fast_error, slow_error};
+    std::optional<PressTime> heard;
+    QObject::connect(&on.running.app->presses(), &PressOrder::forwarded, &quiz,
+                     [&](int, PressTime at, bool) { heard = at; });
+    for (int phone : {1, 0}) {
+        Row& row = phone ? fast_error : slow_error;
+        for (int i = 0; i < runs; ++i) {
+            quiz.reset_buzzer();
+            QTest::qWait(10);
+            heard.reset();
+            fleet.press(phone);
+            if (!QTest::qWaitFor([&] { return heard.has_value(); }, 1000)) continue;
+            const Clock::time_point made{Clock::duration{fleet.made[phone].load()}};
+            row.values.push_back(std::abs(ms_between(made, *heard)));
+        }
+    }
+    for (int gap : {10, 5, 2}) {
+        Row wins{QStringLiteral("phone: slow one %1 ms first wins").arg(gap),
+                 QStringLiteral("%"),
+                 {},
+                 QStringLiteral("100 %")};
+        int won = 0;
+        int decided = 0;
+        for (int i = 0; i < runs; ++i) {
+            quiz.reset_buzzer();
+            QTest::qWait(10);
+            fleet.race(0, 1, gap);
+            if (!QTest::qWaitFor([&] { return quiz.buzzer_locked(); }, 1000)) continue;
+            ++decided;
+            won += quiz.buzzed_team() == 0;
+            QTest::qWait(2 * DELAY_MS);
+        }
+        if (decided) wins.values.push_back(100.0 * won / decided);
+        wins.runs = decided;
+        races.push_back(std::move(wins));
+    }
+    std::vector<Row> rows{fast_error, slow_error};
+    rows.insert(rows.end(), races.begin(), races.end());
+    return rows;
+}
+
+// The keyboard's buzz with the phones on, first while a hundred phones are joined and idle, then
+// while they press ten times a second each; the program's size meanwhile, and whether every
+// press that was sent reached the quiz or was counted as dropped.
+std::vector<Row> bench_phone_load(int phone_count, int seconds)
+{
+    Row idle{
+        QStringLiteral("buzz: key, phones idle"), QStringLiteral("ms"), {}, QStringLiteral("-")};
+    Row loaded{QStringLiteral("buzz: key, %1 phones pressing").arg(phone_count),
+               QStringLiteral("ms"),
+               {},
+               QStringLiteral("idle + 1 ms")};
+    Row memory{QStringLiteral("memory: resident, phones pressing"),
+               QStringLiteral("KiB"),
+               {},
+               QStringLiteral("flat")};
+    Row lost{QStringLiteral("phone: presses unaccounted for"),
+             QStringLiteral("presses"),
+             {},
+             QStringLiteral("0")};
+    constexpr int TEAMS = 10;
+    PhonesRunning on(TEAMS, 2 * phone_count);
+    if (!on.started) return {idle, loaded, memory, lost};
+    QList<PhoneFleet::Handset> handsets;
+    for (int i = 0; i < phone_count; ++i)
+        handsets.append({on.phones.token(1 + i % (TEAMS - 1))});
+    auto fleet = std::make_unique<PhoneFleet>(on.phones.port(), handsets);
+    if (!fleet->wait_synced()) return {idle, loaded, memory, lost};
+    int forwarded = 0;
+    int dropped = 0;
+    QObject::connect(&on.running.app->presses(), &PressOrder::forwarded, &on.running.quiz(),
+                     [&] { ++forwarded; });
+    QObject::connect(&on.running.app->presses(), &PressOrder::dropped, &on.running.quiz(),
+                     [&] { ++dropped; });
+    QWidget* panel = on.running.ui.display_frames.at(0);
+    QMainWindow* control = on.running.ui.root;
+    PaintWatch watch;
+    panel->installEventFilter(&watch);
+    int keys = 0;
+    auto time_keys = [&](Row& row, const std::function<bool()>& go_on) {
+        while (go_on()) {
+            ++keys;
+            if (const auto ms = key_buzz(control, panel, watch, true)) row.values.push_back(*ms);
+            QTest::qWait(40);
+        }
+    };
+    int idle_runs = 0;
+    time_keys(idle, [&] { return idle_runs++ < 200; });
+
+    fleet->press_every(std::chrono::milliseconds(100));
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { memory.values.push_back(resident_kib()); });
+    sampler.start(1000);
+    QElapsedTimer load;
+    load.start();
+    time_keys(loaded, [&] { return load.elapsed() < seconds * 1000; });
+    sampler.stop();
+    fleet->stop_pressing();
+    const int sent = fleet->sent;
+    (void)QTest::qWaitFor(
+        [&] { return on.phones.counts().presses + on.phones.counts().dropped >= sent; }, 5000);
+    QTest::qWait(200);
+    panel->removeEventFilter(&watch);
+    lost.values.push_back(sent - (forwarded + dropped - keys) - on.phones.counts().dropped);
+    lost.target = QStringLiteral("0 of %1").arg(sent);
+    fleet.reset();
+    return {idle, loaded, memory, lost};
+}
+#endif
 
 // Set by the mixer's thread after each mixed buffer: when the first sound appeared in it.
 std::atomic<bool> onset_armed{false};
@@ -702,6 +1089,13 @@ int main(int argc, char* argv[])
     for (Row& row : bench_controller_buzz(200))
         rows.push_back(std::move(row));
     rows.push_back(bench_recovery_write(100));
+#if VELUNDRA_PHONES
+    rows.push_back(bench_phone_buzz(200));
+    for (Row& row : bench_fair_order(50))
+        rows.push_back(std::move(row));
+    for (Row& row : bench_phone_load(100, 30))
+        rows.push_back(std::move(row));
+#endif
     rows.push_back(bench_cue_onset(50));
     rows.push_back(bench_countdown(10, 5));
     if (long_countdown) rows.push_back(bench_countdown(60, 5));

@@ -1,5 +1,7 @@
 #include "buzzers/controllers.h"
 
+#include "quiz/press_order.h"
+
 #include "quiz/quiz.h"
 
 #include <QCoreApplication>
@@ -8,9 +10,11 @@
 
 #include <cstdio>
 
-ControllerBuzzers::ControllerBuzzers(Quiz& quiz, ControllerOptions options, QObject* parent)
+ControllerBuzzers::ControllerBuzzers(Quiz& quiz, PressOrder& presses, ControllerOptions options,
+                                     QObject* parent)
     : QObject(parent)
     , quiz_(quiz)
+    , presses_(presses)
     , settings_(options.settings)
 {
     if (!settings_) {
@@ -205,5 +209,5 @@ void ControllerBuzzers::on_pressed(std::int32_t instance, int button, PressTime 
     if (!connected_.isEmpty())
         first = ButtonRef{connected_.front().info.guid, connected_.front().ordinal, 0};
     const int team = map_.team_for(pressed, first, quiz_.team_count());
-    if (team >= 0) quiz_.activate_buzzer(team, pressed_at);
+    if (team >= 0) presses_.press(team, pressed_at);
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QSettings;
+class PressOrder;
 class Quiz;
 
 // How the program's controllers are set up; tests and the benchmark give their own.
@@ -45,7 +46,9 @@ class ControllerBuzzers final : public QObject {
     Q_OBJECT
 
 public:
-    ControllerBuzzers(Quiz& quiz, ControllerOptions options, QObject* parent = nullptr);
+    // Presses go to presses, which hands them on to the quiz in the order they were made.
+    ControllerBuzzers(Quiz& quiz, PressOrder& presses, ControllerOptions options,
+                      QObject* parent = nullptr);
     ~ControllerBuzzers() override;
 
     // False when SDL's joystick subsystem did not start: then only the keyboard buzzes.
@@ -85,6 +88,7 @@ private:
     void save();
 
     Quiz& quiz_;
+    PressOrder& presses_;
     std::unique_ptr<QSettings> own_settings_;
     QSettings* settings_ = nullptr;
     ButtonMap map_;

@@ -1,5 +1,6 @@
 #include "buzzers/keyboard.h"
 
+#include "quiz/press_order.h"
 #include "quiz/quiz.h"
 
 #include <QKeyEvent>
@@ -14,9 +15,10 @@ constexpr std::chrono::seconds CLOCK_JUMP{10};
 
 } // namespace
 
-KeyboardBuzzers::KeyboardBuzzers(Quiz& quiz, QWidget* window)
+KeyboardBuzzers::KeyboardBuzzers(Quiz& quiz, PressOrder& presses, QWidget* window)
     : QObject(window)
     , quiz_(quiz)
+    , presses_(presses)
 {
     window->installEventFilter(this);
 }
@@ -46,7 +48,7 @@ bool KeyboardBuzzers::eventFilter(QObject* watched, QEvent* event)
     // A held key repeats; only the first press is a buzz.
     if (!key->isAutoRepeat()) {
         const int team = team_for_key(key->key(), quiz_.team_count());
-        if (team >= 0) quiz_.activate_buzzer(team, press_time(*key));
+        if (team >= 0) presses_.press(team, press_time(*key));
     }
     return true;
 }

@@ -6,16 +6,18 @@
 
 #include <optional>
 
+class PressOrder;
 class Quiz;
 class QKeyEvent;
 class QWidget;
 
 // The operator's keyboard as the buzzers: digit n buzzes team n in (0 the tenth team, the number
 // pad's digits too), the space bar resets. It watches the one window that the keys belong to;
-// keys typed into a text field stay in the field and never reach it.
+// keys typed into a text field stay in the field and never reach it. A digit is a press made
+// when it reached the program.
 class KeyboardBuzzers final : public QObject {
 public:
-    KeyboardBuzzers(Quiz& quiz, QWidget* window);
+    KeyboardBuzzers(Quiz& quiz, PressOrder& presses, QWidget* window);
 
     // The team whose key this is, or -1.
     static int team_for_key(int qt_key, int team_count);
@@ -30,4 +32,5 @@ private:
     // The steady clock less the window system's clock, on which key events carry their time:
     // estimated as the shortest delay from a press to its event's arrival seen so far.
     std::optional<PressTime::duration> clock_offset_;
+    PressOrder& presses_;
 };

@@ -9,6 +9,10 @@ install(TARGETS velundra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/sounds/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/velundra/assets/sounds
         FILES_MATCHING PATTERN "*.wav")
+if(VELUNDRA_HAVE_PHONES)
+    install(FILES ${PROJECT_SOURCE_DIR}/assets/phone/bel.html
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/velundra/assets/phone)
+endif()
 install(FILES ${VELUNDRA_PACKAGING_DIR}/${VELUNDRA_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${VELUNDRA_PACKAGING_DIR}/${VELUNDRA_APP_ID}.metainfo.xml
@@ -52,6 +56,11 @@ else()
     list(PREPEND VELUNDRA_RUNTIME_PACKAGES libc6 libgcc-s1 libstdc++6
          "libqt6core6 (>= ${VELUNDRA_QT_MIN})" "libqt6gui6 (>= ${VELUNDRA_QT_MIN})"
          "libqt6widgets6 (>= ${VELUNDRA_QT_MIN})" libsdl2-2.0-0 libsdl2-mixer-2.0-0)
+    if(VELUNDRA_HAVE_PHONES)
+        list(APPEND VELUNDRA_RUNTIME_PACKAGES "libqt6network6 (>= ${VELUNDRA_QT_MIN})"
+             "libqt6websockets6 (>= ${VELUNDRA_QT_MIN})"
+             "libqt6httpserver6 (>= ${VELUNDRA_QT_MIN})" libqrencode4)
+    endif()
 endif()
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${VELUNDRA_RUNTIME_PACKAGES})
 include(CPack)

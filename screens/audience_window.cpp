@@ -82,7 +82,7 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
     lbl_answer_display_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     add_with_margins(layout, lbl_answer_display_, {0, 5, 0, 5});
 
-    auto* team_area = new QWidget(this);
+    auto* team_area = team_area_ = new QWidget(this);
     auto* team_row = new RowLayout(team_area, 5, 0);
     for (int i = 0; i < quiz.team_count(); ++i) {
         auto* panel = new TeamPanel(quiz.team(i), i, team_area);
@@ -123,6 +123,27 @@ void AudienceWindow::show_question_rows()
     lbl_answer_display_->setText(quiz_.answer_shown()
                                      ? style::text(style::TEXT_ANSWER_SHOWN).arg(question.jawab)
                                      : QString());
+}
+
+void AudienceWindow::cover_teams(QWidget* cover)
+{
+    if (cover == cover_) return;
+    // The team area sits in a row of its own, which gives it its margins and all the height left.
+    QLayout* row = nullptr;
+    for (int i = 0; !row && i < layout()->count(); ++i)
+        if (QLayout* inner = layout()->itemAt(i)->layout();
+            inner && inner->indexOf(team_area_) >= 0)
+            row = inner;
+    if (cover_) {
+        row->removeWidget(cover_);
+        cover_->hide();
+    }
+    cover_ = cover;
+    team_area_->setVisible(!cover);
+    if (!cover) return;
+    cover->setParent(this);
+    row->addWidget(cover);
+    cover->show();
 }
 
 // The projector is whichever screen the control panel is not on.

@@ -30,6 +30,9 @@ public:
     void move_to_next_screen();
     // The monitor it is on: the one that holds its middle.
     QScreen* current_screen() const;
+    // Shows a screen of its own (the phones' join screen) in the team panels' place, or the
+    // panels again when null. The window does not own it.
+    void cover_teams(QWidget* cover);
 
 signals:
     void fullScreenChanged(bool on);
@@ -56,4 +59,6 @@ private:
     // While it changes monitors it leaves full screen for a moment; that is not announced.
     bool placing_ = false;
     bool announced_full_ = false;
+    QWidget* team_area_ = nullptr;
+    QWidget* cover_ = nullptr;
 };

@@ -587,6 +587,12 @@ void ControlPanel::show_status(Status slot, const QString& text)
     at->second->setVisible(!text.isEmpty());
 }
 
+void ControlPanel::add_section(QWidget* section)
+{
+    section->setParent(keypad_);
+    add_with_margins(static_cast<QBoxLayout*>(keypad_->layout()), section, {10, 5, 10, 5});
+}
+
 // The audience window closes with the control panel, and the program with both. Only the window
 // manager's close button (or its key) is the operator's own close, which may be asked about and
 // ends the quiz; a close from inside (a quit of the application, a logout) never waits.

@@ -56,6 +56,8 @@ public:
     // about the hall's equipment; empty text hides it. Slots keep their order.
     enum class Status { Sound, Controllers, Phones };
     void show_status(Status slot, const QString& text);
+    // A section of its own below the system row, such as the phones' links.
+    void add_section(QWidget* section);
 
 signals:
     // The operator closed the panel and so ended the quiz (a quit from outside is no end).

@@ -21,6 +21,7 @@ inline constexpr FontSpec FONT_DISPLAY_QUESTION{"Arial", 35, true};
 inline constexpr FontSpec FONT_DISPLAY_ANSWER{"Arial", 30, true};
 inline constexpr FontSpec FONT_NAME{"Arial", 20, true};
 inline constexpr FontSpec FONT_TIMER{"Impact", 80, false};
+inline constexpr FontSpec FONT_JOIN_LINK{"Arial", 12, false};
 
 // The control panel.
 inline constexpr FontSpec FONT_HEADER{"Arial", 14, true};
@@ -169,6 +170,27 @@ inline constexpr const char* TITLE_RESUME = "Pemulihan";
 inline constexpr const char* TEXT_RESUME = "Kuis sebelumnya terhenti (%1 tim). Lanjutkan?";
 inline constexpr const char* TEXT_RESUME_YES = "Lanjutkan";
 inline constexpr const char* TEXT_RESUME_NO = "Mulai Baru";
+
+// The phone buzzers: the menu "Bel", the control panel's links, the audience's join screen.
+inline constexpr const char* TEXT_PHONES = "Bel HP";
+inline constexpr const char* TEXT_SHOW_QR = "Tampilkan QR";
+inline constexpr const char* TEXT_NEW_LINKS = "Tautan Baru";
+inline constexpr const char* TEXT_PHONE_PORT = "Port Bel HP…";
+inline constexpr const char* TEXT_PHONES_MISSING = "Bel HP (tidak tersedia di versi ini)";
+inline constexpr const char* TITLE_PHONES = "Bel HP";
+inline constexpr const char* PROMPT_PHONE_PORT = "Port untuk Bel HP (1024 sampai 65535):";
+inline constexpr const char* TEXT_PORT_IN_USE =
+    "Port %1 sedang dipakai program lain, jadi Bel HP tidak dapat dimulai.\n"
+    "Pilih port lain lewat \"Port Bel HP…\" di menu Bel.";
+inline constexpr const char* TEXT_PHONES_FAILED = "Bel HP tidak dapat dimulai di port %1:\n%2";
+inline constexpr const char* TEXT_PAGE_MISSING = "Halaman Bel HP tidak ditemukan:\n%1";
+inline constexpr const char* STATUS_PHONES = "Bel HP di port %1: %2 HP tersambung";
+inline constexpr const char* STATUS_PHONES_ALONE =
+    "Bel HP di port %1: %2 HP tersambung (komputer ini tidak ada di jaringan)";
+inline constexpr const char* TITLE_PHONE_LINKS = "Tautan Bel HP";
+inline constexpr const char* TEXT_LINK_PHONES = "%1 HP";
+inline constexpr const char* TEXT_JOIN_TITLE = "PINDAI KODE QR TIM ANDA UNTUK BEL HP";
+inline constexpr const char* TEXT_JOIN_CODE = "Kode QR %1";
 
 // A caption of the table, with its arguments.
 inline QString text(const char* caption)

@@ -1,5 +1,7 @@
 #include "app/buzzer_setup.h"
 #include "buzzers/controllers.h"
+#include "quiz/press_order.h"
+#include "quiz/scheduler.h"
 #include "screens/buzzer_dialog.h"
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
@@ -456,7 +458,7 @@ private slots:
         AppFixture f(team_names(3));
         QMenu* bel = f.app->control_panel()->menu(ControlPanel::Menu::Bel);
         QCOMPARE(bel->title(), QStringLiteral("Bel"));
-        QCOMPARE(bel->actions().size(), 1);
+        // The first of the menu: the phones' entries follow it.
         QAction* setup = bel->actions().first();
         QCOMPARE(setup->text(), QStringLiteral("Atur Bel…"));
         QCOMPARE(setup->shortcut(), QKeySequence(Qt::Key_F2));
@@ -547,6 +549,9 @@ private slots:
         struct sigaction before {};
         QCOMPARE(sigaction(SIGINT, nullptr, &before), 0);
 
+        // No phones: every press goes on to the quiz at once.
+        QtScheduler clock;
+        PressOrder presses(quiz, clock);
         std::unique_ptr<CuePlayer> cues;
         std::unique_ptr<ControllerBuzzers> controllers;
         const auto start_sound = [&] {
@@ -554,7 +559,7 @@ private slots:
             return cues->open_output();
         };
         if (sound_starts_first) QVERIFY(start_sound());
-        controllers = std::make_unique<ControllerBuzzers>(quiz, options);
+        controllers = std::make_unique<ControllerBuzzers>(quiz, presses, options);
         if (!sound_starts_first) QVERIFY(start_sound());
         QVERIFY(controllers->running());
         QVERIFY(SDL_WasInit(SDL_INIT_AUDIO));

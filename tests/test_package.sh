@@ -2,11 +2,12 @@
 # Packs the current build tree into a .deb, checks what it holds and declares, unpacks it into
 # a scratch root and starts the unpacked velundra from an unrelated directory with SDL's disk
 # audio driver, to hear (as bytes) that it finds its cues where the package put them.
-# Usage: test_package.sh BUILD_DIR DRIVER_LIBRARY
+# Usage: test_package.sh BUILD_DIR DRIVER_LIBRARY [phones|no-phones]
 set -uo pipefail
 
 build_dir=$1
 driver=$2
+phones=${3:-no-phones}
 skip=77
 
 for tool in cpack dpkg-deb; do
@@ -47,8 +48,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 # Split Depends into bare package names, one a line.
 depends=$(field Depends | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/[[:space:]]//g')
-for package in libqt6widgets6 libqt6gui6 qt6-qpa-plugins libsdl2-mixer-2.0-0 \
-    fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra; do
+runtime=(libqt6widgets6 libqt6gui6 qt6-qpa-plugins libsdl2-mixer-2.0-0
+    fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra)
+[[ $phones == phones ]] && runtime+=(libqt6websockets6 libqt6httpserver6 libqrencode4)
+for package in "${runtime[@]}"; do
     grep -qx "$package" <<<"$depends" || fail "Depends does not name $package: $(field Depends)"
 done
 
@@ -60,6 +63,7 @@ expected=(
     "./usr/share/icons/hicolor/256x256/apps/$app_id.png"
 )
 for cue in "${cues[@]}"; do expected+=("./usr/share/velundra/assets/sounds/$cue"); done
+[[ $phones == phones ]] && expected+=(./usr/share/velundra/assets/phone/bel.html)
 for path in "${expected[@]}"; do
     grep -qx "$path" <<<"$contents" || fail "package lacks $path"
 done

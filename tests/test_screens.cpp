@@ -765,6 +765,25 @@ private slots:
         QCOMPARE(name(ui.team_frames_control[0]), QStringLiteral("SMA & Co (Key: 1)"));
     }
 
+    // Where the program was built without phone buzzers, its menu says so.
+    void the_menu_bel_says_whether_there_are_phone_buzzers()
+    {
+        AppFixture f(team_names(2));
+        // The phones' entries follow the controllers' one, after a separator.
+        const QList<QAction*> actions =
+            f.app->control_panel()->menu(ControlPanel::Menu::Bel)->actions();
+        QCOMPARE(actions.size() > 2, true);
+        QVERIFY(actions[1]->isSeparator());
+        QAction* phones = actions[2];
+#if VELUNDRA_PHONES
+        QCOMPARE(phones->text(), QStringLiteral("Bel HP"));
+        QVERIFY(phones->isEnabled());
+#else
+        QCOMPARE(phones->text(), QStringLiteral("Bel HP (tidak tersedia di versi ini)"));
+        QVERIFY(!phones->isEnabled());
+#endif
+    }
+
     void menus_and_status_lines_keep_their_order_whoever_adds_them()
     {
         AppFixture f(team_names(2));

@@ -16,6 +16,12 @@ VELUNDRA_PACKAGES=(
     xvfb xauth
 )
 
+# The phone buzzers' parts. A release that lacks one of them (Ubuntu 22.04 has no Qt HTTP Server)
+# builds the program without phone buzzers, so only those that the release has are installed.
+VELUNDRA_OPTIONAL_PACKAGES=(
+    qt6-websockets-dev qt6-httpserver-dev libqrencode-dev
+)
+
 velundra_say() { printf 'velundra: %s\n' "$*" >&2; }
 velundra_die() {
     velundra_say "$*"
@@ -96,11 +102,33 @@ velundra_ensure_cmake() {
     export PATH="$venv/bin:$PATH"
 }
 
+# Installs those optional packages that are missing and that apt can install here. apt's lists
+# are fetched first only when there are none at all, so that a release without a package does
+# not refresh them at every run.
+velundra_install_optional() {
+    local missing package available=()
+    mapfile -t missing < <(velundra_missing_packages "$@")
+    ((${#missing[@]})) || return 0
+    if ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
+        velundra_apt_get update
+    fi
+    for package in "${missing[@]}"; do
+        if velundra_has_candidate "$package"; then
+            available+=("$package")
+        else
+            velundra_say "$package is not available here; building without phone buzzers"
+        fi
+    done
+    ((${#available[@]})) || return 0
+    velundra_install "${available[@]}"
+}
+
 velundra_install_base() {
     if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
         velundra_die "this set-up needs a Debian or Ubuntu system with apt"
     fi
     velundra_install "${VELUNDRA_PACKAGES[@]}"
+    velundra_install_optional "${VELUNDRA_OPTIONAL_PACKAGES[@]}"
     velundra_ensure_cmake
 }
 

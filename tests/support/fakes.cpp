@@ -1,5 +1,8 @@
 #include "support/fakes.h"
 
+#if VELUNDRA_PHONES
+#include "buzzers/phones.h"
+#endif
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 
@@ -200,6 +203,13 @@ void AppFixture::start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use,
     app = std::make_unique<VelundraApp>(std::move(services), question_file);
     started = app->start();
     if (started) ui = Ui(*app);
+#if VELUNDRA_PHONES
+    // A test's phones are on this machine alone.
+    if (PhoneBuzzers* phones = app->phones()) {
+        phones->set_listen_address(QHostAddress::LocalHost);
+        phones->set_link_host(QStringLiteral("127.0.0.1"));
+    }
+#endif
 }
 
 QString AppFixture::state_dir() const

@@ -1,0 +1,174 @@
+#include "app/phone_menu.h"
+
+#include "buzzers/phones.h"
+#include "quiz/quiz.h"
+#include "screens/audience_window.h"
+#include "screens/control_panel.h"
+#include "screens/dialogs.h"
+#include "screens/join_screen.h"
+#include "screens/phone_links.h"
+#include "screens/style.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSettings>
+
+using namespace style;
+
+namespace {
+
+const QString PORT_KEY = QStringLiteral("phones/port");
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("Velundra"), QStringLiteral("Velundra"));
+}
+
+} // namespace
+
+PhoneMenu::PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, ControlPanel& panel,
+                     AudienceWindow& audience, Dialogs& dialogs)
+    : QObject(&panel)
+    , quiz_(quiz)
+    , phones_(phones)
+    , panel_(panel)
+    , audience_(audience)
+    , dialogs_(dialogs)
+{
+    QMenu* bel = panel.menu(ControlPanel::Menu::Bel);
+    // Apart from the controllers' entry above them.
+    if (!bel->isEmpty()) bel->addSeparator();
+    toggle_ = bel->addAction(text(TEXT_PHONES));
+    toggle_->setObjectName(QStringLiteral("action_phones"));
+    toggle_->setCheckable(true);
+    toggle_->setShortcut(Qt::Key_F3);
+    qr_ = bel->addAction(text(TEXT_SHOW_QR));
+    qr_->setObjectName(QStringLiteral("action_show_qr"));
+    qr_->setCheckable(true);
+    qr_->setShortcut(Qt::Key_F4);
+    new_links_ = bel->addAction(text(TEXT_NEW_LINKS));
+    new_links_->setObjectName(QStringLiteral("action_new_links"));
+    QAction* port = bel->addAction(text(TEXT_PHONE_PORT));
+    port->setObjectName(QStringLiteral("action_phone_port"));
+
+    connect(toggle_, &QAction::triggered, this, [this](bool on) {
+        if (on)
+            start();
+        else
+            phones_.stop();
+    });
+    connect(qr_, &QAction::toggled, this, &PhoneMenu::show_join_screen);
+    connect(new_links_, &QAction::triggered, &phones_, &PhoneBuzzers::new_links);
+    connect(port, &QAction::triggered, this, &PhoneMenu::ask_port);
+    connect(&phones_, &PhoneBuzzers::runningChanged, this, &PhoneMenu::show_running);
+    connect(&phones_, &PhoneBuzzers::linksChanged, this, &PhoneMenu::show_links);
+    connect(&phones_, &PhoneBuzzers::phonesChanged, this, &PhoneMenu::show_phones);
+    show_running(phones_.running());
+}
+
+quint16 PhoneMenu::saved_port()
+{
+    const uint port = settings().value(PORT_KEY, PhoneBuzzers::DEFAULT_PORT).toUInt();
+    return port <= 65535 ? static_cast<quint16>(port) : PhoneBuzzers::DEFAULT_PORT;
+}
+
+void PhoneMenu::save_port(quint16 port)
+{
+    settings().setValue(PORT_KEY, port);
+}
+
+void PhoneMenu::start()
+{
+    const quint16 port = saved_port();
+    const PhoneBuzzers::Outcome outcome = phones_.start(port);
+    if (outcome != PhoneBuzzers::Outcome::Started) {
+        show_running(false);
+        QString why;
+        switch (outcome) {
+        case PhoneBuzzers::Outcome::PortInUse:
+            why = text(TEXT_PORT_IN_USE).arg(port);
+            break;
+        case PhoneBuzzers::Outcome::NoPage:
+            why = text(TEXT_PAGE_MISSING).arg(phones_.error_text());
+            break;
+        default:
+            why = text(TEXT_PHONES_FAILED).arg(port).arg(phones_.error_text());
+            break;
+        }
+        dialogs_.warn(&panel_, text(TITLE_PHONES), why);
+    }
+    panel_.give_keys_back();
+}
+
+void PhoneMenu::ask_port()
+{
+    const auto entered = dialogs_.ask_integer(&panel_, text(TITLE_PHONES), text(PROMPT_PHONE_PORT),
+                                              saved_port(), 1024, 65535);
+    if (entered) {
+        save_port(static_cast<quint16>(*entered));
+        if (phones_.running()) {
+            // The links change with the port; the codes are shown again if they were.
+            const bool codes_shown = qr_->isChecked();
+            start();
+            if (phones_.running()) qr_->setChecked(codes_shown);
+        }
+    }
+    panel_.give_keys_back();
+}
+
+void PhoneMenu::show_running(bool running)
+{
+    toggle_->setChecked(running);
+    qr_->setEnabled(running);
+    new_links_->setEnabled(running);
+    if (running) {
+        if (!links_) {
+            links_ = new PhoneLinks(&panel_);
+            panel_.add_section(links_);
+        }
+        links_->show();
+        show_links();
+        return;
+    }
+    qr_->setChecked(false);
+    // Nothing of the phones on either window until they were first started.
+    if (!links_) return;
+    links_->hide();
+    panel_.show_status(ControlPanel::Status::Phones, QString());
+}
+
+void PhoneMenu::show_phones()
+{
+    if (!phones_.running()) return;
+    const bool alone = phones_.link_host() == QLatin1String("127.0.0.1");
+    panel_.show_status(ControlPanel::Status::Phones,
+                       text(alone ? STATUS_PHONES_ALONE : STATUS_PHONES)
+                           .arg(phones_.port())
+                           .arg(phones_.phone_count()));
+    QList<PhoneLinks::Row> rows;
+    for (int i = 0; i < quiz_.team_count(); ++i)
+        rows.append({quiz_.team(i).name, phones_.link(i), phones_.phone_count(i)});
+    links_->show_rows(rows);
+}
+
+void PhoneMenu::show_links()
+{
+    if (!phones_.running()) return;
+    show_phones();
+    if (join_ && qr_->isChecked()) show_join_screen(true);
+}
+
+void PhoneMenu::show_join_screen(bool shown)
+{
+    if (!shown) {
+        audience_.cover_teams(nullptr);
+        return;
+    }
+    if (!join_) join_ = new JoinScreen(&audience_);
+    QList<JoinScreen::Card> cards;
+    for (int i = 0; i < quiz_.team_count(); ++i)
+        cards.append(
+            {quiz_.team(i).name, QColor::fromString(quiz_.team(i).orig_color), phones_.link(i)});
+    join_->show_cards(cards);
+    audience_.cover_teams(join_);
+}

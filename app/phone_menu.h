@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+
+class AudienceWindow;
+class ControlPanel;
+class Dialogs;
+class JoinScreen;
+class PhoneBuzzers;
+class PhoneLinks;
+class QAction;
+class Quiz;
+
+// The phone buzzers as the operator works them: "Bel HP" (F3) starts and stops the service,
+// "Tampilkan QR" (F4) shows the join screen on the audience window while it runs, "Tautan Baru"
+// makes new links, "Port Bel HP…" sets the port. While the service runs, the control panel
+// lists the links and says in its status line how many phones have joined. While it is off,
+// neither window shows anything of it.
+class PhoneMenu final : public QObject {
+public:
+    PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, ControlPanel& panel, AudienceWindow& audience,
+              Dialogs& dialogs);
+
+    // The port the service listens on, kept between runs.
+    static quint16 saved_port();
+    static void save_port(quint16 port);
+
+private:
+    void start();
+    void ask_port();
+    void show_running(bool running);
+    void show_phones();
+    void show_links();
+    void show_join_screen(bool shown);
+
+    Quiz& quiz_;
+    PhoneBuzzers& phones_;
+    ControlPanel& panel_;
+    AudienceWindow& audience_;
+    Dialogs& dialogs_;
+    QAction* toggle_ = nullptr;
+    QAction* qr_ = nullptr;
+    QAction* new_links_ = nullptr;
+    PhoneLinks* links_ = nullptr;
+    JoinScreen* join_ = nullptr;
+};

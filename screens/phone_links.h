@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QList>
+#include <QString>
+
+class QGridLayout;
+
+// The control panel's list of the teams' phone links while the phone buzzers run: each team's
+// name, how many phones it has joined with, and its link as text to select and copy.
+class PhoneLinks final : public QGroupBox {
+public:
+    struct Row {
+        QString name;
+        QString link;
+        int phones = 0;
+    };
+
+    explicit PhoneLinks(QWidget* parent);
+    void show_rows(const QList<Row>& rows);
+
+private:
+    QGridLayout* grid_ = nullptr;
+};
