@@ -115,6 +115,12 @@ inline constexpr const char* PROMPT_STAKE = "Nilai %1:";
 inline constexpr const char* TITLE_WARNING = "Peringatan";
 inline constexpr const char* TEXT_NO_STAKE = "Input taruhan dulu!";
 
+// What the number dialog says when it refuses an entry and asks again.
+inline constexpr const char* TITLE_BAD_NUMBER = "Input Salah";
+inline constexpr const char* TEXT_NOT_WHOLE = "Masukkan bilangan bulat!";
+inline constexpr const char* TEXT_BELOW_MINIMUM = "Nilai minimal %1!";
+inline constexpr const char* TEXT_ABOVE_MAXIMUM = "Nilai maksimal %1!";
+
 // A caption of the table, with its arguments.
 inline QString text(const char* caption)
 {
