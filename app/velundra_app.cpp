@@ -6,6 +6,7 @@
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
+#include "screens/widgets.h"
 #include "sound/cue_player.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@ void VelundraApp::prepare_toolkit()
 {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
+    // The dialogs and the text fields use the application's font: emoji typed there show too.
+    QApplication::setFont(with_emoji_fallback(QApplication::font()));
 }
 
 VelundraApp::VelundraApp(AppServices services)

@@ -12,7 +12,10 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
+// Every font lists a colour emoji family last, so that emoji in names and questions are drawn
+// rather than shown as empty boxes.
 QFont make_font(const style::FontSpec& spec);
+QFont with_emoji_fallback(QFont font);
 // The toolkit's default font with every attribute pinned, so that a widget inside a group box
 // does not inherit the group title's font.
 QFont default_font();

@@ -48,7 +48,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # Split Depends into bare package names, one a line.
 depends=$(field Depends | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/[[:space:]]//g')
 for package in libqt6widgets6 libqt6gui6 qt6-qpa-plugins libsdl2-mixer-2.0-0 \
-    fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra; do
+    fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji; do
     grep -qx "$package" <<<"$depends" || fail "Depends does not name $package: $(field Depends)"
 done
 

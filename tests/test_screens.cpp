@@ -764,6 +764,36 @@ private slots:
         QCOMPARE(name(ui.team_frames_control[0]), QStringLiteral("SMA & Co (Key: 1)"));
     }
 
+    // Noto Color Emoji draws the smiley in yellow; a box, or a text family's outline, has no
+    // colour.
+    void an_emoji_in_a_name_or_question_is_drawn_in_colour()
+    {
+        const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
+        BankDir bank({{QStringLiteral("Siapa ") + smiley + QStringLiteral("?"), smiley}});
+        AppFixture f({QStringLiteral("SMA ") + smiley, QStringLiteral("B")});
+        f.quiz().show_question();
+        settle(f.ui.display_window);
+        settle(f.ui.root);
+        auto coloured = [](QWidget* widget, QRect area = {}) {
+            const QImage image = (area.isNull() ? widget->grab() : widget->grab(area)).toImage();
+            int found = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.hsvSaturation() > 150 && c.value() > 150 && c.red() > c.blue() + 80)
+                        ++found;
+                }
+            return found;
+        };
+        QVERIFY(coloured(f.ui.display_name(0)) > 20);
+        QVERIFY(coloured(f.ui.lbl_question_display) > 20);
+        QGroupBox* group = f.ui.team_frames_control[0];
+        QVERIFY(coloured(group, QRect(0, 0, group->width(), 24)) > 20);
+        QVERIFY(coloured(f.ui.txt_q_operator->viewport()) > 20);
+        // The other team's name has none.
+        QCOMPARE(coloured(f.ui.display_name(1)), 0);
+    }
+
     void menus_and_status_lines_keep_their_order_whoever_adds_them()
     {
         AppFixture f(team_names(2));

@@ -6,12 +6,12 @@ VELUNDRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 VELUNDRA_CMAKE_MIN=3.25
 
 # Compiler, build tools, Qt, SDL2_mixer, the fonts the windows name (Liberation Sans is
-# metric-compatible with Arial, DejaVu Sans Condensed stands in for Impact) and a
-# virtual X server for screenshots.
+# metric-compatible with Arial, DejaVu Sans Condensed stands in for Impact, Noto Color Emoji
+# draws emoji in names and questions) and a virtual X server for screenshots.
 VELUNDRA_PACKAGES=(
     build-essential cmake pkg-config
     qt6-base-dev libsdl2-dev libsdl2-mixer-dev
-    fontconfig fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
+    fontconfig fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji
     xvfb xauth
 )
 
