@@ -6,6 +6,7 @@
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
+#include "screens/style.h"
 #include "screens/widgets.h"
 #include "sound/cue_player.h"
 
@@ -49,11 +50,12 @@ VelundraApp::~VelundraApp() = default;
 
 bool VelundraApp::start()
 {
-    cues_->open_output();
+    const bool sound = cues_->open_output();
     load_questions();
     if (!setup_teams_data()) return false;
 
     control_panel_ = std::make_unique<ControlPanel>(quiz_, countdown_, *dialogs_);
+    report_sound(sound);
     control_panel_->show();
     audience_window_ = new AudienceWindow(quiz_, countdown_, control_panel_.get());
     audience_window_->show();
@@ -66,6 +68,20 @@ bool VelundraApp::start()
     control_panel_->activateWindow();
     control_panel_->give_keys_back();
     return true;
+}
+
+// Said once, at the start: the quiz runs the same without sound, but the operator should know
+// before the first buzz is silent.
+void VelundraApp::report_sound(bool output_open)
+{
+    const QStringList missing = output_open ? cues_->missing_cues() : QStringList();
+    if (!output_open)
+        control_panel_->show_status(ControlPanel::Status::Sound,
+                                    style::text(style::TEXT_NO_SOUND_DEVICE));
+    else if (!missing.isEmpty())
+        control_panel_->show_status(
+            ControlPanel::Status::Sound,
+            style::text(style::TEXT_CUES_MISSING).arg(missing.join(QStringLiteral(", "))));
 }
 
 void VelundraApp::load_questions()

@@ -46,6 +46,7 @@ public:
 private:
     void load_questions();
     bool setup_teams_data();
+    void report_sound(bool output_open);
     void connect_cues();
 
     std::unique_ptr<Dialogs> own_dialogs_;

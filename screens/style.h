@@ -115,6 +115,10 @@ inline constexpr const char* PROMPT_STAKE = "Nilai %1:";
 inline constexpr const char* TITLE_WARNING = "Peringatan";
 inline constexpr const char* TEXT_NO_STAKE = "Input taruhan dulu!";
 
+// The sound line at the foot of the control panel, shown only when something is wrong.
+inline constexpr const char* TEXT_NO_SOUND_DEVICE = "Suara: tidak ada perangkat";
+inline constexpr const char* TEXT_CUES_MISSING = "Suara: %1 tidak ditemukan";
+
 // What the number dialog says when it refuses an entry and asks again.
 inline constexpr const char* TITLE_BAD_NUMBER = "Input Salah";
 inline constexpr const char* TEXT_NOT_WHOLE = "Masukkan bilangan bulat!";

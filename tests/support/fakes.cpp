@@ -76,7 +76,12 @@ QList<ScriptedDialogs::Asked> ScriptedDialogs::warnings() const
 bool RecordingCues::open_output()
 {
     opened = true;
-    return audible ? CuePlayer::open_output() : false;
+    return audible ? CuePlayer::open_output() : true;
+}
+
+QStringList RecordingCues::missing_cues() const
+{
+    return audible ? CuePlayer::missing_cues() : QStringList();
 }
 
 void RecordingCues::play(Cue cue)

@@ -71,10 +71,12 @@ public:
 };
 
 // Records every cue asked for, by its file name; forwards to the real player when `audible`.
+// Unless audible, it stands for a hall with a working output and every cue in place.
 class RecordingCues final : public CuePlayer {
 public:
     bool open_output() override;
     void play(Cue cue) override;
+    QStringList missing_cues() const override;
 
     QStringList played;
     bool audible = false;
