@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -27,17 +28,33 @@ using namespace style;
 namespace {
 
 // A text field of the control panel. While it has the keyboard, digits and spaces are typed into
-// it; Enter or Escape hands the keyboard back to the buzzers (in the question preview,
-// Shift+Enter starts a new line).
+// it and the header says that the buzzers are deaf; Enter or Escape hands the keyboard back to
+// the buzzers (in the question preview, Shift+Enter starts a new line). Only a click gives it
+// the keyboard: a Tab pressed by mistake must not silence the buzzers.
 template <class Field> class OperatorField final : public Field {
 public:
     OperatorField(ControlPanel* panel, QWidget* parent)
         : Field(parent)
         , panel_(panel)
     {
+        this->setFocusPolicy(Qt::ClickFocus);
     }
 
 protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        Field::focusInEvent(event);
+        panel_->show_keys_taken(true);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        Field::focusOutEvent(event);
+        // A dialog or a menu borrows the window for a moment; the field keeps the keyboard.
+        if (event->reason() != Qt::ActiveWindowFocusReason &&
+            event->reason() != Qt::PopupFocusReason)
+            panel_->show_keys_taken(false);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -121,7 +138,9 @@ QWidget* ControlPanel::build_header()
     auto* header = new QWidget(keypad_);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(10, 5, 10, 5);
-    row->addWidget(make_label(text(TEXT_HEADER), make_font(FONT_HEADER), header));
+    lbl_header_ = make_label(text(TEXT_HEADER), make_font(FONT_HEADER), header);
+    lbl_header_->setObjectName(QStringLiteral("lbl_header"));
+    row->addWidget(lbl_header_);
     row->addStretch(1);
     btn_mode_ = make_button(text(MODE_ORDINARY.button_text), make_font(FONT_MODE_BUTTON), header);
     btn_mode_->setObjectName(QStringLiteral("btn_mode"));
@@ -335,6 +354,15 @@ void ControlPanel::update_info_text()
 void ControlPanel::give_keys_back()
 {
     keypad_->setFocus(Qt::OtherFocusReason);
+}
+
+void ControlPanel::show_keys_taken(bool taken)
+{
+    lbl_header_->setText(text(taken ? TEXT_KEYS_TAKEN : TEXT_HEADER));
+    if (taken)
+        set_text_color(lbl_header_, COLOR_KEYS_TAKEN);
+    else
+        inherit_colors(lbl_header_);
 }
 
 QMenu* ControlPanel::menu(Menu which)

@@ -30,6 +30,8 @@ public:
 
     // Hands the keyboard to the buzzers, away from any text field.
     void give_keys_back();
+    // The header tells the operator while a text field holds the keyboard.
+    void show_keys_taken(bool taken);
 
     // The menus of the menu bar, which holds every operator action beyond the buttons. A menu
     // appears the first time it is asked for, always in this order.
@@ -60,6 +62,7 @@ private:
     // Holds the keyboard whenever no text field has it, so that digits and space reach the
     // buzzers.
     QWidget* keypad_ = nullptr;
+    QLabel* lbl_header_ = nullptr;
     QPushButton* btn_mode_ = nullptr;
     QLabel* lbl_q_counter_ = nullptr;
     QPlainTextEdit* txt_q_operator_ = nullptr;

@@ -62,6 +62,7 @@ inline constexpr QColor COLOR_WAGER_TEXT{0x80, 0x00, 0x00};  // the audience sta
 inline constexpr QColor COLOR_QUESTION_GROUP = LIGHT_CYAN;   // "Database Soal"
 inline constexpr QColor COLOR_STAKE_IDLE = CYAN;             // a stake button without a stake
 inline constexpr QColor COLOR_STAKE_SET = YELLOW;            // a stake button holding a stake
+inline constexpr QColor COLOR_KEYS_TAKEN{0xb0, 0x00, 0x00};  // the header while the keys type
 
 // The two modes, as the header's button and the team groups show them.
 struct ModeLook {
@@ -80,6 +81,8 @@ inline constexpr const ModeLook& mode_look(bool wagering)
 inline constexpr const char* TITLE_CONTROL = "Control Panel - %1 Tim Aktif";
 inline constexpr const char* TITLE_AUDIENCE = "Layar Penonton";
 inline constexpr const char* TEXT_HEADER = "KONTROL OPERATOR";
+// The header while a text field holds the keyboard and the digits type instead of buzzing.
+inline constexpr const char* TEXT_KEYS_TAKEN = "Bel tidak aktif — Esc untuk kembali";
 inline constexpr const char* TITLE_QUESTIONS = "Database Soal";
 inline constexpr const char* TEXT_PREV = "<< Prev";
 inline constexpr const char* TEXT_NEXT = "Next >>";
