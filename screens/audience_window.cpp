@@ -46,13 +46,18 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
 
     lbl_info_display_ = make_row(QStringLiteral("lbl_info_display"), quiz.caption(),
                                  style::FONT_DISPLAY_INFO, style::COLOR_INFO_TEXT, this);
-    lbl_info_display_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // A long caption takes a second line rather than shrinking to nothing on one.
+    lbl_info_display_->set_wrapping();
+    lbl_info_display_->set_line_budget(2);
+    QSizePolicy caption_policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    caption_policy.setHeightForWidth(true);
+    lbl_info_display_->setSizePolicy(caption_policy);
     add_with_margins(layout, lbl_info_display_, {0, 5, 0, 5});
 
     lbl_question_display_ =
         make_row(QStringLiteral("lbl_question_display"), QString(), style::FONT_DISPLAY_QUESTION,
                  style::COLOR_QUESTION_TEXT, this);
-    lbl_question_display_->setWordWrap(true);
+    lbl_question_display_->set_wrapping();
     lbl_question_display_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbl_question_display_->setMaximumWidth(QUESTION_WRAP_WIDTH);
     lbl_question_display_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -65,8 +70,10 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
 
     lbl_answer_display_ = make_row(QStringLiteral("lbl_answer_display"), QString(),
                                    style::FONT_DISPLAY_ANSWER, style::COLOR_ANSWER_TEXT, this);
-    // An answer wider than the window is shown smaller; it never widens the window.
+    // An answer wider than the window is shown smaller; it never widens the window, and an
+    // answer of many lines takes no more than three from the teams.
     lbl_answer_display_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lbl_answer_display_->set_line_budget(3);
     add_with_margins(layout, lbl_answer_display_, {0, 5, 0, 5});
 
     auto* team_area = new QWidget(this);
@@ -84,7 +91,7 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
     lbl_timer_display_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     add_with_margins(layout, lbl_timer_display_, {0, 10, 0, 10});
 
-    connect(&quiz, &Quiz::captionChanged, lbl_info_display_, &QLabel::setText);
+    connect(&quiz, &Quiz::captionChanged, lbl_info_display_, &FitLabel::show_text);
     connect(&quiz, &Quiz::questionChanged, this, &AudienceWindow::show_question_rows);
     connect(&quiz, &Quiz::revealChanged, this, &AudienceWindow::show_question_rows);
     connect(&quiz, &Quiz::scoreChanged, this,
@@ -97,7 +104,7 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
             panel->light(false);
     });
     connect(&countdown, &Countdown::secondsChanged, this,
-            [this](Score seconds) { lbl_timer_display_->setText(QString::number(seconds)); });
+            [this](Score seconds) { lbl_timer_display_->show_text(QString::number(seconds)); });
 
     place_on_audience_screen();
 }
@@ -105,10 +112,10 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
 void AudienceWindow::show_question_rows()
 {
     const Question& question = quiz_.current_question();
-    lbl_question_display_->setText(quiz_.question_shown() ? question.tanya : QString());
-    lbl_answer_display_->setText(quiz_.answer_shown()
-                                     ? style::text(style::TEXT_ANSWER_SHOWN).arg(question.jawab)
-                                     : QString());
+    lbl_question_display_->show_text(quiz_.question_shown() ? question.tanya : QString());
+    lbl_answer_display_->show_text(quiz_.answer_shown()
+                                       ? style::text(style::TEXT_ANSWER_SHOWN).arg(question.jawab)
+                                       : QString());
 }
 
 // The projector is whichever screen the control panel is not on.

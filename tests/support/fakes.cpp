@@ -2,6 +2,7 @@
 
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
+#include "screens/fit_label.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -175,4 +176,10 @@ QPushButton* button_named(const QWidget* root, const QString& text)
     for (QPushButton* button : root->findChildren<QPushButton*>())
         if (button->text() == text) return button;
     return nullptr;
+}
+
+QString whole_text(const QLabel* label)
+{
+    if (const auto* fitted = dynamic_cast<const FitLabel*>(label)) return fitted->full_text();
+    return label->text();
 }

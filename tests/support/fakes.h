@@ -139,6 +139,10 @@ struct AppFixture {
 
 QStringList team_names(int count);
 
+// The whole text an audience label was given. What it shows (text()) may be cut short with "…"
+// for a moment, while a new text waits for the layout to give it its room.
+QString whole_text(const QLabel* label);
+
 // The button inside root that reads text, or null.
 QPushButton* button_named(const QWidget* root, const QString& text);
 Q_DECLARE_METATYPE(ScriptedDialogs::Answer)
