@@ -49,7 +49,8 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
     // A long caption takes a second line rather than shrinking to nothing on one.
     lbl_info_display_->set_wrapping();
     lbl_info_display_->set_line_budget(2);
-    QSizePolicy caption_policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Its height follows its width; the team area below takes whatever is left over.
+    QSizePolicy caption_policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     caption_policy.setHeightForWidth(true);
     lbl_info_display_->setSizePolicy(caption_policy);
     add_with_margins(layout, lbl_info_display_, {0, 5, 0, 5});
@@ -118,17 +119,22 @@ void AudienceWindow::show_question_rows()
                                        : QString());
 }
 
-// The projector is whichever screen the control panel is not on.
+// The projector is whichever screen the control panel is not on. The window never opens larger
+// than the screen it opens on.
 void AudienceWindow::place_on_audience_screen()
 {
+    const QScreen* target = screen();
     const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.size() < 2 || !parentWidget()) return;
-    const QScreen* operator_screen = parentWidget()->screen();
-    for (QScreen* screen : screens) {
-        if (screen == operator_screen) continue;
-        move(screen->availableGeometry().topLeft());
-        return;
+    if (screens.size() >= 2 && parentWidget()) {
+        const QScreen* operator_screen = parentWidget()->screen();
+        for (QScreen* other : screens) {
+            if (other == operator_screen) continue;
+            move(other->availableGeometry().topLeft());
+            target = other;
+            break;
+        }
     }
+    if (target) resize(size().boundedTo(target->availableGeometry().size()));
 }
 
 // Only the window manager's close button sends a spontaneous close; the control panel closing,

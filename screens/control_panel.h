@@ -5,6 +5,7 @@
 
 class Countdown;
 class Dialogs;
+class FitLabel;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -45,6 +46,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* build_header();
@@ -54,6 +56,8 @@ private:
     QWidget* build_system_group();
     void update_question_ui();
     void show_mode(bool wagering);
+    QSize fitted_size(int teams) const;
+    void keep_on_screen();
 
     Quiz& quiz_;
     Countdown& countdown_;
@@ -62,15 +66,16 @@ private:
     // Holds the keyboard whenever no text field has it, so that digits and space reach the
     // buzzers.
     QWidget* keypad_ = nullptr;
-    QLabel* lbl_header_ = nullptr;
+    FitLabel* lbl_header_ = nullptr;
     QPushButton* btn_mode_ = nullptr;
     QLabel* lbl_q_counter_ = nullptr;
     QPlainTextEdit* txt_q_operator_ = nullptr;
-    QLabel* lbl_a_operator_ = nullptr;
+    FitLabel* lbl_a_operator_ = nullptr;
     QLineEdit* entry_timer_ = nullptr;
     QLabel* lbl_timer_control_ = nullptr;
     QLineEdit* entry_info_ = nullptr;
     QList<TeamGroup*> team_frames_control_;
     QList<std::pair<Menu, QMenu*>> menus_;
     QList<std::pair<Status, QLabel*>> status_;
+    bool placed_ = false;
 };

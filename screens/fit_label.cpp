@@ -220,6 +220,26 @@ int FitLabel::budget_height(int height) const
     return std::min(height, QFontMetrics(nominal_).size(0, lines).height());
 }
 
+void FitLabel::set_smallest_point_size(double size)
+{
+    smallest_ = size;
+    dirty_ = true;
+    update();
+}
+
+void FitLabel::set_whole_at_smallest(bool on)
+{
+    whole_at_smallest_ = on;
+    updateGeometry();
+}
+
+void FitLabel::set_whole_text_tooltip(bool on)
+{
+    tooltip_ = on;
+    dirty_ = true;
+    update();
+}
+
 QMargins FitLabel::text_margins() const
 {
     return contentsMargins() + QMargins(margin(), margin(), margin(), margin());
@@ -244,8 +264,15 @@ QSize FitLabel::minimumSizeHint() const
 {
     const QMargins m = text_margins();
     const int line = QFontMetrics(nominal_).height();
-    return {0, (wordWrap() ? line : sizeHint().height() - m.top() - m.bottom()) + m.top() +
-                   m.bottom()};
+    int width = 0;
+    if (whole_at_smallest_ && !wordWrap()) {
+        QFont smallest = nominal_;
+        smallest.setPointSizeF(std::min(smallest_, nominal_.pointSizeF()));
+        width =
+            QFontMetrics(smallest).size(0, full_.left(HINT_CHARS)).width() + m.left() + m.right();
+    }
+    return {width, (wordWrap() ? line : sizeHint().height() - m.top() - m.bottom()) + m.top() +
+                       m.bottom()};
 }
 
 int FitLabel::heightForWidth(int width) const
@@ -288,7 +315,7 @@ void FitLabel::fit()
     const bool wrapping = wordWrap();
     const Qt::Alignment align = alignment();
     QFont smallest = nominal_;
-    smallest.setPointSizeF(SMALLEST_POINT_SIZE);
+    smallest.setPointSizeF(std::min(smallest_, nominal_.pointSizeF()));
     const Bounded bounded = bounded_for(full_, smallest, room.size(), wrapping);
     const bool whole = bounded.whole();
     auto fits = [&](const QFont& font) {
@@ -302,11 +329,12 @@ void FitLabel::fit()
 
     QFont fitted = nominal_;
     QString shown;
+    bool cut = false;
     if (full_.isEmpty() || fits(fitted)) {
         shown = as_shown(fitted);
-    } else if (nominal_.pointSizeF() > SMALLEST_POINT_SIZE && fits(smallest)) {
+    } else if (nominal_.pointSizeF() > smallest.pointSizeF() && fits(smallest)) {
         // The largest size that fits, to a quarter point; hinting makes widths step, not scale.
-        double low = SMALLEST_POINT_SIZE;
+        double low = smallest.pointSizeF();
         double high = nominal_.pointSizeF();
         while (high - low > 0.25) {
             const double middle = (low + high) / 2;
@@ -317,6 +345,7 @@ void FitLabel::fit()
         shown = as_shown(fitted);
     } else {
         fitted = smallest;
+        cut = true;
         shown = wrapping ? elided_lines(bounded.text(), fitted, room.size(), align)
                          : elided_rows(bounded, fitted, room.size());
     }
@@ -325,4 +354,11 @@ void FitLabel::fit()
     // What is read out is the whole text, wherever the picture had to leave some out.
     const QString name = shown == full_ ? QString() : full_;
     if (accessibleName() != name) setAccessibleName(name);
+    if (tooltip_) {
+        // Rich text, so that the tooltip wraps; escaped, so that it shows the text as typed.
+        const QString tip = !cut ? QString()
+                                 : QStringLiteral("<p style='white-space:pre-wrap'>") +
+                                       full_.toHtmlEscaped() + QStringLiteral("</p>");
+        if (toolTip() != tip) setToolTip(tip);
+    }
 }

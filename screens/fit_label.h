@@ -5,11 +5,11 @@
 
 #include <optional>
 
-// A label for the audience window. It asks the layout for the room its text needs at its own
-// font; when it gets less, it shows the text in a smaller size rather than cutting it off, so
-// that the hall always reads a whole score, name or question. A wrapping label breaks its lines
-// between words, and inside a word that is wider than the label. What still does not fit at the
-// smallest size ends in "…", so nothing is ever cut off unseen.
+// A label for texts of any length, on the audience window above all. It asks the layout for the
+// room its text needs at its own font; when it gets less, it shows the text in a smaller size
+// rather than cutting it off, so that the hall always reads a whole score, name or question. A
+// wrapping label breaks its lines between words, and inside a word that is wider than the label.
+// What still does not fit at the smallest size ends in "…", so nothing is ever cut off unseen.
 //
 // Fitting is bounded whatever the text's length: only as much of it is measured as the label
 // could show at the smallest size, and the size is found in a few halving steps. It is done when
@@ -31,6 +31,15 @@ public:
     // them (0: as many as the text needs).
     void set_line_budget(int lines);
 
+    // The size it may shrink to (SMALLEST_POINT_SIZE unless set); the operator's labels keep
+    // their size and only wrap or end in "…".
+    void set_smallest_point_size(double size);
+    // Whatever had to be left out is in the tooltip: for the operator, never for the hall.
+    void set_whole_text_tooltip(bool on);
+    // It asks for at least the width of its whole text at the smallest size, so that a layout
+    // that honours minimums never cuts it: for a score, which must always be read whole.
+    void set_whole_at_smallest(bool on);
+
     const QFont& nominal_font() const { return nominal_; }
 
     QSize sizeHint() const override;
@@ -51,6 +60,9 @@ private:
     QFont nominal_;
     QString full_;
     int max_lines_ = 0;
+    double smallest_ = SMALLEST_POINT_SIZE;
+    bool tooltip_ = false;
+    bool whole_at_smallest_ = false;
     bool dirty_ = true;
     QSize fitted_size_;
     // The layout asks often; the text's size at the full font only changes with the text.

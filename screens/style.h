@@ -63,6 +63,7 @@ inline constexpr QColor COLOR_QUESTION_GROUP = LIGHT_CYAN;   // "Database Soal"
 inline constexpr QColor COLOR_STAKE_IDLE = CYAN;             // a stake button without a stake
 inline constexpr QColor COLOR_STAKE_SET = YELLOW;            // a stake button holding a stake
 inline constexpr QColor COLOR_KEYS_TAKEN{0xb0, 0x00, 0x00};  // the header while the keys type
+inline constexpr QColor COLOR_DISABLED_TEXT{0x60, 0x60, 0x60}; // a disabled stake button's caption
 
 // The two modes, as the header's button and the team groups show them.
 struct ModeLook {

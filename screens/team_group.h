@@ -4,21 +4,31 @@
 
 #include <QGroupBox>
 
-class QLabel;
+class FitLabel;
 class QPushButton;
 
 // One team's group on the control panel: its score, its stake button and "Benar", "Salah" and
 // "Edit". It asks for nothing itself; the control panel decides what a click does.
+//
+// Its title never makes it wider than its score and buttons need: a long name asks for a little
+// more room than a short one, up to a bound, and what does not fit ends in "…" with the whole
+// title in the tooltip. The key is always shown.
 class TeamGroup final : public QGroupBox {
     Q_OBJECT
 
 public:
     TeamGroup(const Team& team, int index, QWidget* parent);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     void show_score(Score score);
     void show_stake(const Team& team);
     // Once the mode has been switched, the whole group wears the mode's colour.
     void show_mode(bool wagering, bool switched);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 signals:
     void stakeClicked();
@@ -26,7 +36,13 @@ signals:
     void editClicked();
 
 private:
-    QLabel* score_ = nullptr;
+    // The room the style takes around a title of the given width.
+    int title_room(int title_width) const;
+    void show_title();
+
+    QString name_;
+    QString key_;
+    FitLabel* score_ = nullptr;
     QPushButton* stake_ = nullptr;
     QPushButton* right_ = nullptr;
     QPushButton* wrong_ = nullptr;

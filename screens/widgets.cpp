@@ -122,17 +122,31 @@ QLabel* make_label(const QString& text, const QFont& font, QWidget* parent)
 QPushButton* make_button(const QString& text, const QFont& font, QWidget* parent)
 {
     auto* button = new QPushButton(parent);
-    // A plain '&' in a caption is text, not a mnemonic.
-    button->setText(literal_title(text));
     button->setFont(font);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoDefault(false);
-    // The style's minimum button width would make a row of buttons force the window wider
-    // than it was sized: when room is short a button may shrink to its caption.
-    const int caption = button->fontMetrics().horizontalAdvance(button->text()) + 8;
-    button->setMinimumWidth(std::min(caption, button->sizeHint().width()));
+    set_caption(button, text);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return button;
+}
+
+void set_caption(QPushButton* button, const QString& text)
+{
+    // A plain '&' in a caption is text, not a mnemonic.
+    button->setText(literal_title(text));
+    // The style's minimum button width would make a row of buttons force the window wider
+    // than it was sized: when room is short a button may shrink to its caption.
+    button->setMinimumWidth(0);
+    const int caption = button->fontMetrics().horizontalAdvance(text) + 8;
+    button->setMinimumWidth(std::min(caption, button->sizeHint().width()));
+}
+
+void readable_when_disabled(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, style::COLOR_DISABLED_TEXT);
+    widget->setPalette(palette);
 }
 
 void add_with_margins(QBoxLayout* layout, QWidget* widget, const QMargins& margins,

@@ -607,8 +607,9 @@ private slots:
         QVERIFY(ui.display_frames[0]->height() > 150);
         // A caption may take a second line, no more.
         if (row == "caption")
-            QVERIFY(label->height() <=
-                    2 * QFontMetrics(make_font(style::FONT_DISPLAY_INFO)).lineSpacing());
+            QCOMPARE(label->height(), QFontMetrics(make_font(style::FONT_DISPLAY_INFO))
+                                          .size(0, QStringLiteral("two\nlines"))
+                                          .height());
     }
 
     void a_huge_name_takes_no_width_from_the_other_teams()
@@ -905,6 +906,48 @@ private slots:
         QVERIFY(coloured(f.ui.txt_q_operator->viewport()) > 20);
         // The other team's name has none.
         QCOMPARE(coloured(f.ui.display_name(1)), 0);
+    }
+
+    // Contrast as WCAG counts it: 4.5 is what small text needs to be read.
+    void the_disabled_stake_caption_is_grey_but_readable()
+    {
+        AppFixture f(team_names(2));
+        QPushButton* stake = f.ui.btn_wagers[0];
+        settle(f.ui.root);
+        auto luminance = [](const QColor& c) {
+            auto channel = [](double v) {
+                v /= 255;
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) +
+                   0.0722 * channel(c.blue());
+        };
+        auto darkest = [&](QPushButton* button) {
+            const QImage image = button->grab().toImage();
+            QColor found = Qt::white;
+            for (int y = 3; y < image.height() - 3; ++y)
+                for (int x = 3; x < image.width() - 3; ++x)
+                    if (luminance(image.pixelColor(x, y)) < luminance(found))
+                        found = image.pixelColor(x, y);
+            return found;
+        };
+        QVERIFY(!stake->isEnabled());
+        const QColor caption = darkest(stake);
+        const QColor face = face_of(stake);
+        const double contrast = (luminance(face) + 0.05) / (luminance(caption) + 0.05);
+        QVERIFY2(
+            contrast >= 4.5,
+            qPrintable(
+                QStringLiteral("%1 on %2: %3").arg(caption.name(), face.name()).arg(contrast)));
+        // Still plainly disabled: lighter than the caption of the same button enabled.
+        f.quiz().toggle_mode();
+        settle(f.ui.root);
+        QVERIFY(stake->isEnabled());
+        QVERIFY(luminance(darkest(stake)) < luminance(caption) - 0.05);
+        // It stays so through a mode switch and back.
+        f.quiz().toggle_mode();
+        QCOMPARE(stake->palette().color(QPalette::Disabled, QPalette::ButtonText),
+                 style::COLOR_DISABLED_TEXT);
     }
 
     void menus_and_status_lines_keep_their_order_whoever_adds_them()

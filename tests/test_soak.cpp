@@ -272,11 +272,11 @@ private:
         for (qsizetype i = 0; i < n; ++i) {
             const Team& t = quiz_.team(int(i));
             const QString score = QString::number(t.score);
-            if (ui_.score_labels_control[i]->text() != score ||
+            if (whole_text(ui_.score_labels_control[i]) != score ||
                 whole_text(ui_.display_labels_score[i]) != score)
                 return QStringLiteral("team %1 scores %2 but the labels read %3 and %4")
                     .arg(i + 1)
-                    .arg(score, ui_.score_labels_control[i]->text(),
+                    .arg(score, whole_text(ui_.score_labels_control[i]),
                          whole_text(ui_.display_labels_score[i]));
             if (t.score > SCORE_LIMIT || t.score < -SCORE_LIMIT)
                 return QStringLiteral("team %1 scores %2, beyond the limit").arg(i + 1).arg(score);
