@@ -230,6 +230,33 @@ private slots:
                     score->contentsRect().width());
         }
     }
+
+    // Where the panel scrolls, a click on a scroll bar leaves the keys with the buzzers.
+    void a_click_on_a_scroll_bar_keeps_the_keys_on_the_buzzers()
+    {
+        AppFixture f(team_names(10));
+        QMainWindow* root = f.ui.root;
+        settle(root);
+        auto* panel_scroll = root->findChild<QScrollArea*>(QStringLiteral("panel_scroll"));
+        auto* team_scroll = root->findChild<QScrollArea*>(QStringLiteral("team_scroll"));
+        QList<QScrollBar*> bars;
+        for (QScrollBar* bar :
+             {team_scroll->horizontalScrollBar(), panel_scroll->verticalScrollBar(),
+              panel_scroll->horizontalScrollBar()})
+            if (bar->isVisible()) bars << bar;
+        if (bars.isEmpty()) QSKIP("everything fits this screen: there is no scroll bar to click");
+        root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(root));
+        int team = 0;
+        for (QScrollBar* bar : bars) {
+            QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() - 4));
+            QTest::keyClick(root->windowHandle(), Qt::Key_Space);
+            QTest::keyClick(root->windowHandle(), static_cast<Qt::Key>(Qt::Key_1 + team));
+            QCOMPARE(f.quiz().buzzed_team(), team);
+            ++team;
+        }
+    }
 };
 
 QTEST_MAIN(FitTest)
