@@ -37,8 +37,9 @@ namespace {
 // The header may shrink to this rather than widen the panel.
 constexpr double HEADER_SMALLEST_POINT_SIZE = 8.0;
 
-// The team area scrolls sideways only: it asks for the height its groups need, so that a panel
-// too tall for its monitor scrolls as a whole rather than squashing the groups.
+// The team area scrolls sideways only: it asks for the height its groups need and room for its
+// scroll bar, so that a panel too tall for its monitor scrolls as a whole rather than squashing
+// the groups, whether the bar shows or not.
 class TeamScroll final : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
@@ -55,10 +56,7 @@ public:
     }
 
 private:
-    int bar_height() const
-    {
-        return horizontalScrollBar()->isVisible() ? horizontalScrollBar()->sizeHint().height() : 0;
-    }
+    int bar_height() const { return horizontalScrollBar()->sizeHint().height(); }
 };
 
 // A scroll area of the control panel never takes the keyboard from the buzzers: no arrow keys,
@@ -170,8 +168,8 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
     add_with_margins(layout, build_question_group(), {10, 5, 10, 5});
     add_with_margins(layout, build_timer_group(), {10, 5, 10, 5});
     add_with_margins(layout, build_team_groups(), {10, 0, 10, 0}, {}, 1);
-    resize(fitted_size(quiz.team_count()));
     add_with_margins(layout, build_system_group(), {10, 5, 10, 5});
+    resize(fitted_size(quiz.team_count()));
 
     connect(&quiz, &Quiz::questionChanged, this, &ControlPanel::update_question_ui);
     connect(&quiz, &Quiz::modeChanged, this, &ControlPanel::show_mode);

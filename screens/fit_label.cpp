@@ -28,8 +28,9 @@ int wrap_flags(Qt::Alignment alignment)
 // The text with break points between the graphemes of every word wider than width.
 QString breakable(const QString& text, const QFontMetrics& metrics, int width)
 {
-    // A word of no more characters than this always fits, so most words are never measured.
-    const qsizetype always_fits = width / std::max(1, metrics.maxWidth());
+    // A word of no more characters than this always fits, so most words are never measured (twice
+    // the widest character, for those that a fallback family draws wider).
+    const qsizetype always_fits = width / std::max(1, 2 * metrics.maxWidth());
     QString result;
     qsizetype copied = 0;
     qsizetype i = 0;
