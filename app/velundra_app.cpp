@@ -13,6 +13,7 @@
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
 #include "screens/style.h"
+#include "screens/widgets.h"
 #include "sound/cue_player.h"
 
 #include <QAction>
@@ -41,6 +42,8 @@ void VelundraApp::prepare_toolkit()
 {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
+    // The dialogs and the text fields use the application's font: emoji typed there show too.
+    QApplication::setFont(with_emoji_fallback(QApplication::font()));
 }
 
 VelundraApp::VelundraApp(AppServices services, QString question_file)
@@ -61,7 +64,7 @@ VelundraApp::~VelundraApp() = default;
 
 bool VelundraApp::start()
 {
-    cues_->open_output();
+    const bool sound = cues_->open_output();
     load_questions();
     recovery_ = std::make_unique<RecoveryFile>(state_dir_.isEmpty() ? RecoveryFile::user_directory()
                                                                     : state_dir_);
@@ -75,6 +78,7 @@ bool VelundraApp::start()
     control_panel_->set_question_file(question_file_);
     QObject::connect(control_panel_.get(), &ControlPanel::endedByOperator, &quiz_,
                      [this] { recovery_->remove(); });
+    report_sound(sound);
     control_panel_->show();
     audience_window_ = new AudienceWindow(quiz_, countdown_, control_panel_.get());
     audience_window_->show();
@@ -104,6 +108,20 @@ void VelundraApp::add_phones()
     QAction* missing = bel->addAction(style::text(style::TEXT_PHONES_MISSING));
     missing->setEnabled(false);
 #endif
+}
+
+// Said once, at the start: the quiz runs the same without sound, but the operator should know
+// before the first buzz is silent.
+void VelundraApp::report_sound(bool output_open)
+{
+    const QStringList missing = output_open ? cues_->missing_cues() : QStringList();
+    if (!output_open)
+        control_panel_->show_status(ControlPanel::Status::Sound,
+                                    style::text(style::TEXT_NO_SOUND_DEVICE));
+    else if (!missing.isEmpty())
+        control_panel_->show_status(
+            ControlPanel::Status::Sound,
+            style::text(style::TEXT_CUES_MISSING).arg(missing.join(QStringLiteral(", "))));
 }
 
 // The file named on the command line, else soal.json in the working directory, else one the

@@ -66,6 +66,7 @@ private:
     // The quiz that the last run left, if the operator wants to go on with it.
     bool resume_left_over();
     bool setup_teams_data();
+    void report_sound(bool output_open);
     void connect_cues();
     void connect_view_menu();
     void add_phones();

@@ -24,9 +24,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -777,6 +779,118 @@ Row bench_load(int questions, int runs)
     return row;
 }
 
+// A question of a megabyte, which the reader would refuse, given to the quiz directly: from
+// "TAMPILKAN SOAL" until the audience's question row has been painted with it fitted.
+Row bench_huge_question(int runs)
+{
+    Row row{QStringLiteral("fit: 1 MB question shown"),
+            QStringLiteral("ms"),
+            {},
+            QStringLiteral("within 100 ms")};
+    auto running = std::make_unique<AppFixture>(team_names(3));
+    QWidget* audience = running->ui.display_window;
+    QLabel* question = running->ui.lbl_question_display;
+    if (!QTest::qWaitForWindowExposed(audience)) return row;
+    const QString huge =
+        QStringLiteral("Sebutkan nama ibu kota provinsi paling timur ").repeated(1024 * 1024 / 45);
+    running->quiz().set_questions({{huge, QStringLiteral("-")}});
+    for (int turn = 0; turn < 10; ++turn)
+        QCoreApplication::processEvents();
+    PaintWatch watch;
+    question->installEventFilter(&watch);
+    for (int i = 0; i < runs; ++i) {
+        running->quiz().hide_all_question();
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
+        const int paints_before = watch.paints;
+        const auto start = Clock::now();
+        running->quiz().show_question();
+        for (int tries = 0; watch.paints == paints_before && tries < 100000; ++tries)
+            QCoreApplication::processEvents();
+        const auto end = Clock::now();
+        if (watch.paints != paints_before && question->text().endsWith(QChar(0x2026)))
+            row.values.push_back(ms_between(start, end));
+    }
+    question->removeEventFilter(&watch);
+    return row;
+}
+
+// A question file one byte over the limit: refused from its size alone, nothing read.
+Row bench_too_big(int runs)
+{
+    Row row{QStringLiteral("load: 64 MB file refused"),
+            QStringLiteral("ms"),
+            {},
+            QStringLiteral("at once, within 1 ms")};
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("soal.json")));
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(QUESTION_FILE_LIMIT + 1)) return row;
+    file.close();
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        const QuestionFile loaded = load_question_file(file.fileName());
+        const auto end = Clock::now();
+        if (loaded.notice == QLatin1String("File soal.json terlalu besar!"))
+            row.values.push_back(ms_between(start, end));
+    }
+    return row;
+}
+
+// Ten teams with long names on the benchmark's Full HD screen: a score at the limit given to the
+// first, until both windows have been laid out and painted again. A panel that does not fit
+// its screen, or a score that is not shown whole, spoils the run.
+Row bench_ten_teams(int runs)
+{
+    Row row{QStringLiteral("fit: 10 teams, a score laid out"),
+            QStringLiteral("ms"),
+            {},
+            QStringLiteral("within 50 ms")};
+    QStringList names;
+    for (int i = 1; i <= 10; ++i)
+        names << QStringLiteral("SMA Negeri %1 Harapan Bangsa Nusantara").arg(i);
+    auto running = std::make_unique<AppFixture>(names);
+    QMainWindow* control = running->ui.root;
+    QWidget* audience = running->ui.display_window;
+    if (!QTest::qWaitForWindowExposed(control) || !QTest::qWaitForWindowExposed(audience))
+        return row;
+    for (int turn = 0; turn < 10; ++turn)
+        QCoreApplication::processEvents();
+    if (!control->screen()->availableGeometry().contains(control->frameGeometry())) {
+        row.target += QStringLiteral(" (the panel does not fit its screen)");
+        return row;
+    }
+    PaintWatch control_paints;
+    PaintWatch audience_paints;
+    QLabel* control_score = running->ui.score_labels_control[0];
+    QLabel* audience_score = running->ui.display_labels_score[0];
+    control_score->installEventFilter(&control_paints);
+    audience_score->installEventFilter(&audience_paints);
+    for (int i = 0; i < runs; ++i) {
+        const Score score = i % 2 ? 0 : SCORE_LIMIT;
+        const int control_before = control_paints.paints;
+        const int audience_before = audience_paints.paints;
+        const auto start = Clock::now();
+        running->quiz().set_score(0, score);
+        for (int tries = 0; (control_paints.paints == control_before ||
+                             audience_paints.paints == audience_before) &&
+                            tries < 100000;
+             ++tries)
+            QCoreApplication::processEvents();
+        // The layout may take a few more turns to settle the new widths.
+        for (int turn = 0; turn < 6; ++turn)
+            QCoreApplication::processEvents();
+        const auto end = Clock::now();
+        const QString shown = QString::number(score);
+        if (control_score->text() == shown && audience_score->text() == shown &&
+            audience_score->fontMetrics().horizontalAdvance(shown) <=
+                audience_score->contentsRect().width())
+            row.values.push_back(ms_between(start, end));
+    }
+    control_score->removeEventFilter(&control_paints);
+    audience_score->removeEventFilter(&audience_paints);
+    return row;
+}
+
 // This program again, in its start-up mode, in a directory with a small question bank.
 Row bench_startup(const QString& program, int runs)
 {
@@ -871,16 +985,21 @@ int child(int argc, char* argv[], std::optional<int> cues)
     for (const QString& name : team_names(3))
         dialogs.answer_text(name);
     VelundraApp* app = nullptr;
+    // The first paint of anything on the control panel: the window itself may be covered whole
+    // by what it holds.
     struct FirstPaint final : QObject {
-        bool eventFilter(QObject*, QEvent* event) override
+        bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() == QEvent::Paint && !reported) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Paint && !reported && widget && panel &&
+                widget->window() == panel) {
                 reported = true;
                 QTimer::singleShot(0, qApp, [this] { shown(); });
             }
             return false;
         }
         std::function<void()> shown;
+        const QWidget* panel = nullptr;
         bool reported = false;
     } first_paint;
     first_paint.shown = [&app, cues] {
@@ -899,7 +1018,8 @@ int child(int argc, char* argv[], std::optional<int> cues)
         AppServices{&dialogs, nullptr, nullptr, virtual_controllers(), state.path()});
     if (!velundra.start()) return 1;
     // Nothing is painted before the event loop runs.
-    velundra.control_panel()->installEventFilter(&first_paint);
+    first_paint.panel = velundra.control_panel();
+    qApp->installEventFilter(&first_paint);
     app = &velundra;
     return QApplication::exec();
 }
@@ -1054,7 +1174,19 @@ int main(int argc, char* argv[])
 {
     qInstallMessageHandler(drop_notes);
     // A tool, not the program: it runs without a display or a sound card unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's offscreen platform shows one screen of 800 x 800 unless told otherwise; the benchmark
+    // runs on a Full HD one, in this process and in the children it starts.
+    QTemporaryDir screen_dir;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen") {
+        const QString config = screen_dir.filePath(QStringLiteral("screen.json"));
+        QFile screen(config);
+        if (screen.open(QIODevice::WriteOnly))
+            screen.write(R"({"screens": [{"name": "full_hd", "x": 0, "y": 0, "width": 1920,)"
+                         R"( "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screen.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    }
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
 
     bool long_countdown = false;
@@ -1100,6 +1232,9 @@ int main(int argc, char* argv[])
     rows.push_back(bench_countdown(10, 5));
     if (long_countdown) rows.push_back(bench_countdown(60, 5));
     rows.push_back(std::move(load));
+    rows.push_back(bench_too_big(10));
+    rows.push_back(bench_huge_question(10));
+    rows.push_back(bench_ten_teams(20));
     rows.push_back(bench_startup(program, 10));
     for (Row& row : bench_memory(program, 10000))
         rows.push_back(std::move(row));

@@ -46,7 +46,7 @@ string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
 # the binary finds them: they are always named. The libraries it links are computed by
 # dpkg-shlibdeps when it can run (it needs file), which also gives their minimum versions.
 set(VELUNDRA_RUNTIME_PACKAGES qt6-qpa-plugins fonts-liberation2 fonts-dejavu-core
-                              fonts-dejavu-extra)
+                              fonts-dejavu-extra fonts-noto-color-emoji)
 find_program(VELUNDRA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(VELUNDRA_FILE file)
 if(VELUNDRA_DPKG_SHLIBDEPS AND VELUNDRA_FILE)

@@ -6,10 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QLocale>
 #include <QStringDecoder>
-#include <QVariant>
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -57,6 +57,14 @@ QuestionFile no_questions(const QString& name)
 {
     return notice(QStringLiteral("File %1 tidak berisi soal!").arg(name));
 }
+QuestionFile too_big(const QString& name)
+{
+    return notice(QStringLiteral("File %1 terlalu besar!").arg(name));
+}
+QuestionFile too_long(qsizetype position)
+{
+    return notice(QStringLiteral("Format soal salah: soal ke-%1 terlalu panjang!").arg(position));
+}
 
 bool is_blank(const QByteArray& bytes)
 {
@@ -80,19 +88,171 @@ bool is_lone_json_value(const QByteArray& bytes)
     return error.error == QJsonParseError::NoError && wrapped.array().size() == 1;
 }
 
-// Numbers are accepted as their text: an answer like 1945 needs no quotes.
-bool member_text(const QJsonObject& entry, QLatin1StringView key, QString* text)
+// The number tokens that tanya and jawab are given as, read from the file's own text: Qt's reader
+// keeps a number as a double, which has no room for every digit (12345678901234567890 would come
+// back as 12345678901234567000). It walks text that Qt's reader has already accepted, and says
+// so when it meets anything else rather than guess.
+class NumberTokens {
+public:
+    // Per element of the top-level list: the tokens of its tanya and jawab, empty where the
+    // member is not a number. A member given twice counts once, as the last, like Qt's reader.
+    using Members = std::array<QByteArray, 2>;
+
+    explicit NumberTokens(const QByteArray& bytes)
+        : bytes_(bytes)
+    {
+    }
+
+    bool scan(QList<Members>* found)
+    {
+        skip_blanks();
+        if (!take('[')) return false;
+        skip_blanks();
+        if (take(']')) return true;
+        for (;;) {
+            Members members;
+            skip_blanks();
+            if (!(peek() == '{' ? scan_object(&members) : skip_value())) return false;
+            found->append(members);
+            skip_blanks();
+            if (take(',')) continue;
+            return take(']');
+        }
+    }
+
+private:
+    char peek() const { return pos_ < bytes_.size() ? bytes_[pos_] : '\0'; }
+    bool take(char c)
+    {
+        if (peek() != c) return false;
+        ++pos_;
+        return true;
+    }
+    void skip_blanks()
+    {
+        while (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')
+            ++pos_;
+    }
+
+    bool scan_object(Members* members)
+    {
+        take('{');
+        skip_blanks();
+        if (take('}')) return true;
+        for (;;) {
+            skip_blanks();
+            const qsizetype key_start = pos_;
+            if (!skip_string()) return false;
+            const int slot = member_slot(key_start, pos_);
+            skip_blanks();
+            if (!take(':')) return false;
+            skip_blanks();
+            const qsizetype value_start = pos_;
+            if (!skip_value()) return false;
+            if (slot >= 0) {
+                const char first = bytes_[value_start];
+                const bool number = first == '-' || (first >= '0' && first <= '9');
+                (*members)[slot] =
+                    number ? bytes_.mid(value_start, pos_ - value_start) : QByteArray();
+            }
+            skip_blanks();
+            if (take(',')) continue;
+            return take('}');
+        }
+    }
+
+    // 0 for tanya, 1 for jawab, else -1; the key's quotes are included in [start, end).
+    int member_slot(qsizetype start, qsizetype end) const
+    {
+        const QByteArrayView raw(bytes_.constData() + start + 1, end - start - 2);
+        if (!raw.contains('\\')) {
+            if (raw == "tanya") return 0;
+            if (raw == "jawab") return 1;
+            return -1;
+        }
+        // A key written with escapes is rare: Qt's reader decodes it.
+        const QJsonDocument wrapped =
+            QJsonDocument::fromJson('[' + bytes_.mid(start, end - start) + ']');
+        const QString key = wrapped.array().at(0).toString();
+        if (key == QLatin1String("tanya")) return 0;
+        if (key == QLatin1String("jawab")) return 1;
+        return -1;
+    }
+
+    bool skip_string()
+    {
+        if (!take('"')) return false;
+        while (pos_ < bytes_.size()) {
+            const char c = bytes_[pos_++];
+            if (c == '\\')
+                ++pos_;
+            else if (c == '"')
+                return true;
+        }
+        return false;
+    }
+
+    bool skip_value()
+    {
+        const char first = peek();
+        if (first == '"') return skip_string();
+        if (first == '{' || first == '[') return skip_nested();
+        // A number, true, false or null: up to whatever ends it.
+        const qsizetype start = pos_;
+        while (pos_ < bytes_.size() && !ends_token(bytes_[pos_]))
+            ++pos_;
+        return pos_ > start;
+    }
+
+    static bool ends_token(char c)
+    {
+        return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    }
+
+    // Without recursion, so that no nesting the reader accepted can exhaust the stack here.
+    bool skip_nested()
+    {
+        qsizetype depth = 0;
+        while (pos_ < bytes_.size()) {
+            const char c = bytes_[pos_];
+            if (c == '"') {
+                if (!skip_string()) return false;
+                continue;
+            }
+            ++pos_;
+            if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (--depth == 0) return true;
+            }
+        }
+        return false;
+    }
+
+    const QByteArray& bytes_;
+    qsizetype pos_ = 0;
+};
+
+// A member's text; false when it is neither a text nor a number. The number tokens are read
+// from the file only once some member needs them.
+bool member_text(const QJsonObject& entry, int slot, qsizetype position, const QByteArray& bytes,
+                 std::optional<QList<NumberTokens::Members>>* tokens, QString* text)
 {
-    const QJsonValue value = entry.value(key);
+    const QJsonValue value =
+        entry.value(slot == 0 ? QLatin1StringView("tanya") : QLatin1StringView("jawab"));
     if (value.isString()) {
         *text = value.toString();
         return true;
     }
     if (!value.isDouble()) return false;
-    if (value.toVariant().userType() == QMetaType::LongLong)
-        *text = QString::number(value.toInteger());
-    else
-        *text = QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (!tokens->has_value()) {
+        QList<NumberTokens::Members> found;
+        if (!NumberTokens(bytes).scan(&found)) found.clear();
+        *tokens = std::move(found);
+    }
+    const QByteArray token = (*tokens)->value(position)[static_cast<std::size_t>(slot)];
+    if (token.isEmpty()) return false;
+    *text = QString::fromLatin1(token);
     return true;
 }
 
@@ -106,6 +266,7 @@ QList<Question> QuestionFile::bank() const
 
 QuestionFile parse_question_file(const QByteArray& bytes, const QString& file_name)
 {
+    if (bytes.size() > QUESTION_FILE_LIMIT) return too_big(file_name);
     // A byte-order mark is refused although Qt's reader would skip it.
     if (is_blank(bytes) || bytes.startsWith("\xEF\xBB\xBF")) return invalid_json(bytes, 0);
     if (!is_utf8(bytes)) return not_text(file_name);
@@ -121,13 +282,17 @@ QuestionFile parse_question_file(const QByteArray& bytes, const QString& file_na
     if (entries.isEmpty()) return no_questions(file_name);
     QuestionFile file;
     file.questions.reserve(entries.size());
+    std::optional<QList<NumberTokens::Members>> tokens;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QJsonValue entry = entries.at(i);
         Question question;
         if (!entry.isObject() ||
-            !member_text(entry.toObject(), QLatin1StringView("tanya"), &question.tanya) ||
-            !member_text(entry.toObject(), QLatin1StringView("jawab"), &question.jawab))
+            !member_text(entry.toObject(), 0, i, bytes, &tokens, &question.tanya) ||
+            !member_text(entry.toObject(), 1, i, bytes, &tokens, &question.jawab))
             return bad_entry(i + 1);
+        if (question.tanya.size() > QUESTION_TEXT_LIMIT ||
+            question.jawab.size() > QUESTION_TEXT_LIMIT)
+            return too_long(i + 1);
         file.questions.append(question);
     }
     return file;
@@ -140,10 +305,24 @@ QuestionFile load_question_file(const QString& path)
     if (!info.exists()) return info.isSymLink() ? unreadable(name) : missing(name);
     // Directories, pipes and devices are not files to read: a pipe would block the start.
     if (!info.isFile()) return unreadable(name);
+    if (info.size() > QUESTION_FILE_LIMIT) return too_big(name);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return unreadable(name);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return unreadable(name);
+    // Read up to one byte past the limit, whatever size the file said it had: some files (those
+    // of /proc, one still being written) hold more than that.
+    QByteArray bytes;
+    bytes.reserve(info.size() + 1);
+    constexpr qsizetype CHUNK = 1 << 20;
+    for (;;) {
+        const qsizetype held = bytes.size();
+        const qsizetype wanted = std::min<qsizetype>(CHUNK, QUESTION_FILE_LIMIT + 1 - held);
+        bytes.resize(held + wanted);
+        const qint64 got = file.read(bytes.data() + held, wanted);
+        if (got < 0 || file.error() != QFileDevice::NoError) return unreadable(name);
+        bytes.resize(held + static_cast<qsizetype>(got));
+        if (bytes.size() > QUESTION_FILE_LIMIT) return too_big(name);
+        if (got == 0) break;
+    }
     return parse_question_file(bytes, name);
 }
 

@@ -6,6 +6,13 @@
 #include <QList>
 #include <QString>
 
+// A question file larger than this is refused before it is read: a quiz's bank is a few
+// megabytes at most, and a huge file would hold the start-up for many seconds.
+inline constexpr qint64 QUESTION_FILE_LIMIT = 64 * 1024 * 1024;
+// The longest question or answer, in UTF-16 code units; longer ones are refused at load, since
+// no window could show them readably and fitting them would freeze the windows.
+inline constexpr qsizetype QUESTION_TEXT_LIMIT = 10'000;
+
 // What reading a question file gave: the questions, or a notice that says why there are none.
 struct QuestionFile {
     QList<Question> questions; // empty exactly when there is a notice
@@ -20,8 +27,9 @@ struct QuestionFile {
     QList<Question> bank() const;
 };
 
-// The bytes of a question file: a JSON array of objects with the members "tanya" and "jawab".
-// The notices name the file by file_name.
+// The bytes of a question file: a JSON array of objects with the members "tanya" and "jawab",
+// each a text or a number; a number is taken exactly as the file writes it. The notices name
+// the file by file_name.
 QuestionFile parse_question_file(const QByteArray& bytes,
                                  const QString& file_name = QStringLiteral("soal.json"));
 

@@ -3,7 +3,8 @@
 Team make_team(int number, const QString& typed_name)
 {
     Team team;
-    team.name = typed_name.isEmpty() ? QStringLiteral("Tim %1").arg(number) : typed_name;
+    // A name of blanks only would leave the team's title and panel blank.
+    team.name = typed_name.trimmed().isEmpty() ? QStringLiteral("Tim %1").arg(number) : typed_name;
     const auto colours = static_cast<int>(TEAM_COLORS.size());
     team.orig_color =
         QString::fromLatin1(TEAM_COLORS[static_cast<std::size_t>((number - 1) % colours)]);

@@ -39,7 +39,8 @@ struct Team {
     QString shortcut; // the key text that buzzes the team in
 };
 
-// Team number n (from 1) with the name typed at setup; an empty name becomes "Tim n".
+// Team number n (from 1) with the name typed at setup, kept as typed; an empty name, or one of
+// blanks only, becomes "Tim n".
 Team make_team(int number, const QString& typed_name);
 
 // When a buzzer was pressed, on the steady clock: the source's own time of the press where it

@@ -59,13 +59,19 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
 
     lbl_info_display_ = make_row(QStringLiteral("lbl_info_display"), quiz.caption(),
                                  style::FONT_DISPLAY_INFO, style::COLOR_INFO_TEXT, this);
-    lbl_info_display_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // A long caption takes a second line rather than shrinking to nothing on one.
+    lbl_info_display_->set_wrapping();
+    lbl_info_display_->set_line_budget(2);
+    // Its height follows its width; the team area below takes whatever is left over.
+    QSizePolicy caption_policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    caption_policy.setHeightForWidth(true);
+    lbl_info_display_->setSizePolicy(caption_policy);
     add_with_margins(layout, lbl_info_display_, {0, 5, 0, 5});
 
     lbl_question_display_ =
         make_row(QStringLiteral("lbl_question_display"), QString(), style::FONT_DISPLAY_QUESTION,
                  style::COLOR_QUESTION_TEXT, this);
-    lbl_question_display_->setWordWrap(true);
+    lbl_question_display_->set_wrapping();
     lbl_question_display_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbl_question_display_->setMaximumWidth(QUESTION_WRAP_WIDTH);
     lbl_question_display_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -78,8 +84,10 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
 
     lbl_answer_display_ = make_row(QStringLiteral("lbl_answer_display"), QString(),
                                    style::FONT_DISPLAY_ANSWER, style::COLOR_ANSWER_TEXT, this);
-    // An answer wider than the window is shown smaller; it never widens the window.
+    // An answer wider than the window is shown smaller; it never widens the window, and an
+    // answer of many lines takes no more than three from the teams.
     lbl_answer_display_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lbl_answer_display_->set_line_budget(3);
     add_with_margins(layout, lbl_answer_display_, {0, 5, 0, 5});
 
     auto* team_area = team_area_ = new QWidget(this);
@@ -97,7 +105,7 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
     lbl_timer_display_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     add_with_margins(layout, lbl_timer_display_, {0, 10, 0, 10});
 
-    connect(&quiz, &Quiz::captionChanged, lbl_info_display_, &QLabel::setText);
+    connect(&quiz, &Quiz::captionChanged, lbl_info_display_, &FitLabel::show_text);
     connect(&quiz, &Quiz::questionChanged, this, &AudienceWindow::show_question_rows);
     connect(&quiz, &Quiz::revealChanged, this, &AudienceWindow::show_question_rows);
     connect(&quiz, &Quiz::scoreChanged, this,
@@ -110,7 +118,7 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
             panel->light(false);
     });
     connect(&countdown, &Countdown::secondsChanged, this,
-            [this](Score seconds) { lbl_timer_display_->setText(QString::number(seconds)); });
+            [this](Score seconds) { lbl_timer_display_->show_text(QString::number(seconds)); });
 
     place_on_audience_screen();
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &AudienceWindow::screen_removed);
@@ -119,10 +127,10 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
 void AudienceWindow::show_question_rows()
 {
     const Question& question = quiz_.current_question();
-    lbl_question_display_->setText(quiz_.question_shown() ? question.tanya : QString());
-    lbl_answer_display_->setText(quiz_.answer_shown()
-                                     ? style::text(style::TEXT_ANSWER_SHOWN).arg(question.jawab)
-                                     : QString());
+    lbl_question_display_->show_text(quiz_.question_shown() ? question.tanya : QString());
+    lbl_answer_display_->show_text(quiz_.answer_shown()
+                                       ? style::text(style::TEXT_ANSWER_SHOWN).arg(question.jawab)
+                                       : QString());
 }
 
 void AudienceWindow::cover_teams(QWidget* cover)
@@ -146,17 +154,22 @@ void AudienceWindow::cover_teams(QWidget* cover)
     cover->show();
 }
 
-// The projector is whichever screen the control panel is not on.
+// The projector is whichever screen the control panel is not on. The window never opens larger
+// than the screen it opens on.
 void AudienceWindow::place_on_audience_screen()
 {
+    const QScreen* target = screen();
     const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.size() < 2 || !parentWidget()) return;
-    const QScreen* operator_screen = screen_of(parentWidget());
-    for (QScreen* screen : screens) {
-        if (screen == operator_screen) continue;
-        move(screen->availableGeometry().topLeft());
-        return;
+    if (screens.size() >= 2 && parentWidget()) {
+        const QScreen* operator_screen = screen_of(parentWidget());
+        for (QScreen* other : screens) {
+            if (other == operator_screen) continue;
+            move(other->availableGeometry().topLeft());
+            target = other;
+            break;
+        }
     }
+    if (target) resize(size().boundedTo(target->availableGeometry().size()));
 }
 
 QScreen* AudienceWindow::current_screen() const

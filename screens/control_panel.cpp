@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,8 +27,13 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <chrono>
 #include <cmath>
@@ -43,15 +49,52 @@ bool is_one_of(const QKeyEvent* event, const QList<QKeySequence>& keys)
     return keys.contains(pressed);
 }
 
+// The header may shrink to this rather than widen the panel.
+constexpr double HEADER_SMALLEST_POINT_SIZE = 8.0;
+
+// The team area scrolls sideways only: it asks for the height its groups need and room for its
+// scroll bar, so that a panel too tall for its monitor scrolls as a whole rather than squashing
+// the groups, whether the bar shows or not.
+class TeamScroll final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        const QSize inner = widget() ? widget()->sizeHint() : QSize();
+        return {inner.width(), inner.height() + bar_height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QSize inner = widget() ? widget()->minimumSizeHint() : QSize();
+        return {0, inner.height() + bar_height()};
+    }
+
+private:
+    int bar_height() const { return horizontalScrollBar()->sizeHint().height(); }
+};
+
+// A scroll area of the control panel never takes the keyboard from the buzzers: no arrow keys,
+// no Tab stop, no click on a scroll bar.
+void keep_keys_from(QScrollArea* scroll)
+{
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    scroll->verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+}
+
 // A text field of the control panel. While it has the keyboard, digits and spaces are typed into
-// it; Enter or Escape hands the keyboard back to the buzzers (in the question preview,
-// Shift+Enter starts a new line).
+// it and the header says that the buzzers are deaf; Enter or Escape hands the keyboard back to
+// the buzzers (in the question preview, Shift+Enter starts a new line). Only a click gives it
+// the keyboard: a Tab pressed by mistake must not silence the buzzers.
 template <class Field> class OperatorField final : public Field {
 public:
     OperatorField(ControlPanel* panel, QWidget* parent)
         : Field(parent)
         , panel_(panel)
     {
+        this->setFocusPolicy(Qt::ClickFocus);
     }
 
 protected:
@@ -67,6 +110,19 @@ protected:
             }
         }
         return Field::event(event);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        Field::focusInEvent(event);
+        panel_->show_keys_taken(true);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        Field::focusOutEvent(event);
+        // A dialog or a menu borrows the window for a moment; the field keeps the keyboard.
+        if (event->reason() != Qt::ActiveWindowFocusReason &&
+            event->reason() != Qt::PopupFocusReason)
+            panel_->show_keys_taken(false);
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -156,15 +212,21 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
 {
     setObjectName(QStringLiteral("root"));
     setWindowTitle(text(TITLE_CONTROL).arg(quiz.team_count()));
-    resize(300 * quiz.team_count(), 800);
     QPalette window = palette();
     window.setColor(QPalette::Window, COLOR_DEFAULT_BG);
     setPalette(window);
 
-    keypad_ = new QWidget(this);
+    // Whatever does not fit the monitor scrolls: the panel as a whole when it is too tall, the
+    // team groups on their own when they are too many for its width.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("panel_scroll"));
+    keep_keys_from(scroll);
+    scroll->setWidgetResizable(true);
+    setCentralWidget(scroll);
+    keypad_ = new QWidget(scroll);
     keypad_->setObjectName(QStringLiteral("keypad"));
     keypad_->setFocusPolicy(Qt::StrongFocus);
-    setCentralWidget(keypad_);
+    scroll->setWidget(keypad_);
 
     auto* layout = new QVBoxLayout(keypad_);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -174,6 +236,7 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
     add_with_margins(layout, build_timer_group(), {10, 5, 10, 5});
     add_with_margins(layout, build_team_groups(), {10, 0, 10, 0}, {}, 1);
     add_with_margins(layout, build_system_group(), {10, 5, 10, 5});
+    resize(fitted_size(quiz.team_count()));
 
     build_file_menu();
     QMenu* edit = menu(Menu::Sunting);
@@ -221,7 +284,10 @@ QWidget* ControlPanel::build_header()
     auto* header = new QWidget(keypad_);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(10, 5, 10, 5);
-    row->addWidget(make_label(text(TEXT_HEADER), make_font(FONT_HEADER), header));
+    lbl_header_ = new FitLabel(text(TEXT_HEADER), make_font(FONT_HEADER), header);
+    lbl_header_->setObjectName(QStringLiteral("lbl_header"));
+    lbl_header_->set_smallest_point_size(HEADER_SMALLEST_POINT_SIZE);
+    row->addWidget(lbl_header_);
     row->addSpacing(20);
     row->addWidget(build_buzz_view(header), 1);
     btn_mode_ = make_button(text(MODE_ORDINARY.button_text), make_font(FONT_MODE_BUTTON), header);
@@ -304,8 +370,18 @@ QWidget* ControlPanel::build_question_group()
         2 * txt_q_operator_->frameWidth());
     add_with_margins(inner, txt_q_operator_, {5, 5, 5, 5});
 
-    lbl_a_operator_ = make_label(QString(), make_font(FONT_ANSWER_PREVIEW), group);
+    // A long answer takes a second line and ends in "…", the whole of it in the tooltip: it never
+    // widens the panel.
+    const QFont answer_font = make_font(FONT_ANSWER_PREVIEW);
+    lbl_a_operator_ = new FitLabel(QString(), answer_font, group);
     lbl_a_operator_->setObjectName(QStringLiteral("lbl_a_operator"));
+    lbl_a_operator_->set_wrapping();
+    lbl_a_operator_->set_line_budget(2);
+    lbl_a_operator_->set_smallest_point_size(answer_font.pointSizeF());
+    lbl_a_operator_->set_whole_text_tooltip(true);
+    QSizePolicy answer_policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    answer_policy.setHeightForWidth(true);
+    lbl_a_operator_->setSizePolicy(answer_policy);
     set_background(lbl_a_operator_, COLOR_QUESTION_GROUP);
     set_text_color(lbl_a_operator_, GREEN);
     lbl_a_operator_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -351,7 +427,12 @@ QWidget* ControlPanel::build_timer_group()
 
 QWidget* ControlPanel::build_team_groups()
 {
-    auto* score_frame = new QWidget(keypad_);
+    auto* scroll = new TeamScroll(keypad_);
+    scroll->setObjectName(QStringLiteral("team_scroll"));
+    keep_keys_from(scroll);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* score_frame = new QWidget(scroll);
     score_frame->setObjectName(QStringLiteral("score_frame"));
     auto* row = new RowLayout(score_frame, 3, 5);
     for (int i = 0; i < quiz_.team_count(); ++i) {
@@ -363,7 +444,8 @@ QWidget* ControlPanel::build_team_groups()
         row->addWidget(group);
         team_frames_control_.append(group);
     }
-    return score_frame;
+    scroll->setWidget(score_frame);
+    return scroll;
 }
 
 QWidget* ControlPanel::build_system_group()
@@ -403,8 +485,9 @@ void ControlPanel::update_question_ui()
 {
     if (quiz_.questions().isEmpty()) return;
     const Question& question = quiz_.current_question();
-    txt_q_operator_->setPlainText(question.tanya);
-    lbl_a_operator_->setText(text(TEXT_ANSWER_PREVIEW).arg(question.jawab));
+    // No longer than the reader takes from a file, whatever the quiz was given.
+    txt_q_operator_->setPlainText(question.tanya.left(QUESTION_TEXT_LIMIT));
+    lbl_a_operator_->show_text(text(TEXT_ANSWER_PREVIEW).arg(question.jawab));
     lbl_q_counter_->setText(
         text(TEXT_COUNTER).arg(quiz_.current_q_index() + 1).arg(quiz_.questions().size()));
 }
@@ -422,16 +505,16 @@ void ControlPanel::show_buzz()
 {
     const int buzzed = quiz_.buzzed_team();
     if (buzzed >= 0) {
-        lbl_buzz_control_->setText(text(TEXT_BUZZ).arg(quiz_.team(buzzed).name));
+        lbl_buzz_control_->show_text(text(TEXT_BUZZ).arg(quiz_.team(buzzed).name));
         set_background(lbl_buzz_control_, COLOR_ACTIVE);
     } else {
-        lbl_buzz_control_->setText(QString());
+        lbl_buzz_control_->show_text(QString());
         inherit_colors(lbl_buzz_control_);
     }
     QStringList late;
     for (const Quiz::LatePress& press : quiz_.late_presses())
         late << text(TEXT_LATE_PRESS).arg(quiz_.team(press.team).name, signed_seconds(press.delay));
-    lbl_late_control_->setText(
+    lbl_late_control_->show_text(
         late.isEmpty() ? QString() : text(TEXT_LATE_PRESSES).arg(late.join(QStringLiteral(", "))));
     for (int i = 0; i < team_frames_control_.size(); ++i)
         team_frames_control_[i]->show_buzzed(i == buzzed);
@@ -453,7 +536,7 @@ void ControlPanel::show_history()
         shown = text(TEXT_LAST_SCORE)
                     .arg(quiz_.team(last->team).name, signed_number(last->delta),
                          QString::number(last->value));
-    lbl_last_control_->setText(shown);
+    lbl_last_control_->show_text(shown);
 }
 
 void ControlPanel::process_answer(int team, bool is_correct)
@@ -551,6 +634,15 @@ void ControlPanel::give_keys_back()
     keypad_->setFocus(Qt::OtherFocusReason);
 }
 
+void ControlPanel::show_keys_taken(bool taken)
+{
+    lbl_header_->show_text(text(taken ? TEXT_KEYS_TAKEN : TEXT_HEADER));
+    if (taken)
+        set_text_color(lbl_header_, COLOR_KEYS_TAKEN);
+    else
+        inherit_colors(lbl_header_);
+}
+
 QMenu* ControlPanel::menu(Menu which)
 {
     static const char* const titles[] = {"Berkas", "Sunting", "Tampilan", "Bel"};
@@ -591,6 +683,43 @@ void ControlPanel::add_section(QWidget* section)
 {
     section->setParent(keypad_);
     add_with_margins(static_cast<QBoxLayout*>(keypad_->layout()), section, {10, 5, 10, 5});
+}
+
+// 300 pixels per team and 800 high, as far as the monitor's free area allows: the panel never
+// opens larger than the screen it is on. The frame around it is only known once it is shown.
+QSize ControlPanel::fitted_size(int teams) const
+{
+    const QSize wanted(300 * teams, 800);
+    const QScreen* where = screen();
+    if (!where) return wanted;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    return wanted.boundedTo(where->availableGeometry().size().shrunkBy(frame));
+}
+
+void ControlPanel::keep_on_screen()
+{
+    const QScreen* where = screen();
+    if (!where) return;
+    const QRect room = where->availableGeometry();
+    const QSize most =
+        room.size().shrunkBy(windowHandle() ? windowHandle()->frameMargins() : QMargins());
+    if (width() > most.width() || height() > most.height()) resize(size().boundedTo(most));
+    const QRect outer = frameGeometry();
+    const int x =
+        std::clamp(outer.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width()));
+    const int y =
+        std::clamp(outer.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height()));
+    if (QPoint(x, y) != outer.topLeft()) move(x, y);
+}
+
+void ControlPanel::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    keep_on_screen();
+    // Under a window manager the frame arrives a moment after the window shows.
+    QTimer::singleShot(0, this, &ControlPanel::keep_on_screen);
 }
 
 // The audience window closes with the control panel, and the program with both. Only the window

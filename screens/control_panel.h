@@ -42,6 +42,8 @@ public:
 
     // Hands the keyboard to the buzzers, away from any text field.
     void give_keys_back();
+    // The header tells the operator while a text field holds the keyboard.
+    void show_keys_taken(bool taken);
 
     // The keys of "Urungkan" and "Ulangi"; in a text field they are the field's own.
     static QList<QKeySequence> undo_keys();
@@ -65,6 +67,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* build_header();
@@ -79,6 +82,8 @@ private:
     bool replace_bank_from(const QString& path, const QString& title);
     void show_buzz();
     void show_history();
+    QSize fitted_size(int teams) const;
+    void keep_on_screen();
 
     Quiz& quiz_;
     Countdown& countdown_;
@@ -88,6 +93,7 @@ private:
     // Holds the keyboard whenever no text field has it, so that digits and space reach the
     // buzzers.
     QWidget* keypad_ = nullptr;
+    FitLabel* lbl_header_ = nullptr;
     QPushButton* btn_mode_ = nullptr;
     FitLabel* lbl_buzz_control_ = nullptr;
     FitLabel* lbl_late_control_ = nullptr;
@@ -96,11 +102,12 @@ private:
     QAction* act_redo_ = nullptr;
     QLabel* lbl_q_counter_ = nullptr;
     QPlainTextEdit* txt_q_operator_ = nullptr;
-    QLabel* lbl_a_operator_ = nullptr;
+    FitLabel* lbl_a_operator_ = nullptr;
     QLineEdit* entry_timer_ = nullptr;
     QLabel* lbl_timer_control_ = nullptr;
     QLineEdit* entry_info_ = nullptr;
     QList<TeamGroup*> team_frames_control_;
     QList<std::pair<Menu, QMenu*>> menus_;
     QList<std::pair<Status, QLabel*>> status_;
+    bool placed_ = false;
 };

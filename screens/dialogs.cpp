@@ -1,6 +1,7 @@
 #include "screens/dialogs.h"
 
 #include "quiz/whole_number.h"
+#include "screens/style.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -86,15 +87,13 @@ std::optional<std::int64_t> QtDialogs::ask_integer(QWidget* parent, const QStrin
         const auto value = parse_whole_number(text);
         QString problem;
         if (!value)
-            problem = QStringLiteral("Not a whole number.\nPlease try again.");
+            problem = style::text(style::TEXT_NOT_WHOLE);
         else if (minimum && *value < *minimum)
-            problem =
-                QStringLiteral("The allowed minimum value is %1.\nPlease try again.").arg(*minimum);
+            problem = style::text(style::TEXT_BELOW_MINIMUM).arg(*minimum);
         else if (maximum && *value > *maximum)
-            problem =
-                QStringLiteral("The allowed maximum value is %1.\nPlease try again.").arg(*maximum);
+            problem = style::text(style::TEXT_ABOVE_MAXIMUM).arg(*maximum);
         if (!problem.isEmpty()) {
-            QMessageBox::warning(&dialog, QStringLiteral("Illegal value"), problem);
+            QMessageBox::warning(&dialog, style::text(style::TITLE_BAD_NUMBER), problem);
             return false;
         }
         accepted = *value;

@@ -61,38 +61,61 @@ QSize RowLayout::sizeHint() const
 
 QSize RowLayout::minimumSize() const
 {
-    // Never force the window wider than it is: items shrink instead (see share_widths).
+    int width = 0;
     int height = 0;
-    for (const QLayoutItem* item : items_)
-        height = std::max(height, item->minimumSize().height());
+    for (const QLayoutItem* item : items_) {
+        const QSize least = item->minimumSize();
+        width += least.width() + 2 * item_margin_;
+        height = std::max(height, least.height());
+    }
     const QMargins m = contentsMargins();
-    return {count() * 2 * item_margin_ + m.left() + m.right(),
-            height + 2 * vertical_margin_ + m.top() + m.bottom()};
+    return {width + m.left() + m.right(), height + 2 * vertical_margin_ + m.top() + m.bottom()};
 }
 
-QList<int> RowLayout::share_widths(const QList<int>& natural, int available)
+QList<int> RowLayout::share_widths(const QList<int>& natural, int available,
+                                   const QList<int>& minimum)
 {
-    QList<int> widths = natural;
     const int n = static_cast<int>(natural.size());
+    QList<int> least(n, 0);
+    for (int i = 0; i < n && i < minimum.size(); ++i)
+        least[i] = std::min(minimum[i], natural[i]);
+    QList<int> widths = natural;
     if (n == 0) return widths;
-    const long long total = std::accumulate(natural.begin(), natural.end(), 0LL);
     available = std::max(available, 0);
+    const long long total = std::accumulate(natural.begin(), natural.end(), 0LL);
     if (total <= available) {
         const int extra = static_cast<int>(available - total);
         for (int i = 0; i < n; ++i)
             widths[i] += extra / n + (i < extra % n ? 1 : 0);
         return widths;
     }
-    // Shrink in proportion; hand the rounding pixels out from the left so the sum is exact.
-    int given = 0;
-    for (int i = 0; i < n; ++i) {
-        widths[i] = total > 0
-                        ? static_cast<int>(natural[i] * static_cast<long long>(available) / total)
-                        : available / n;
-        given += widths[i];
+    if (std::accumulate(least.begin(), least.end(), 0LL) >= available) return least;
+
+    // Every item is cut to one level, but none below its minimum: the largest level that fits.
+    auto at_level = [&](int level) {
+        long long sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum += std::clamp(level, least[i], natural[i]);
+        return sum;
+    };
+    int low = 0;
+    int high = *std::max_element(natural.begin(), natural.end());
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (at_level(middle) <= available)
+            low = middle;
+        else
+            high = middle - 1;
     }
-    for (int i = 0; given < available; i = (i + 1) % n, ++given)
-        ++widths[i];
+    long long left = available - at_level(low);
+    for (int i = 0; i < n; ++i) {
+        widths[i] = std::clamp(low, least[i], natural[i]);
+        // The pixels short of the next level go to the items that would grow there, from the left.
+        if (left > 0 && low >= least[i] && low < natural[i]) {
+            ++widths[i];
+            --left;
+        }
+    }
     return widths;
 }
 
@@ -104,10 +127,14 @@ void RowLayout::setGeometry(const QRect& rect)
     if (n == 0) return;
 
     QList<int> natural;
+    QList<int> minimum;
     natural.reserve(n);
-    for (const QLayoutItem* item : items_)
+    minimum.reserve(n);
+    for (const QLayoutItem* item : items_) {
         natural.append(item->sizeHint().width());
-    const QList<int> widths = share_widths(natural, area.width() - n * 2 * item_margin_);
+        minimum.append(item->minimumSize().width());
+    }
+    const QList<int> widths = share_widths(natural, area.width() - n * 2 * item_margin_, minimum);
 
     int x = area.x();
     const int height = std::max(area.height() - 2 * vertical_margin_, 0);

@@ -65,6 +65,8 @@ inline constexpr QColor COLOR_WAGER_TEXT{0x80, 0x00, 0x00};  // the audience sta
 inline constexpr QColor COLOR_QUESTION_GROUP = LIGHT_CYAN;   // "Database Soal"
 inline constexpr QColor COLOR_STAKE_IDLE = CYAN;             // a stake button without a stake
 inline constexpr QColor COLOR_STAKE_SET = YELLOW;            // a stake button holding a stake
+inline constexpr QColor COLOR_KEYS_TAKEN{0xb0, 0x00, 0x00};  // the header while the keys type
+inline constexpr QColor COLOR_DISABLED_TEXT{0x60, 0x60, 0x60}; // a disabled stake button's caption
 
 // The two modes, as the header's button and the team groups show them.
 struct ModeLook {
@@ -83,6 +85,8 @@ inline constexpr const ModeLook& mode_look(bool wagering)
 inline constexpr const char* TITLE_CONTROL = "Control Panel - %1 Tim Aktif";
 inline constexpr const char* TITLE_AUDIENCE = "Layar Penonton";
 inline constexpr const char* TEXT_HEADER = "KONTROL OPERATOR";
+// The header while a text field holds the keyboard and the digits type instead of buzzing.
+inline constexpr const char* TEXT_KEYS_TAKEN = "Bel tidak aktif — Esc untuk kembali";
 inline constexpr const char* TITLE_QUESTIONS = "Database Soal";
 inline constexpr const char* TEXT_PREV = "<< Prev";
 inline constexpr const char* TEXT_NEXT = "Next >>";
@@ -191,6 +195,16 @@ inline constexpr const char* TITLE_PHONE_LINKS = "Tautan Bel HP";
 inline constexpr const char* TEXT_LINK_PHONES = "%1 HP";
 inline constexpr const char* TEXT_JOIN_TITLE = "PINDAI KODE QR TIM ANDA UNTUK BEL HP";
 inline constexpr const char* TEXT_JOIN_CODE = "Kode QR %1";
+
+// The sound line at the foot of the control panel, shown only when something is wrong.
+inline constexpr const char* TEXT_NO_SOUND_DEVICE = "Suara: tidak ada perangkat";
+inline constexpr const char* TEXT_CUES_MISSING = "Suara: %1 tidak ditemukan";
+
+// What the number dialog says when it refuses an entry and asks again.
+inline constexpr const char* TITLE_BAD_NUMBER = "Input Salah";
+inline constexpr const char* TEXT_NOT_WHOLE = "Masukkan bilangan bulat!";
+inline constexpr const char* TEXT_BELOW_MINIMUM = "Nilai minimal %1!";
+inline constexpr const char* TEXT_ABOVE_MAXIMUM = "Nilai maksimal %1!";
 
 // A caption of the table, with its arguments.
 inline QString text(const char* caption)

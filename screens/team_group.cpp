@@ -1,17 +1,31 @@
 #include "screens/team_group.h"
 
+#include "screens/fit_label.h"
 #include "screens/widgets.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QVBoxLayout>
 
 using namespace style;
 
+namespace {
+
+// A long name asks for at most this many average characters of the title's font.
+constexpr int TITLE_CHARS = 40;
+
+} // namespace
+
 TeamGroup::TeamGroup(const Team& team, int index, QWidget* parent)
     : QGroupBox(literal_title(text(TITLE_TEAM).arg(team.name, team.shortcut)), parent)
+    , name_(team.name)
+    , key_(team.shortcut)
 {
     setObjectName(QStringLiteral("team_frame_control_%1").arg(index + 1));
     setFont(make_font(FONT_GROUP_TITLE));
@@ -20,8 +34,12 @@ TeamGroup::TeamGroup(const Team& team, int index, QWidget* parent)
     auto* inner = new QVBoxLayout(this);
     inner->setSpacing(0);
 
-    score_ = make_label(QString::number(team.score), make_font(FONT_TEAM_SCORE), this);
+    // A score too wide for its group is shown smaller, down to the size of the title, and
+    // always whole: the group is never narrower than that.
+    score_ = new FitLabel(QString::number(team.score), make_font(FONT_TEAM_SCORE), this);
     score_->setObjectName(QStringLiteral("score_label_control"));
+    score_->set_smallest_point_size(FONT_GROUP_TITLE.point_size);
+    score_->set_whole_at_smallest(true);
     score_->setAlignment(Qt::AlignCenter);
     add_with_margins(inner, score_, {0, 5, 0, 5}, Qt::AlignHCenter);
 
@@ -47,37 +65,99 @@ TeamGroup::TeamGroup(const Team& team, int index, QWidget* parent)
     show_stake(team);
 }
 
+int TeamGroup::title_room(int title_width) const
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QFontMetrics metrics(font());
+    const int base = title_width + metrics.horizontalAdvance(QLatin1Char(' '));
+    return style()
+               ->sizeFromContents(QStyle::CT_GroupBox, &option, QSize(base, metrics.height()), this)
+               .width() -
+           title_width;
+}
+
+// Its score and buttons, and the key at least ("… (Key: 1)").
+QSize TeamGroup::minimumSizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const QString least = text(TITLE_TEAM).arg(QString(QChar(0x2026)), key_);
+    const int title = metrics.horizontalAdvance(least);
+    return QWidget::minimumSizeHint().expandedTo(QSize(title + title_room(title), 0));
+}
+
+QSize TeamGroup::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const int whole = metrics.horizontalAdvance(text(TITLE_TEAM).arg(name_, key_));
+    const int title = std::min(whole, metrics.averageCharWidth() * TITLE_CHARS);
+    return QWidget::sizeHint()
+        .expandedTo(minimumSizeHint())
+        .expandedTo(QSize(title + title_room(title), 0));
+}
+
+void TeamGroup::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    show_title();
+}
+
+void TeamGroup::show_title()
+{
+    const QString whole = text(TITLE_TEAM).arg(name_, key_);
+    const QFontMetrics metrics(font());
+    const int room = width() - title_room(0);
+    QString shown = whole;
+    if (metrics.horizontalAdvance(whole) > room) {
+        const int for_name =
+            room - metrics.horizontalAdvance(text(TITLE_TEAM).arg(QString(), key_));
+        shown = text(TITLE_TEAM).arg(metrics.elidedText(name_, Qt::ElideRight, for_name), key_);
+    }
+    // Qt measures a text holding emoji narrower than it draws it, and the style clips a group's
+    // title to that measure: trailing blanks make up the difference, so that the key shows.
+    QString padded = shown;
+    const int drawn = metrics.horizontalAdvance(shown);
+    for (int i = 0; i < 64 && metrics.boundingRect(padded).width() < drawn; ++i)
+        padded += QLatin1Char(' ');
+    const QString title = literal_title(padded);
+    if (this->title() != title) setTitle(title);
+    const QString tip = shown == whole ? QString() : whole;
+    if (toolTip() != tip) setToolTip(tip);
+}
+
 void TeamGroup::show_score(Score score)
 {
-    score_->setText(QString::number(score));
+    score_->show_text(QString::number(score));
 }
 
 void TeamGroup::show_stake(const Team& team)
 {
     switch (team.stake) {
     case StakeStatus::Untouched:
-        stake_->setText(text(TEXT_STAKE_UNTOUCHED));
+        set_caption(stake_, text(TEXT_STAKE_UNTOUCHED));
         set_background(stake_, COLOR_STAKE_IDLE);
         break;
     case StakeStatus::Set:
-        stake_->setText(text(TEXT_STAKE_SET).arg(team.wager));
+        set_caption(stake_, text(TEXT_STAKE_SET).arg(team.wager));
         set_background(stake_, COLOR_STAKE_SET);
         break;
     case StakeStatus::Used:
-        stake_->setText(text(TEXT_STAKE_EMPTY));
+        set_caption(stake_, text(TEXT_STAKE_EMPTY));
         set_background(stake_, COLOR_STAKE_IDLE);
         break;
     case StakeStatus::Cleared:
         // A mode switch gives the button the group's colour.
-        stake_->setText(text(TEXT_STAKE_EMPTY));
+        set_caption(stake_, text(TEXT_STAKE_EMPTY));
         inherit_colors(stake_);
         break;
     }
+    readable_when_disabled(stake_);
 }
 
 void TeamGroup::show_mode(bool wagering, bool switched)
 {
     stake_->setEnabled(wagering);
+    readable_when_disabled(stake_);
     if (!switched) {
         inherit_colors(this);
         set_background(right_, LIGHT_GREEN);

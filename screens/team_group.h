@@ -4,16 +4,23 @@
 
 #include <QGroupBox>
 
-class QLabel;
+class FitLabel;
 class QPushButton;
 
 // One team's group on the control panel: its score, its stake button and "Benar", "Salah" and
 // "Edit". It asks for nothing itself; the control panel decides what a click does.
+//
+// Its title never makes it wider than its score and buttons need: a long name asks for a little
+// more room than a short one, up to a bound, and what does not fit ends in "…" with the whole
+// title in the tooltip. The key is always shown.
 class TeamGroup final : public QGroupBox {
     Q_OBJECT
 
 public:
     TeamGroup(const Team& team, int index, QWidget* parent);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     void show_score(Score score);
     void show_stake(const Team& team);
@@ -21,6 +28,9 @@ public:
     void show_mode(bool wagering, bool switched);
     // The team that buzzed in has its title on yellow until the reset.
     void show_buzzed(bool buzzed);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 signals:
     void stakeClicked();
@@ -32,9 +42,14 @@ protected:
 
 private:
     QRect marked_area() const;
+    // The room the style takes around a title of the given width.
+    int title_room(int title_width) const;
+    void show_title();
 
     bool buzzed_ = false;
-    QLabel* score_ = nullptr;
+    QString name_;
+    QString key_;
+    FitLabel* score_ = nullptr;
     QPushButton* stake_ = nullptr;
     QPushButton* right_ = nullptr;
     QPushButton* wrong_ = nullptr;

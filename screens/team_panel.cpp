@@ -49,14 +49,14 @@ TeamPanel::TeamPanel(const Team& team, int index, QWidget* parent)
 
 void TeamPanel::show_score(Score score)
 {
-    score_->setText(QString::number(score));
+    score_->show_text(QString::number(score));
 }
 
 void TeamPanel::show_stake(const Team& team)
 {
-    stake_->setText(team.stake == StakeStatus::Set
-                        ? style::text(style::TEXT_STAKE_SHOWN).arg(team.wager)
-                        : QString());
+    stake_->show_text(team.stake == StakeStatus::Set
+                          ? style::text(style::TEXT_STAKE_SHOWN).arg(team.wager)
+                          : QString());
 }
 
 void TeamPanel::light(bool buzzed_in)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -11,13 +12,19 @@
 
 namespace {
 
+// Names and questions may hold emoji, which no text family draws: the colour emoji family comes
+// last, for the characters that the others lack.
+const QString EMOJI_FAMILY = QStringLiteral("Noto Color Emoji");
+
 // Metric-compatible or look-alike families for where the named ones are not installed.
 QStringList families_for(const QString& family)
 {
-    if (family == QLatin1String("Arial")) return {family, QStringLiteral("Liberation Sans")};
+    if (family == QLatin1String("Arial"))
+        return {family, QStringLiteral("Liberation Sans"), EMOJI_FAMILY};
     if (family == QLatin1String("Impact"))
-        return {family, QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
-    return {family};
+        return {family, QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
+                EMOJI_FAMILY};
+    return {family, EMOJI_FAMILY};
 }
 
 bool is_button(const QWidget* widget)
@@ -40,10 +47,21 @@ QFont make_font(const style::FontSpec& spec)
     return font;
 }
 
+QFont with_emoji_fallback(QFont font)
+{
+    QStringList families = font.families().isEmpty() ? QStringList{font.family()} : font.families();
+    // A generic name such as "Sans Serif" is no family of its own: before a real family in the
+    // list it would be passed over, and the emoji family would draw every letter.
+    const QString resolved = QFontInfo(font).family();
+    if (!families.contains(resolved)) families.append(resolved);
+    if (!families.contains(EMOJI_FAMILY)) families.append(EMOJI_FAMILY);
+    font.setFamilies(families);
+    return font;
+}
+
 QFont default_font()
 {
-    QFont font = QApplication::font();
-    font.setFamilies(font.families().isEmpty() ? QStringList{font.family()} : font.families());
+    QFont font = with_emoji_fallback(QApplication::font());
     font.setPointSizeF(font.pointSizeF());
     font.setWeight(font.weight());
     font.setItalic(font.italic());
@@ -104,17 +122,31 @@ QLabel* make_label(const QString& text, const QFont& font, QWidget* parent)
 QPushButton* make_button(const QString& text, const QFont& font, QWidget* parent)
 {
     auto* button = new QPushButton(parent);
-    // A plain '&' in a caption is text, not a mnemonic.
-    button->setText(literal_title(text));
     button->setFont(font);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoDefault(false);
-    // The style's minimum button width would make a row of buttons force the window wider
-    // than it was sized: when room is short a button may shrink to its caption.
-    const int caption = button->fontMetrics().horizontalAdvance(button->text()) + 8;
-    button->setMinimumWidth(std::min(caption, button->sizeHint().width()));
+    set_caption(button, text);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return button;
+}
+
+void set_caption(QPushButton* button, const QString& text)
+{
+    // A plain '&' in a caption is text, not a mnemonic.
+    button->setText(literal_title(text));
+    // The style's minimum button width would make a row of buttons force the window wider
+    // than it was sized: when room is short a button may shrink to its caption.
+    button->setMinimumWidth(0);
+    const int caption = button->fontMetrics().horizontalAdvance(text) + 8;
+    button->setMinimumWidth(std::min(caption, button->sizeHint().width()));
+}
+
+void readable_when_disabled(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, style::COLOR_DISABLED_TEXT);
+    widget->setPalette(palette);
 }
 
 void add_with_margins(QBoxLayout* layout, QWidget* widget, const QMargins& margins,

@@ -12,7 +12,10 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
+// Every font lists a colour emoji family last, so that emoji in names and questions are drawn
+// rather than shown as empty boxes.
 QFont make_font(const style::FontSpec& spec);
+QFont with_emoji_fallback(QFont font);
 // The toolkit's default font with every attribute pinned, so that a widget inside a group box
 // does not inherit the group title's font.
 QFont default_font();
@@ -35,6 +38,10 @@ QString literal_title(const QString& text);
 QLabel* make_label(const QString& text, const QFont& font, QWidget* parent);
 // Buttons never take the keyboard focus, so digits and space always reach the buzzers.
 QPushButton* make_button(const QString& text, const QFont& font, QWidget* parent);
+// A new caption, with the button's least width following it, so that it stays readable.
+void set_caption(QPushButton* button, const QString& text);
+// A disabled caption in a darker grey than the style's, readable on a light colour.
+void readable_when_disabled(QWidget* widget);
 
 // Adds a widget to a box layout with outer margins of its own (left, top, right, bottom).
 void add_with_margins(QBoxLayout* layout, QWidget* widget, const QMargins& margins,

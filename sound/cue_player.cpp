@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <cctype>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,41 @@ struct ChunkDeleter {
 };
 using ChunkHandle = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
+// Whether the kernel knows any sound card: /proc/asound/cards numbers each one.
+bool has_sound_card()
+{
+    QFile cards(QStringLiteral("/proc/asound/cards"));
+    if (!cards.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    while (!cards.atEnd()) {
+        const QByteArray line = cards.readLine().trimmed();
+        if (!line.isEmpty() && std::isdigit(static_cast<unsigned char>(line.front()))) return true;
+    }
+    return false;
+}
+
+// Without a sound card SDL falls back to ALSA, whose library prints eight lines of errors to the
+// terminal as it fails to open one (so does sndio, which goes through ALSA on Linux). Then only
+// the sound servers are worth trying, in SDL's own order: one may still play to a Bluetooth or
+// network speaker. A driver named in SDL_AUDIODRIVER is left to decide.
+void prefer_sound_servers_without_a_card()
+{
+#ifdef Q_OS_LINUX
+    if (!qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER") || has_sound_card()) return;
+    QByteArrayList servers;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const QByteArray name(SDL_GetAudioDriver(i));
+        if (name == "pipewire" || name == "pulseaudio") servers.append(name);
+    }
+    if (servers.isEmpty()) return;
+#ifdef SDL_HINT_AUDIODRIVER
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, servers.join(',').constData());
+#else
+    // Before SDL 2.0.22 the driver was chosen by the environment alone.
+    SDL_setenv("SDL_AUDIODRIVER", servers.join(',').constData(), 1);
+#endif
+#endif
+}
+
 // One reference to SDL's audio subsystem, given back on destruction.
 class AudioSubsystem {
 public:
@@ -27,6 +63,7 @@ public:
         // SDL would otherwise take over SIGINT and SIGTERM for an event queue nobody reads,
         // and the program could no longer be stopped from a terminal.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        prefer_sound_servers_without_a_card();
         ok_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
     ~AudioSubsystem()
@@ -137,12 +174,24 @@ int CuePlayer::cues_held() const
     return output_ ? static_cast<int>(output_->playing.size()) : 0;
 }
 
-void CuePlayer::play(Cue cue)
+QString CuePlayer::path_of(Cue cue) const
 {
     const QString filename = cue_file_name(cue);
-    const QString path = sounds_dir_.isEmpty()
-                             ? resource_path(QStringLiteral("assets/sounds/") + filename)
-                             : QDir::cleanPath(QDir(sounds_dir_).filePath(filename));
+    return sounds_dir_.isEmpty() ? resource_path(QStringLiteral("assets/sounds/") + filename)
+                                 : QDir::cleanPath(QDir(sounds_dir_).filePath(filename));
+}
+
+QStringList CuePlayer::missing_cues() const
+{
+    QStringList missing;
+    for (Cue cue : {Cue::Buzzer, Cue::Correct, Cue::Wrong, Cue::Switch})
+        if (!QFileInfo::exists(path_of(cue))) missing << cue_file_name(cue);
+    return missing;
+}
+
+void CuePlayer::play(Cue cue)
+{
+    const QString path = path_of(cue);
     if (!QFileInfo::exists(path)) return;
     if (!output_) return;
 

@@ -3,6 +3,7 @@
 #include "sound/cue.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -20,6 +21,8 @@ public:
     virtual bool open_output();
     // Plays the cue's file from assets/sounds under the resource base directory, without waiting.
     virtual void play(Cue cue);
+    // The file names of the cues that are not where play() looks for them.
+    virtual QStringList missing_cues() const;
 
     bool output_open() const;
     // Cues loaded and not yet released: those that may still be sounding.
@@ -34,6 +37,7 @@ public:
 
 private:
     struct Output;
+    QString path_of(Cue cue) const;
     QString sounds_dir_;
     std::unique_ptr<Output> output_;
 };

@@ -62,14 +62,6 @@ std::function<void(QWidget*)> expect_field(const QString& text)
     };
 }
 
-std::function<void(QWidget*)> dismiss_warning()
-{
-    return [](QWidget* box) {
-        QVERIFY(qobject_cast<QMessageBox*>(box));
-        static_cast<QMessageBox*>(box)->accept();
-    };
-}
-
 std::function<void(QWidget*)> cancel()
 {
     return [](QWidget* dialog) {
@@ -93,12 +85,23 @@ private slots:
     void number_dialog_asks_again_until_a_whole_number_within_bounds()
     {
         QtDialogs dialogs;
-        DialogDriver driver({enter("abc"), dismiss_warning(), enter("1"), dismiss_warning(),
-                             enter("11"), dismiss_warning(), enter(" 4 ")});
+        QStringList warnings;
+        auto warning = [&warnings](QWidget* box) {
+            auto* message = qobject_cast<QMessageBox*>(box);
+            QVERIFY(message);
+            warnings << box->windowTitle() + QStringLiteral(": ") + message->text();
+            message->accept();
+        };
+        DialogDriver driver({enter("abc"), warning, enter("1"), warning, enter("11"), warning,
+                             enter("2.5"), warning, enter(" 4 ")});
         const auto value = dialogs.ask_integer(nullptr, "Setup Awal", "Berapa?", 3, 2, 10);
         QCOMPARE(value, std::optional<std::int64_t>(4));
         QCOMPARE(driver.seen.first(), QStringLiteral("Setup Awal"));
-        QCOMPARE(driver.seen.size(), 7);
+        QCOMPARE(driver.seen.size(), 9);
+        QCOMPARE(warnings,
+                 (QStringList{"Input Salah: Masukkan bilangan bulat!",
+                              "Input Salah: Nilai minimal 2!", "Input Salah: Nilai maksimal 10!",
+                              "Input Salah: Masukkan bilangan bulat!"}));
     }
 
     void number_dialog_field_starts_as_asked()

@@ -1,4 +1,5 @@
 #include "buzzers/keyboard.h"
+#include "screens/control_panel.h"
 #include "screens/style.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
@@ -251,6 +252,46 @@ private slots:
         verify_panels(f, -1);
     }
 
+    void tab_never_moves_the_keys_into_a_text_field()
+    {
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        for (QWidget* field :
+             {static_cast<QWidget*>(f.ui.entry_timer), static_cast<QWidget*>(f.ui.entry_info),
+              static_cast<QWidget*>(f.ui.txt_q_operator)})
+            QCOMPARE(field->focusPolicy(), Qt::ClickFocus);
+        QWidget* keys = QApplication::focusWidget();
+        QVERIFY(keys);
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QGuiApplication::focusWindow(), i % 2 ? Qt::Key_Backtab : Qt::Key_Tab,
+                            i % 2 ? Qt::ShiftModifier : Qt::NoModifier);
+            QCOMPARE(QApplication::focusWidget(), keys);
+        }
+        auto* header = f.ui.root->findChild<QLabel*>(QStringLiteral("lbl_header"));
+        QCOMPARE(header->text(), QStringLiteral("KONTROL OPERATOR"));
+        press("2");
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+        QCOMPARE(buzzes(f), 1);
+    }
+
+    // Another source of a buzz (a controller, a phone) reaches the quiz while a number dialog
+    // is open, and the dialog's number is not touched.
+    void a_buzz_from_elsewhere_lands_while_a_score_dialog_is_open()
+    {
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        f.dialogs.answer_integer(20);
+        f.dialogs.while_open = [&] { f.quiz().activate_buzzer(2); };
+        f.app->control_panel()->manual_edit(0);
+        f.dialogs.while_open = nullptr;
+        QCOMPARE(f.quiz().team(0).score, Score{20});
+        QCOMPARE(f.quiz().buzzed_team(), 2);
+        QCOMPARE(buzzes(f), 1);
+        verify_panels(f, 2);
+        press(" 1");
+        QCOMPARE(f.quiz().buzzed_team(), 0);
+    }
+
     void the_audience_window_never_takes_the_keys()
     {
         AppFixture f(team_names(3));
@@ -291,8 +332,14 @@ private slots:
         AppFixture f(team_names(3));
         activate(f.ui.root);
         QWidget* target = field_named(f.ui, field);
+        auto* header = f.ui.root->findChild<QLabel*>(QStringLiteral("lbl_header"));
+        QVERIFY(header);
+        QCOMPARE(header->text(), QStringLiteral("KONTROL OPERATOR"));
         QTest::mouseClick(target, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), target);
+        // While the digits type, the header says that the buzzers are deaf.
+        QCOMPARE(header->text(), QStringLiteral("Bel tidak aktif — Esc untuk kembali"));
+        QCOMPARE(header->palette().color(QPalette::WindowText), style::COLOR_KEYS_TAKEN);
         const QString before = field_text(target);
 
         // A digit there is text: it buzzes nobody in.
@@ -327,6 +374,9 @@ private slots:
             QTest::mouseClick(f.ui.btn_wagers[0], Qt::LeftButton);
         QVERIFY(QApplication::focusWidget() != target);
         QCOMPARE(field_text(target), typed);
+        QCOMPARE(header->text(), QStringLiteral("KONTROL OPERATOR"));
+        QCOMPARE(header->palette().color(QPalette::WindowText),
+                 f.ui.root->palette().color(QPalette::WindowText));
 
         press(" 3");
         QCOMPARE(f.quiz().buzzed_team(), 2);

@@ -77,18 +77,32 @@ Looks looks(AppFixture& f)
     s["mode button"] = ui.btn_mode->text() + " on " + background_of(ui.btn_mode).name();
     for (int i = 0; i < ui.team_frames_control.size(); ++i) {
         const QString n = QString::number(i + 1);
-        s["control score " + n] = ui.score_labels_control[i]->text();
-        s["audience score " + n] = ui.display_labels_score[i]->text();
+        // What the labels were given: a new text may show "…" until the layout gives it room.
+        s["control score " + n] = whole_text(ui.score_labels_control[i]);
+        s["audience score " + n] = whole_text(ui.display_labels_score[i]);
         s["stake button " + n] =
             QStringLiteral("%1 on %2, %3")
                 .arg(ui.btn_wagers[i]->text(), background_of(ui.btn_wagers[i]).name(),
                      ui.btn_wagers[i]->isEnabled() ? "enabled" : "disabled");
-        s["audience stake " + n] = ui.display_labels_wager[i]->text();
+        s["audience stake " + n] = whole_text(ui.display_labels_wager[i]);
         s["group " + n] = background_of(ui.team_frames_control[i]).name();
         s["Benar " + n] = background_of(ui.team_button(i, QStringLiteral("Benar"))).name();
         s["Salah " + n] = background_of(ui.team_button(i, QStringLiteral("Salah"))).name();
     }
     return s;
+}
+
+// The label shows its whole text on screen: laid out as wide as the text at its own font, and
+// the text not cut short.
+bool readable(QLabel* label)
+{
+    for (int turn = 0; turn < 4; ++turn) {
+        QCoreApplication::processEvents();
+        label->window()->layout()->activate();
+    }
+    const QString shown = label->text();
+    return !shown.isEmpty() && shown == whole_text(label) && label->isVisible() &&
+           label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(shown);
 }
 
 QAction* action_named(AppFixture& f, const char* name)
@@ -139,6 +153,7 @@ private slots:
 
         press_at(f, 2, 100000);
         QCOMPARE(buzz->text(), QStringLiteral("BEL: <b>Beta</b> & Co"));
+        QVERIFY(readable(buzz));
         QCOMPARE(buzz->textFormat(), Qt::PlainText);
         QCOMPARE(background_of(buzz), QColor(style::COLOR_ACTIVE));
         QCOMPARE(buzz->font().family(), QStringLiteral("Arial"));
@@ -154,6 +169,7 @@ private slots:
         QTest::qWait(20);
         press_at(f, 1, 100314);
         QCOMPARE(late->text(), QStringLiteral("Menyusul: Gamma +0,08 s, Alfa +0,31 s"));
+        QVERIFY(readable(late));
         QCOMPARE(buzz->text(), QStringLiteral("BEL: <b>Beta</b> & Co"));
         QCOMPARE(f.quiz().buzzed_team(), 1);
         QCOMPARE(f.cues.played.count(QStringLiteral("buzzer.wav")), 1);
@@ -272,6 +288,7 @@ private slots:
         QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Benar")), Qt::LeftButton);
         QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Benar")), Qt::LeftButton);
         QCOMPARE(state(), QStringLiteral("Terakhir: Beta +100 → 300 | undo on, redo off"));
+        QVERIFY(readable(last));
         QTest::mouseClick(f.ui.team_button(0, QStringLiteral("Salah")), Qt::LeftButton);
         QCOMPARE(state(), QStringLiteral("Terakhir: Alfa -50 → -50 | undo on, redo off"));
         f.dialogs.answer_integer(75);

@@ -13,7 +13,7 @@
 namespace {
 
 // What stands at the bank's path for one case.
-enum class FileKind { Bytes, Missing, Directory, NoAccess, ReadFails };
+enum class FileKind { Bytes, Missing, Directory, NoAccess, ReadFails, TooBig };
 
 // A soal.json in a temporary directory, laid out as the case needs.
 class BankFile {
@@ -46,6 +46,13 @@ public:
             // Opens for anyone, root included, but reading from offset 0 fails.
             QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path()));
             break;
+        case FileKind::TooBig: {
+            // Sparse: one byte past the limit costs no disk, and it must not be read anyway.
+            QFile file(path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(QUESTION_FILE_LIMIT + 1));
+            break;
+        }
         }
     }
 
@@ -85,6 +92,7 @@ QStringList notice(const QString& text)
 } // namespace
 
 Q_DECLARE_METATYPE(FileKind)
+Q_DECLARE_METATYPE(Question)
 
 class QuestionBankTest : public QObject {
     Q_OBJECT
@@ -132,6 +140,9 @@ private slots:
             << FileKind::NoAccess << three << unreadable;
         QTest::newRow("a file whose reading fails cannot be read")
             << FileKind::ReadFails << QByteArray() << unreadable;
+        QTest::newRow("a file one byte larger than 64 MB is refused unread")
+            << FileKind::TooBig << QByteArray()
+            << notice(QStringLiteral("File soal.json terlalu besar!"));
         QTest::newRow("bytes that are not UTF-8 text are refused")
             << FileKind::Bytes << QByteArray("[{\"tanya\": \"Caf\xE9?\", \"jawab\": \"-\"}]")
             << notice(QStringLiteral("File soal.json bukan teks UTF-8!"));
@@ -156,9 +167,29 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("parsed");
 
-        QTest::newRow("numbers are taken as their text")
+        QTest::newRow("numbers are taken as their text, as the file writes them")
             << QByteArray(R"([{"tanya": 1945, "jawab": 2.5}, {"tanya": -7, "jawab": 1e3}])")
-            << QStringList{"1945 => 2.5", "-7 => 1000"};
+            << QStringList{"1945 => 2.5", "-7 => 1e3"};
+        QTest::newRow("a number keeps digits that a double cannot hold")
+            << QByteArray(R"([{"tanya": 12345678901234567890, "jawab": -0.10000000000000000001}])")
+            << QStringList{"12345678901234567890 => -0.10000000000000000001"};
+        QTest::newRow("a number keeps its sign, zeros and exponent as written")
+            << QByteArray("[{\"tanya\": -0, \"jawab\": 1E+03},\n {\"tanya\": 0.50,\"jawab\":2e-0}]")
+            << QStringList{"-0 => 1E+03", "0.50 => 2e-0"};
+        QTest::newRow("numbers of nested members and brackets in texts do not mislead")
+            << QByteArray("[{\"tanya\": \"a \\\"]}[{\", \"jawab\": 10, \"x\": {\"jawab\": 5, "
+                          "\"y\": [1, \"]}\"]}}, {\"tanya\": 2, \"jawab\": 12345678901234567890}]")
+            << QStringList{"a \"]}[{ => 10", "2 => 12345678901234567890"};
+        QTest::newRow("a member written with escapes and given twice is the last, as Qt reads it")
+            << QByteArray(R"([{"tan\u0079a": 1, "tanya": 98765432109876543210, "jawab": "B"}])")
+            << QStringList{"98765432109876543210 => B"};
+        QTest::newRow("the element after a list of numbers is read from its own place")
+            << QByteArray(R"([{"tanya": "A", "jawab": "B", "poin": [1, 2, {"jawab": 3}]},)"
+                          R"( {"tanya": "C", "jawab": 11111111111111111111}])")
+            << QStringList{"A => B", "C => 11111111111111111111"};
+        QTest::newRow("a number beyond what a double holds is not valid JSON to Qt's reader")
+            << QByteArray(R"([{"tanya": "A", "jawab": 1e400}])")
+            << notice(QStringLiteral("Format JSON salah!"));
         QTest::newRow("other members are ignored")
             << QByteArray(R"([{"no": 1, "tanya": "Apa?", "jawab": "Itu", "poin": [100]}])")
             << QStringList{"Apa? => Itu"};
@@ -198,6 +229,51 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, parsed);
         QCOMPARE(lines_of(parse_questions(bytes)), parsed);
+    }
+
+    void texts_longer_than_the_limit_are_refused_by_position_data()
+    {
+        QTest::addColumn<QList<Question>>("questions");
+        QTest::addColumn<QStringList>("parsed");
+        const QString longest(QUESTION_TEXT_LIMIT, QLatin1Char('a'));
+        const QString too_long = longest + QLatin1Char('a');
+        const QString ok = QStringLiteral("Apa?");
+        QTest::newRow("a question and an answer at the limit are taken")
+            << QList<Question>{{longest, longest}} << QStringList{longest + " => " + longest};
+        QTest::newRow("a question one longer is refused by its position")
+            << QList<Question>{{ok, ok}, {too_long, ok}}
+            << notice(QStringLiteral("Format soal salah: soal ke-2 terlalu panjang!"));
+        QTest::newRow("an answer one longer is refused by its position")
+            << QList<Question>{{ok, too_long}}
+            << notice(QStringLiteral("Format soal salah: soal ke-1 terlalu panjang!"));
+        QTest::newRow("the limit counts characters, not bytes")
+            << QList<Question>{{QString(QUESTION_TEXT_LIMIT, QChar(0xe9)), ok}}
+            << QStringList{QString(QUESTION_TEXT_LIMIT, QChar(0xe9)) + " => " + ok};
+    }
+
+    void texts_longer_than_the_limit_are_refused_by_position()
+    {
+        QFETCH(QList<Question>, questions);
+        QFETCH(QStringList, parsed);
+        QCOMPARE(lines_of(parse_questions(bank_of(questions))), parsed);
+    }
+
+    void a_number_longer_than_the_limit_is_refused_too()
+    {
+        const QByteArray digits(QUESTION_TEXT_LIMIT + 1, '1');
+        const QByteArray bytes = "[{\"tanya\": \"A\", \"jawab\": 0." + digits + "}]";
+        QCOMPARE(lines_of(parse_questions(bytes)),
+                 notice(QStringLiteral("Format soal salah: soal ke-1 terlalu panjang!")));
+    }
+
+    void bytes_beyond_the_file_limit_are_refused_before_parsing()
+    {
+        QByteArray bytes = bank_of(THREE);
+        bytes.append(QByteArray(QUESTION_FILE_LIMIT + 1 - bytes.size(), ' '));
+        QCOMPARE(parse_question_file(bytes, QStringLiteral("babak1.json")).notice,
+                 QStringLiteral("File babak1.json terlalu besar!"));
+        bytes.chop(1);
+        QCOMPARE(lines_of(parse_questions(bytes)), lines_of(THREE));
     }
 
     // That some question is long enough to wrap needs the audience font: test_questions checks it.

@@ -361,25 +361,36 @@ private slots:
     {
         QTest::addColumn<QList<int>>("natural");
         QTest::addColumn<int>("available");
+        QTest::addColumn<QList<int>>("minimum");
         QTest::addColumn<QList<int>>("widths");
         QTest::newRow("equal items split the room equally")
-            << QList<int>{100, 100} << 300 << QList<int>{150, 150};
+            << QList<int>{100, 100} << 300 << QList<int>{} << QList<int>{150, 150};
         QTest::newRow("a wider item stays wider by the same pixels")
-            << QList<int>{100, 200, 100} << 700 << QList<int>{200, 300, 200};
+            << QList<int>{100, 200, 100} << 700 << QList<int>{} << QList<int>{200, 300, 200};
         QTest::newRow("leftover pixels go from the left")
-            << QList<int>{10, 10, 10} << 32 << QList<int>{11, 11, 10};
-        QTest::newRow("items that do not fit shrink in proportion")
-            << QList<int>{200, 600} << 400 << QList<int>{100, 300};
+            << QList<int>{10, 10, 10} << 32 << QList<int>{} << QList<int>{11, 11, 10};
+        QTest::newRow("items that do not fit give up width from the widest down")
+            << QList<int>{200, 600} << 400 << QList<int>{} << QList<int>{200, 200};
+        QTest::newRow("a huge item shrinks alone while the others keep what they asked for")
+            << QList<int>{100, 100000, 120} << 700 << QList<int>{} << QList<int>{100, 480, 120};
+        QTest::newRow("once level, all shrink alike, the pixels left over going from the left")
+            << QList<int>{300, 500, 400} << 601 << QList<int>{} << QList<int>{201, 200, 200};
+        QTest::newRow("no item drops below its minimum")
+            << QList<int>{300, 300, 300} << 600 << QList<int>{0, 250, 0}
+            << QList<int>{175, 250, 175};
+        QTest::newRow("below the sum of the minimums every item keeps its minimum")
+            << QList<int>{100, 900} << 100 << QList<int>{80, 60} << QList<int>{80, 60};
         QTest::newRow("no room at all leaves zero widths")
-            << QList<int>{50, 50} << -10 << QList<int>{0, 0};
+            << QList<int>{50, 50} << -10 << QList<int>{} << QList<int>{0, 0};
     }
 
     void widths_share_what_is_left_equally()
     {
         QFETCH(QList<int>, natural);
         QFETCH(int, available);
+        QFETCH(QList<int>, minimum);
         QFETCH(QList<int>, widths);
-        QCOMPARE(RowLayout::share_widths(natural, available), widths);
+        QCOMPARE(RowLayout::share_widths(natural, available, minimum), widths);
     }
 
     void panels_follow_what_their_labels_need()
@@ -518,6 +529,109 @@ private slots:
         QVERIFY(label->text().endsWith(QStringLiteral("12")));
         ui.display_window->grab();
         QCOMPARE(label->font().pointSize(), nominal);
+    }
+
+    void texts_of_any_size_show_whole_or_end_in_an_ellipsis_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("whole");
+        const QString word = QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis");
+        QString letters;
+        for (int i = 0; i < 3000; ++i)
+            letters += QChar(u'a' + i % 26);
+        const QString sentence = QStringLiteral("Sebutkan nama ibu kota provinsi paling timur ");
+        QTest::newRow("a question with a word wider than the window")
+            << "question"
+            << QStringLiteral("Apa nama penyakit ") + word + word + QStringLiteral("?") << true;
+        QTest::newRow("a question of one 3000-character word") << "question" << letters << true;
+        QTest::newRow("a caption of 250 characters")
+            << "caption" << sentence.repeated(6).left(250) << true;
+        QTest::newRow("a caption of one 250-character word")
+            << "caption" << letters.left(250) << true;
+        QTest::newRow("a question of 10 000 characters")
+            << "question" << sentence.repeated(230).left(10000) << false;
+        QTest::newRow("an answer of 10 000 characters")
+            << "answer" << sentence.repeated(230).left(10000) << false;
+        QTest::newRow("an answer of many short lines")
+            << "answer" << QStringLiteral("ya\n").repeated(40) << false;
+    }
+
+    void texts_of_any_size_show_whole_or_end_in_an_ellipsis()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, text);
+        QFETCH(bool, whole);
+        BankDir bank({{text, text}});
+        AppFixture f(team_names(3));
+        const Ui& ui = f.ui;
+        QLabel* label = row == "question" ? ui.lbl_question_display
+                        : row == "answer" ? ui.lbl_answer_display
+                                          : ui.lbl_info_display;
+        QString given = text;
+        if (row == "question") {
+            f.quiz().show_question();
+        } else if (row == "answer") {
+            f.quiz().show_answer();
+            given = QStringLiteral("Jawab: ") + text;
+        } else {
+            f.quiz().update_info_text(text);
+            given = text.toUpper();
+        }
+        settle(ui.display_window);
+        ui.display_window->grab();
+
+        const QString shown = label->text();
+        QString visible = shown;
+        visible.remove(QChar(0x200B));
+        if (whole) {
+            QCOMPARE(visible, given);
+        } else {
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown.right(40)));
+            QVERIFY(given.startsWith(visible.chopped(1).trimmed()));
+            QCOMPARE(label->font().pointSizeF(), 6.0);
+            QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), given);
+        }
+        const QRect room = label->contentsRect();
+        const QRect needed =
+            label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000),
+                                              (label->wordWrap() ? Qt::TextWordWrap : 0) |
+                                                  (label->alignment() & Qt::AlignHorizontal_Mask),
+                                              shown);
+        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                 qPrintable(QStringLiteral("needs %1x%2 in %3x%4")
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+        QCOMPARE(ui.display_window->size(), QSize(1000, 700));
+        QVERIFY(ui.display_frames[0]->height() > 150);
+        // A caption may take a second line, no more.
+        if (row == "caption")
+            QCOMPARE(label->height(), QFontMetrics(make_font(style::FONT_DISPLAY_INFO))
+                                          .size(0, QStringLiteral("two\nlines"))
+                                          .height());
+    }
+
+    void a_huge_name_takes_no_width_from_the_other_teams()
+    {
+        const QString huge = QStringLiteral("SMA Negeri ").repeated(1000);
+        AppFixture f({QStringLiteral("A"), huge, QStringLiteral("B")});
+        const Ui& ui = f.ui;
+        settle(ui.display_window);
+        ui.display_window->grab();
+        for (int i : {0, 2}) {
+            QWidget* panel = ui.display_frames[i]->parentWidget();
+            QVERIFY2(panel->width() >= panel->sizeHint().width(),
+                     qPrintable(QStringLiteral("team %1: %2 of %3 pixels")
+                                    .arg(i + 1)
+                                    .arg(panel->width())
+                                    .arg(panel->sizeHint().width())));
+        }
+        QLabel* name = ui.display_name(1);
+        QVERIFY(name->text().endsWith(QChar(0x2026)));
+        QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <=
+                name->contentsRect().width());
     }
 
     void painted_colours_match_on_both_windows()
@@ -782,6 +896,78 @@ private slots:
         QCOMPARE(phones->text(), QStringLiteral("Bel HP (tidak tersedia di versi ini)"));
         QVERIFY(!phones->isEnabled());
 #endif
+    }
+
+    // Noto Color Emoji draws the smiley in yellow; a box, or a text family's outline, has no
+    // colour.
+    void an_emoji_in_a_name_or_question_is_drawn_in_colour()
+    {
+        const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
+        BankDir bank({{QStringLiteral("Siapa ") + smiley + QStringLiteral("?"), smiley}});
+        AppFixture f({QStringLiteral("SMA ") + smiley, QStringLiteral("B")});
+        f.quiz().show_question();
+        settle(f.ui.display_window);
+        settle(f.ui.root);
+        auto coloured = [](QWidget* widget, QRect area = {}) {
+            const QImage image = (area.isNull() ? widget->grab() : widget->grab(area)).toImage();
+            int found = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.hsvSaturation() > 150 && c.value() > 150 && c.red() > c.blue() + 80)
+                        ++found;
+                }
+            return found;
+        };
+        QVERIFY(coloured(f.ui.display_name(0)) > 20);
+        QVERIFY(coloured(f.ui.lbl_question_display) > 20);
+        QGroupBox* group = f.ui.team_frames_control[0];
+        QVERIFY(coloured(group, QRect(0, 0, group->width(), 24)) > 20);
+        QVERIFY(coloured(f.ui.txt_q_operator->viewport()) > 20);
+        // The other team's name has none.
+        QCOMPARE(coloured(f.ui.display_name(1)), 0);
+    }
+
+    // Contrast as WCAG counts it: 4.5 is what small text needs to be read.
+    void the_disabled_stake_caption_is_grey_but_readable()
+    {
+        AppFixture f(team_names(2));
+        QPushButton* stake = f.ui.btn_wagers[0];
+        settle(f.ui.root);
+        auto luminance = [](const QColor& c) {
+            auto channel = [](double v) {
+                v /= 255;
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) +
+                   0.0722 * channel(c.blue());
+        };
+        auto darkest = [&](QPushButton* button) {
+            const QImage image = button->grab().toImage();
+            QColor found = Qt::white;
+            for (int y = 3; y < image.height() - 3; ++y)
+                for (int x = 3; x < image.width() - 3; ++x)
+                    if (luminance(image.pixelColor(x, y)) < luminance(found))
+                        found = image.pixelColor(x, y);
+            return found;
+        };
+        QVERIFY(!stake->isEnabled());
+        const QColor caption = darkest(stake);
+        const QColor face = face_of(stake);
+        const double contrast = (luminance(face) + 0.05) / (luminance(caption) + 0.05);
+        QVERIFY2(
+            contrast >= 4.5,
+            qPrintable(
+                QStringLiteral("%1 on %2: %3").arg(caption.name(), face.name()).arg(contrast)));
+        // Still plainly disabled: lighter than the caption of the same button enabled.
+        f.quiz().toggle_mode();
+        settle(f.ui.root);
+        QVERIFY(stake->isEnabled());
+        QVERIFY(luminance(darkest(stake)) < luminance(caption) - 0.05);
+        // It stays so through a mode switch and back.
+        f.quiz().toggle_mode();
+        QCOMPARE(stake->palette().color(QPalette::Disabled, QPalette::ButtonText),
+                 style::COLOR_DISABLED_TEXT);
     }
 
     void menus_and_status_lines_keep_their_order_whoever_adds_them()

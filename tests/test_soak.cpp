@@ -57,7 +57,7 @@ public:
             }
             team_buttons_.append(judge);
         }
-        caption_ = ui_.lbl_info_display->text();
+        caption_ = whole_text(ui_.lbl_info_display);
     }
 
     // Empty when every check holds, otherwise what broke.
@@ -300,16 +300,16 @@ private:
         for (qsizetype i = 0; i < n; ++i) {
             const Team& t = quiz_.team(int(i));
             const QString score = QString::number(t.score);
-            if (ui_.score_labels_control[i]->text() != score ||
-                ui_.display_labels_score[i]->text() != score)
+            if (whole_text(ui_.score_labels_control[i]) != score ||
+                whole_text(ui_.display_labels_score[i]) != score)
                 return QStringLiteral("team %1 scores %2 but the labels read %3 and %4")
                     .arg(i + 1)
-                    .arg(score, ui_.score_labels_control[i]->text(),
-                         ui_.display_labels_score[i]->text());
+                    .arg(score, whole_text(ui_.score_labels_control[i]),
+                         whole_text(ui_.display_labels_score[i]));
             if (t.score > SCORE_LIMIT || t.score < -SCORE_LIMIT)
                 return QStringLiteral("team %1 scores %2, beyond the limit").arg(i + 1).arg(score);
 
-            const QString stake_label = ui_.display_labels_wager[i]->text();
+            const QString stake_label = whole_text(ui_.display_labels_wager[i]);
             const QString stake_button = ui_.btn_wagers[i]->text();
             const bool shown_stake = stake_label == QStringLiteral("Taruhan: %1").arg(t.wager) &&
                                      stake_button == QStringLiteral("TARUHAN: %1").arg(t.wager);
@@ -371,9 +371,9 @@ private:
         if (ui_.btn_mode->text() != (quiz_.wagering_mode() ? QLatin1String("Mode: PERTARUHAN")
                                                            : QLatin1String("Mode: BIASA")))
             return QStringLiteral("the mode button reads %1").arg(ui_.btn_mode->text());
-        if (ui_.lbl_info_display->text() != caption_)
+        if (whole_text(ui_.lbl_info_display) != caption_)
             return QStringLiteral("the caption reads %1, not %2")
-                .arg(ui_.lbl_info_display->text(), caption_);
+                .arg(whole_text(ui_.lbl_info_display), caption_);
 
         const auto q = quiz_.current_q_index();
         if (q < 0 || q >= quiz_.questions().size())
@@ -384,8 +384,8 @@ private:
             ui_.txt_q_operator->toPlainText() != current.tanya ||
             ui_.lbl_a_operator->text() != QStringLiteral("Jawaban: ") + current.jawab)
             return QStringLiteral("the preview does not show question %1").arg(q + 1);
-        const QString shown_q = ui_.lbl_question_display->text();
-        const QString shown_a = ui_.lbl_answer_display->text();
+        const QString shown_q = whole_text(ui_.lbl_question_display);
+        const QString shown_a = whole_text(ui_.lbl_answer_display);
         if ((!shown_q.isEmpty() && shown_q != current.tanya) ||
             (!shown_a.isEmpty() && shown_a != QStringLiteral("Jawab: ") + current.jawab))
             return QStringLiteral("the audience sees another question than %1").arg(q + 1);

@@ -14,6 +14,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +53,13 @@ void write_level_wav(const QString& path, qint16 level, int frames, int rate)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(data), data.size());
+}
+
+// The sound line at the foot of the control panel, or nothing when it is not shown.
+QString sound_status(AppFixture& on)
+{
+    auto* label = on.ui.root->findChild<QLabel*>(QStringLiteral("status_0"));
+    return label && label->isVisibleTo(on.ui.root) ? label->text() : QString();
 }
 
 struct Captured {
@@ -394,6 +404,60 @@ private slots:
             QCOMPARE(out.audible(), 0);
     }
 
+    void missing_cues_are_named_on_the_control_panel_data()
+    {
+        QTest::addColumn<QStringList>("shipped");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("with every cue in place there is nothing to say")
+            << QStringList{"buzzer.wav", "correct.wav", "wrong.wav", "switch.wav"} << QString();
+        QTest::newRow("the cues that are missing are named")
+            << QStringList{"buzzer.wav", "switch.wav"}
+            << QStringLiteral("Suara: correct.wav, wrong.wav tidak ditemukan");
+        QTest::newRow("with no cue at all every one is named")
+            << QStringList{}
+            << QStringLiteral("Suara: buzzer.wav, correct.wav, wrong.wav, switch.wav tidak "
+                              "ditemukan");
+    }
+    void missing_cues_are_named_on_the_control_panel()
+    {
+        QFETCH(QStringList, shipped);
+        QFETCH(QString, status);
+        QTemporaryDir sounds;
+        for (const QString& name : shipped)
+            write_level_wav(sounds.filePath(name), 1000, 441, 44100);
+        CuePlayer player(sounds.path());
+        AppFixture on(team_names(2), nullptr, &player);
+        QVERIFY(player.output_open());
+        QCOMPARE(sound_status(on), status);
+    }
+
+    // No sound card: SDL is kept from ALSA, whose library would print its failure to the
+    // terminal at every start. Where there is a card, ALSA opens it and prints nothing either.
+    void opening_the_output_prints_nothing_to_the_terminal()
+    {
+        qunsetenv("SDL_AUDIODRIVER");
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("stderr.txt"));
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        const int file = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_CREAT, 0600);
+        QVERIFY(saved >= 0 && file >= 0);
+        dup2(file, STDERR_FILENO);
+        {
+            CuePlayer player;
+            player.open_output();
+        }
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        ::close(file);
+        ::close(saved);
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        QFile written(log);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray printed = written.readAll();
+        QVERIFY2(!printed.contains("ALSA"), printed.constData());
+    }
+
     void the_program_runs_in_full_when_no_audio_output_opens()
     {
         qputenv("SDL_AUDIODRIVER", "no_such_driver");
@@ -405,6 +469,7 @@ private slots:
             AppFixture on(team_names(3), nullptr, &own);
             QVERIFY(on.started);
             QVERIFY(!own.output_open());
+            QCOMPARE(sound_status(on), QStringLiteral("Suara: tidak ada perangkat"));
             Quiz& quiz = on.quiz();
             Countdown& countdown = on.countdown();
             ControlPanel& panel = *on.app->control_panel();

@@ -280,8 +280,12 @@ private slots:
             << ScriptedDialogs::Answer{QString()} << QStringLiteral("Tim 2");
         QTest::newRow("a cancelled name dialog gives Tim 2 and setup goes on")
             << ScriptedDialogs::Answer{ScriptedDialogs::Cancel{}} << QStringLiteral("Tim 2");
-        QTest::newRow("three blanks stay three blanks")
-            << ScriptedDialogs::Answer{QStringLiteral("   ")} << QStringLiteral("   ");
+        QTest::newRow("three blanks count as no name")
+            << ScriptedDialogs::Answer{QStringLiteral("   ")} << QStringLiteral("Tim 2");
+        QTest::newRow("tabs, a line break and a no-break space count as no name")
+            << ScriptedDialogs::Answer{QStringLiteral("\t\n\u00a0 ")} << QStringLiteral("Tim 2");
+        QTest::newRow("blanks around a name are kept as typed")
+            << ScriptedDialogs::Answer{QStringLiteral(" SMA 1 ")} << QStringLiteral(" SMA 1 ");
         QTest::newRow("markup and ampersands are shown as typed")
             << ScriptedDialogs::Answer{QStringLiteral("<b>Tom & Jerry</b>")}
             << QStringLiteral("<b>Tom & Jerry</b>");

@@ -5,6 +5,7 @@
 #endif
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
+#include "screens/fit_label.h"
 
 #include "quiz/recovery.h"
 
@@ -84,7 +85,12 @@ QList<ScriptedDialogs::Asked> ScriptedDialogs::warnings() const
 bool RecordingCues::open_output()
 {
     opened = true;
-    return audible ? CuePlayer::open_output() : false;
+    return audible ? CuePlayer::open_output() : true;
+}
+
+QStringList RecordingCues::missing_cues() const
+{
+    return audible ? CuePlayer::missing_cues() : QStringList();
 }
 
 void RecordingCues::play(Cue cue)
@@ -257,4 +263,10 @@ QPushButton* button_named(const QWidget* root, const QString& text)
     for (QPushButton* button : root->findChildren<QPushButton*>())
         if (button->text() == text) return button;
     return nullptr;
+}
+
+QString whole_text(const QLabel* label)
+{
+    if (const auto* fitted = dynamic_cast<const FitLabel*>(label)) return fitted->full_text();
+    return label->text();
 }

@@ -73,10 +73,12 @@ public:
 };
 
 // Records every cue asked for, by its file name; forwards to the real player when `audible`.
+// Unless audible, it stands for a hall with a working output and every cue in place.
 class RecordingCues final : public CuePlayer {
 public:
     bool open_output() override;
     void play(Cue cue) override;
+    QStringList missing_cues() const override;
 
     QStringList played;
     bool audible = false;
@@ -175,6 +177,10 @@ QStringList team_names(int count);
 // Controllers for an application that a test builds itself: SDL's virtual joysticks alone, with
 // the bindings in the test process's own settings directory (the user's are never read).
 ControllerOptions virtual_controllers();
+
+// The whole text an audience label was given. What it shows (text()) may be cut short with "…"
+// for a moment, while a new text waits for the layout to give it its room.
+QString whole_text(const QLabel* label);
 
 // The button inside root that reads text, or null.
 QPushButton* button_named(const QWidget* root, const QString& text);

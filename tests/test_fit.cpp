@@ -1,0 +1,263 @@
+// Texts of every size on the screens the program meets: a laptop's, a Full HD monitor's, and a Full
+// HD monitor at twice the scale. CTest runs this program once per screen (VELUNDRA_FIT_SCREEN
+// names the size it was given, in logical pixels).
+#include "screens/control_panel.h"
+#include "screens/fit_label.h"
+#include "support/fakes.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+void settle(QWidget* window)
+{
+    for (int turn = 0; turn < 6; ++turn) {
+        QCoreApplication::processEvents();
+        if (window->layout()) window->layout()->activate();
+    }
+}
+
+QSize screen_under_test()
+{
+    const QStringList parts = qEnvironmentVariable("VELUNDRA_FIT_SCREEN").split(QLatin1Char('x'));
+    return parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
+}
+
+// Whether everything fits without scrolling at this screen's scale: not at twice the scale.
+bool unscaled()
+{
+    return qFuzzyCompare(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
+}
+
+QString words(int count)
+{
+    static const QStringList pool{"Sebutkan", "nama",   "ibu",   "kota", "provinsi",
+                                  "yang",     "paling", "timur", "di",   "Indonesia"};
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << pool[i % pool.size()];
+    return out.join(QLatin1Char(' '));
+}
+
+QString one_word(int length)
+{
+    QString word;
+    for (int i = 0; i < length; ++i)
+        word += QChar(u'a' + i % 26);
+    return word;
+}
+
+struct Shown {
+    QString answer = QStringLiteral("Merkurius");
+    QString question = QStringLiteral("Planet apa yang paling dekat dengan Matahari?");
+    QString caption = QStringLiteral("PENYISIHAN");
+    QString name = QStringLiteral("SMA 1");
+    Score score = 0;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Shown)
+
+class FitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        VelundraApp::prepare_toolkit();
+        const QSize expected = screen_under_test();
+        QVERIFY2(expected.isValid(), "VELUNDRA_FIT_SCREEN names no screen size");
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), expected);
+    }
+
+    void the_control_panel_fits_its_screen_whatever_it_shows_data()
+    {
+        QTest::addColumn<int>("teams");
+        QTest::addColumn<Shown>("shown");
+        const QList<std::pair<const char*, Shown>> texts = [] {
+            QList<std::pair<const char*, Shown>> t;
+            Shown s;
+            t.append({"ordinary texts", s});
+            s = {};
+            s.answer = one_word(160);
+            t.append({"a 160-character answer", s});
+            s = {};
+            s.answer = words(200);
+            t.append({"an answer of 200 words", s});
+            s = {};
+            s.answer = words(2000).left(10000);
+            t.append({"an answer of 10 000 characters", s});
+            s = {};
+            s.question = one_word(3000);
+            t.append({"a question of one 3000-character word", s});
+            s = {};
+            s.question = words(2000).left(10000);
+            t.append({"a question of 10 000 characters", s});
+            s = {};
+            s.caption = words(40).left(250);
+            t.append({"a caption of 250 characters", s});
+            s = {};
+            s.caption = one_word(32767);
+            t.append({"a caption as long as the entry takes", s});
+            s = {};
+            s.name = words(12);
+            t.append({"a long team name", s});
+            s = {};
+            s.name = words(2000).left(10000);
+            t.append({"a team name of 10 000 characters", s});
+            s = {};
+            s.score = -SCORE_LIMIT;
+            t.append({"a score at the limit", s});
+            return t;
+        }();
+        for (int teams : {2, 3, 10})
+            for (const auto& [what, shown] : texts)
+                QTest::addRow("%d teams, %s", teams, what) << teams << shown;
+    }
+
+    void the_control_panel_fits_its_screen_whatever_it_shows()
+    {
+        QFETCH(int, teams);
+        QFETCH(Shown, shown);
+        QStringList names = team_names(teams);
+        names[0] = shown.name;
+        AppFixture f(names);
+        QVERIFY(f.started);
+        QMainWindow* root = f.ui.root;
+        settle(root);
+        const QRect screen = root->screen()->availableGeometry();
+        const QSize opened = root->size();
+        QCOMPARE(opened,
+                 QSize(300 * teams, 800)
+                     .boundedTo(screen.size().shrunkBy(root->windowHandle()->frameMargins())));
+
+        f.quiz().set_questions({{shown.question, shown.answer}});
+        f.quiz().show_question();
+        f.quiz().show_answer();
+        f.ui.entry_info->setText(shown.caption);
+        f.app->control_panel()->update_info_text();
+        f.quiz().toggle_mode();
+        f.quiz().set_score(0, shown.score);
+        f.quiz().set_wager(0, 100000);
+        settle(root);
+        settle(f.ui.display_window);
+
+        // The frame lies inside the screen, and no text has widened the window.
+        QVERIFY2(screen.contains(root->frameGeometry()),
+                 qPrintable(QStringLiteral("frame %1,%2 %3x%4 on a screen of %5x%6")
+                                .arg(root->frameGeometry().x())
+                                .arg(root->frameGeometry().y())
+                                .arg(root->frameGeometry().width())
+                                .arg(root->frameGeometry().height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+        QCOMPARE(root->size(), opened);
+        QVERIFY(f.ui.display_window->size().width() <= screen.width() &&
+                f.ui.display_window->size().height() <= screen.height());
+
+        // Every button can be reached (at the usual scale without scrolling) and shows its
+        // caption whole.
+        auto* panel_scroll = root->findChild<QScrollArea*>(QStringLiteral("panel_scroll"));
+        auto* team_scroll = root->findChild<QScrollArea*>(QStringLiteral("team_scroll"));
+        QVERIFY(panel_scroll && team_scroll);
+        if (unscaled()) {
+            QVERIFY(!panel_scroll->horizontalScrollBar()->isVisible());
+            QVERIFY(!team_scroll->horizontalScrollBar()->isVisible());
+        }
+        for (QPushButton* button : root->findChildren<QPushButton*>()) {
+            if (!button->isVisibleTo(root)) continue;
+            if (team_scroll->widget()->isAncestorOf(button))
+                team_scroll->ensureWidgetVisible(button, 0, 0);
+            panel_scroll->ensureWidgetVisible(button, 0, 0);
+            QCoreApplication::processEvents();
+            const QRect inside(button->mapTo(root, QPoint()), button->size());
+            const QString what = QStringLiteral("\"%1\" at %2,%3 %4x%5")
+                                     .arg(button->text())
+                                     .arg(inside.x())
+                                     .arg(inside.y())
+                                     .arg(inside.width())
+                                     .arg(inside.height());
+            QVERIFY2(root->rect().contains(inside), qPrintable(what));
+            QVERIFY2(button->visibleRegion().boundingRect() == button->rect(), qPrintable(what));
+            const QFontMetrics metrics = button->fontMetrics();
+            QVERIFY2(button->width() >= metrics.horizontalAdvance(button->text()) + 4 &&
+                         button->height() >= metrics.height(),
+                     qPrintable(what));
+        }
+
+        // Every team's group shows its score whole; a name that does not fit ends in "…" with
+        // the whole title in the tooltip.
+        for (int i = 0; i < teams; ++i) {
+            QGroupBox* group = f.ui.team_frames_control[i];
+            QLabel* score = f.ui.score_labels_control[i];
+            QVERIFY(group->width() >= group->minimumSizeHint().width());
+            QVERIFY2(score->width() >= score->fontMetrics().horizontalAdvance(score->text()),
+                     qPrintable(QStringLiteral("team %1's score").arg(i + 1)));
+            const QString title =
+                QStringLiteral("%1 (Key: %2)").arg(f.quiz().team(i).name).arg((i + 1) % 10);
+            if (group->title() != title) {
+                QVERIFY(group->title().contains(QChar(0x2026)));
+                QVERIFY(group->title().endsWith(QStringLiteral("(Key: %1)").arg((i + 1) % 10)));
+                QCOMPARE(group->toolTip(), title);
+            }
+        }
+
+        // The answer preview keeps to the panel's width: whole, or cut short with all of it in
+        // the tooltip.
+        QLabel* answer = f.ui.lbl_a_operator;
+        const QString preview = QStringLiteral("Jawaban: ") + shown.answer;
+        QVERIFY(answer->width() <= root->width());
+        if (answer->text().remove(QChar(0x200B)) != preview) {
+            QVERIFY(answer->text().endsWith(QChar(0x2026)));
+            QVERIFY(answer->toolTip().contains(preview.left(200).toHtmlEscaped()));
+        }
+
+        // On the audience window every score is whole.
+        for (int i = 0; i < teams; ++i) {
+            QLabel* score = f.ui.display_labels_score[i];
+            QCOMPARE(score->text(), QString::number(f.quiz().team(i).score));
+            QVERIFY(score->fontMetrics().horizontalAdvance(score->text()) <=
+                    score->contentsRect().width());
+        }
+    }
+
+    // Where the panel scrolls, a click on a scroll bar leaves the keys with the buzzers.
+    void a_click_on_a_scroll_bar_keeps_the_keys_on_the_buzzers()
+    {
+        AppFixture f(team_names(10));
+        QMainWindow* root = f.ui.root;
+        settle(root);
+        auto* panel_scroll = root->findChild<QScrollArea*>(QStringLiteral("panel_scroll"));
+        auto* team_scroll = root->findChild<QScrollArea*>(QStringLiteral("team_scroll"));
+        QList<QScrollBar*> bars;
+        for (QScrollBar* bar :
+             {team_scroll->horizontalScrollBar(), panel_scroll->verticalScrollBar(),
+              panel_scroll->horizontalScrollBar()})
+            if (bar->isVisible()) bars << bar;
+        if (bars.isEmpty()) QSKIP("everything fits this screen: there is no scroll bar to click");
+        root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(root));
+        int team = 0;
+        for (QScrollBar* bar : bars) {
+            QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() - 4));
+            QTest::keyClick(root->windowHandle(), Qt::Key_Space);
+            QTest::keyClick(root->windowHandle(), static_cast<Qt::Key>(Qt::Key_1 + team));
+            QCOMPARE(f.quiz().buzzed_team(), team);
+            ++team;
+        }
+    }
+};
+
+QTEST_MAIN(FitTest)
+#include "test_fit.moc"
