@@ -19,9 +19,11 @@ namespace {
 
 const QString PORT_KEY = QStringLiteral("phones/port");
 
+// The same file as the controllers' buttons: one place for what Velundra keeps between runs.
 QSettings settings()
 {
-    return QSettings(QStringLiteral("Velundra"), QStringLiteral("Velundra"));
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("velundra"),
+                     QStringLiteral("velundra"));
 }
 
 } // namespace

@@ -91,7 +91,10 @@ struct Row {
 
 QString figure(double value, const QString& unit)
 {
-    const int decimals = unit == QLatin1String("ms") ? (value < 10 ? 3 : 1) : 0;
+    int decimals = 0;
+    if (unit == QLatin1String("ms")) decimals = value < 10 ? 3 : 1;
+    // A share of one core: hundredths, since the target is 1 %.
+    if (unit == QLatin1String("%") && value < 10) decimals = 2;
     return QString::number(value, 'f', decimals) + QLatin1Char(' ') + unit;
 }
 
@@ -131,19 +134,32 @@ QColor panel_colour(QWidget* panel)
     return panel->grab().toImage().pixelColor(7, 7);
 }
 
-// Notes each time the watched widget is painted.
+// Notes each time the watched widget is painted, and when. Watching the score label of a team's
+// audience panel notes the moment the panel has been filled yellow: the panel's background and
+// its name are painted before it, and what the event loop does next (the control panel showing
+// the buzz, the cue) is not part of the figure.
 class PaintWatch final : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted_at = Clock::now();
+        }
         return false;
     }
     int paints = 0;
+    Clock::time_point painted_at{};
 };
 
-// One buzz on key 1, timed from the key sent to the control panel's window until the event loop
-// has repainted team 1's audience panel; the colour is checked afterwards, outside the timed
+// The score label of a team's audience panel, which is painted after the panel's own background.
+QWidget* score_of(QWidget* panel)
+{
+    return panel->findChild<QWidget*>(QStringLiteral("display_labels_score"));
+}
+
+// One buzz on key 1, timed from the key sent to the control panel's window until team 1's
+// audience panel has been repainted yellow; the colour is checked afterwards, outside the timed
 // span. While phones press, the key must follow the reset at once: a phone's press handled in
 // between would open the race before the key, so both are handed straight to the window
 // instead of through the platform's queue.
@@ -171,7 +187,7 @@ std::optional<double> key_buzz(QMainWindow* control, QWidget* panel, PaintWatch&
     do
         QCoreApplication::processEvents();
     while (watch.paints == paints_before && waited.elapsed() < 1000);
-    const auto end = Clock::now();
+    const auto end = watch.painted_at;
     if (watch.paints == paints_before || panel_colour(panel) != style::COLOR_ACTIVE)
         return std::nullopt;
     return ms_between(start, end);
@@ -198,13 +214,13 @@ Row bench_buzz(int runs, bool write_due)
     if (!exposed(*running)) return row;
     QWidget* panel = running->ui.display_frames.at(0);
     PaintWatch watch;
-    panel->installEventFilter(&watch);
+    score_of(panel)->installEventFilter(&watch);
     for (int i = 0; i < runs; ++i) {
         if (write_due) running->app->recovery()->save(running->quiz().snapshot());
         if (const auto ms = key_buzz(running->ui.root, panel, watch, false))
             row.values.push_back(*ms);
     }
-    panel->removeEventFilter(&watch);
+    score_of(panel)->removeEventFilter(&watch);
     return row;
 }
 
@@ -242,7 +258,7 @@ std::vector<Row> bench_controller_buzz(int runs)
         return {pressed, delivered};
     QWidget* panel = running->ui.display_frames.at(0);
     PaintWatch watch;
-    panel->installEventFilter(&watch);
+    score_of(panel)->installEventFilter(&watch);
     SDL_AddEventWatch(watch_presses, nullptr);
     const QColor yellow = style::COLOR_ACTIVE;
     for (int i = 0; i < runs; ++i) {
@@ -260,14 +276,14 @@ std::vector<Row> bench_controller_buzz(int runs)
         pad.press(0, false);
         for (int tries = 0; watch.paints == paints_before && tries < 1000000; ++tries)
             QCoreApplication::processEvents();
-        const auto end = Clock::now();
+        const auto end = watch.painted_at;
         const Clock::time_point sdl{Clock::duration{delivered_ticks.load()}};
         if (watch.paints == paints_before || panel_colour(panel) != yellow) continue;
         pressed.values.push_back(ms_between(start, end));
         if (sdl.time_since_epoch().count()) delivered.values.push_back(ms_between(sdl, end));
     }
     SDL_DelEventWatch(watch_presses, nullptr);
-    panel->removeEventFilter(&watch);
+    score_of(panel)->removeEventFilter(&watch);
     return {pressed, delivered};
 }
 
@@ -496,7 +512,7 @@ Row bench_phone_buzz(int runs)
     if (!fleet.wait_synced()) return row;
     QWidget* panel = on.running.ui.display_frames.at(0);
     PaintWatch watch;
-    panel->installEventFilter(&watch);
+    score_of(panel)->installEventFilter(&watch);
     for (int i = 0; i < runs; ++i) {
         on.running.quiz().reset_buzzer();
         QTest::qWait(20);
@@ -506,12 +522,12 @@ Row bench_phone_buzz(int runs)
         waited.start();
         while (watch.paints == paints_before && waited.elapsed() < 1000)
             QCoreApplication::processEvents();
-        const auto end = Clock::now();
+        const auto end = watch.painted_at;
         const Clock::time_point made{Clock::duration{fleet.made[0].load()}};
         if (watch.paints != paints_before && panel_colour(panel) == style::COLOR_ACTIVE)
             row.values.push_back(ms_between(made, end));
     }
-    panel->removeEventFilter(&watch);
+    score_of(panel)->removeEventFilter(&watch);
     return row;
 }
 
@@ -614,7 +630,7 @@ std::vector<Row> bench_phone_load(int phone_count, int seconds)
     QWidget* panel = on.running.ui.display_frames.at(0);
     QMainWindow* control = on.running.ui.root;
     PaintWatch watch;
-    panel->installEventFilter(&watch);
+    score_of(panel)->installEventFilter(&watch);
     int keys = 0;
     auto time_keys = [&](Row& row, const std::function<bool()>& go_on) {
         while (go_on()) {
@@ -639,7 +655,7 @@ std::vector<Row> bench_phone_load(int phone_count, int seconds)
     (void)QTest::qWaitFor(
         [&] { return on.phones.counts().presses + on.phones.counts().dropped >= sent; }, 5000);
     QTest::qWait(200);
-    panel->removeEventFilter(&watch);
+    score_of(panel)->removeEventFilter(&watch);
     lost.values.push_back(sent - (forwarded + dropped - keys) - on.phones.counts().dropped);
     lost.target = QStringLiteral("0 of %1").arg(sent);
     fleet.reset();
@@ -1057,6 +1073,8 @@ int child_idle(int argc, char* argv[])
     QApplication application(argc, argv);
     VelundraApp::prepare_toolkit();
     ScriptedDialogs dialogs;
+    // It runs in an empty directory: no soal.json, so the chooser comes first.
+    dialogs.cancel();
     dialogs.answer_integer(3);
     for (const QString& name : team_names(3))
         dialogs.answer_text(name);

@@ -38,7 +38,8 @@ string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "An operator runs a quiz for 2 to 10 teams from a control panel while a second"
     "window shows the audience the question, the answer, every team's score and"
     "stake, and a large countdown. Teams buzz in on the digit keys of the"
-    "operator's keyboard, or on game controllers and arcade buttons. Questions are"
+    "operator's keyboard, on game controllers and arcade buttons, or on phones"
+    "over the hall's network. Questions are"
     "read from a JSON file named on the command line or opened from the file"
     "manager, or from soal.json in the working directory, or from a file chosen at"
     "start.")
