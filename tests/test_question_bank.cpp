@@ -1,10 +1,8 @@
 #include "quiz/question_bank.h"
+#include "support/question_files.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -15,73 +13,35 @@ namespace {
 // What stands at the bank's path for one case.
 enum class FileKind { Bytes, Missing, Directory, NoAccess, ReadFails, TooBig };
 
-// A soal.json in a temporary directory, laid out as the case needs.
-class BankFile {
-public:
-    QString path() const { return dir_.filePath(QStringLiteral("soal.json")); }
-
-    void write(const QByteArray& bytes) const
-    {
-        QFile file(path());
+// Lays out the bank's path in dir as the case needs.
+void lay_out(const WorkDir& dir, FileKind kind, const QByteArray& bytes)
+{
+    const QString path = dir.bank_path();
+    switch (kind) {
+    case FileKind::Bytes:
+        QVERIFY(dir.write(bytes));
+        break;
+    case FileKind::Missing:
+        break;
+    case FileKind::Directory:
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("soal.json")));
+        break;
+    case FileKind::NoAccess:
+        QVERIFY(dir.write(bytes));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        break;
+    case FileKind::ReadFails:
+        // Opens for anyone, root included, but reading from offset 0 fails.
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
+        break;
+    case FileKind::TooBig: {
+        // Sparse: one byte past the limit costs no disk, and it must not be read anyway.
+        QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(file.resize(QUESTION_FILE_LIMIT + 1));
+        break;
     }
-
-    void lay_out(FileKind kind, const QByteArray& bytes) const
-    {
-        switch (kind) {
-        case FileKind::Bytes:
-            write(bytes);
-            break;
-        case FileKind::Missing:
-            break;
-        case FileKind::Directory:
-            QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("soal.json")));
-            break;
-        case FileKind::NoAccess:
-            write(bytes);
-            QVERIFY(QFile::setPermissions(path(), QFileDevice::Permissions()));
-            break;
-        case FileKind::ReadFails:
-            // Opens for anyone, root included, but reading from offset 0 fails.
-            QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path()));
-            break;
-        case FileKind::TooBig: {
-            // Sparse: one byte past the limit costs no disk, and it must not be read anyway.
-            QFile file(path());
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.resize(QUESTION_FILE_LIMIT + 1));
-            break;
-        }
-        }
     }
-
-private:
-    QTemporaryDir dir_;
-};
-
-QByteArray bank_of(const QList<Question>& questions)
-{
-    QJsonArray entries;
-    for (const Question& q : questions)
-        entries.append(
-            QJsonObject{{QStringLiteral("tanya"), q.tanya}, {QStringLiteral("jawab"), q.jawab}});
-    return QJsonDocument(entries).toJson();
-}
-
-const QList<Question> THREE{
-    {QStringLiteral("Apa ibu kota Jepang?"), QStringLiteral("Tokyo")},
-    {QStringLiteral("Berapa hasil 7 × 8?"), QStringLiteral("56")},
-    {QStringLiteral("Siapa penulis novel Laskar Pelangi?"), QStringLiteral("Andrea Hirata")},
-};
-
-// One line per question, so that a failing comparison shows the whole list.
-QStringList lines_of(const QList<Question>& questions)
-{
-    QStringList lines;
-    for (const Question& q : questions)
-        lines << q.tanya + QStringLiteral(" => ") + q.jawab;
-    return lines;
 }
 
 QStringList notice(const QString& text)
@@ -156,10 +116,10 @@ private slots:
         if (kind == FileKind::NoAccess && geteuid() == 0)
             QSKIP("root reads a file whatever its permissions");
 
-        BankFile file;
-        file.lay_out(kind, bytes);
+        WorkDir dir;
+        lay_out(dir, kind, bytes);
 
-        QCOMPARE(lines_of(read_questions(file.path())), loaded);
+        QCOMPARE(lines_of(read_questions(dir.bank_path())), loaded);
     }
 
     void parsing_question_bytes_data()

@@ -3,13 +3,11 @@
 #include "screens/style.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/question_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
@@ -23,50 +21,12 @@
 
 namespace {
 
-// A temporary working directory, left again when the case ends, since the program reads
-// soal.json from wherever it was started. Without bytes it holds no soal.json at all.
-class WorkDir {
-public:
-    explicit WorkDir(const std::optional<QByteArray>& bank)
-        : previous_(QDir::currentPath())
-    {
-        QDir::setCurrent(dir_.path());
-        if (bank) {
-            QFile file(dir_.filePath(QStringLiteral("soal.json")));
-            if (!file.open(QIODevice::WriteOnly) || file.write(*bank) != bank->size())
-                qFatal("cannot write soal.json");
-        }
-    }
-    ~WorkDir() { QDir::setCurrent(previous_); }
-    WorkDir(const WorkDir&) = delete;
-    WorkDir& operator=(const WorkDir&) = delete;
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
-};
-
-QByteArray bank_of(const QList<Question>& questions)
-{
-    QJsonArray entries;
-    for (const Question& q : questions)
-        entries.append(
-            QJsonObject{{QStringLiteral("tanya"), q.tanya}, {QStringLiteral("jawab"), q.jawab}});
-    return QJsonDocument(entries).toJson();
-}
-
 QByteArray sample_bank()
 {
     QFile file(QStringLiteral(VELUNDRA_SOURCE_DIR "/examples/soal.json"));
     if (!file.open(QIODevice::ReadOnly)) qFatal("no examples/soal.json");
     return file.readAll();
 }
-
-const QList<Question> THREE{
-    {QStringLiteral("Apa ibu kota Jepang?"), QStringLiteral("Tokyo")},
-    {QStringLiteral("Berapa hasil 7 × 8?"), QStringLiteral("56")},
-    {QStringLiteral("Siapa penulis novel Laskar Pelangi?"), QStringLiteral("Andrea Hirata")},
-};
 
 // A running quiz whose working directory holds the given soal.json.
 struct QuizWith {
@@ -88,13 +48,6 @@ struct QuizWith {
     WorkDir dir;
     AppFixture fixture;
 };
-
-void write_file(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 const QList<Question> FIVE{
     {QStringLiteral("Apa ibu kota Jepang?"), QStringLiteral("Tokyo")},
@@ -293,7 +246,7 @@ private slots:
         QFETCH(QString, question);
         WorkDir dir(bank_of(THREE));
         QDir().mkdir(QStringLiteral("lain"));
-        if (!bytes.isEmpty()) write_file(named, bytes);
+        if (!bytes.isEmpty()) QVERIFY(write_file(named, bytes));
         AppFixture f(team_names(2), nullptr, nullptr, named);
         QVERIFY(f.started);
         QCOMPARE(f.ui.lbl_q_counter->text(), counter);
@@ -325,7 +278,7 @@ private slots:
         WorkDir dir(soal_json ? std::optional<QByteArray>(bank_of(THREE)) : std::nullopt);
         QTemporaryDir elsewhere;
         const QString chosen = elsewhere.filePath(QStringLiteral("Kuis Saya.json"));
-        write_file(chosen, bank_of(FIVE));
+        QVERIFY(write_file(chosen, bank_of(FIVE)));
 
         ScriptedDialogs dialogs;
         FakeScheduler clock;
@@ -406,7 +359,7 @@ private slots:
         if (again.isEmpty())
             QFile::remove(QStringLiteral("soal.json"));
         else
-            write_file(QStringLiteral("soal.json"), again);
+            QVERIFY(write_file(QStringLiteral("soal.json"), again));
 
         wait_for_keys(ui.root);
         press(Qt::Key_F5);
@@ -443,8 +396,8 @@ private slots:
         QTemporaryDir elsewhere;
         const QString other = elsewhere.filePath(QStringLiteral("babak-final.json"));
         const QString broken = elsewhere.filePath(QStringLiteral("rusak.json"));
-        write_file(other, bank_of(FIVE));
-        write_file(broken, BROKEN);
+        QVERIFY(write_file(other, bank_of(FIVE)));
+        QVERIFY(write_file(broken, BROKEN));
         quiz.next_question();
         wait_for_keys(ui.root);
 
@@ -465,7 +418,7 @@ private slots:
         QCOMPARE(dialogs.warnings().last().title, QStringLiteral("Buka Soal"));
         QCOMPARE(dialogs.warnings().last().prompt, warned("Format JSON salah! (baris 3, kolom 3)"));
         QCOMPARE(texts_of(quiz.questions()), texts_of(THREE));
-        write_file(QStringLiteral("soal.json"), bank_of(THREE.mid(0, 1)));
+        QVERIFY(write_file(QStringLiteral("soal.json"), bank_of(THREE.mid(0, 1))));
         press(Qt::Key_F5);
         QCOMPARE(ui.lbl_q_counter->text(), QStringLiteral("Soal 1 / 1"));
 
@@ -477,7 +430,7 @@ private slots:
         QCOMPARE(q.fixture.app->control_panel()->question_file(), other);
         quiz.next_question();
         quiz.next_question();
-        write_file(other, bank_of(FIVE.mid(1)));
+        QVERIFY(write_file(other, bank_of(FIVE.mid(1))));
         press(Qt::Key_F5);
         QCOMPARE(ui.lbl_q_counter->text(), QStringLiteral("Soal 3 / 4"));
         QCOMPARE(ui.txt_q_operator->toPlainText(), FIVE[3].tanya);

@@ -1,5 +1,6 @@
 #include "quiz/quiz.h"
 #include "quiz/whole_number.h"
+#include "support/question_files.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -188,21 +189,6 @@ QString change_line(const Quiz& quiz)
         .arg(quiz.team(last->team).name)
         .arg(last->delta)
         .arg(last->value);
-}
-
-const QList<Question> THREE{
-    {QStringLiteral("Apa ibu kota Jepang?"), QStringLiteral("Tokyo")},
-    {QStringLiteral("Berapa hasil 7 × 8?"), QStringLiteral("56")},
-    {QStringLiteral("Siapa penulis novel Laskar Pelangi?"), QStringLiteral("Andrea Hirata")},
-};
-
-// One line per question, so that a failing comparison shows the whole list.
-QStringList lines_of(const QList<Question>& questions)
-{
-    QStringList lines;
-    for (const Question& q : questions)
-        lines << q.tanya + QStringLiteral(" => ") + q.jawab;
-    return lines;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "screens/control_panel.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/question_files.h"
 #include "support/stderr_capture.h"
 
 #include <QApplication>
@@ -58,12 +59,6 @@ const QList<std::function<void(Quiz&)>> SCRIPT{
     [](Quiz& q) { q.undo(); },
     [](Quiz& q) { q.update_info_text(QStringLiteral("selesai")); },
 };
-
-QByteArray read_file(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString recovery_path(const QString& dir)
 {
@@ -188,15 +183,9 @@ private slots:
     void initTestCase()
     {
         VelundraApp::prepare_toolkit();
-        QVERIFY(bank_dir_.isValid());
-        QFile bank(bank_dir_.filePath(QStringLiteral("soal.json")));
-        QVERIFY(bank.open(QIODevice::WriteOnly));
-        bank.write(BANK);
-        bank.close();
-        previous_dir_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(bank_dir_.path()));
+        bank_dir_.emplace(BANK);
     }
-    void cleanupTestCase() { QDir::setCurrent(previous_dir_); }
+    void cleanupTestCase() { bank_dir_.reset(); }
 
     void closing_asks_only_with_scores_or_stakes_in_play_data()
     {
@@ -412,8 +401,7 @@ private slots:
     // written, never a torn one.
     void a_kill_at_any_point_loses_at_most_the_change_being_written()
     {
-        const QList<QuizSnapshot> expected =
-            expected_snapshots(bank_dir_.filePath(QStringLiteral("soal.json")));
+        const QList<QuizSnapshot> expected = expected_snapshots(bank_dir_->bank_path());
         QRandomGenerator random(20261218);
         const int rounds = 2 * int(SCRIPT.size()) + 8;
         int resumed = 0;
@@ -422,7 +410,7 @@ private slots:
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(),
-                        {QString::fromLatin1(CHILD), state.path(), bank_dir_.path()});
+                        {QString::fromLatin1(CHILD), state.path(), bank_dir_->path()});
             QVERIFY(child.waitForStarted());
             // Most rounds stop after a given change, a little way into the next one's write;
             // the last few at a random moment from the start.
@@ -472,8 +460,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir bank_dir_;
-    QString previous_dir_;
+    std::optional<WorkDir> bank_dir_;
 };
 
 int main(int argc, char* argv[])

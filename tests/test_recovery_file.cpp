@@ -1,4 +1,5 @@
 #include "quiz/recovery.h"
+#include "support/question_files.h"
 #include "support/stderr_capture.h"
 
 #include <QDir>
@@ -62,22 +63,18 @@ QByteArray with_first_team(const QString& member, const QJsonValue& value)
     return QJsonDocument(root).toJson();
 }
 
-bool write_file(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray read_file(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList entries(const QString& directory)
 {
     return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                      QDir::Name);
+}
+
+// Asks for the left-over quiz, which the file must refuse, keeping what it says on stderr.
+void take_refused(RecoveryFile& file, QStringList& said)
+{
+    StderrCapture capture;
+    QVERIFY(!file.take_left_over());
+    said = capture.lines();
 }
 
 } // namespace
@@ -168,11 +165,8 @@ private slots:
 
         RecoveryFile file(dir.path());
         QStringList said;
-        {
-            StderrCapture capture;
-            QVERIFY(!file.take_left_over());
-            said = capture.lines();
-        }
+        take_refused(file, said);
+        if (QTest::currentTestFailed()) return;
 
         QCOMPARE(said.size(), 1);
         QVERIFY2(said[0].startsWith(
@@ -197,21 +191,15 @@ private slots:
         QVERIFY(QDir().mkpath(path));
         RecoveryFile file(dir.path());
         QStringList said;
-        {
-            StderrCapture capture;
-            QVERIFY(!file.take_left_over());
-            said = capture.lines();
-        }
+        take_refused(file, said);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(said.size(), 1);
         QVERIFY2(said[0].contains(QStringLiteral("cannot be read")), qPrintable(said[0]));
         QVERIFY(!QFileInfo::exists(path));
         // A second set-aside in the same second takes another name.
         QVERIFY(QDir().mkpath(path));
-        {
-            StderrCapture capture;
-            QVERIFY(!file.take_left_over());
-            said = capture.lines();
-        }
+        take_refused(file, said);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("recovery.json.*")}).size(), 2);
     }
 

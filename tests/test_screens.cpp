@@ -4,22 +4,17 @@
 #include "screens/style.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/question_files.h"
 
 #include <QAccessible>
-#include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -127,6 +122,25 @@ QColor flat_background(QWidget* widget)
     return image.pixelColor(image.width() - 2, 1);
 }
 
+// The label's text, laid out as the label lays it out but with the given alignment, fits inside
+// its frame; the audience window keeps its size and the teams keep their panels.
+void verify_room_made(const Ui& ui, const QLabel* label, Qt::Alignment alignment,
+                      const QString& text)
+{
+    const QRect room = label->contentsRect();
+    const QRect needed = label->fontMetrics().boundingRect(
+        QRect(0, 0, room.width(), 100000), (label->wordWrap() ? Qt::TextWordWrap : 0) | alignment,
+        text);
+    QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+             qPrintable(QStringLiteral("needs %1x%2 in %3x%4")
+                            .arg(needed.width())
+                            .arg(needed.height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    QCOMPARE(ui.display_window->size(), QSize(1000, 700));
+    QVERIFY(ui.display_frames[0]->height() > 150);
+}
+
 QString describe(QWidget* widget)
 {
     if (auto* button = qobject_cast<QPushButton*>(widget)) return button->text();
@@ -159,32 +173,6 @@ void run(AppFixture& f, const QStringList& actions, int team)
         }
     }
 }
-
-// A working directory holding soal.json with the given questions, left when the case ends: the
-// program reads its questions from wherever it was started.
-class BankDir {
-public:
-    explicit BankDir(const QList<Question>& questions)
-        : previous_(QDir::currentPath())
-    {
-        QJsonArray entries;
-        for (const Question& q : questions)
-            entries.append(QJsonObject{{QStringLiteral("tanya"), q.tanya},
-                                       {QStringLiteral("jawab"), q.jawab}});
-        QFile file(dir_.filePath(QStringLiteral("soal.json")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(entries).toJson()) < 0)
-            qFatal("cannot write soal.json");
-        file.close();
-        QDir::setCurrent(dir_.path());
-    }
-    ~BankDir() { QDir::setCurrent(previous_); }
-    BankDir(const BankDir&) = delete;
-    BankDir& operator=(const BankDir&) = delete;
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
-};
 
 } // namespace
 
@@ -484,7 +472,7 @@ private slots:
         QFETCH(QString, row);
         QFETCH(QString, text);
         // The second question brings the short text back.
-        BankDir bank({{text, text}, {QStringLiteral("12"), QStringLiteral("12")}});
+        WorkDir bank({{text, text}, {QStringLiteral("12"), QStringLiteral("12")}});
         AppFixture f(team_names(3));
         const Ui& ui = f.ui;
         QLabel* label = row == "question"  ? ui.lbl_question_display
@@ -510,19 +498,8 @@ private slots:
         settle(ui.display_window);
         ui.display_window->grab();
         QVERIFY(label->font().pointSizeF() < nominal);
-        const QRect room = label->contentsRect();
-        const QRect needed = label->fontMetrics().boundingRect(
-            QRect(0, 0, room.width(), 100000),
-            (label->wordWrap() ? Qt::TextWordWrap : 0) | label->alignment(), label->text());
-        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
-                 qPrintable(QStringLiteral("needs %1x%2 in %3x%4")
-                                .arg(needed.width())
-                                .arg(needed.height())
-                                .arg(room.width())
-                                .arg(room.height())));
-        // The window keeps its size and the teams keep their panels.
-        QCOMPARE(ui.display_window->size(), QSize(1000, 700));
-        QVERIFY(ui.display_frames[0]->height() > 150);
+        verify_room_made(ui, label, label->alignment(), label->text());
+        if (QTest::currentTestFailed()) return;
 
         f.quiz().next_question();
         show(QStringLiteral("12"));
@@ -562,7 +539,7 @@ private slots:
         QFETCH(QString, row);
         QFETCH(QString, text);
         QFETCH(bool, whole);
-        BankDir bank({{text, text}});
+        WorkDir bank({{text, text}});
         AppFixture f(team_names(3));
         const Ui& ui = f.ui;
         QLabel* label = row == "question" ? ui.lbl_question_display
@@ -592,20 +569,8 @@ private slots:
             QCOMPARE(label->font().pointSizeF(), 6.0);
             QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), given);
         }
-        const QRect room = label->contentsRect();
-        const QRect needed =
-            label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000),
-                                              (label->wordWrap() ? Qt::TextWordWrap : 0) |
-                                                  (label->alignment() & Qt::AlignHorizontal_Mask),
-                                              shown);
-        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
-                 qPrintable(QStringLiteral("needs %1x%2 in %3x%4")
-                                .arg(needed.width())
-                                .arg(needed.height())
-                                .arg(room.width())
-                                .arg(room.height())));
-        QCOMPARE(ui.display_window->size(), QSize(1000, 700));
-        QVERIFY(ui.display_frames[0]->height() > 150);
+        verify_room_made(ui, label, label->alignment() & Qt::AlignHorizontal_Mask, shown);
+        if (QTest::currentTestFailed()) return;
         // A caption may take a second line, no more.
         if (row == "caption")
             QCOMPARE(label->height(), QFontMetrics(make_font(style::FONT_DISPLAY_INFO))
@@ -903,7 +868,7 @@ private slots:
     void an_emoji_in_a_name_or_question_is_drawn_in_colour()
     {
         const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
-        BankDir bank({{QStringLiteral("Siapa ") + smiley + QStringLiteral("?"), smiley}});
+        WorkDir bank({{QStringLiteral("Siapa ") + smiley + QStringLiteral("?"), smiley}});
         AppFixture f({QStringLiteral("SMA ") + smiley, QStringLiteral("B")});
         f.quiz().show_question();
         settle(f.ui.display_window);

@@ -1,9 +1,8 @@
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/question_files.h"
 
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,7 +10,6 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
@@ -420,16 +418,11 @@ private slots:
     void initTestCase()
     {
         VelundraApp::prepare_toolkit();
-        QVERIFY(bank_dir_.isValid());
-        QFile bank(bank_dir_.filePath(QStringLiteral("soal.json")));
-        QVERIFY(bank.open(QIODevice::WriteOnly));
-        bank.write(R"([{"tanya":"Satu?","jawab":"1"},{"tanya":"Dua\nbaris","jawab":2},)"
-                   R"({"tanya":"<b>Tiga</b> & co","jawab":"tiga"},{"tanya":"","jawab":""}])");
-        bank.close();
-        previous_dir_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(bank_dir_.path()));
+        bank_dir_.emplace(
+            QByteArray(R"([{"tanya":"Satu?","jawab":"1"},{"tanya":"Dua\nbaris","jawab":2},)"
+                       R"({"tanya":"<b>Tiga</b> & co","jawab":"tiga"},{"tanya":"","jawab":""}])"));
     }
-    void cleanupTestCase() { QDir::setCurrent(previous_dir_); }
+    void cleanupTestCase() { bank_dir_.reset(); }
 
     void every_step_keeps_both_windows_in_agreement_data()
     {
@@ -470,8 +463,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir bank_dir_;
-    QString previous_dir_;
+    std::optional<WorkDir> bank_dir_;
 };
 
 QTEST_MAIN(SoakTest)

@@ -1,9 +1,8 @@
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/question_files.h"
 
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -260,15 +259,9 @@ private slots:
     {
         VelundraApp::prepare_toolkit();
         // The program reads soal.json from its working directory.
-        QVERIFY(bank_dir_.isValid());
-        QFile bank(bank_dir_.filePath(QStringLiteral("soal.json")));
-        QVERIFY(bank.open(QIODevice::WriteOnly));
-        QCOMPARE(bank.write(BANK), BANK.size());
-        bank.close();
-        previous_dir_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(bank_dir_.path()));
+        bank_dir_.emplace(BANK);
     }
-    void cleanupTestCase() { QDir::setCurrent(previous_dir_); }
+    void cleanupTestCase() { bank_dir_.reset(); }
 
     // Each button of the control panel, clicked with the mouse, and everything it changes on
     // both windows; anything else that changes fails the case.
@@ -562,8 +555,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir bank_dir_;
-    QString previous_dir_;
+    std::optional<WorkDir> bank_dir_;
 };
 
 QTEST_MAIN(WiringTest)

@@ -1,0 +1,65 @@
+#include "support/question_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+WorkDir::WorkDir(const std::optional<QByteArray>& bank)
+    : previous_(QDir::currentPath())
+{
+    if (!dir_.isValid()) qFatal("cannot make a working directory");
+    if (bank && !write(*bank)) qFatal("cannot write soal.json");
+    if (!QDir::setCurrent(dir_.path())) qFatal("cannot enter %s", qPrintable(dir_.path()));
+}
+
+WorkDir::WorkDir(const QList<Question>& questions)
+    : WorkDir(bank_of(questions))
+{
+}
+
+WorkDir::~WorkDir()
+{
+    QDir::setCurrent(previous_);
+}
+
+QString WorkDir::bank_path() const
+{
+    return dir_.filePath(QStringLiteral("soal.json"));
+}
+
+bool WorkDir::write(const QByteArray& bank) const
+{
+    return write_file(bank_path(), bank);
+}
+
+bool write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+QByteArray read_file(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray bank_of(const QList<Question>& questions)
+{
+    QJsonArray entries;
+    for (const Question& q : questions)
+        entries.append(
+            QJsonObject{{QStringLiteral("tanya"), q.tanya}, {QStringLiteral("jawab"), q.jawab}});
+    return QJsonDocument(entries).toJson();
+}
+
+QStringList lines_of(const QList<Question>& questions)
+{
+    QStringList lines;
+    for (const Question& q : questions)
+        lines << q.tanya + QStringLiteral(" => ") + q.jawab;
+    return lines;
+}
