@@ -465,7 +465,10 @@ QWidget* ControlPanel::build_system_group()
     QHBoxLayout* row = row_with({0, 2, 0, 2});
     entry_info_ = new OperatorField<QLineEdit>(this, group);
     entry_info_->setObjectName(QStringLiteral("entry_info"));
-    entry_info_->setText(text(TEXT_CAPTION_ENTRY));
+    // A resumed quiz brings its own caption: the entry shows it, so that "Update Teks" pressed
+    // without typing keeps what the hall sees.
+    entry_info_->setText(quiz_.caption() == Quiz::CAPTION_ORDINARY ? text(TEXT_CAPTION_ENTRY)
+                                                                   : quiz_.caption());
     entry_info_->setFont(plain);
     entry_info_->setFixedWidth(chars_width(entry_info_, 20));
     auto* update = make_button(text(TEXT_UPDATE_CAPTION), plain, group);

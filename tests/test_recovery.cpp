@@ -304,6 +304,10 @@ private slots:
                                             "Lanjutkan? /  / Lanjutkan|Mulai Baru")});
         QCOMPARE(kept_on_screen(again), before);
         QVERIFY(again.quiz().snapshot() == snapshot);
+        // The caption entry holds the caption in use, so "Update Teks" does not undo it.
+        QCOMPARE(again.ui.entry_info->text(), QStringLiteral("FINAL <B>&</B>"));
+        QTest::mouseClick(again.ui.button(QStringLiteral("Update Teks")), Qt::LeftButton);
+        QCOMPARE(again.ui.lbl_info_display->text(), QStringLiteral("FINAL <B>&</B>"));
         // What belongs to the moment starts as at any start.
         QVERIFY(!again.quiz().question_shown());
         QVERIFY(!again.quiz().buzzer_locked());
