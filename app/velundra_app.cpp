@@ -60,7 +60,11 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     if (!cues_) cues_ = (own_cues_ = std::make_unique<CuePlayer>()).get();
 }
 
-VelundraApp::~VelundraApp() = default;
+// The recovery writer may still be telling the control panel how it fares: that ends first.
+VelundraApp::~VelundraApp()
+{
+    if (recovery_) recovery_->on_kept_changed({});
+}
 
 bool VelundraApp::start()
 {
@@ -78,6 +82,7 @@ bool VelundraApp::start()
     control_panel_->set_question_file(question_file_);
     QObject::connect(control_panel_.get(), &ControlPanel::endedByOperator, &quiz_,
                      [this] { recovery_->remove(); });
+    show_recovery_state();
     report_sound(sound);
     control_panel_->show();
     audience_window_ = new AudienceWindow(quiz_, countdown_, control_panel_.get());
@@ -108,6 +113,21 @@ void VelundraApp::add_phones()
     QAction* missing = bel->addAction(style::text(style::TEXT_PHONES_MISSING));
     missing->setEnabled(false);
 #endif
+}
+
+// The writer tells from its own thread; the panel shows it on the event loop.
+void VelundraApp::show_recovery_state()
+{
+    ControlPanel* panel = control_panel_.get();
+    recovery_->on_kept_changed([panel](bool kept) {
+        QMetaObject::invokeMethod(
+            panel,
+            [panel, kept] {
+                panel->show_status(ControlPanel::Status::Recovery,
+                                   kept ? QString() : style::text(style::TEXT_RECOVERY_NOT_KEPT));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // Said once, at the start: the quiz runs the same without sound, but the operator should know

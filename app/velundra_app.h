@@ -67,6 +67,7 @@ private:
     bool resume_left_over();
     bool setup_teams_data();
     void report_sound(bool output_open);
+    void show_recovery_state();
     void connect_cues();
     void connect_view_menu();
     void add_phones();

@@ -264,30 +264,35 @@ void RecoveryFile::run()
         due_.reset();
         writing_ = true;
         hold.unlock();
-        write(bytes);
+        const QString problem = write(bytes);
         hold.lock();
         writing_ = false;
+        if (problem.isEmpty() == failing_) {
+            failing_ = !problem.isEmpty();
+            if (failing_)
+                say(QStringLiteral("the recovery file %1 cannot be written: %2")
+                        .arg(shown(path_), problem));
+            else
+                say(QStringLiteral("the recovery file %1 is written again").arg(shown(path_)));
+            if (tell_) tell_(!failing_);
+        }
         idle_.notify_all();
     }
 }
 
-void RecoveryFile::write(const QByteArray& bytes)
+void RecoveryFile::on_kept_changed(std::function<void(bool kept)> tell)
+{
+    const std::lock_guard<std::mutex> hold(mutex_);
+    tell_ = std::move(tell);
+    if (tell_) tell_(in_use_ && !failing_);
+}
+
+QString RecoveryFile::write(const QByteArray& bytes)
 {
     QSaveFile file(path_);
-    QString problem;
     if (!QDir().mkpath(directory_))
-        problem = QStringLiteral("%1 cannot be made").arg(shown(directory_));
-    else if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-             !file.commit())
-        problem = file.errorString();
-    if (problem.isEmpty()) {
-        if (failing_)
-            say(QStringLiteral("the recovery file %1 is written again").arg(shown(path_)));
-        failing_ = false;
-        return;
-    }
-    if (!failing_)
-        say(QStringLiteral("the recovery file %1 cannot be written: %2")
-                .arg(shown(path_), problem));
-    failing_ = true;
+        return QStringLiteral("%1 cannot be made").arg(shown(directory_));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return QString();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -63,9 +64,14 @@ public:
     // The quiz ended by the operator's choice: nothing is left to resume.
     void remove();
 
+    // Called with true while the quiz is on disk, false while it is not (no file is kept at all,
+    // or the last write failed): right away, then on the writer's thread each time that
+    // changes. An empty function ends the calls; when this returns, none is under way.
+    void on_kept_changed(std::function<void(bool kept)> tell);
+
 private:
     void run();
-    void write(const QByteArray& bytes);
+    QString write(const QByteArray& bytes);
     void set_aside(const QString& problem);
 
     QString directory_;
@@ -80,5 +86,6 @@ private:
     bool writing_ = false;
     bool stopping_ = false;
     bool failing_ = false; // said once on stderr, until a write succeeds again
+    std::function<void(bool)> tell_;
     std::thread writer_;
 };

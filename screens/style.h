@@ -200,6 +200,9 @@ inline constexpr const char* TEXT_JOIN_CODE = "Kode QR %1";
 inline constexpr const char* TEXT_NO_SOUND_DEVICE = "Suara: tidak ada perangkat";
 inline constexpr const char* TEXT_CUES_MISSING = "Suara: %1 tidak ditemukan";
 
+// Shown while the quiz is not on disk, so that the operator knows a crash would lose it.
+inline constexpr const char* TEXT_RECOVERY_NOT_KEPT = "Pemulihan: tidak tersimpan";
+
 // What the number dialog says when it refuses an entry and asks again.
 inline constexpr const char* TITLE_BAD_NUMBER = "Input Salah";
 inline constexpr const char* TEXT_NOT_WHOLE = "Masukkan bilangan bulat!";

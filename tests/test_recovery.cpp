@@ -120,6 +120,14 @@ QMap<QString, QString> kept_on_screen(AppFixture& f)
     return s;
 }
 
+// The recovery line at the foot of the control panel, or nothing when it is not shown.
+QString recovery_status(AppFixture& f)
+{
+    auto* label = f.ui.root->findChild<QLabel*>(
+        QStringLiteral("status_%1").arg(int(ControlPanel::Status::Recovery)));
+    return label && label->isVisibleTo(f.ui.root) ? label->text() : QString();
+}
+
 // The script's snapshots on the quiz alone: after the teams, then after each change.
 QList<QuizSnapshot> expected_snapshots(const QString& bank)
 {
@@ -268,6 +276,37 @@ private slots:
         QCOMPARE(f.dialogs.asked.size(), asked);
         QVERIFY(!f.ui.root->isVisible());
         QVERIFY(on_disk(f.state_dir()) == f.quiz().snapshot());
+    }
+
+    void the_panel_says_while_the_quiz_is_not_on_disk()
+    {
+        const QString not_kept = QStringLiteral("Pemulihan: tidak tersimpan");
+        AppFixture f(NAMES);
+        const QString path = QDir(f.state_dir()).filePath(QStringLiteral("recovery.json"));
+        QTRY_VERIFY(on_disk(f.state_dir()) == f.quiz().snapshot());
+        QCOMPARE(recovery_status(f), QString());
+
+        // A directory where the file goes: every write fails until it is gone.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+        {
+            StderrCapture quiet;
+            f.quiz().process_answer(0, true);
+            QTRY_COMPARE(recovery_status(f), not_kept);
+            QVERIFY(QDir(path).removeRecursively());
+            f.quiz().process_answer(1, true);
+            QTRY_COMPARE(recovery_status(f), QString());
+        }
+        QTRY_VERIFY(on_disk(f.state_dir()) == f.quiz().snapshot());
+
+        // A second Velundra on a directory already held keeps nothing, and says so from the
+        // start.
+        QTemporaryDir held;
+        RecoveryFile first(held.path());
+        StderrCapture quiet;
+        AppFixture second(AppFixture::Restart{held.path()}, NAMES);
+        QVERIFY(second.started);
+        QTRY_COMPARE(recovery_status(second), not_kept);
     }
 
     void lanjutkan_puts_the_last_quiz_back_into_both_windows()
