@@ -1,6 +1,7 @@
 #include "app/phone_menu.h"
 
 #include "buzzers/phones.h"
+#include "buzzers/settings.h"
 #include "quiz/quiz.h"
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
@@ -18,13 +19,6 @@ using namespace style;
 namespace {
 
 const QString PORT_KEY = QStringLiteral("phones/port");
-
-// The same file as the controllers' buttons: one place for what Velundra keeps between runs.
-QSettings settings()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("velundra"),
-                     QStringLiteral("velundra"));
-}
 
 } // namespace
 
@@ -70,13 +64,13 @@ PhoneMenu::PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, ControlPanel& panel,
 
 quint16 PhoneMenu::saved_port()
 {
-    const uint port = settings().value(PORT_KEY, PhoneBuzzers::DEFAULT_PORT).toUInt();
+    const uint port = buzzer_settings()->value(PORT_KEY, PhoneBuzzers::DEFAULT_PORT).toUInt();
     return port <= 65535 ? static_cast<quint16>(port) : PhoneBuzzers::DEFAULT_PORT;
 }
 
 void PhoneMenu::save_port(quint16 port)
 {
-    settings().setValue(PORT_KEY, port);
+    buzzer_settings()->setValue(PORT_KEY, port);
 }
 
 void PhoneMenu::start()

@@ -1,7 +1,7 @@
 #include "buzzers/controllers.h"
 
+#include "buzzers/settings.h"
 #include "quiz/press_order.h"
-
 #include "quiz/quiz.h"
 
 #include <QCoreApplication>
@@ -18,9 +18,7 @@ ControllerBuzzers::ControllerBuzzers(Quiz& quiz, PressOrder& presses, Controller
     , settings_(options.settings)
 {
     if (!settings_) {
-        own_settings_ =
-            std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                        QStringLiteral("velundra"), QStringLiteral("velundra"));
+        own_settings_ = buzzer_settings();
         settings_ = own_settings_.get();
     }
     map_.load(*settings_);

@@ -295,7 +295,6 @@ QWidget* ControlPanel::build_header()
     btn_mode_->setFixedWidth(chars_width(btn_mode_, 20));
     row->addWidget(btn_mode_);
     connect(btn_mode_, &QPushButton::clicked, &quiz_, &Quiz::toggle_mode);
-    show_mode(quiz_.wagering_mode());
     return header;
 }
 
@@ -648,7 +647,6 @@ void ControlPanel::show_keys_taken(bool taken)
 
 QMenu* ControlPanel::menu(Menu which)
 {
-    static const char* const titles[] = {"Berkas", "Sunting", "Tampilan", "Bel"};
     auto later = menus_.begin();
     for (; later != menus_.end() && later->first <= which; ++later)
         if (later->first == which) return later->second;
@@ -657,7 +655,7 @@ QMenu* ControlPanel::menu(Menu which)
         keep_keys->setParent(menuBar());
         menuBar()->setStyle(keep_keys);
     }
-    auto* made = new QMenu(QString::fromLatin1(titles[static_cast<int>(which)]), this);
+    auto* made = new QMenu(text(MENU_TITLES[static_cast<std::size_t>(which)]), this);
     // Whatever was chosen, or nothing, the keys go back to the buzzers.
     connect(made, &QMenu::aboutToHide, this, &ControlPanel::give_keys_back);
     QAction* before = later != menus_.end() ? later->second->menuAction() : nullptr;
@@ -688,15 +686,23 @@ void ControlPanel::add_section(QWidget* section)
     add_with_margins(static_cast<QBoxLayout*>(keypad_->layout()), section, {10, 5, 10, 5});
 }
 
+// The largest the panel may be inside its frame: the monitor's free area, less the frame, which
+// is only known once the panel is shown.
+QSize ControlPanel::room_on_screen() const
+{
+    const QScreen* where = screen();
+    if (!where) return {};
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    return where->availableGeometry().size().shrunkBy(frame);
+}
+
 // 300 pixels per team and 800 high, as far as the monitor's free area allows: the panel never
-// opens larger than the screen it is on. The frame around it is only known once it is shown.
+// opens larger than the screen it is on.
 QSize ControlPanel::fitted_size(int teams) const
 {
     const QSize wanted(300 * teams, 800);
-    const QScreen* where = screen();
-    if (!where) return wanted;
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    return wanted.boundedTo(where->availableGeometry().size().shrunkBy(frame));
+    const QSize room = room_on_screen();
+    return room.isValid() ? wanted.boundedTo(room) : wanted;
 }
 
 void ControlPanel::keep_on_screen()
@@ -704,8 +710,7 @@ void ControlPanel::keep_on_screen()
     const QScreen* where = screen();
     if (!where) return;
     const QRect room = where->availableGeometry();
-    const QSize most =
-        room.size().shrunkBy(windowHandle() ? windowHandle()->frameMargins() : QMargins());
+    const QSize most = room_on_screen();
     if (width() > most.width() || height() > most.height()) resize(size().boundedTo(most));
     const QRect outer = frameGeometry();
     const int x =

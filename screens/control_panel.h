@@ -82,6 +82,7 @@ private:
     bool replace_bank_from(const QString& path, const QString& title);
     void show_buzz();
     void show_history();
+    QSize room_on_screen() const;
     QSize fitted_size(int teams) const;
     void keep_on_screen();
 

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include <array>
+
 // Every font, colour and caption of both windows, in one table. A font without "bold" has the
 // regular weight; sizes are in points.
 namespace style {
@@ -119,6 +121,9 @@ inline constexpr const char* TEXT_LATE_PRESS = "%1 %2 s";
 inline constexpr const char* TEXT_LAST_SCORE = "Terakhir: %1 %2 → %3";
 inline constexpr const char* TEXT_LAST_STAKE = "Terakhir: %1 taruhan %2";
 inline constexpr const char* TEXT_LAST_MODE = "Terakhir: ganti mode";
+
+// The menu bar's menus, in the order of ControlPanel::Menu.
+inline constexpr std::array<const char*, 4> MENU_TITLES{"Berkas", "Sunting", "Tampilan", "Bel"};
 
 // The menu "Sunting".
 inline constexpr const char* TEXT_UNDO = "Urungkan";

@@ -29,15 +29,13 @@ public:
     // The team that buzzed in has its title on yellow until the reset.
     void show_buzzed(bool buzzed);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 signals:
     void stakeClicked();
     void judged(bool is_correct);
     void editClicked();
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -1,0 +1,9 @@
+#include "buzzers/settings.h"
+
+#include <QSettings>
+
+std::unique_ptr<QSettings> buzzer_settings()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("velundra"), QStringLiteral("velundra"));
+}
