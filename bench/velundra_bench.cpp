@@ -19,13 +19,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
 #include <QScreen>
@@ -686,10 +684,10 @@ void watch_for_sound(void*, Uint8* stream, int len)
     }
 }
 
-// play_sound to the first sample that is not silent in the mixed output.
+// A cue asked for to the first sample that is not silent in the mixed output.
 Row bench_cue_onset(int runs)
 {
-    Row row{QStringLiteral("cue onset: play_sound to sound"),
+    Row row{QStringLiteral("cue onset: cue asked for to sound"),
             QStringLiteral("ms"),
             {},
             QStringLiteral("within 15 ms")};

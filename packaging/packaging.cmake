@@ -1,5 +1,6 @@
-# Install layout and the Debian package. The installed program finds its cues in
-# ${CMAKE_INSTALL_DATADIR}/velundra next to its bin directory, so both must stay relative.
+# Install layout and the Debian package. The installed program finds its cues and the phones'
+# page in ${CMAKE_INSTALL_DATADIR}/velundra next to its bin directory, so both must stay
+# relative.
 include(GNUInstallDirs)
 
 set(VELUNDRA_APP_ID org.velundra.Velundra)

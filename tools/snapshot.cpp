@@ -1,7 +1,6 @@
 // Starts the real application with scripted answers to the setup dialogs, plays a few short
 // scenes and saves a picture of each window: the README's screenshots. With "check" it renders
 // the scenes again and compares them with the saved pictures, so that they stay current.
-#include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "support/fakes.h"
 
