@@ -6,6 +6,7 @@
 #include "screens/style.h"
 #include "sound/cue_player.h"
 #include "support/fakes.h"
+#include "support/question_files.h"
 #if VELUNDRA_PHONES
 #include "buzzers/phones.h"
 #include "quiz/press_order.h"
@@ -19,8 +20,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -138,6 +139,15 @@ QColor panel_colour(QWidget* panel)
 // the buzz, the cue) is not part of the figure.
 class PaintWatch final : public QObject {
 public:
+    explicit PaintWatch(QWidget* watched)
+        : watched_(watched)
+    {
+        watched_->installEventFilter(this);
+    }
+    ~PaintWatch() override { watched_->removeEventFilter(this); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
@@ -146,8 +156,22 @@ public:
         }
         return false;
     }
+    // Turns the event loop without pausing, so that no sleep is in the figure, until the widget
+    // has been painted again since paints_before; false after ms without.
+    bool painted_since(int paints_before, int ms = 1000) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (paints == paints_before && waited.elapsed() < ms)
+            QCoreApplication::processEvents();
+        return paints != paints_before;
+    }
+
     int paints = 0;
     Clock::time_point painted_at{};
+
+private:
+    QWidget* watched_;
 };
 
 // The score label of a team's audience panel, which is painted after the panel's own background.
@@ -180,15 +204,9 @@ std::optional<double> key_buzz(QMainWindow* control, QWidget* panel, PaintWatch&
     } else {
         QTest::keyClick(control->windowHandle(), Qt::Key_1);
     }
-    QElapsedTimer waited;
-    waited.start();
-    do
-        QCoreApplication::processEvents();
-    while (watch.paints == paints_before && waited.elapsed() < 1000);
-    const auto end = watch.painted_at;
-    if (watch.paints == paints_before || panel_colour(panel) != style::COLOR_ACTIVE)
+    if (!watch.painted_since(paints_before) || panel_colour(panel) != style::COLOR_ACTIVE)
         return std::nullopt;
-    return ms_between(start, end);
+    return ms_between(start, watch.painted_at);
 }
 
 bool exposed(AppFixture& running)
@@ -211,14 +229,12 @@ Row bench_buzz(int runs, bool write_due)
     auto running = std::make_unique<AppFixture>(team_names(3), nullptr, &cues);
     if (!exposed(*running)) return row;
     QWidget* panel = running->ui.display_frames.at(0);
-    PaintWatch watch;
-    score_of(panel)->installEventFilter(&watch);
+    PaintWatch watch(score_of(panel));
     for (int i = 0; i < runs; ++i) {
         if (write_due) running->app->recovery()->save(running->quiz().snapshot());
         if (const auto ms = key_buzz(running->ui.root, panel, watch, false))
             row.values.push_back(*ms);
     }
-    score_of(panel)->removeEventFilter(&watch);
     return row;
 }
 
@@ -250,13 +266,9 @@ std::vector<Row> bench_controller_buzz(int runs)
     auto running = std::make_unique<AppFixture>(team_names(3), nullptr, &cues);
     if (!running->controllers().running()) return {pressed, delivered};
     VirtualPad pad(running->controllers());
-    QMainWindow* control = running->ui.root;
-    if (!QTest::qWaitForWindowExposed(control) ||
-        !QTest::qWaitForWindowExposed(running->ui.display_window))
-        return {pressed, delivered};
+    if (!exposed(*running)) return {pressed, delivered};
     QWidget* panel = running->ui.display_frames.at(0);
-    PaintWatch watch;
-    score_of(panel)->installEventFilter(&watch);
+    PaintWatch watch(score_of(panel));
     SDL_AddEventWatch(watch_presses, nullptr);
     const QColor yellow = style::COLOR_ACTIVE;
     for (int i = 0; i < runs; ++i) {
@@ -272,16 +284,14 @@ std::vector<Row> bench_controller_buzz(int runs)
         delivered_ticks.store(0);
         const auto start = Clock::now();
         pad.press(0, false);
-        for (int tries = 0; watch.paints == paints_before && tries < 1000000; ++tries)
-            QCoreApplication::processEvents();
+        const bool painted = watch.painted_since(paints_before);
         const auto end = watch.painted_at;
         const Clock::time_point sdl{Clock::duration{delivered_ticks.load()}};
-        if (watch.paints == paints_before || panel_colour(panel) != yellow) continue;
+        if (!painted || panel_colour(panel) != yellow) continue;
         pressed.values.push_back(ms_between(start, end));
         if (sdl.time_since_epoch().count()) delivered.values.push_back(ms_between(sdl, end));
     }
     SDL_DelEventWatch(watch_presses, nullptr);
-    score_of(panel)->removeEventFilter(&watch);
     return {pressed, delivered};
 }
 
@@ -509,23 +519,17 @@ Row bench_phone_buzz(int runs)
     PhoneFleet fleet(on.phones.port(), {{on.phones.token(0)}});
     if (!fleet.wait_synced()) return row;
     QWidget* panel = on.running.ui.display_frames.at(0);
-    PaintWatch watch;
-    score_of(panel)->installEventFilter(&watch);
+    PaintWatch watch(score_of(panel));
     for (int i = 0; i < runs; ++i) {
         on.running.quiz().reset_buzzer();
         QTest::qWait(20);
         const int paints_before = watch.paints;
         fleet.press(0);
-        QElapsedTimer waited;
-        waited.start();
-        while (watch.paints == paints_before && waited.elapsed() < 1000)
-            QCoreApplication::processEvents();
-        const auto end = watch.painted_at;
+        const bool painted = watch.painted_since(paints_before);
         const Clock::time_point made{Clock::duration{fleet.made[0].load()}};
-        if (watch.paints != paints_before && panel_colour(panel) == style::COLOR_ACTIVE)
-            row.values.push_back(ms_between(made, end));
+        if (painted && panel_colour(panel) == style::COLOR_ACTIVE)
+            row.values.push_back(ms_between(made, watch.painted_at));
     }
-    score_of(panel)->removeEventFilter(&watch);
     return row;
 }
 
@@ -627,8 +631,7 @@ std::vector<Row> bench_phone_load(int phone_count, int seconds)
                      [&] { ++dropped; });
     QWidget* panel = on.running.ui.display_frames.at(0);
     QMainWindow* control = on.running.ui.root;
-    PaintWatch watch;
-    score_of(panel)->installEventFilter(&watch);
+    PaintWatch watch(score_of(panel));
     int keys = 0;
     auto time_keys = [&](Row& row, const std::function<bool()>& go_on) {
         while (go_on()) {
@@ -653,7 +656,6 @@ std::vector<Row> bench_phone_load(int phone_count, int seconds)
     (void)QTest::qWaitFor(
         [&] { return on.phones.counts().presses + on.phones.counts().dropped >= sent; }, 5000);
     QTest::qWait(200);
-    score_of(panel)->removeEventFilter(&watch);
     lost.values.push_back(sent - (forwarded + dropped - keys) - on.phones.counts().dropped);
     lost.target = QStringLiteral("0 of %1").arg(sent);
     fleet.reset();
@@ -764,13 +766,11 @@ Row bench_countdown(int seconds, int runs)
 
 QByteArray generated_bank(int count)
 {
-    QJsonArray entries;
+    QList<Question> questions;
     for (int i = 1; i <= count; ++i)
-        entries.append(
-            QJsonObject{{QStringLiteral("tanya"),
-                         QStringLiteral("Pertanyaan nomor %1: berapakah %1 ditambah %1?").arg(i)},
-                        {QStringLiteral("jawab"), QString::number(2 * i)}});
-    return QJsonDocument(entries).toJson(QJsonDocument::Indented);
+        questions.append({QStringLiteral("Pertanyaan nomor %1: berapakah %1 ditambah %1?").arg(i),
+                          QString::number(2 * i)});
+    return bank_of(questions);
 }
 
 Row bench_load(int questions, int runs)
@@ -781,9 +781,7 @@ Row bench_load(int questions, int runs)
             QStringLiteral("within 300 ms")};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("soal.json"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(generated_bank(questions)) < 0) return row;
-    file.close();
+    if (!write_file(path, generated_bank(questions))) return row;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
         const QList<Question> loaded = read_questions(path);
@@ -810,8 +808,7 @@ Row bench_huge_question(int runs)
     running->quiz().set_questions({{huge, QStringLiteral("-")}});
     for (int turn = 0; turn < 10; ++turn)
         QCoreApplication::processEvents();
-    PaintWatch watch;
-    question->installEventFilter(&watch);
+    PaintWatch watch(question);
     for (int i = 0; i < runs; ++i) {
         running->quiz().hide_all_question();
         for (int turn = 0; turn < 10; ++turn)
@@ -819,13 +816,11 @@ Row bench_huge_question(int runs)
         const int paints_before = watch.paints;
         const auto start = Clock::now();
         running->quiz().show_question();
-        for (int tries = 0; watch.paints == paints_before && tries < 100000; ++tries)
-            QCoreApplication::processEvents();
+        const bool painted = watch.painted_since(paints_before);
         const auto end = Clock::now();
-        if (watch.paints != paints_before && question->text().endsWith(QChar(0x2026)))
+        if (painted && question->text().endsWith(QChar(0x2026)))
             row.values.push_back(ms_between(start, end));
     }
-    question->removeEventFilter(&watch);
     return row;
 }
 
@@ -864,32 +859,25 @@ Row bench_ten_teams(int runs)
         names << QStringLiteral("SMA Negeri %1 Harapan Bangsa Nusantara").arg(i);
     auto running = std::make_unique<AppFixture>(names);
     QMainWindow* control = running->ui.root;
-    QWidget* audience = running->ui.display_window;
-    if (!QTest::qWaitForWindowExposed(control) || !QTest::qWaitForWindowExposed(audience))
-        return row;
+    if (!exposed(*running)) return row;
     for (int turn = 0; turn < 10; ++turn)
         QCoreApplication::processEvents();
     if (!control->screen()->availableGeometry().contains(control->frameGeometry())) {
         row.target += QStringLiteral(" (the panel does not fit its screen)");
         return row;
     }
-    PaintWatch control_paints;
-    PaintWatch audience_paints;
     QLabel* control_score = running->ui.score_labels_control[0];
     QLabel* audience_score = running->ui.display_labels_score[0];
-    control_score->installEventFilter(&control_paints);
-    audience_score->installEventFilter(&audience_paints);
+    PaintWatch control_paints(control_score);
+    PaintWatch audience_paints(audience_score);
     for (int i = 0; i < runs; ++i) {
         const Score score = i % 2 ? 0 : SCORE_LIMIT;
         const int control_before = control_paints.paints;
         const int audience_before = audience_paints.paints;
         const auto start = Clock::now();
         running->quiz().set_score(0, score);
-        for (int tries = 0; (control_paints.paints == control_before ||
-                             audience_paints.paints == audience_before) &&
-                            tries < 100000;
-             ++tries)
-            QCoreApplication::processEvents();
+        (void)control_paints.painted_since(control_before);
+        (void)audience_paints.painted_since(audience_before);
         // The layout may take a few more turns to settle the new widths.
         for (int turn = 0; turn < 6; ++turn)
             QCoreApplication::processEvents();
@@ -900,9 +888,26 @@ Row bench_ten_teams(int runs)
                 audience_score->contentsRect().width())
             row.values.push_back(ms_between(start, end));
     }
-    control_score->removeEventFilter(&control_paints);
-    audience_score->removeEventFilter(&audience_paints);
     return row;
+}
+
+// This program run again with the arguments, in an empty working directory: the numbers it
+// printed on lines "key number", by key. Nothing when it did not end within timeout_ms.
+QHash<QByteArray, std::vector<double>> child_report(const QString& program,
+                                                    const QStringList& arguments, int timeout_ms)
+{
+    QTemporaryDir dir;
+    QProcess child;
+    child.setWorkingDirectory(dir.path());
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, arguments);
+    QHash<QByteArray, std::vector<double>> report;
+    if (!child.waitForFinished(timeout_ms)) return report;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const qsizetype blank = line.indexOf(' ');
+        if (blank > 0) report[line.left(blank)].push_back(line.mid(blank + 1).toDouble());
+    }
+    return report;
 }
 
 // This program again, in its start-up mode, in a directory with a small question bank.
@@ -913,9 +918,7 @@ Row bench_startup(const QString& program, int runs)
             {},
             QStringLiteral("within 250 ms")};
     QTemporaryDir dir;
-    QFile bank(dir.filePath(QStringLiteral("soal.json")));
-    if (!bank.open(QIODevice::WriteOnly) || bank.write(generated_bank(16)) < 0) return row;
-    bank.close();
+    if (!write_file(dir.filePath(QStringLiteral("soal.json")), generated_bank(16))) return row;
     for (int i = 0; i < runs; ++i) {
         QProcess child;
         child.setWorkingDirectory(dir.path());
@@ -972,14 +975,10 @@ std::vector<Row> bench_memory(const QString& program, int cues_total)
                     QStringLiteral("KiB"),
                     {},
                     QStringLiteral("flat")};
-    QTemporaryDir dir;
-    QProcess child;
-    child.setWorkingDirectory(dir.path());
-    child.start(program, {QString::fromLatin1(CHILD_MEMORY), QString::number(cues_total)});
-    if (!child.waitForFinished(120000)) return {after_start, during_cues};
-    std::vector<double> sizes;
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
-        if (line.startsWith("resident ")) sizes.push_back(line.mid(9).toDouble());
+    const std::vector<double> sizes =
+        child_report(program, {QString::fromLatin1(CHILD_MEMORY), QString::number(cues_total)},
+                     120000)
+            .value("resident");
     if (sizes.empty()) return {after_start, during_cues};
     after_start.values.push_back(sizes.front());
     during_cues.values.assign(sizes.begin() + 1, sizes.end());
@@ -1142,12 +1141,8 @@ Row bench_sdl_wait(const QString& program)
             QStringLiteral("%"),
             {},
             QStringLiteral("-")};
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(program, {QString::fromLatin1(CHILD_SDL_WAIT)});
-    if (!child.waitForFinished(60000)) return row;
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
-        if (line.startsWith("cpu_sdl_wait ")) row.values.push_back(line.mid(13).toDouble());
+    row.values =
+        child_report(program, {QString::fromLatin1(CHILD_SDL_WAIT)}, 60000).value("cpu_sdl_wait");
     return row;
 }
 
@@ -1163,17 +1158,10 @@ std::vector<Row> bench_idle(const QString& program)
                QStringLiteral("-")};
     Row sound{
         QStringLiteral("idle CPU: sound thread"), QStringLiteral("%"), {}, QStringLiteral("-")};
-    QTemporaryDir dir;
-    QProcess child;
-    child.setWorkingDirectory(dir.path());
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(program, {QString::fromLatin1(CHILD_IDLE)});
-    if (!child.waitForFinished(60000)) return {whole, reader, sound};
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("cpu_program ")) whole.values.push_back(line.mid(12).toDouble());
-        if (line.startsWith("cpu_reader ")) reader.values.push_back(line.mid(11).toDouble());
-        if (line.startsWith("cpu_sound ")) sound.values.push_back(line.mid(10).toDouble());
-    }
+    const auto report = child_report(program, {QString::fromLatin1(CHILD_IDLE)}, 60000);
+    whole.values = report.value("cpu_program");
+    reader.values = report.value("cpu_reader");
+    sound.values = report.value("cpu_sound");
     return {whole, reader, sound};
 }
 
@@ -1191,18 +1179,10 @@ int main(int argc, char* argv[])
     qInstallMessageHandler(drop_notes);
     // A tool, not the program: it runs without a display or a sound card unless told otherwise.
     // Qt's offscreen platform shows one screen of 800 x 800 unless told otherwise; the benchmark
-    // runs on a Full HD one, in this process and in the children it starts.
-    QTemporaryDir screen_dir;
+    // runs on the tests' Full HD one, in this process and in the children it starts.
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform.isEmpty() || platform == "offscreen") {
-        const QString config = screen_dir.filePath(QStringLiteral("screen.json"));
-        QFile screen(config);
-        if (screen.open(QIODevice::WriteOnly))
-            screen.write(R"({"screens": [{"name": "full_hd", "x": 0, "y": 0, "width": 1920,)"
-                         R"( "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-        screen.close();
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
-    }
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + VELUNDRA_BENCH_SCREEN);
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
 
     bool long_countdown = false;
