@@ -8,6 +8,7 @@
 #include "screens/style.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/keys.h"
 #include "support/stderr_capture.h"
 #include "support/virtual_pad.h"
 
@@ -29,42 +30,12 @@
 
 namespace {
 
-void activate(QWidget* window)
-{
-    window->activateWindow();
-    QVERIFY(QTest::qWaitFor(
-        [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
-}
-
-// Keys go to the window that has the focus, as a real keyboard's would.
-void type(const QString& keys)
-{
-    QWindow* target = QGuiApplication::focusWindow();
-    QVERIFY(target);
-    for (const QChar c : keys)
-        QTest::keyClick(target, c == QLatin1Char(' ')
-                                    ? Qt::Key_Space
-                                    : static_cast<Qt::Key>(Qt::Key_0 + c.digitValue()));
-}
-
-int buzzes(const AppFixture& f)
-{
-    return f.cues.played.count(QStringLiteral("buzzer.wav"));
-}
-
 // The yellow panel is the one that buzzed, and no other is.
 void verify_lit(AppFixture& f, int team)
 {
     QCOMPARE(f.quiz().buzzed_team(), team);
     for (int i = 0; i < f.quiz().team_count(); ++i)
         QCOMPARE(background_of(f.ui.display_frames[i]) == QColor(style::COLOR_ACTIVE), i == team);
-}
-
-QString status_line(const AppFixture& f)
-{
-    auto* label = f.ui.root->findChild<QLabel*>(
-        QStringLiteral("status_%1").arg(int(ControlPanel::Status::Controllers)));
-    return label && label->isVisibleTo(f.ui.root) ? label->text() : QString();
 }
 
 // The team each button buzzes, with a reset after each press.
@@ -171,10 +142,10 @@ private slots:
         // Locked: another button, or a key, is refused.
         pad.click(0);
         activate(f.ui.root);
-        type("2");
+        press("2");
         verify_lit(f, 2);
         QCOMPARE(buzzes(f), 1);
-        type(" ");
+        press(" ");
         pad.click(0);
         verify_lit(f, 0);
     }
@@ -216,14 +187,14 @@ private slots:
         VirtualPad pad(f.controllers());
         activate(f.ui.root);
         if (order == QLatin1String("key first")) {
-            type("2");
+            press("2");
             pad.press(0);
         } else if (order == QLatin1String("controller first")) {
             pad.press(0);
-            type("2");
+            press("2");
         } else {
             pad.press(0, false);
-            type("2");
+            press("2");
             QVERIFY(f.controllers().catch_up());
         }
         verify_lit(f, lit);
@@ -261,7 +232,8 @@ private slots:
         QCOMPARE(f.controllers().connected().size(), 2);
         QCOMPARE(f.controllers().connected()[0].info.guid,
                  f.controllers().connected()[1].info.guid);
-        QCOMPARE(status_line(f), QStringLiteral("Bel: 2 pengontrol"));
+        QCOMPARE(f.ui.status(ControlPanel::Status::Controllers),
+                 QStringLiteral("Bel: 2 pengontrol"));
 
         QPointer<BuzzerDialog> dialog = open_setup(f);
         QVERIFY(dialog);
@@ -294,7 +266,7 @@ private slots:
         QCOMPARE(row(dialog, 0), QStringLiteral("-"));
         QCOMPARE(row(dialog, 1), QStringLiteral("Virtual Arcade Stick, tombol 6"));
         // Nobody buzzed, and the digits typed here do nothing either.
-        type("3 ");
+        press("3 ");
         QVERIFY(!f.quiz().buzzer_locked());
         QCOMPARE(buzzes(f), 0);
         key_in(dialog, Qt::Key_Escape); // keep team 3's
@@ -314,9 +286,9 @@ private slots:
 
         // Afterwards the digits buzz, and the controller too.
         activate(f.ui.root);
-        type("1");
+        press("1");
         verify_lit(f, 0);
-        type(" ");
+        press(" ");
         pad.click(5);
         verify_lit(f, 1);
     }
@@ -344,19 +316,22 @@ private slots:
     {
         AppFixture f(team_names(3));
         auto pad = std::make_unique<VirtualPad>(f.controllers());
-        QCOMPARE(status_line(f), QStringLiteral("Bel: 1 pengontrol"));
+        QCOMPARE(f.ui.status(ControlPanel::Status::Controllers),
+                 QStringLiteral("Bel: 1 pengontrol"));
         pad->press(2);
         verify_lit(f, 2);
         pad->unplug();
-        QCOMPARE(status_line(f), QStringLiteral("Bel: tidak ada pengontrol"));
+        QCOMPARE(f.ui.status(ControlPanel::Status::Controllers),
+                 QStringLiteral("Bel: tidak ada pengontrol"));
         verify_lit(f, 2);
         // The keyboard goes on as before.
         activate(f.ui.root);
-        type(" 1");
+        press(" 1");
         verify_lit(f, 0);
-        type(" ");
+        press(" ");
         pad->plug();
-        QCOMPARE(status_line(f), QStringLiteral("Bel: 1 pengontrol"));
+        QCOMPARE(f.ui.status(ControlPanel::Status::Controllers),
+                 QStringLiteral("Bel: 1 pengontrol"));
         pad->click(2);
         verify_lit(f, 2);
         QCOMPARE(buzzes(f), 3);
@@ -376,7 +351,8 @@ private slots:
         QCOMPARE(prompt(dialog), QStringLiteral("Tekan bel untuk Team 2"));
         b.click(1);
         QVERIFY(closed(dialog));
-        QCOMPARE(status_line(f), QStringLiteral("Bel: 1 pengontrol"));
+        QCOMPARE(f.ui.status(ControlPanel::Status::Controllers),
+                 QStringLiteral("Bel: 1 pengontrol"));
 
         a.plug();
         QCOMPARE(teams_of_buttons(f, a, 4), (QList<int>{-1, -1, -1, 0}));
@@ -473,21 +449,19 @@ private slots:
             key_in(dialog, Qt::Key_Escape);
         QVERIFY(closed(dialog));
         QVERIFY(f.controllers().map().zero_setup());
-        QVERIFY(QTest::qWaitFor(
-            [&] { return QGuiApplication::focusWindow() == f.ui.root->windowHandle(); }));
-        type("2");
+        QVERIFY(wait_for_keys(f.ui.root));
+        press("2");
         verify_lit(f, 1);
 
         // The menu opened with the mouse and closed again leaves the keys with the buzzers.
-        type(" ");
+        press(" ");
         QMenuBar* bar = f.ui.root->menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bel->menuAction()).center());
         QVERIFY(QTest::qWaitFor([bel] { return bel->isVisible(); }));
         QTest::keyClick(bel, Qt::Key_Escape);
         QVERIFY(QTest::qWaitFor([bel] { return !bel->isVisible(); }));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return QGuiApplication::focusWindow() == f.ui.root->windowHandle(); }));
-        type("3");
+        QVERIFY(wait_for_keys(f.ui.root));
+        press("3");
         verify_lit(f, 2);
     }
 
@@ -512,10 +486,11 @@ private slots:
                      .first()
                      .contains(QStringLiteral("no joysticks here")),
                  qPrintable(errors.join(QLatin1Char('\n'))));
-        QTRY_COMPARE(status_line(*f), QStringLiteral("Bel: tidak ada pengontrol"));
+        QTRY_COMPARE(f->ui.status(ControlPanel::Status::Controllers),
+                     QStringLiteral("Bel: tidak ada pengontrol"));
         QVERIFY(f->controllers().catch_up());
         activate(f->ui.root);
-        type("3");
+        press("3");
         verify_lit(*f, 2);
         // The dialog still opens, and closes, with nothing to read.
         QPointer<BuzzerDialog> dialog = open_setup(*f);

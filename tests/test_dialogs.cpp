@@ -1,4 +1,5 @@
 #include "screens/dialogs.h"
+#include "support/fakes.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -67,13 +68,6 @@ std::function<void(QWidget*)> cancel()
     return [](QWidget* dialog) {
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     };
-}
-
-QPushButton* button_named(QWidget* root, const QString& text)
-{
-    for (QPushButton* button : root->findChildren<QPushButton*>())
-        if (button->text() == text) return button;
-    return nullptr;
 }
 
 } // namespace

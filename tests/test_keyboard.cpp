@@ -3,6 +3,7 @@
 #include "screens/style.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/keys.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -16,40 +17,10 @@
 
 namespace {
 
-Qt::Key key_for(QChar c)
-{
-    if (c == QLatin1Char(' ')) return Qt::Key_Space;
-    if (c == QLatin1Char('\n')) return Qt::Key_Return;
-    return static_cast<Qt::Key>(Qt::Key_0 + c.digitValue());
-}
-
-void activate(QWidget* window)
-{
-    window->activateWindow();
-    // Not qWaitForWindowActive: it also counts a window whose transient parent has the focus.
-    QVERIFY(QTest::qWaitFor(
-        [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
-}
-
-// Keys go where a real keyboard's would: to the window that has the focus, and inside it to
-// the widget that has the keyboard focus.
-void press(const QString& keys, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWindow* target = QGuiApplication::focusWindow();
-    QVERIFY(target);
-    for (const QChar c : keys)
-        QTest::keyClick(target, key_for(c), modifiers);
-}
-
 void press_on(QWidget* window, const QString& keys)
 {
     for (const QChar c : keys)
         QTest::keyClick(window->windowHandle(), key_for(c));
-}
-
-int buzzes(const AppFixture& f)
-{
-    return f.cues.played.count(QStringLiteral("buzzer.wav"));
 }
 
 // Every audience panel, and every widget directly inside it, shows its team colour except the
@@ -71,19 +42,6 @@ void verify_panels(AppFixture& f, int lit)
     }
 }
 
-QString field_text(QWidget* field)
-{
-    if (auto* line = qobject_cast<QLineEdit*>(field)) return line->text();
-    return static_cast<QPlainTextEdit*>(field)->toPlainText();
-}
-
-QWidget* field_named(const Ui& ui, const QString& name)
-{
-    if (name == QLatin1String("countdown entry")) return ui.entry_timer;
-    if (name == QLatin1String("caption entry")) return ui.entry_info;
-    return ui.txt_q_operator;
-}
-
 } // namespace
 
 class KeyboardTest : public QObject {
@@ -97,8 +55,7 @@ private slots:
         AppFixture f(team_names(3));
         QVERIFY(f.started);
         // The audience window opens last, yet the keyboard starts on the control panel.
-        QVERIFY(QTest::qWaitFor(
-            [&] { return QGuiApplication::focusWindow() == f.ui.root->windowHandle(); }));
+        QVERIFY(wait_for_keys(f.ui.root));
         QVERIFY(QTest::qWaitForWindowExposed(f.ui.root));
         press("2");
         QCOMPARE(f.quiz().buzzed_team(), 1);

@@ -1,6 +1,7 @@
 #include "screens/control_panel.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/keys.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -17,21 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-void activate(QWidget* window)
-{
-    window->activateWindow();
-    QVERIFY(QTest::qWaitFor(
-        [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
-}
-
-// A key as the keyboard gives it: to the window that has the focus, through its shortcuts.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWindow* target = QGuiApplication::focusWindow();
-    QVERIFY(target);
-    QTest::keyClick(target, key, modifiers);
-}
 
 // A digit key with the window system's own time of the press, in milliseconds.
 void press_at(AppFixture& f, int digit, quint64 ms)
@@ -105,29 +91,9 @@ bool readable(QLabel* label)
            label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(shown);
 }
 
-QAction* action_named(AppFixture& f, const char* name)
-{
-    auto* action = f.ui.root->findChild<QAction*>(QString::fromLatin1(name));
-    if (!action) qFatal("no action %s", name);
-    return action;
-}
-
 QMenu* sunting(AppFixture& f)
 {
     return f.app->control_panel()->menu(ControlPanel::Menu::Sunting);
-}
-
-QWidget* field_named(const Ui& ui, const QString& name)
-{
-    if (name == QLatin1String("countdown entry")) return ui.entry_timer;
-    if (name == QLatin1String("caption entry")) return ui.entry_info;
-    return ui.txt_q_operator;
-}
-
-QString field_text(QWidget* field)
-{
-    if (auto* line = qobject_cast<QLineEdit*>(field)) return line->text();
-    return static_cast<QPlainTextEdit*>(field)->toPlainText();
 }
 
 } // namespace
@@ -268,8 +234,8 @@ private slots:
             {QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gamma %1 %3")});
         activate(f.ui.root);
         QLabel* last = f.ui.lbl_last_control;
-        QAction* undo = action_named(f, "act_undo");
-        QAction* redo = action_named(f, "act_redo");
+        QAction* undo = f.ui.action("act_undo");
+        QAction* redo = f.ui.action("act_redo");
         QCOMPARE(sunting(f)->actions(), (QList<QAction*>{undo, redo}));
         QCOMPARE(undo->text(), QStringLiteral("Urungkan"));
         QCOMPARE(redo->text(), QStringLiteral("Ulangi"));
@@ -327,7 +293,7 @@ private slots:
         QTest::mouseClick(bar, Qt::LeftButton, {},
                           bar->actionGeometry(menu->menuAction()).center());
         QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }));
-        QAction* undo = action_named(f, "act_undo");
+        QAction* undo = f.ui.action("act_undo");
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(undo).center());
         QVERIFY(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
         QCOMPARE(f.quiz().team(0).score, Score{0});

@@ -21,10 +21,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
-#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebSocket>
 #include <QtTest>
@@ -214,13 +212,6 @@ struct App : AppFixture {
     }
 };
 
-QAction* action(AppFixture& f, const char* name)
-{
-    auto* found = f.ui.root->findChild<QAction*>(QString::fromLatin1(name));
-    if (!found) qFatal("no action %s", name);
-    return found;
-}
-
 // The program's phone service on loopback, started as the operator starts it.
 struct Running {
     explicit Running(const QStringList& names = NAMES,
@@ -253,8 +244,7 @@ private slots:
     void initTestCase()
     {
         VelundraApp::prepare_toolkit();
-        // The operator's own settings stay untouched.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir_.path());
+        // From the menu, the phones start on any free port.
         PhoneMenu::save_port(0);
     }
 
@@ -589,10 +579,10 @@ private slots:
         QVERIFY(other.listen(QHostAddress::LocalHost, 0));
         PhoneMenu::save_port(other.serverPort());
         App f(NAMES);
-        action(f, "action_phones")->trigger();
+        f.ui.action("action_phones")->trigger();
         PhoneMenu::save_port(0);
         QVERIFY(!f.app->phones()->running());
-        QVERIFY(!action(f, "action_phones")->isChecked());
+        QVERIFY(!f.ui.action("action_phones")->isChecked());
         QCOMPARE(f.dialogs.warnings().size(), 1);
         QCOMPARE(f.dialogs.warnings()[0].title, QStringLiteral("Bel HP"));
         QCOMPARE(f.dialogs.warnings()[0].prompt,
@@ -603,12 +593,12 @@ private slots:
     void the_port_is_the_operators_to_choose()
     {
         App f(NAMES);
-        action(f, "action_phones")->trigger();
+        f.ui.action("action_phones")->trigger();
         QVERIFY(f.app->phones()->running());
-        action(f, "action_show_qr")->trigger();
+        f.ui.action("action_show_qr")->trigger();
         const quint16 chosen = free_port();
         f.dialogs.answer_integer(chosen);
-        action(f, "action_phone_port")->trigger();
+        f.ui.action("action_phone_port")->trigger();
         const ScriptedDialogs::Asked& asked = f.dialogs.asked.last();
         QCOMPARE(asked.title, QStringLiteral("Bel HP"));
         QCOMPARE(asked.minimum, std::optional<std::int64_t>(1024));
@@ -618,13 +608,13 @@ private slots:
         QCOMPARE(f.app->phones()->port(), chosen);
         QVERIFY(f.app->phones()->link(0).contains(QStringLiteral(":%1/").arg(chosen)));
         // The codes on the audience window follow the new links.
-        QVERIFY(action(f, "action_show_qr")->isChecked());
+        QVERIFY(f.ui.action("action_show_qr")->isChecked());
         auto* join = f.ui.display_window->findChild<QWidget*>(QStringLiteral("join_screen"));
         QVERIFY(join && join->isVisible());
         QCOMPARE(join->findChild<QLabel*>(QStringLiteral("join_link"))->text(),
                  f.app->phones()->link(0));
         // Cancelled: nothing changes.
-        action(f, "action_phone_port")->trigger();
+        f.ui.action("action_phone_port")->trigger();
         QCOMPARE(PhoneMenu::saved_port(), chosen);
         PhoneMenu::save_port(0);
     }
@@ -827,9 +817,9 @@ private slots:
         // Below the controllers' entry.
         QCOMPARE(texts, (QStringList{"Atur Bel…", "Bel HP", "Tampilkan QR", "Tautan Baru",
                                      "Port Bel HP…"}));
-        QAction* phones = action(f, "action_phones");
-        QAction* qr = action(f, "action_show_qr");
-        QAction* links = action(f, "action_new_links");
+        QAction* phones = f.ui.action("action_phones");
+        QAction* qr = f.ui.action("action_show_qr");
+        QAction* links = f.ui.action("action_new_links");
         QCOMPARE(phones->shortcut(), QKeySequence(Qt::Key_F3));
         QCOMPARE(qr->shortcut(), QKeySequence(Qt::Key_F4));
         QVERIFY(phones->isCheckable() && qr->isCheckable());
@@ -934,8 +924,6 @@ private:
             QCOMPARE(image.pixelColor(4, 4), QColor(style::BLACK)); // a finder pattern's corner
         }
     }
-
-    QTemporaryDir settings_dir_;
 };
 
 QTEST_MAIN(PhonesTest)

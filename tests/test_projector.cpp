@@ -2,6 +2,7 @@
 #include "screens/control_panel.h"
 #include "screens/fit_label.h"
 #include "support/fakes.h"
+#include "support/keys.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -63,22 +64,10 @@ QAction* action(const ControlPanel& panel, const QString& menu, const QString& t
     return nullptr;
 }
 
-bool keys_on(QWidget* window)
-{
-    return QGuiApplication::focusWindow() == window->windowHandle();
-}
-
-void press(Qt::Key key)
-{
-    QWindow* target = QGuiApplication::focusWindow();
-    QVERIFY(target);
-    QTest::keyClick(target, key);
-}
-
 // The keyboard is still the buzzers': a digit buzzes, and the space resets.
 void digit_buzzes(AppFixture& f, Qt::Key digit)
 {
-    QVERIFY(keys_on(f.ui.root));
+    QVERIFY(has_keys(f.ui.root));
     press(digit);
     QCOMPARE(f.quiz().buzzed_team(), digit - Qt::Key_1);
     press(Qt::Key_Space);
@@ -116,7 +105,7 @@ struct Hall {
         full = action(panel, QStringLiteral("Tampilan"), QStringLiteral("Layar Penuh"));
         next = action(panel, QStringLiteral("Tampilan"), QStringLiteral("Pindah Layar"));
         if (!full || !next) qFatal("no Tampilan menu");
-        if (!QTest::qWaitFor([&] { return keys_on(f.ui.root); })) qFatal("no keys");
+        if (!wait_for_keys(f.ui.root)) qFatal("no keys");
     }
     AppFixture f;
     AudienceWindow* audience = nullptr;

@@ -236,7 +236,6 @@ private slots:
         QCOMPARE(lines_of(parse_questions(bytes)), lines_of(THREE));
     }
 
-    // That some question is long enough to wrap needs the audience font: test_questions checks it.
     void broken_json_says_where_the_reader_stopped_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -278,6 +277,7 @@ private slots:
         QCOMPARE(load_question_file(path).bank().size(), 1);
     }
 
+    // That some question is long enough to wrap needs the audience font: test_questions checks it.
     void sample_bank_is_a_clean_list_with_every_kind_of_question()
     {
         QFile file(QStringLiteral(VELUNDRA_SOURCE_DIR "/examples/soal.json"));

@@ -3,6 +3,7 @@
 #include "screens/style.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/keys.h"
 #include "support/question_files.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -57,30 +57,8 @@ const QList<Question> FIVE{
     {QStringLiteral("Gunung tertinggi di Jawa?"), QStringLiteral("Semeru")},
 };
 
-void wait_for_keys(QWidget* window)
-{
-    QVERIFY(QTest::qWaitFor(
-        [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
-}
-
 // A comma missing between two questions: the reader stops at the second one's brace.
 const QByteArray BROKEN("[\n  {\"tanya\": \"a\", \"jawab\": \"b\"}\n  {\"tanya\": \"c\"}\n]");
-
-// Keys as the operator's keyboard sends them, to the window that has the keyboard.
-void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWindow* target = QGuiApplication::focusWindow();
-    QVERIFY(target);
-    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
-}
-
-QStringList texts_of(const QList<Question>& questions)
-{
-    QStringList texts;
-    for (const Question& q : questions)
-        texts << q.tanya + QStringLiteral(" => ") + q.jawab;
-    return texts;
-}
 
 QString warned(const char* notice)
 {
@@ -361,7 +339,7 @@ private slots:
         else
             QVERIFY(write_file(QStringLiteral("soal.json"), again));
 
-        wait_for_keys(ui.root);
+        QVERIFY(wait_for_keys(ui.root));
         press(Qt::Key_F5);
 
         QCOMPARE(ui.lbl_q_counter->text(), counter);
@@ -379,7 +357,7 @@ private slots:
             QCOMPARE(dialogs[0].kind, QStringLiteral("warn"));
             QCOMPARE(dialogs[0].title, QStringLiteral("Muat Ulang Soal"));
             QCOMPARE(dialogs[0].prompt, warning);
-            QCOMPARE(texts_of(quiz.questions()), texts_of(THREE));
+            QCOMPARE(lines_of(quiz.questions()), lines_of(THREE));
         }
         QCOMPARE(q.fixture.cues.played, QStringList{});
         // The keyboard stayed with the buzzers.
@@ -399,7 +377,7 @@ private slots:
         QVERIFY(write_file(other, bank_of(FIVE)));
         QVERIFY(write_file(broken, BROKEN));
         quiz.next_question();
-        wait_for_keys(ui.root);
+        QVERIFY(wait_for_keys(ui.root));
 
         // Cancelled: nothing changes.
         dialogs.cancel();
@@ -409,7 +387,7 @@ private slots:
         QCOMPARE(dialogs.asked.last().buttons, QStringList{"Berkas JSON (*.json)"});
         // It starts where the file in use is.
         QCOMPARE(dialogs.asked.last().prompt, QDir::current().absolutePath());
-        QCOMPARE(texts_of(quiz.questions()), texts_of(THREE));
+        QCOMPARE(lines_of(quiz.questions()), lines_of(THREE));
 
         // A file that cannot be used is refused, and F5 still reads the file in use.
         dialogs.answer_text(broken);
@@ -417,7 +395,7 @@ private slots:
         QCOMPARE(dialogs.warnings().size(), 1);
         QCOMPARE(dialogs.warnings().last().title, QStringLiteral("Buka Soal"));
         QCOMPARE(dialogs.warnings().last().prompt, warned("Format JSON salah! (baris 3, kolom 3)"));
-        QCOMPARE(texts_of(quiz.questions()), texts_of(THREE));
+        QCOMPARE(lines_of(quiz.questions()), lines_of(THREE));
         QVERIFY(write_file(QStringLiteral("soal.json"), bank_of(THREE.mid(0, 1))));
         press(Qt::Key_F5);
         QCOMPARE(ui.lbl_q_counter->text(), QStringLiteral("Soal 1 / 1"));

@@ -76,6 +76,19 @@ struct Redo {};
 using Action = std::variant<Judge, EditScore, EnterStake, SwitchMode, Undo, Redo>;
 using Actions = QList<Action>;
 
+void apply(Quiz& quiz, const Action& action)
+{
+    std::visit(Overloaded{
+                   [&](Judge j) { quiz.process_answer(j.team, j.right); },
+                   [&](EditScore e) { quiz.set_score(e.team, e.to); },
+                   [&](EnterStake e) { quiz.set_wager(e.team, e.to); },
+                   [&](SwitchMode) { quiz.toggle_mode(); },
+                   [&](Undo) { quiz.undo(); },
+                   [&](Redo) { quiz.redo(); },
+               },
+               action);
+}
+
 // A press at a time, in milliseconds from an arbitrary start.
 struct TimedPress {
     int team;
@@ -590,21 +603,10 @@ private slots:
         Hall hall(quiz);
         for (const Action& action : actions) {
             const QStringList cues_before = hall.cues;
-            std::visit(Overloaded{
-                           [&](Judge j) { quiz.process_answer(j.team, j.right); },
-                           [&](EditScore e) { quiz.set_score(e.team, e.to); },
-                           [&](EnterStake e) { quiz.set_wager(e.team, e.to); },
-                           [&](SwitchMode) { quiz.toggle_mode(); },
-                           [&](Undo) {
-                               quiz.undo();
-                               QCOMPARE(hall.cues, cues_before);
-                           },
-                           [&](Redo) {
-                               quiz.redo();
-                               QCOMPARE(hall.cues, cues_before);
-                           },
-                       },
-                       action);
+            apply(quiz, action);
+            // Undo and redo are silent.
+            if (std::holds_alternative<Undo>(action) || std::holds_alternative<Redo>(action))
+                QCOMPARE(hall.cues, cues_before);
         }
 
         QCOMPARE(standings_line(quiz.wagering_mode(), quiz.mode_switched(), quiz.teams()),
@@ -725,15 +727,7 @@ private slots:
         Quiz quiz;
         quiz.set_teams(teams_named({"Alfa", "Beta"}));
         for (const Action& action : actions)
-            std::visit(Overloaded{
-                           [&](Judge j) { quiz.process_answer(j.team, j.right); },
-                           [&](EditScore e) { quiz.set_score(e.team, e.to); },
-                           [&](EnterStake e) { quiz.set_wager(e.team, e.to); },
-                           [&](SwitchMode) { quiz.toggle_mode(); },
-                           [&](Undo) { quiz.undo(); },
-                           [&](Redo) { quiz.redo(); },
-                       },
-                       action);
+            apply(quiz, action);
         QCOMPARE(quiz.all_at_zero(), zero);
     }
 

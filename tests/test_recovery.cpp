@@ -3,11 +3,11 @@
 #include "screens/control_panel.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/keys.h"
 #include "support/question_files.h"
 #include "support/stderr_capture.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -18,7 +18,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -70,21 +69,6 @@ std::optional<QuizSnapshot> on_disk(const QString& dir)
     return recovery::from_json(read_file(recovery_path(dir))).snapshot;
 }
 
-// The window manager's close button.
-void close_as_the_window_manager_does(QWidget* window)
-{
-    QCloseEvent close;
-    QSpontaneKeyEvent::setSpontaneous(&close);
-    QCoreApplication::sendEvent(window->windowHandle(), &close);
-}
-
-void activate(QWidget* window)
-{
-    window->activateWindow();
-    QVERIFY(QTest::qWaitFor(
-        [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
-}
-
 QStringList asked_of(const ScriptedDialogs& dialogs)
 {
     QStringList asked;
@@ -120,14 +104,6 @@ QMap<QString, QString> kept_on_screen(AppFixture& f)
     return s;
 }
 
-// The recovery line at the foot of the control panel, or nothing when it is not shown.
-QString recovery_status(AppFixture& f)
-{
-    auto* label = f.ui.root->findChild<QLabel*>(
-        QStringLiteral("status_%1").arg(int(ControlPanel::Status::Recovery)));
-    return label && label->isVisibleTo(f.ui.root) ? label->text() : QString();
-}
-
 // The script's snapshots on the quiz alone: after the teams, then after each change.
 QList<QuizSnapshot> expected_snapshots(const QString& bank)
 {
@@ -156,9 +132,7 @@ int scripted_quiz(int argc, char* argv[])
     ScriptedDialogs dialogs;
     FakeScheduler clock;
     RecordingCues cues;
-    dialogs.answer_integer(NAMES.size());
-    for (const QString& name : NAMES)
-        dialogs.answer_text(name);
+    dialogs.answer_teams(NAMES);
     VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), state});
     if (!app.start()) return 2;
     const auto saved = [&](int n) {
@@ -225,7 +199,7 @@ private slots:
         QTRY_VERIFY(on_disk(f.state_dir()) == quiz.snapshot());
         f.dialogs.answer_integer(0); // "Akhiri", if asked
 
-        close_as_the_window_manager_does(f.ui.root);
+        close_from_window_manager(f.ui.root);
 
         const QStringList asked = asked_of(f.dialogs).mid(1 + NAMES.size());
         QCOMPARE(asked, asks ? QStringList{QStringLiteral("choice: Velundra / Akhiri kuis? / Skor "
@@ -246,7 +220,7 @@ private slots:
         QTRY_VERIFY(on_disk(f.state_dir()) == f.quiz().snapshot());
         f.dialogs.answer_integer(1);
 
-        close_as_the_window_manager_does(f.ui.root);
+        close_from_window_manager(f.ui.root);
 
         QCOMPARE(f.dialogs.asked.last().title, QStringLiteral("Velundra"));
         QVERIFY(f.ui.root->isVisible());
@@ -255,7 +229,7 @@ private slots:
         QCOMPARE(f.ui.display_labels_score[0]->text(), QStringLiteral("100"));
         QVERIFY(on_disk(f.state_dir()) == f.quiz().snapshot());
         // Nothing answered counts as "Batal" too.
-        close_as_the_window_manager_does(f.ui.root);
+        close_from_window_manager(f.ui.root);
         QVERIFY(f.ui.root->isVisible());
 
         activate(f.ui.root);
@@ -282,9 +256,9 @@ private slots:
     {
         const QString not_kept = QStringLiteral("Pemulihan: tidak tersimpan");
         AppFixture f(NAMES);
-        const QString path = QDir(f.state_dir()).filePath(QStringLiteral("recovery.json"));
+        const QString path = recovery_path(f.state_dir());
         QTRY_VERIFY(on_disk(f.state_dir()) == f.quiz().snapshot());
-        QCOMPARE(recovery_status(f), QString());
+        QCOMPARE(f.ui.status(ControlPanel::Status::Recovery), QString());
 
         // A directory where the file goes: every write fails until it is gone.
         QVERIFY(QFile::remove(path));
@@ -292,10 +266,10 @@ private slots:
         {
             StderrCapture quiet;
             f.quiz().process_answer(0, true);
-            QTRY_COMPARE(recovery_status(f), not_kept);
+            QTRY_COMPARE(f.ui.status(ControlPanel::Status::Recovery), not_kept);
             QVERIFY(QDir(path).removeRecursively());
             f.quiz().process_answer(1, true);
-            QTRY_COMPARE(recovery_status(f), QString());
+            QTRY_COMPARE(f.ui.status(ControlPanel::Status::Recovery), QString());
         }
         QTRY_VERIFY(on_disk(f.state_dir()) == f.quiz().snapshot());
 
@@ -306,7 +280,7 @@ private slots:
         StderrCapture quiet;
         AppFixture second(AppFixture::Restart{held.path()}, NAMES);
         QVERIFY(second.started);
-        QTRY_COMPARE(recovery_status(second), not_kept);
+        QTRY_COMPARE(second.ui.status(ControlPanel::Status::Recovery), not_kept);
     }
 
     void lanjutkan_puts_the_last_quiz_back_into_both_windows()
@@ -416,10 +390,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QTemporaryDir state;
-        QFile file(recovery_path(state.path()));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        QVERIFY(write_file(recovery_path(state.path()), bytes));
 
         QStringList said;
         std::unique_ptr<AppFixture> f;

@@ -2,7 +2,6 @@
 #include "support/fakes.h"
 #include "support/question_files.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,7 +9,6 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
 #include <limits>
@@ -19,15 +17,6 @@
 namespace {
 
 const QColor ACTIVE(style::COLOR_ACTIVE);
-
-// A click on the window manager's close button: a close that comes from outside the program, as
-// QWindowSystemInterface::handleCloseEvent delivers it.
-void close_as_the_window_manager_does(QWidget* window)
-{
-    QCloseEvent close;
-    QSpontaneKeyEvent::setSpontaneous(&close);
-    QCoreApplication::sendEvent(window->windowHandle(), &close);
-}
 
 // A long random run of operator actions on the real windows, with every cross-window agreement
 // checked after each step. A failure names the seed and the last actions that led to it.
@@ -232,7 +221,7 @@ private:
             break;
         case 15:
             note(QStringLiteral("close the audience window"));
-            close_as_the_window_manager_does(ui_.display_window);
+            close_from_window_manager(ui_.display_window);
             break;
         case 16: {
             // Undo and redo; in a text field they are the field's own.
@@ -251,7 +240,7 @@ private:
             if (quiz_.all_at_zero()) break;
             if (chance(50)) f_.dialogs.answer_integer(1);
             note(QStringLiteral("close the control panel, then Batal"));
-            close_as_the_window_manager_does(panel);
+            close_from_window_manager(panel);
             break;
         }
     }

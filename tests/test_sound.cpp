@@ -4,6 +4,7 @@
 #include "sound/cue_player.h"
 #include "sound/resources.h"
 #include "support/fakes.h"
+#include "support/stderr_capture.h"
 
 #define SDL_MAIN_HANDLED
 #include <QFrame>
@@ -14,9 +15,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -53,13 +51,6 @@ void write_level_wav(const QString& path, qint16 level, int frames, int rate)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(data), data.size());
-}
-
-// The sound line at the foot of the control panel, or nothing when it is not shown.
-QString sound_status(AppFixture& on)
-{
-    auto* label = on.ui.root->findChild<QLabel*>(QStringLiteral("status_0"));
-    return label && label->isVisibleTo(on.ui.root) ? label->text() : QString();
 }
 
 struct Captured {
@@ -428,7 +419,7 @@ private slots:
         CuePlayer player(sounds.path());
         AppFixture on(team_names(2), nullptr, &player);
         QVERIFY(player.output_open());
-        QCOMPARE(sound_status(on), status);
+        QCOMPARE(on.ui.status(ControlPanel::Status::Sound), status);
     }
 
     // No sound card: SDL is kept from ALSA, whose library would print its failure to the
@@ -436,26 +427,14 @@ private slots:
     void opening_the_output_prints_nothing_to_the_terminal()
     {
         qunsetenv("SDL_AUDIODRIVER");
-        QTemporaryDir dir;
-        const QString log = dir.filePath(QStringLiteral("stderr.txt"));
-        std::fflush(stderr);
-        const int saved = dup(STDERR_FILENO);
-        const int file = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_CREAT, 0600);
-        QVERIFY(saved >= 0 && file >= 0);
-        dup2(file, STDERR_FILENO);
+        StderrCapture capture;
         {
             CuePlayer player;
             player.open_output();
         }
-        std::fflush(stderr);
-        dup2(saved, STDERR_FILENO);
-        ::close(file);
-        ::close(saved);
+        const QString printed = capture.lines().join(QLatin1Char('\n'));
         qputenv("SDL_AUDIODRIVER", "dummy");
-        QFile written(log);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        const QByteArray printed = written.readAll();
-        QVERIFY2(!printed.contains("ALSA"), printed.constData());
+        QVERIFY2(!printed.contains(QLatin1String("ALSA")), qPrintable(printed));
     }
 
     void the_program_runs_in_full_when_no_audio_output_opens()
@@ -469,7 +448,8 @@ private slots:
             AppFixture on(team_names(3), nullptr, &own);
             QVERIFY(on.started);
             QVERIFY(!own.output_open());
-            QCOMPARE(sound_status(on), QStringLiteral("Suara: tidak ada perangkat"));
+            QCOMPARE(on.ui.status(ControlPanel::Status::Sound),
+                     QStringLiteral("Suara: tidak ada perangkat"));
             Quiz& quiz = on.quiz();
             Countdown& countdown = on.countdown();
             ControlPanel& panel = *on.app->control_panel();

@@ -7,16 +7,13 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QProcess>
-#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
-#include <QWindow>
 #include <QtTest>
 
 #include <list>
@@ -50,19 +47,6 @@ QString accessible_name(QWidget* widget)
 {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
     return iface ? iface->text(QAccessible::Name) : QString();
-}
-
-// The window manager's close button: a spontaneous close event delivered to the platform window,
-// as the platform layer hands it on. True when the window accepted it.
-bool close_from_window_manager(QWidget* window)
-{
-    QWindow* handle = window->windowHandle();
-    if (!handle) return false;
-    QCloseEvent event;
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    // notify() keeps the event spontaneous; sendEvent() would clear the mark.
-    QCoreApplication::instance()->notify(handle, &event);
-    return event.isAccepted();
 }
 
 // Team setup that breaks while the names are asked for.

@@ -1,5 +1,6 @@
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/keys.h"
 #include "support/question_files.h"
 
 #include <QDialog>
@@ -204,13 +205,6 @@ struct AppWithQtDialogs {
     bool started = false;
     Ui ui;
 };
-
-Qt::Key key_for(QChar c)
-{
-    if (c == QLatin1Char('\n')) return Qt::Key_Return;
-    if (c == QLatin1Char('\x1b')) return Qt::Key_Escape;
-    return static_cast<Qt::Key>(Qt::Key_0 + c.digitValue());
-}
 
 // Types into whichever modal dialog opens next, once it has the keyboard, and notes its title.
 // A dialog that does not close is rejected after a while so that the test fails instead of

@@ -9,16 +9,20 @@
 
 #include "quiz/recovery.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpontaneKeyEvent>
+#include <QWindow>
 
 std::optional<std::int64_t> ScriptedDialogs::ask_integer(QWidget*, const QString& title,
                                                          const QString& prompt,
@@ -72,6 +76,13 @@ std::optional<QString> ScriptedDialogs::choose_file(QWidget*, const QString& tit
     const Answer a = answers.dequeue();
     if (const auto* t = std::get_if<QString>(&a)) return *t;
     return std::nullopt;
+}
+
+void ScriptedDialogs::answer_teams(const QStringList& names)
+{
+    answer_integer(names.size());
+    for (const QString& name : names)
+        answer_text(name);
 }
 
 QList<ScriptedDialogs::Asked> ScriptedDialogs::warnings() const
@@ -158,14 +169,25 @@ QLabel* Ui::display_name(int team) const
     return display_frames.value(team)->findChild<QLabel*>(QStringLiteral("name"));
 }
 
+QString Ui::status(ControlPanel::Status slot) const
+{
+    auto* label = root->findChild<QLabel*>(QStringLiteral("status_%1").arg(int(slot)));
+    return label && label->isVisibleTo(root) ? label->text() : QString();
+}
+
+QAction* Ui::action(const char* name) const
+{
+    auto* found = root->findChild<QAction*>(QString::fromLatin1(name));
+    if (!found) qFatal("no action %s", name);
+    return found;
+}
+
 AppFixture::AppFixture(const QStringList& names, Scheduler* scheduler_in_use,
                        CuePlayer* cues_in_use, const QString& question_file,
                        const QString& settings_file, ControllerOptions controllers)
 {
     cancel_chooser_if_asked(question_file);
-    dialogs.answer_integer(names.size());
-    for (const QString& name : names)
-        dialogs.answer_text(name);
+    dialogs.answer_teams(names);
     start(scheduler_in_use, cues_in_use, question_file, settings_file, std::move(controllers));
 }
 
@@ -178,11 +200,7 @@ AppFixture::AppFixture(const Restart& restart, const QStringList& names)
     const bool left_over =
         file.open(QIODevice::ReadOnly) && recovery::from_json(file.readAll()).snapshot;
     if (left_over) dialogs.answer_integer(restart.choice);
-    if (!left_over || restart.choice != 0) {
-        dialogs.answer_integer(names.size());
-        for (const QString& name : names)
-            dialogs.answer_text(name);
-    }
+    if (!left_over || restart.choice != 0) dialogs.answer_teams(names);
     start(nullptr, nullptr, {}, {}, {});
 }
 
@@ -263,6 +281,17 @@ QPushButton* button_named(const QWidget* root, const QString& text)
     for (QPushButton* button : root->findChildren<QPushButton*>())
         if (button->text() == text) return button;
     return nullptr;
+}
+
+bool close_from_window_manager(QWidget* window)
+{
+    QWindow* handle = window->windowHandle();
+    if (!handle) return false;
+    QCloseEvent event;
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    // notify() keeps the event spontaneous; sendEvent() would clear the mark.
+    QCoreApplication::instance()->notify(handle, &event);
+    return event.isAccepted();
 }
 
 QString whole_text(const QLabel* label)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/velundra_app.h"
+#include "screens/control_panel.h"
 #include "screens/dialogs.h"
 #include "sound/cue_player.h"
 #include "support/fake_clock.h"
@@ -15,7 +16,7 @@
 #include <memory>
 #include <variant>
 
-class QFrame;
+class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -45,6 +46,8 @@ public:
     void answer_integer(std::int64_t v) { answer(v); }
     void answer_text(const QString& t) { answer(t); }
     void cancel() { answer(Cancel{}); }
+    // The team dialogs of a new start: the count, then each name.
+    void answer_teams(const QStringList& names);
 
     std::optional<std::int64_t> ask_integer(QWidget* parent, const QString& title,
                                             const QString& prompt,
@@ -122,6 +125,10 @@ struct Ui {
     QPushButton* team_button(int team, const QString& caption) const;
     // The name label of a team's audience panel.
     QLabel* display_name(int team) const;
+    // A line at the foot of the control panel, or nothing when it is not shown.
+    QString status(ControlPanel::Status slot) const;
+    // An action of the control panel by its object name; the run stops without it.
+    QAction* action(const char* name) const;
 };
 
 // A running application with the given team names, started through the real start-up. Its
@@ -184,4 +191,8 @@ QString whole_text(const QLabel* label);
 
 // The button inside root that reads text, or null.
 QPushButton* button_named(const QWidget* root, const QString& text);
+
+// The window manager's close button: a spontaneous close event delivered to the platform window,
+// as the platform layer hands it on. True when the window accepted it.
+bool close_from_window_manager(QWidget* window);
 Q_DECLARE_METATYPE(ScriptedDialogs::Answer)

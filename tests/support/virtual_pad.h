@@ -14,7 +14,6 @@ public:
     VirtualPad(const VirtualPad&) = delete;
     VirtualPad& operator=(const VirtualPad&) = delete;
 
-    bool plugged() const { return joystick_ != nullptr; }
     void plug();
     void unplug();
 
@@ -26,10 +25,9 @@ public:
         press(button);
         release(button);
     }
-    void set(int button, bool down, bool wait = true);
-    SDL_JoystickID instance() const { return instance_; }
 
 private:
+    void set(int button, bool down, bool wait);
     void settle();
 
     ControllerBuzzers& controllers_;
