@@ -453,7 +453,9 @@ private slots:
             QVERIFY2(left_over || saved < 0, qPrintable(where));
             AppFixture again(AppFixture::Restart{state.path(), 0}, NAMES);
             QVERIFY2(again.started, qPrintable(where));
-            // A write cut short may leave its temporary file; the next start clears it away.
+            // A write cut short may leave its temporary file; the next start clears it away. The
+            // new run's own first write, which has a temporary file of its own, is waited for.
+            again.app->recovery()->flush();
             const QStringList left = QDir(state.path()).entryList(QDir::Files | QDir::Hidden);
             QSet<QString> strays(left.begin(), left.end());
             strays.subtract({QStringLiteral("recovery.json"), QStringLiteral("recovery.lock")});
