@@ -204,9 +204,11 @@ std::optional<double> key_buzz(QMainWindow* control, QWidget* panel, PaintWatch&
     } else {
         QTest::keyClick(control->windowHandle(), Qt::Key_1);
     }
-    if (!watch.painted_since(paints_before) || panel_colour(panel) != style::COLOR_ACTIVE)
-        return std::nullopt;
-    return ms_between(start, watch.painted_at);
+    const bool painted = watch.painted_since(paints_before);
+    // Before the colour is looked at: grabbing the panel paints it again.
+    const auto end = watch.painted_at;
+    if (!painted || panel_colour(panel) != style::COLOR_ACTIVE) return std::nullopt;
+    return ms_between(start, end);
 }
 
 bool exposed(AppFixture& running)
@@ -526,9 +528,10 @@ Row bench_phone_buzz(int runs)
         const int paints_before = watch.paints;
         fleet.press(0);
         const bool painted = watch.painted_since(paints_before);
+        const auto end = watch.painted_at;
         const Clock::time_point made{Clock::duration{fleet.made[0].load()}};
         if (painted && panel_colour(panel) == style::COLOR_ACTIVE)
-            row.values.push_back(ms_between(made, watch.painted_at));
+            row.values.push_back(ms_between(made, end));
     }
     return row;
 }
@@ -994,9 +997,7 @@ int child(int argc, char* argv[], std::optional<int> cues)
     ScriptedDialogs dialogs;
     // Without soal.json, the question file chooser comes first.
     if (!QFileInfo::exists(QStringLiteral("soal.json"))) dialogs.cancel();
-    dialogs.answer_integer(3);
-    for (const QString& name : team_names(3))
-        dialogs.answer_text(name);
+    dialogs.answer_teams(team_names(3));
     VelundraApp* app = nullptr;
     // The first paint of anything on the control panel: the window itself may be covered whole
     // by what it holds.
@@ -1072,9 +1073,7 @@ int child_idle(int argc, char* argv[])
     ScriptedDialogs dialogs;
     // It runs in an empty directory: no soal.json, so the chooser comes first.
     dialogs.cancel();
-    dialogs.answer_integer(3);
-    for (const QString& name : team_names(3))
-        dialogs.answer_text(name);
+    dialogs.answer_teams(team_names(3));
     QTemporaryDir dir;
     QSettings settings(dir.filePath(QStringLiteral("velundra.conf")), QSettings::IniFormat);
     ControllerOptions controllers = virtual_controllers();

@@ -187,9 +187,7 @@ private:
 struct AppWithQtDialogs {
     explicit AppWithQtDialogs(const QStringList& names)
     {
-        dialogs.setup.answer_integer(names.size());
-        for (const QString& name : names)
-            dialogs.setup.answer_text(name);
+        dialogs.setup.answer_teams(names);
         app = std::make_unique<VelundraApp>(
             AppServices{&dialogs, &scheduler, &cues, virtual_controllers(), state.path()});
         started = app->start();
