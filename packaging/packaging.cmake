@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Velundra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Install layout and the Debian package. The installed program finds its cues and the phones'
 # page in ${CMAKE_INSTALL_DATADIR}/velundra next to its bin directory, so both must stay
 # relative.

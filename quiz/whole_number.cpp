@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "quiz/whole_number.h"
 
 std::optional<std::int64_t> parse_whole_number(const QString& text)

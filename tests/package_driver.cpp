@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Preloaded into an installed velundra by test_package.sh: cancels the question file chooser,
 // answers the team setup dialogs, buzzes team 1 in once the control panel is up, lets the cue
 // sound for a while, prints the question counter and the question in the preview, and closes

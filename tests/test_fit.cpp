@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Texts of every size on the screens the program meets: a laptop's, a Full HD monitor's, and a Full
 // HD monitor at twice the scale. CTest runs this program once per screen (VELUNDRA_FIT_SCREEN
 // names the size it was given, in logical pixels).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Velundra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packs the current build tree into a .deb, checks what it holds and declares, unpacks it into
 # a scratch root and starts the unpacked velundra from an unrelated directory with SDL's disk
 # audio driver, to hear (as bytes) that it finds its cues where the package put them.

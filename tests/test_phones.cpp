@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/phone_menu.h"
 #include "buzzers/phones.h"
 #include "screens/audience_window.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "screens/row_layout.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts the real application with scripted answers to the setup dialogs, plays a few short
 // scenes and saves a picture of each window: the README's screenshots. With "check" it renders
 // the scenes again and compares them with the saved pictures, so that they stay current.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Velundra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the four cue files beside this script: 16-bit mono PCM WAV, 44.1 kHz.
 
 Run it again after changing a cue; the output is deterministic, so an unchanged

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Velundra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # shellcheck shell=bash
 # Shared by every script in scripts/: installs what the build needs and builds.
 # Source it; it defines functions only, plus VELUNDRA_ROOT.

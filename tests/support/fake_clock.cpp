@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "support/fake_clock.h"
 
 void FakeScheduler::call_at(TimePoint deadline, std::function<void()> callback)
