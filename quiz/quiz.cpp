@@ -133,12 +133,12 @@ void Quiz::set_score(int team, Score score)
     record(before, {Change::Kind::Score, team, now - before.teams[team].score, now});
 }
 
-void Quiz::set_wager(int team, Score stake)
+void Quiz::set_wager(int team, Score wager)
 {
     if (!has_team(team)) return;
     const Standings before = standings();
-    teams_[team].wager = clamp_score(stake);
-    teams_[team].stake = StakeStatus::Set;
+    teams_[team].wager = clamp_score(wager);
+    teams_[team].stake_status = StakeStatus::Set;
     emit stakeChanged(team);
     record(before, {Change::Kind::Stake, team, 0, teams_[team].wager});
 }
@@ -146,7 +146,7 @@ void Quiz::set_wager(int team, Score stake)
 void Quiz::clear_stake(int team, StakeStatus why)
 {
     teams_[team].wager = 0;
-    teams_[team].stake = why;
+    teams_[team].stake_status = why;
     emit stakeChanged(team);
 }
 
@@ -213,7 +213,7 @@ Standings Quiz::standings() const
     Standings now;
     now.teams.reserve(teams_.size());
     for (const Team& t : teams_)
-        now.teams.append({t.score, t.wager, t.stake});
+        now.teams.append({t.score, t.wager, t.stake_status});
     now.wagering_mode = wagering_mode_;
     now.mode_switched = mode_switched_;
     return now;
@@ -243,13 +243,14 @@ void Quiz::put_standings(const Standings& target)
     for (int i = 0; i < team_count(); ++i) {
         teams_[i].score = target.teams[i].score;
         teams_[i].wager = target.teams[i].wager;
-        teams_[i].stake = target.teams[i].stake;
+        teams_[i].stake_status = target.teams[i].stake_status;
     }
     wagering_mode_ = target.wagering_mode;
     mode_switched_ = target.mode_switched;
     for (int i = 0; i < team_count(); ++i) {
         const TeamStanding& old = was.teams[i];
-        if (old.wager != teams_[i].wager || old.stake != teams_[i].stake) emit stakeChanged(i);
+        if (old.wager != teams_[i].wager || old.stake_status != teams_[i].stake_status)
+            emit stakeChanged(i);
         if (old.score != teams_[i].score) emit scoreChanged(i, teams_[i].score);
     }
     if (was.wagering_mode != wagering_mode_ || was.mode_switched != mode_switched_)
@@ -300,7 +301,7 @@ bool Quiz::restore(const QuizSnapshot& kept)
         const TeamStanding& standing = kept.standings.teams[i];
         team.score = clamp_score(standing.score);
         team.wager = clamp_score(standing.wager);
-        team.stake = standing.stake;
+        team.stake_status = standing.stake_status;
         teams.append(std::move(team));
     }
     teams_ = std::move(teams);

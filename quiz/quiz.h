@@ -73,7 +73,7 @@ public:
     // Scoring. False when refused: in the wager mode a team needs a stake first.
     bool process_answer(int team, bool is_correct);
     void set_score(int team, Score score);
-    void set_wager(int team, Score stake);
+    void set_wager(int team, Score wager);
     void toggle_mode();
     // The operator's own caption, upper-cased.
     void update_info_text(const QString& typed);

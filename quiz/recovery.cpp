@@ -67,7 +67,7 @@ QByteArray to_json(const QuizSnapshot& kept)
         teams.append(QJsonObject{{QStringLiteral("name"), kept.names[i]},
                                  {QStringLiteral("score"), qint64{t.score}},
                                  {QStringLiteral("wager"), qint64{t.wager}},
-                                 {QStringLiteral("stake"), stake_name(t.stake)}});
+                                 {QStringLiteral("stake"), stake_name(t.stake_status)}});
     }
     const QJsonObject root{
         {QStringLiteral("format"), FORMAT_NAME},

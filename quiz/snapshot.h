@@ -13,7 +13,7 @@
 struct TeamStanding {
     Score score = 0;
     Score wager = 0;
-    StakeStatus stake = StakeStatus::Untouched;
+    StakeStatus stake_status = StakeStatus::Untouched;
 
     bool operator==(const TeamStanding&) const = default;
 };

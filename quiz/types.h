@@ -37,7 +37,7 @@ struct Team {
     QString name;
     Score score = 0;
     Score wager = 0; // 0: no stake set
-    StakeStatus stake = StakeStatus::Untouched;
+    StakeStatus stake_status = StakeStatus::Untouched;
     QString orig_color;
     QString shortcut; // the key text that buzzes the team in
 };

@@ -135,7 +135,7 @@ void TeamGroup::show_score(Score score)
 
 void TeamGroup::show_stake(const Team& team)
 {
-    switch (team.stake) {
+    switch (team.stake_status) {
     case StakeStatus::Untouched:
         set_caption(stake_, text(TEXT_STAKE_UNTOUCHED));
         set_background(stake_, COLOR_STAKE_IDLE);

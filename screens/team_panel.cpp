@@ -57,7 +57,7 @@ void TeamPanel::show_score(Score score)
 
 void TeamPanel::show_stake(const Team& team)
 {
-    stake_->show_text(team.stake == StakeStatus::Set
+    stake_->show_text(team.stake_status == StakeStatus::Set
                           ? style::text(style::TEXT_STAKE_SHOWN).arg(team.wager)
                           : QString());
 }

@@ -141,7 +141,7 @@ public:
                          [this](int team, Score score) { teams[team].score = score; });
         QObject::connect(&quiz, &Quiz::stakeChanged, &context_, [this, &quiz](int team) {
             teams[team].wager = quiz.team(team).wager;
-            teams[team].stake = quiz.team(team).stake;
+            teams[team].stake_status = quiz.team(team).stake_status;
         });
         QObject::connect(&quiz, &Quiz::modeChanged, &context_, [this, &quiz](bool now) {
             wagering = now;
@@ -185,7 +185,7 @@ QString standings_line(bool wagering, bool switched, const QList<Team>& teams)
     QStringList parts{QString::fromLatin1(wagering ? "wager" : "ordinary") +
                       QString::fromLatin1(switched ? ", switched" : "")};
     for (const Team& t : teams)
-        parts << QStringLiteral("%1 %2 %3").arg(t.score).arg(stake_word(t.stake)).arg(t.wager);
+        parts << QStringLiteral("%1 %2 %3").arg(t.score).arg(stake_word(t.stake_status)).arg(t.wager);
     return parts.join(QStringLiteral(" | "));
 }
 
@@ -333,19 +333,19 @@ private slots:
 
         QCOMPARE(quiz.team(team).score, score);
         QCOMPARE(quiz.team(team).wager, wager);
-        QCOMPARE(quiz.team(team).stake, stake);
+        QCOMPARE(quiz.team(team).stake_status, stake);
         QCOMPARE(hall.teams[team].score, score);
         QCOMPARE(hall.teams[team].wager, wager);
-        QCOMPARE(hall.teams[team].stake, stake);
+        QCOMPARE(hall.teams[team].stake_status, stake);
         QCOMPARE(hall.cues, cues);
 
         const StakeStatus others = wagering ? StakeStatus::Cleared : StakeStatus::Untouched;
         for (int other : {0, 2}) {
             QCOMPARE(quiz.team(other).score, Score{0});
             QCOMPARE(quiz.team(other).wager, Score{0});
-            QCOMPARE(quiz.team(other).stake, others);
+            QCOMPARE(quiz.team(other).stake_status, others);
             QCOMPARE(hall.teams[other].score, Score{0});
-            QCOMPARE(hall.teams[other].stake, others);
+            QCOMPARE(hall.teams[other].stake_status, others);
         }
     }
 
@@ -360,9 +360,9 @@ private slots:
         const auto expect_cleared = [&] {
             for (int i = 0; i < 2; ++i) {
                 QCOMPARE(quiz.team(i).wager, Score{0});
-                QCOMPARE(quiz.team(i).stake, StakeStatus::Cleared);
+                QCOMPARE(quiz.team(i).stake_status, StakeStatus::Cleared);
                 QCOMPARE(hall.teams[i].wager, Score{0});
-                QCOMPARE(hall.teams[i].stake, StakeStatus::Cleared);
+                QCOMPARE(hall.teams[i].stake_status, StakeStatus::Cleared);
             }
         };
 
