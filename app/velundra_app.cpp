@@ -7,7 +7,7 @@
 #include "buzzers/keyboard.h"
 #if VELUNDRA_PHONES
 #include "app/phone_menu.h"
-#include "buzzers/phones.h"
+#include "buzzers/phone_buzzers.h"
 #endif
 #include "quiz/question_bank.h"
 #include "quiz/recovery.h"
@@ -108,7 +108,9 @@ bool VelundraApp::start()
 void VelundraApp::add_phones()
 {
 #if VELUNDRA_PHONES
-    phones_ = new PhoneBuzzers(quiz_, presses_, control_panel_.get());
+    phones_ = new PhoneBuzzers(quiz_, presses_,
+                               state_dir_.isEmpty() ? RecoveryFile::user_directory() : state_dir_,
+                               control_panel_.get());
     new PhoneMenu(quiz_, *phones_, *control_panel_, *audience_window_, *dialogs_);
 #else
     QMenu* bel = control_panel_->menu(ControlPanel::Menu::Bel);

@@ -683,6 +683,12 @@ void ControlPanel::show_status(Status slot, const QString& text)
     at->second->setVisible(!text.isEmpty());
 }
 
+void ControlPanel::show_team_phones(int team, int phones)
+{
+    if (team >= 0 && team < team_frames_control_.size())
+        team_frames_control_[team]->show_phones(phones);
+}
+
 void ControlPanel::add_section(QWidget* section)
 {
     section->setParent(keypad_);

@@ -61,6 +61,8 @@ public:
     // about the hall's equipment; empty text hides it. Slots keep their order.
     enum class Status { Sound, Controllers, Phones, Recovery };
     void show_status(Status slot, const QString& text);
+    // How many phones a team has joined, in its group's tooltip; negative: phones off.
+    void show_team_phones(int team, int phones);
     // A section of its own below the system row, such as the phones' links.
     void add_section(QWidget* section);
 

@@ -124,8 +124,17 @@ void TeamGroup::show_title()
         padded += QLatin1Char(' ');
     const QString title = literal_title(padded);
     if (this->title() != title) setTitle(title);
-    const QString tip = shown == whole ? QString() : whole;
-    if (toolTip() != tip) setToolTip(tip);
+    QStringList tip;
+    if (shown != whole) tip << whole;
+    if (phones_ >= 0) tip << text(TEXT_TEAM_PHONES).arg(phones_);
+    const QString joined = tip.join(QLatin1Char('\n'));
+    if (toolTip() != joined) setToolTip(joined);
+}
+
+void TeamGroup::show_phones(int phones)
+{
+    phones_ = phones;
+    show_title();
 }
 
 void TeamGroup::show_score(Score score)

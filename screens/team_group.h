@@ -31,6 +31,8 @@ public:
     void show_mode(bool wagering, bool switched);
     // The team that buzzed in has its title on yellow until the reset.
     void show_buzzed(bool buzzed);
+    // How many of the team's phones are joined, in the title's tooltip; negative: phones off.
+    void show_phones(int phones);
 
 signals:
     void stakeClicked();
@@ -48,6 +50,7 @@ private:
     void show_title();
 
     bool buzzed_ = false;
+    int phones_ = -1;
     QString name_;
     QString key_;
     FitLabel* score_ = nullptr;

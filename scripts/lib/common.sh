@@ -22,7 +22,7 @@ VELUNDRA_PACKAGES=(
 # The phone buzzers' parts. A release that lacks one of them (Ubuntu 22.04 has no Qt HTTP Server)
 # builds the program without phone buzzers, so only those that the release has are installed.
 VELUNDRA_OPTIONAL_PACKAGES=(
-    qt6-websockets-dev qt6-httpserver-dev libqrencode-dev
+    libboost-dev libqrencode-dev
 )
 
 velundra_say() { printf 'velundra: %s\n' "$*" >&2; }
