@@ -26,6 +26,26 @@ install(FILES ${VELUNDRA_PACKAGING_DIR}/icons/${VELUNDRA_APP_ID}.svg
 install(FILES ${VELUNDRA_PACKAGING_DIR}/icons/256x256/${VELUNDRA_APP_ID}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 
+# The changelog and the manual page are installed compressed, without gzip's name and time
+# stamp, so that the same sources give the same package.
+find_program(VELUNDRA_GZIP gzip REQUIRED)
+set(VELUNDRA_COMPRESSED)
+foreach(source IN ITEMS packaging/changelog docs/velundra.1)
+    get_filename_component(name ${source} NAME)
+    set(copy ${PROJECT_BINARY_DIR}/packaging/${name})
+    add_custom_command(OUTPUT ${copy}.gz
+                       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${source} ${copy}
+                       COMMAND ${VELUNDRA_GZIP} -9nf ${copy}
+                       DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+                       COMMENT "Compressing ${name}"
+                       VERBATIM)
+    list(APPEND VELUNDRA_COMPRESSED ${copy}.gz)
+endforeach()
+add_custom_target(velundra_compressed_docs ALL DEPENDS ${VELUNDRA_COMPRESSED})
+install(FILES ${PROJECT_BINARY_DIR}/packaging/velundra.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz ${VELUNDRA_PACKAGING_DIR}/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velundra)
 set(CPACK_PACKAGE_VENDOR "Velundra")
@@ -37,6 +57,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The summary above is the synopsis line; this is the long description below it.
 string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "An operator runs a quiz for 2 to 10 teams from a control panel while a second"
