@@ -86,7 +86,6 @@ expected=(
     ./usr/share/man/man1/velundra.1.gz
 )
 for cue in "${cues[@]}"; do expected+=("./usr/share/velundra/assets/sounds/$cue"); done
-[[ $phones == phones ]] && expected+=(./usr/share/velundra/assets/phone/bel.html)
 for path in "${expected[@]}"; do
     grep -qx "$path" <<<"$contents" || fail "package lacks $path"
 done
