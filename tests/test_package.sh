@@ -104,8 +104,9 @@ if [[ -f $desktop ]]; then
     grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not name the icon $app_id"
     grep -q '^Categories=.*Education;' "$desktop" || fail "desktop entry is not in Education"
     if command -v desktop-file-validate >/dev/null 2>&1; then
-        report=$(desktop-file-validate "$desktop" 2>&1) && [[ -z $report ]] ||
+        if ! report=$(desktop-file-validate "$desktop" 2>&1) || [[ -n $report ]]; then
             fail "desktop entry does not validate cleanly: $report"
+        fi
     fi
 fi
 
@@ -129,7 +130,7 @@ if [[ -f $changelog && -f $metainfo ]]; then
     versions=$(gzip -dc "$changelog" | sed -n 's/^velundra (\([^)]*\)).*/\1/p')
     releases=$(grep -o '<release version="[^"]*"' "$metainfo" | sed 's/.*="\(.*\)"/\1/')
     [[ $versions == "$releases" ]] ||
-        fail "the AppStream releases ($(echo $releases)) are not the changelog's ($(echo $versions))"
+        fail "the AppStream releases (${releases//$'\n'/ }) are not the changelog's (${versions//$'\n'/ })"
     [[ $(head -n1 <<<"$versions") == "$(field Version)" ]] ||
         fail "the changelog's newest version is not the package's $(field Version)"
 fi
