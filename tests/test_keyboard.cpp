@@ -4,6 +4,7 @@
 #include "buzzers/keyboard.h"
 #include "screens/control_panel.h"
 #include "screens/style.h"
+#include "screens/team_groups.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
 #include "support/keys.h"
@@ -242,7 +243,7 @@ private slots:
         activate(f.ui.root);
         f.dialogs.answer_integer(20);
         f.dialogs.while_open = [&] { f.quiz().activate_buzzer(2); };
-        f.app->control_panel()->manual_edit(0);
+        f.app->control_panel()->team_groups().manual_edit(0);
         f.dialogs.while_open = nullptr;
         QCOMPARE(f.quiz().team(0).score, Score{20});
         QCOMPARE(f.quiz().buzzed_team(), 2);
