@@ -13,6 +13,7 @@
 #include "screens/phone_links.h"
 #include "screens/phone_list.h"
 #include "screens/style.h"
+#include "screens/team_groups.h"
 
 #include <QAction>
 #include <QMenu>
@@ -133,7 +134,7 @@ void PhoneMenu::show_running(bool running)
     new_links_->setEnabled(running);
     list_->setEnabled(running);
     for (int i = 0; i < quiz_.team_count(); ++i)
-        panel_.show_team_phones(i, running ? phones_.phone_count(i) : -1);
+        panel_.team_groups().show_phones(i, running ? phones_.phone_count(i) : -1);
     if (running) {
         if (!links_) {
             links_ = new PhoneLinks(&panel_);
@@ -161,7 +162,7 @@ void PhoneMenu::show_phones()
     QList<PhoneLinks::Row> rows;
     for (int i = 0; i < quiz_.team_count(); ++i) {
         rows.append({quiz_.team(i).name, phones_.link(i), phones_.phone_count(i)});
-        panel_.show_team_phones(i, phones_.phone_count(i));
+        panel_.team_groups().show_phones(i, phones_.phone_count(i));
     }
     links_->show_rows(rows);
     if (list_dialog_) {

@@ -696,8 +696,9 @@ std::vector<Row> bench_phone_rows(const QString& program, int load_seconds)
     PhonesRunning on(10);
     if (!on.started) return all();
     QList<PhoneFleet::Handset> handsets;
+    // Team 1 is the timed phone's and the key's alone; the others press for the other teams.
     for (int i = 0; i < 150; ++i)
-        handsets.append({on.phones.token(i % 10)});
+        handsets.append({on.phones.token(i == 0 ? 0 : 1 + i % 9)});
     PhoneFleet fleet(on.phones.port(), handsets);
     if (!fleet.wait_synced(60000)) return all();
     // All but the phone timed press ten times a second.

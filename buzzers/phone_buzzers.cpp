@@ -6,7 +6,6 @@
 #include "buzzers/phone_gate.h"
 #include "quiz/press_order.h"
 #include "quiz/quiz.h"
-#include "sound/resources.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +18,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString PAGE_PATH = QStringLiteral("assets/phone/bel.html");
+// Compiled in (buzzers/CMakeLists.txt).
+const QString PAGE_PATH = QStringLiteral(":/phone/bel.html");
 const QString REGISTRY_FILE = QStringLiteral("phones.json");
 // The longest a race waits for a phone's press.
 constexpr std::chrono::microseconds BOUND_CAP{40000};
@@ -91,7 +91,7 @@ PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
 {
     stop();
     error_text_.clear();
-    QFile page(page_file_.isEmpty() ? resource_path(PAGE_PATH) : page_file_);
+    QFile page(PAGE_PATH);
     if (!page.open(QIODevice::ReadOnly)) {
         error_text_ = page.fileName();
         return Outcome::NoPage;

@@ -46,8 +46,6 @@ public:
     void set_link_host(const QString& host) { link_host_ = host; }
     void set_limits(const PhoneLimits& limits);
     const PhoneLimits& limits() const { return limits_; }
-    // The page's file; by default the one shipped in the assets beside the program.
-    void set_page_file(const QString& path) { page_file_ = path; }
 
     // Port 0 takes any free port.
     Outcome start(quint16 port);
@@ -119,7 +117,6 @@ private:
     PhoneRegistry registry_;
     QString listen_address_ = QStringLiteral("0.0.0.0");
     QString link_host_;
-    QString page_file_;
     QString error_text_;
     quint16 port_ = 0;
     std::unique_ptr<PhoneGate> gate_;

@@ -88,19 +88,8 @@ std::string ping(int id)
     return json({{"type", "ping"}, {"id", id}});
 }
 
-// The program with its phones on loopback, reading the page the build copied.
-struct App : AppFixture {
-    explicit App(const QStringList& names)
-        : AppFixture(names)
-    {
-        app->phones()->set_page_file(QStringLiteral(VELUNDRA_BUILD_DIR "/assets/phone/bel.html"));
-    }
-    explicit App(const Restart& restart, const QStringList& names)
-        : AppFixture(restart, names)
-    {
-        app->phones()->set_page_file(QStringLiteral(VELUNDRA_BUILD_DIR "/assets/phone/bel.html"));
-    }
-};
+// The program with its phones on loopback, serving the page compiled into it.
+using App = AppFixture;
 
 // The program's phone service on loopback, started as the operator starts it.
 struct Running {
