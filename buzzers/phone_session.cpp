@@ -149,15 +149,16 @@ bool PhoneSession::frames()
             close(TOO_BIG);
             return false;
         }
-        if (have < head + 4 + length) break;
+        const std::size_t mask_bytes = masked ? 4 : 0;
+        if (have < head + mask_bytes + length) break;
         // Counted once its header is whole, before anything is done with it.
         const bool counted = within_rate();
         if (closed_) return false;
         const unsigned char* mask = p + head;
         std::string payload(length, '\0');
         for (std::uint64_t i = 0; i < length; ++i)
-            payload[i] = static_cast<char>(p[head + 4 + i] ^ mask[i % 4]);
-        at += head + 4 + length;
+            payload[i] = static_cast<char>(p[head + mask_bytes + i] ^ (masked ? mask[i % 4] : 0));
+        at += head + mask_bytes + length;
         last_heard_ = Clock::now();
 
         switch (opcode) {
