@@ -437,6 +437,17 @@ private:
     std::vector<std::unique_ptr<FakePhone>> phones_;
 };
 
+// Turns the event loop without sleeping until the condition holds: a press queued to it is taken
+// at once, as in a program that waits for nothing else.
+bool spin_until(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < ms)
+        QCoreApplication::processEvents();
+    return done();
+}
+
 struct PhonesRunning {
     explicit PhonesRunning(int teams)
         : running(team_names(teams), nullptr, &cues)
@@ -517,7 +528,7 @@ std::vector<Row> bench_fair_order(int runs)
             QTest::qWait(10);
             heard.reset();
             fleet.press(phone);
-            if (!QTest::qWaitFor([&] { return heard.has_value(); }, 1000)) continue;
+            if (!spin_until([&] { return heard.has_value(); }, 1000)) continue;
             const Clock::time_point made{Clock::duration{fleet.made[phone].load()}};
             row.values.push_back(std::abs(ms_between(made, *heard)));
         }
@@ -533,7 +544,7 @@ std::vector<Row> bench_fair_order(int runs)
             quiz.reset_buzzer();
             QTest::qWait(10);
             fleet.race(0, 1, gap);
-            if (!QTest::qWaitFor([&] { return quiz.buzzer_locked(); }, 1000)) continue;
+            if (!spin_until([&] { return quiz.buzzer_locked(); }, 1000)) continue;
             ++decided;
             won += quiz.buzzed_team() == 0;
             QTest::qWait(2 * DELAY_MS);

@@ -104,6 +104,8 @@ void PhoneRegistry::load(int teams, const PhoneLimits& limits)
 void PhoneRegistry::read_file(int teams)
 {
     if (file_.isEmpty()) return;
+    // A write cut short by a crash leaves its temporary file; the file itself is whole.
+    QFile::remove(file_ + QStringLiteral(".tmp"));
     QFile file(file_);
     if (!file.exists()) return;
     const bool opened = file.open(QIODevice::ReadOnly) && file.size() <= MAX_FILE_BYTES;

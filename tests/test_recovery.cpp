@@ -463,7 +463,8 @@ private slots:
             again.app->recovery()->flush();
             const QStringList left = QDir(state.path()).entryList(QDir::Files | QDir::Hidden);
             QSet<QString> strays(left.begin(), left.end());
-            strays.subtract({QStringLiteral("recovery.json"), QStringLiteral("recovery.lock")});
+            strays.subtract({QStringLiteral("recovery.json"), QStringLiteral("recovery.lock"),
+                             QStringLiteral("phones.json")});
             QVERIFY2(strays.isEmpty(), qPrintable(where + ": " + left.join(QLatin1Char(' '))));
             if (!left_over) continue;
             QVERIFY2(again.dialogs.asked.constFirst().title == QLatin1String("Pemulihan"),
