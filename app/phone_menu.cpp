@@ -168,17 +168,17 @@ void PhoneMenu::show_phones()
     if (list_dialog_) {
         QList<PhoneList::Row> phones;
         for (const PhoneBuzzers::Phone& phone : phones_.phones())
-            phones.append({phone.id, quiz_.team(phone.team).name, phone.address,
-                           phone.round_trip_ms});
+            phones.append(
+                {phone.id, quiz_.team(phone.team).name, phone.address, phone.round_trip_ms});
         list_dialog_->show_rows(phones);
     }
 }
 
 void PhoneMenu::ask_new_links()
 {
-    const int chosen = dialogs_.ask_choice(
-        &panel_, text(TITLE_PHONES), text(TEXT_NEW_LINKS_ASK), QString(),
-        {text(TEXT_NEW_LINKS_YES), text(TEXT_NEW_LINKS_NO)}, 1, 1);
+    const int chosen =
+        dialogs_.ask_choice(&panel_, text(TITLE_PHONES), text(TEXT_NEW_LINKS_ASK), QString(),
+                            {text(TEXT_NEW_LINKS_YES), text(TEXT_NEW_LINKS_NO)}, 1, 1);
     if (chosen == 0) phones_.new_links();
     panel_.give_keys_back();
 }

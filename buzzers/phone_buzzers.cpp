@@ -193,8 +193,8 @@ PhoneBuzzers::Counts PhoneBuzzers::counts() const
 {
     if (!gate_) return {};
     const PhoneGate::Counts c = gate_->counts();
-    return {c.presses,      c.refused_joins,    c.malformed,           c.dropped, c.cut_off,
-            c.idle_closed,  c.refused_requests, c.refused_connections, c.evicted, c.pages};
+    return {c.presses,     c.refused_joins,    c.malformed,           c.dropped, c.cut_off,
+            c.idle_closed, c.refused_requests, c.refused_connections, c.evicted, c.pages};
 }
 
 void PhoneBuzzers::take_phones()
@@ -222,7 +222,7 @@ void PhoneBuzzers::push_state()
     if (!gate_) return;
     std::vector<std::string> states;
     for (int team = 0; team < quiz_.team_count(); ++team)
-        states.push_back(!quiz_.buzzer_locked()          ? "ready"
+        states.push_back(!quiz_.buzzer_locked()        ? "ready"
                          : quiz_.buzzed_team() == team ? "won"
                                                        : "locked");
     gate_->set_states(std::move(states));

@@ -73,9 +73,9 @@ void read_query(std::string_view query, std::string& token, std::string& key)
 
 bool is_socket_key(std::string_view key)
 {
-    const QByteArray raw = QByteArray::fromBase64(
-        QByteArray(key.data(), static_cast<qsizetype>(key.size())),
-        QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray raw =
+        QByteArray::fromBase64(QByteArray(key.data(), static_cast<qsizetype>(key.size())),
+                               QByteArray::AbortOnBase64DecodingErrors);
     return key.size() == 24 && raw.size() == 16;
 }
 
@@ -125,11 +125,11 @@ public:
 
     void begin()
     {
-        http::async_read_header(socket_, buffer_, parser_,
-                                [self = shared_from_this()](const beast::error_code& error,
-                                                            std::size_t bytes) {
-                                    self->head(error, bytes);
-                                });
+        http::async_read_header(
+            socket_, buffer_, parser_,
+            [self = shared_from_this()](const beast::error_code& error, std::size_t bytes) {
+                self->head(error, bytes);
+            });
     }
 
     void cut()
@@ -251,35 +251,35 @@ private:
         deadline_ = Clock::now() + gate_.limits().page_timeout;
         response->keep_alive(false);
         response->prepare_payload();
-        http::async_write(socket_, *response,
-                          [self = shared_from_this(), response](const beast::error_code& error,
-                                                                std::size_t) {
-                              if (self->done_) return;
-                              if (error) {
-                                  self->cut();
-                                  return;
-                              }
-                              beast::error_code ignored;
-                              self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
-                              self->deadline_ = Clock::now() + LINGER;
-                              self->lingering_ = true;
-                              self->drain();
-                          });
+        http::async_write(
+            socket_, *response,
+            [self = shared_from_this(), response](const beast::error_code& error, std::size_t) {
+                if (self->done_) return;
+                if (error) {
+                    self->cut();
+                    return;
+                }
+                beast::error_code ignored;
+                self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
+                self->deadline_ = Clock::now() + LINGER;
+                self->lingering_ = true;
+                self->drain();
+            });
     }
 
     // What the client still sends is read and dropped until it closes, for a moment: closing
     // with it unread would reset the connection and could lose the answer on its way.
     void drain()
     {
-        socket_.async_read_some(asio::buffer(sink_),
-                                [self = shared_from_this()](const beast::error_code& error,
-                                                            std::size_t) {
-                                    if (self->done_) return;
-                                    if (error)
-                                        self->cut();
-                                    else
-                                        self->drain();
-                                });
+        socket_.async_read_some(
+            asio::buffer(sink_),
+            [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+                if (self->done_) return;
+                if (error)
+                    self->cut();
+                else
+                    self->drain();
+            });
     }
 
     void finish()
@@ -326,8 +326,8 @@ PhoneGate::~PhoneGate()
     io_.reset();
 }
 
-bool PhoneGate::start(const std::string& address, std::uint16_t port,
-                      const std::string& link_host, std::string& error, bool& in_use)
+bool PhoneGate::start(const std::string& address, std::uint16_t port, const std::string& link_host,
+                      std::string& error, bool& in_use)
 {
     in_use = false;
     io_ = std::make_unique<asio::io_context>(1);
@@ -434,9 +434,8 @@ void PhoneGate::upgrade(const std::shared_ptr<Visitor>& visitor, const std::stri
     auto session = std::make_shared<PhoneSession>(*this, std::move(visitor->socket_),
                                                   visitor->address_, std::move(already_read));
     const PhoneRegistry::Admission admission =
-        registry_.admit(token, key, session->address(), [this](std::uint64_t device) {
-            return phones_.count(device) > 0;
-        });
+        registry_.admit(token, key, session->address(),
+                        [this](std::uint64_t device) { return phones_.count(device) > 0; });
     if (admission.refusal != PhoneRegistry::Refusal::None) {
         ++refused_joins_;
         unadmitted_.push_back(session);
@@ -503,8 +502,7 @@ void PhoneGate::pressed(PhoneSession& session, std::optional<double> claimed_ms)
     Clock::time_point at = arrival;
     if (claimed_ms) {
         // Never after its arrival, and never earlier than this phone's own trip could explain.
-        const double earliest_ms =
-            server_ms(arrival - session.arrival_bound(CLAIM_CAP));
+        const double earliest_ms = server_ms(arrival - session.arrival_bound(CLAIM_CAP));
         const double ms = std::clamp(*claimed_ms, earliest_ms, server_ms(arrival));
         at = epoch_ + std::chrono::duration_cast<Clock::duration>(
                           std::chrono::duration<double, std::milli>(ms));
@@ -670,6 +668,6 @@ std::vector<PhoneGate::PhoneView> PhoneGate::phones() const
 
 PhoneGate::Counts PhoneGate::counts() const
 {
-    return {presses_, refused_joins_, malformed_, dropped_, cut_off_, idle_closed_,
-            refused_requests_, refused_connections_, evicted_, pages_};
+    return {presses_,     refused_joins_,    malformed_,           dropped_, cut_off_,
+            idle_closed_, refused_requests_, refused_connections_, evicted_, pages_};
 }

@@ -28,8 +28,7 @@ constexpr qint64 MAX_FILE_BYTES = 1 << 20;
 
 bool well_formed(const QString& secret)
 {
-    return secret.size() == 22 &&
-           std::all_of(secret.cbegin(), secret.cend(), [](QChar c) {
+    return secret.size() == 22 && std::all_of(secret.cbegin(), secret.cend(), [](QChar c) {
                return (c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'_';
            });
 }
@@ -151,10 +150,10 @@ void PhoneRegistry::save_locked_held() const
         tokens.append(QString::fromStdString(token));
     QJsonArray devices;
     for (const Device& device : devices_)
-        devices.append(QJsonObject{{QStringLiteral("key"), QString::fromStdString(device.key)},
-                                   {QStringLiteral("team"), device.team},
-                                   {QStringLiteral("address"),
-                                    QString::fromStdString(device.address)}});
+        devices.append(
+            QJsonObject{{QStringLiteral("key"), QString::fromStdString(device.key)},
+                        {QStringLiteral("team"), device.team},
+                        {QStringLiteral("address"), QString::fromStdString(device.address)}});
     const QJsonObject root{{QStringLiteral("version"), FILE_VERSION},
                            {QStringLiteral("tokens"), tokens},
                            {QStringLiteral("devices"), devices},

@@ -19,7 +19,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-enum Opcode : unsigned char { CONTINUATION = 0, TEXT = 1, BINARY = 2, CLOSE = 8, PING = 9, PONG = 10 };
+enum Opcode : unsigned char {
+    CONTINUATION = 0,
+    TEXT = 1,
+    BINARY = 2,
+    CLOSE = 8,
+    PING = 9,
+    PONG = 10
+};
 
 // A frame from this end: never masked, never fragmented.
 std::string frame(Opcode opcode, const std::string& payload)
@@ -35,8 +42,8 @@ std::string frame(Opcode opcode, const std::string& payload)
     } else {
         out.push_back(127);
         for (int shift = 56; shift >= 0; shift -= 8)
-            out.push_back(static_cast<char>((static_cast<std::uint64_t>(payload.size()) >> shift) &
-                                            0xff));
+            out.push_back(
+                static_cast<char>((static_cast<std::uint64_t>(payload.size()) >> shift) & 0xff));
     }
     return out + payload;
 }
@@ -265,7 +272,8 @@ void PhoneSession::handle_text(const std::string& text)
         const auto wanted = static_cast<std::uint32_t>(id.toDouble());
         for (auto& [sent_id, sent_at] : pings_out_) {
             if (sent_id != wanted || sent_id == 0) continue;
-            samples_[next_sample_] = std::chrono::duration<double, std::milli>(now - sent_at).count();
+            samples_[next_sample_] =
+                std::chrono::duration<double, std::milli>(now - sent_at).count();
             next_sample_ = (next_sample_ + 1) % static_cast<int>(samples_.size());
             sample_count_ = std::min(sample_count_ + 1, static_cast<int>(samples_.size()));
             sent_id = 0;
@@ -326,23 +334,23 @@ void PhoneSession::write()
 {
     if (writing_ || out_.empty() || closed_) return;
     writing_ = true;
-    asio::async_write(socket_, asio::buffer(out_.front()),
-                      [self = shared_from_this()](const boost::system::error_code& error,
-                                                  std::size_t) {
-                          self->writing_ = false;
-                          if (self->closed_) return;
-                          if (error) {
-                              self->finish();
-                              return;
-                          }
-                          self->out_bytes_ -= self->out_.front().size();
-                          self->out_.pop_front();
-                          if (self->out_.empty() && self->closing_) {
-                              boost::system::error_code ignored;
-                              self->socket_.shutdown(Socket::shutdown_send, ignored);
-                          }
-                          self->write();
-                      });
+    asio::async_write(
+        socket_, asio::buffer(out_.front()),
+        [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+            self->writing_ = false;
+            if (self->closed_) return;
+            if (error) {
+                self->finish();
+                return;
+            }
+            self->out_bytes_ -= self->out_.front().size();
+            self->out_.pop_front();
+            if (self->out_.empty() && self->closing_) {
+                boost::system::error_code ignored;
+                self->socket_.shutdown(Socket::shutdown_send, ignored);
+            }
+            self->write();
+        });
 }
 
 void PhoneSession::close(Code code)

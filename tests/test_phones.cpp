@@ -172,12 +172,18 @@ private slots:
         const QString upgrade = QStringLiteral(
             "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
             "dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: http://HOST\r\n");
-        QTest::newRow("another path") << "GET /bel.html" << "404";
-        QTest::newRow("the page's file by its path") << "GET /assets/phone/bel.html" << "404";
-        QTest::newRow("a way out of the tree") << "GET /../../../etc/passwd" << "404";
-        QTest::newRow("an encoded way out") << "GET /%2e%2e/%2e%2e/etc/passwd" << "404";
-        QTest::newRow("the socket's route without the socket") << "GET /buzz" << "404";
-        QTest::newRow("another method on the page") << "POST /" << "404";
+        QTest::newRow("another path") << "GET /bel.html"
+                                      << "404";
+        QTest::newRow("the page's file by its path") << "GET /assets/phone/bel.html"
+                                                     << "404";
+        QTest::newRow("a way out of the tree") << "GET /../../../etc/passwd"
+                                               << "404";
+        QTest::newRow("an encoded way out") << "GET /%2e%2e/%2e%2e/etc/passwd"
+                                            << "404";
+        QTest::newRow("the socket's route without the socket") << "GET /buzz"
+                                                               << "404";
+        QTest::newRow("another method on the page") << "POST /"
+                                                    << "404";
         QTest::newRow("a socket on the page's route") << "GET /?t=x|" + upgrade << "404";
         QTest::newRow("an upgrade with no query") << "GET /buzz|" + upgrade << "400";
         QTest::newRow("another upgrade")
@@ -196,10 +202,12 @@ private slots:
             << "403";
         QTest::newRow("no origin")
             << "GET /buzz?t=x|" + QString(upgrade).remove("Origin: http://HOST\r\n") << "403";
-        QTest::newRow("another host for the page") << "GET /|Host!evil.example\r\n" << "403";
+        QTest::newRow("another host for the page") << "GET /|Host!evil.example\r\n"
+                                                   << "403";
         QTest::newRow("another host for the socket")
             << "GET /buzz?t=x|Host!evil.example\r\n" + upgrade << "403";
-        QTest::newRow("not HTTP") << "HELLO" << "400";
+        QTest::newRow("not HTTP") << "HELLO"
+                                  << "400";
         QTest::newRow("binary") << QString::fromLatin1("\x01\x02\xff") << "400";
     }
     void nothing_else_is_served()
@@ -240,8 +248,8 @@ private slots:
         QTest::newRow("a head one byte over") << 4097 << 1 << false << "431";
         QTest::newRow("a 1 MB request line") << (1 << 20) << 0 << false << "431";
         QTest::newRow("10 000 headers") << 0 << 10000 << false << "431";
-        QTest::newRow("a huge second request on the same connection") << (1 << 20) << 1 << true
-                                                                     << "200";
+        QTest::newRow("a huge second request on the same connection")
+            << (1 << 20) << 1 << true << "200";
     }
     void the_head_limit_holds_for_every_request()
     {
@@ -262,8 +270,8 @@ private slots:
             request = "GET /" + std::string(head_bytes, 'a') + " HTTP/1.1\r\n\r\n";
         } else {
             const std::string base = get(r.port);
-            request = base.substr(0, base.size() - 2) + "X: " +
-                      std::string(head_bytes - base.size() - 5, 'a') + "\r\n\r\n";
+            request = base.substr(0, base.size() - 2) +
+                      "X: " + std::string(head_bytes - base.size() - 5, 'a') + "\r\n\r\n";
             QCOMPARE(request.size(), std::size_t(head_bytes));
         }
         if (second) request = get(r.port) + request;
@@ -312,8 +320,8 @@ private slots:
         QFETCH(QString, token);
         QFETCH(int, team);
         Running r;
-        const QString own = r.phones.token(token.back().digitValue() < 0 ? 0
-                                                                         : token.back().digitValue());
+        const QString own =
+            r.phones.token(token.back().digitValue() < 0 ? 0 : token.back().digitValue());
         if (token.startsWith(QLatin1String("team")))
             token = own;
         else if (token.startsWith(QLatin1String("short")))
@@ -491,7 +499,7 @@ private slots:
             f.ui.action("action_lock_joining")->trigger();
             QVERIFY(phones.locked());
             const QString file = QDir(state).filePath(QStringLiteral("phones.json"));
-            struct stat info{};
+            struct stat info {};
             QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
             QCOMPARE(info.st_mode & 0777, 0600u);
             QVERIFY(!QFileInfo::exists(file + QStringLiteral(".tmp")));
@@ -567,8 +575,8 @@ private slots:
             << QStringList{"{}", "{\"type\":1}", "{\"type\":\"buzz\"}", "{\"type\":\"ping\"}"}
             << false << 4;
         QTest::newRow("a press with a time that is no number")
-            << QStringList{"{\"type\":\"press\",\"at\":\"now\"}", "{\"type\":\"press\",\"at\":null}",
-                           "{\"type\":\"press\",\"at\":[1]}"}
+            << QStringList{"{\"type\":\"press\",\"at\":\"now\"}",
+                           "{\"type\":\"press\",\"at\":null}", "{\"type\":\"press\",\"at\":[1]}"}
             << false << 3;
         QTest::newRow("binary") << QStringList{"{\"type\":\"press\"}"} << true << 1;
         QTest::newRow("text that is not UTF-8 or has NULs")
@@ -584,9 +592,8 @@ private slots:
         auto phone = r.phone(0);
         QVERIFY(phone->joined());
         for (const QString& message : messages) {
-            const std::string bytes = message.startsWith(QChar(0xff))
-                                          ? std::string("\xff\xfe{")
-                                          : message.toStdString();
+            const std::string bytes =
+                message.startsWith(QChar(0xff)) ? std::string("\xff\xfe{") : message.toStdString();
             phone->client->send_frame(binary ? RawClient::BINARY : RawClient::TEXT, bytes);
         }
         QTRY_COMPARE(r.phones.counts().malformed, malformed);
@@ -662,8 +669,8 @@ private slots:
         const int limit = r.phones.limits().frames_per_window;
         std::string bytes;
         for (int i = 0; i < 5000; ++i)
-            bytes += RawClient::frame(RawClient::TEXT, i % 2 ? std::string("garbage")
-                                                             : json({{"type", "press"}}));
+            bytes += RawClient::frame(RawClient::TEXT,
+                                      i % 2 ? std::string("garbage") : json({{"type", "press"}}));
         flood->client->send(bytes);
         QVERIFY(flood->gone());
         QCOMPARE(r.phones.counts().cut_off, 1);
@@ -836,7 +843,8 @@ private slots:
         const PhoneBuzzers::Phone a = r.phones.phones()[0];
         const PhoneBuzzers::Phone b = r.phones.phones()[1];
         QCOMPARE(a.team, 0);
-        QVERIFY2(a.round_trip_ms >= 50 && a.round_trip_ms < 200, qPrintable(QString::number(a.round_trip_ms)));
+        QVERIFY2(a.round_trip_ms >= 50 && a.round_trip_ms < 200,
+                 qPrintable(QString::number(a.round_trip_ms)));
         QVERIFY2(b.round_trip_ms < 25, qPrintable(QString::number(b.round_trip_ms)));
         QCOMPARE(a.address, QString::fromStdString(from(0)));
         // The race waits for the slowest phone's half trip, never more than 40 ms.
@@ -848,14 +856,15 @@ private slots:
     // honest slow phone that pressed first wins although its press arrives after the other one's.
     void a_race_is_won_by_the_first_finger_data()
     {
-        QTest::addColumn<int>("delay_ms");      // the first phone's link, each way
+        QTest::addColumn<int>("delay_ms"); // the first phone's link, each way
         QTest::addColumn<double>("clock_off_ms");
-        QTest::addColumn<int>("lead_ms");       // how much earlier it pressed (negative: later)
-        QTest::addColumn<double>("claim_ms");   // how much earlier still it claims
+        QTest::addColumn<int>("lead_ms");     // how much earlier it pressed (negative: later)
+        QTest::addColumn<double>("claim_ms"); // how much earlier still it claims
         QTest::addColumn<bool>("against_key");
         QTest::addColumn<bool>("first_wins");
         for (int forged : {5, 20, 35, 39})
-            QTest::newRow(qPrintable(QStringLiteral("forged %1 ms early, pressed 10 ms late").arg(forged)))
+            QTest::newRow(
+                qPrintable(QStringLiteral("forged %1 ms early, pressed 10 ms late").arg(forged)))
                 << 0 << 0.0 << -10 << double(forged) << false << false;
         QTest::newRow("forged 30 ms early against a key pressed 10 ms before")
             << 0 << 0.0 << -10 << 30.0 << true << false;
@@ -1018,8 +1027,8 @@ private slots:
         Running r(teams);
         std::vector<std::unique_ptr<FakePhone>> phones;
         for (int i = 0; i < 150; ++i)
-            phones.push_back(std::make_unique<FakePhone>(r.port, r.phones.token(i % 10),
-                                                         from(i / 4)));
+            phones.push_back(
+                std::make_unique<FakePhone>(r.port, r.phones.token(i % 10), from(i / 4)));
         std::vector<std::unique_ptr<RawClient>> pages;
         for (int i = 0; i < 20; ++i) {
             pages.push_back(std::make_unique<RawClient>(r.port, from(200 + i)));
@@ -1286,10 +1295,11 @@ private slots:
         FakePhone fast(phones.port(), phones.token(0), from(0));
         FakePhone slow(phones.port(), phones.token(2), from(1), 0, 30);
         QVERIFY(fast.joined() && slow.joined(8000));
-        QTRY_VERIFY_WITH_TIMEOUT(phones.phone_count() == 2 &&
-                                     std::all_of(phones.phones().begin(), phones.phones().end(),
-                                                 [](const auto& p) { return p.round_trip_ms >= 0; }),
-                                 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            phones.phone_count() == 2 &&
+                std::all_of(phones.phones().begin(), phones.phones().end(),
+                            [](const auto& p) { return p.round_trip_ms >= 0; }),
+            8000);
         QStringList teams;
         QStringList trips;
         bool sent = false;
@@ -1301,7 +1311,8 @@ private slots:
                 teams << label->text();
             for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("phone_row_trip")))
                 trips << label->text();
-            const auto buttons = list->findChildren<QPushButton*>(QStringLiteral("phone_row_send_away"));
+            const auto buttons =
+                list->findChildren<QPushButton*>(QStringLiteral("phone_row_send_away"));
             QCOMPARE(buttons.size(), 2);
             QCOMPARE(buttons[1]->text(), QStringLiteral("Keluarkan"));
             QTest::mouseClick(buttons[1], Qt::LeftButton);

@@ -115,8 +115,8 @@ std::string RawClient::until_closed(int ms)
 {
     const auto until = SteadyClock::now() + std::chrono::milliseconds(ms);
     while (read_available()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            until - SteadyClock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now());
         if (left.count() <= 0 || !wait(POLLIN, static_cast<int>(left.count()))) break;
     }
     return in_;
@@ -132,8 +132,8 @@ std::string RawClient::head(int ms)
 {
     const auto until = SteadyClock::now() + std::chrono::milliseconds(ms);
     while (in_.find("\r\n\r\n") == std::string::npos && read_available()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            until - SteadyClock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now());
         if (left.count() <= 0 || !wait(POLLIN, static_cast<int>(left.count()))) break;
     }
     const std::size_t end = in_.find("\r\n\r\n");
@@ -148,8 +148,8 @@ std::string RawClient::upgrade_request(std::uint16_t port, const std::string& qu
 {
     const std::string served = host + ":" + std::to_string(port);
     return "GET /buzz" + (query.empty() ? std::string() : "?" + query) +
-           " HTTP/1.1\r\nHost: " + served + "\r\nOrigin: " +
-           (origin.empty() ? "http://" + served : origin) +
+           " HTTP/1.1\r\nHost: " + served +
+           "\r\nOrigin: " + (origin.empty() ? "http://" + served : origin) +
            "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
 }
@@ -224,8 +224,8 @@ std::optional<RawClient::Frame> RawClient::read_frame(int ms)
         if (auto frame = take_frame()) return frame;
         if (!read_available()) return take_frame();
         if (auto frame = take_frame()) return frame;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            until - SteadyClock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now());
         if (left.count() <= 0 || !wait(POLLIN, static_cast<int>(left.count()))) return std::nullopt;
     }
 }
@@ -234,8 +234,8 @@ std::optional<QJsonObject> RawClient::read_message(int ms)
 {
     const auto until = SteadyClock::now() + std::chrono::milliseconds(ms);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            until - SteadyClock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now());
         const auto frame = read_frame(std::max<int>(0, static_cast<int>(left.count())));
         if (!frame || frame->opcode == CLOSE) return std::nullopt;
         if (frame->opcode != TEXT) continue;
