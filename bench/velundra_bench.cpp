@@ -351,9 +351,10 @@ public:
         int delay_ms = 0;
     };
 
-    PhoneFleet(quint16 port, QList<Handset> handsets)
+    PhoneFleet(quint16 port, QList<Handset> handsets, int first_address = 0)
         : port_(port)
         , specs_(std::move(handsets))
+        , first_address_(first_address)
     {
         moveToThread(&thread_);
         thread_.start();
@@ -417,7 +418,8 @@ private:
     void open_all()
     {
         for (int i = 0; i < specs_.size(); ++i)
-            phones_.push_back(std::make_unique<FakePhone>(port_, specs_[i].token, loopback(i / 4),
+            phones_.push_back(std::make_unique<FakePhone>(port_, specs_[i].token,
+                                                          loopback(first_address_ + i / 4),
                                                           specs_[i].clock_off_ms,
                                                           specs_[i].delay_ms));
         for (auto& phone : phones_)
@@ -434,6 +436,7 @@ private:
     QThread thread_;
     quint16 port_;
     QList<Handset> specs_;
+    int first_address_ = 0;
     std::vector<std::unique_ptr<FakePhone>> phones_;
 };
 
@@ -706,14 +709,22 @@ std::vector<Row> bench_phone_rows(const QString& program, int load_seconds)
 
     PhonesRunning on(10);
     if (!on.started) return all();
-    QList<PhoneFleet::Handset> handsets;
-    // Team 1 is the timed phone's and the key's alone; the others press for the other teams.
-    for (int i = 0; i < 150; ++i)
-        handsets.append({on.phones.token(i == 0 ? 0 : 1 + i % 9)});
-    PhoneFleet fleet(on.phones.port(), handsets);
-    if (!fleet.wait_synced(60000)) return all();
-    // All but the phone timed press ten times a second.
-    fleet.press_every(std::chrono::milliseconds(100), 1);
+    // Fifteen phones to a thread, as a hall's phones each have their own: one simulator thread
+    // for all would be the slowest phone of the hall. Team 1 is the timed phone's and the key's
+    // alone; the others press for the other teams.
+    std::vector<std::unique_ptr<PhoneFleet>> fleets;
+    for (int f = 0; f < 10; ++f) {
+        QList<PhoneFleet::Handset> handsets;
+        for (int i = 0; i < 15; ++i) {
+            const int phone = f * 15 + i;
+            handsets.append({on.phones.token(phone == 0 ? 0 : 1 + phone % 9)});
+        }
+        fleets.push_back(std::make_unique<PhoneFleet>(on.phones.port(), handsets, f * 4));
+    }
+    for (auto& fleet : fleets)
+        if (!fleet->wait_synced(60000)) return all();
+    for (std::size_t f = 0; f < fleets.size(); ++f)
+        fleets[f]->press_every(std::chrono::milliseconds(100), f == 0 ? 1 : 0);
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout,
                      [&] { loaded_memory.values.push_back(resident_kib()); });
@@ -723,10 +734,11 @@ std::vector<Row> bench_phone_rows(const QString& program, int load_seconds)
     while (load.elapsed() < load_seconds * 1000) {
         int runs = 0;
         time_keys(on, loaded, [&] { return runs++ < 20; });
-        time_phone_presses(on, fleet, loaded_press, 10);
+        time_phone_presses(on, *fleets[0], loaded_press, 10);
     }
     sampler.stop();
-    fleet.stop_pressing();
+    for (auto& fleet : fleets)
+        fleet->stop_pressing();
     return all();
 }
 #endif

@@ -376,8 +376,10 @@ private slots:
         QTRY_COMPARE(two->state(), QStringLiteral("won"));
         QTRY_COMPARE(one->state(), QStringLiteral("locked"));
         // A late press is handed on and refused by the lock.
+        QSignalSpy late_presses(&r.f.quiz(), &Quiz::latePressed);
         one->press();
-        QTRY_COMPARE(r.phones.counts().presses, 2);
+        QTRY_COMPARE(late_presses.size(), 1);
+        QCOMPARE(r.phones.counts().presses, 2);
         QCOMPARE(r.f.quiz().buzzed_team(), 1);
         r.f.quiz().reset_buzzer();
         QTRY_COMPARE(one->state(), QStringLiteral("ready"));
