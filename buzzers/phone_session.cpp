@@ -19,6 +19,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The least jitter a phone is given, whatever its samples show: a trip varies by this much on any
+// link, and a claim may reach no further back than it and half the best trip.
+constexpr double JITTER_FLOOR_MS = 1.0;
+
 enum Opcode : unsigned char {
     CONTINUATION = 0,
     TEXT = 1,
@@ -298,7 +302,8 @@ double PhoneSession::jitter_ms() const
     double sum = 0;
     for (int i = 0; i < sample_count_; ++i)
         sum += samples_[i] - best;
-    return sum / sample_count_;
+    // A few samples tell little of how a trip varies: never less than the floor.
+    return std::max(JITTER_FLOOR_MS, sum / sample_count_);
 }
 
 std::chrono::microseconds PhoneSession::arrival_bound(std::chrono::microseconds cap) const

@@ -887,14 +887,17 @@ private slots:
         QFETCH(double, claim_ms);
         QFETCH(bool, against_key);
         QFETCH(bool, first_wins);
-        Running r;
+        PhoneLimits limits;
+        limits.ping_interval = 100ms;
+        Running r(NAMES, limits);
         FakePhone first(r.port, r.phones.token(0), from(0), clock_off_ms, delay_ms);
         auto other = r.phone(1, 1);
         QVERIFY(first.joined() && other->joined());
         QVERIFY(first.sync() && other->sync());
-        // Wait for the server's own measurement of both.
+        // The server's own measurement of both, over a few of its pings.
         QTRY_VERIFY(r.phones.phones().size() == 2 && r.phones.phones()[0].round_trip_ms >= 0 &&
                     r.phones.phones()[1].round_trip_ms >= 0);
+        QTest::qWait(800);
         auto press_other = [&] {
             if (against_key)
                 QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_2);
@@ -1010,7 +1013,10 @@ private slots:
         std::vector<std::unique_ptr<FakePhone>> phones;
         for (int i = 0; i < allowed; ++i) {
             phones.push_back(r.phone(0, address ? 0 : i / limits.devices_per_address));
-            QVERIFY(phones.back()->joined());
+            QVERIFY2(phones.back()->joined(),
+                     qPrintable(QStringLiteral("phone %1 closed with %2")
+                                    .arg(i)
+                                    .arg(phones.back()->close_code)));
         }
         auto one_more = r.phone(0, address ? 0 : 50);
         QVERIFY(!one_more->joined());
