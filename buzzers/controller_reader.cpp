@@ -3,6 +3,8 @@
 
 #include "buzzers/controller_reader.h"
 
+#include "sdl/sdl_subsystem.h"
+
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -67,35 +69,6 @@ public:
 
 private:
     int fd_ = -1;
-};
-
-// SDL's game-controller subsystem with the joystick and event subsystems it brings, held for
-// the reader's thread and given back on destruction. SDL counts each subsystem's users, so the
-// cue player's audio subsystem comes and goes on its own.
-class ControllerSubsystem {
-public:
-    explicit ControllerSubsystem(const std::function<int(std::uint32_t)>& start)
-    {
-        // There is no SDL window: without this SDL would drop a controller's events as if the
-        // program were in the background.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        // SDL would otherwise take over SIGINT and SIGTERM, and Ctrl+C would no longer end the
-        // program.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        ok_ = (start ? start(SDL_INIT_GAMECONTROLLER)
-                     : SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER)) == 0;
-    }
-    ~ControllerSubsystem()
-    {
-        if (ok_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    }
-    ControllerSubsystem(const ControllerSubsystem&) = delete;
-    ControllerSubsystem& operator=(const ControllerSubsystem&) = delete;
-
-    explicit operator bool() const { return ok_; }
-
-private:
-    bool ok_ = false;
 };
 
 // The names an operator knows a game pad's buttons by.
@@ -218,11 +191,15 @@ void ControllerReader::Thread::run(std::promise<QString>& started)
 {
     pthread_setname_np(pthread_self(), "velundra-pads");
     const ThreadDataRelease release_last;
-    ControllerSubsystem subsystem(options.start_subsystem);
+    // The game-controller subsystem brings the joystick and event subsystems with it. There is
+    // no SDL window: without the first hint SDL would drop a controller's events as if the
+    // program were in the background.
+    const SdlSubsystem subsystem(
+        SDL_INIT_GAMECONTROLLER,
+        {{SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1"}, {SDL_HINT_NO_SIGNAL_HANDLERS, "1"}},
+        options.start_subsystem);
     if (!subsystem) {
-        const char* reason = SDL_GetError();
-        started.set_value(reason && *reason ? QString::fromUtf8(reason)
-                                            : QStringLiteral("unknown error"));
+        started.set_value(QString::fromStdString(subsystem.error()));
         return;
     }
     // Only buttons and plugging matter: a stick that drifts must not keep the queue busy.
