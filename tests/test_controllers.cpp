@@ -173,6 +173,24 @@ private slots:
         QCOMPARE(buzzes(f), 2);
     }
 
+    void a_button_held_while_plugged_in_does_not_buzz_until_pressed_again()
+    {
+        AppFixture f(team_names(3));
+        VirtualPad pad(f.controllers());
+        pad.unplug();
+        pad.plug({1});
+        QVERIFY(!f.quiz().buzzer_locked());
+        // The others buzz as ever while it is held.
+        pad.click(2);
+        verify_lit(f, 2);
+        f.quiz().reset_buzzer();
+        pad.release(1);
+        QVERIFY(!f.quiz().buzzer_locked());
+        pad.press(1);
+        verify_lit(f, 1);
+        QCOMPARE(buzzes(f), 2);
+    }
+
     void the_first_press_wins_across_a_key_and_a_controller_data()
     {
         QTest::addColumn<QString>("order");
