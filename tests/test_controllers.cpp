@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -542,8 +543,12 @@ private slots:
         options.settings = &settings;
         // Whichever starts SDL first must keep SDL's hands off Ctrl+C.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+        // SDL takes only a signal left at its default, and the test library has one of its own.
         struct sigaction before {};
-        QCOMPARE(sigaction(SIGINT, nullptr, &before), 0);
+        before.sa_handler = SIG_DFL;
+        struct sigaction test_library {};
+        QCOMPARE(sigaction(SIGINT, &before, &test_library), 0);
+        const auto restore = qScopeGuard([&] { sigaction(SIGINT, &test_library, nullptr); });
 
         // No phones: every press goes on to the quiz at once.
         QtScheduler clock;
