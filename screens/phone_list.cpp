@@ -31,6 +31,7 @@ PhoneList::PhoneList(QWidget* parent)
     grid_->setHorizontalSpacing(12);
     layout->addWidget(rows);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(style::text(style::TEXT_CLOSE_LIST));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 }

@@ -208,6 +208,7 @@ inline constexpr const char* TEXT_LOCK_JOINING = "Kunci Pendaftaran";
 inline constexpr const char* TEXT_CONNECTED_PHONES = "HP Tersambung";
 inline constexpr const char* TITLE_CONNECTED_PHONES = "HP Tersambung";
 inline constexpr const char* TEXT_SEND_AWAY = "Keluarkan";
+inline constexpr const char* TEXT_CLOSE_LIST = "Tutup";
 inline constexpr const char* TEXT_NO_PHONES = "Belum ada HP yang tersambung.";
 inline constexpr const char* TEXT_ROUND_TRIP = "%1 ms";
 inline constexpr const char* TEXT_ROUND_TRIP_UNKNOWN = "… ms";

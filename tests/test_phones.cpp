@@ -1315,6 +1315,11 @@ private slots:
             auto* list = qobject_cast<PhoneList*>(QApplication::activeModalWidget());
             QVERIFY(list);
             QCOMPARE(list->windowTitle(), QStringLiteral("HP Tersambung"));
+            QVERIFY(list->findChild<QPushButton*>() != nullptr);
+            QStringList texts;
+            for (QPushButton* button : list->findChildren<QPushButton*>())
+                texts << button->text();
+            QVERIFY2(texts.contains(QStringLiteral("Tutup")), qPrintable(texts.join(',')));
             for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("phone_row_team")))
                 teams << label->text();
             for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("phone_row_trip")))

@@ -252,6 +252,37 @@ std::vector<Row> bench_fair_order(int runs)
     return rows;
 }
 
+// While the hall presses: after each reset, the press that wins (a phone's, at its claimed time)
+// until its team's audience panel has been repainted yellow.
+void time_hall_presses(PhonesRunning& on, Row& row, int runs)
+{
+    std::vector<std::unique_ptr<PaintWatch>> watches;
+    for (QWidget* panel : on.running.ui.display_frames)
+        watches.push_back(std::make_unique<PaintWatch>(score_of(panel)));
+    std::optional<std::pair<int, PressTime>> won;
+    const QMetaObject::Connection connection =
+        QObject::connect(&on.running.app->presses(), &PressOrder::forwarded, &on.running.quiz(),
+                         [&](int team, PressTime at, bool taken) {
+                             if (taken) won = {team, at};
+                         });
+    for (int i = 0; i < runs; ++i) {
+        std::vector<int> before;
+        for (const auto& watch : watches)
+            before.push_back(watch->paints);
+        won.reset();
+        on.running.quiz().reset_buzzer();
+        if (!spin_until([&] { return won.has_value(); }, 1000)) continue;
+        const auto [team, at] = *won;
+        PaintWatch& watch = *watches[team];
+        if (!watch.painted_since(before[team])) continue;
+        const auto end = watch.painted_at;
+        if (panel_colour(on.running.ui.display_frames.at(team)) == style::COLOR_ACTIVE)
+            row.values.push_back(ms_between(at, end));
+        QTest::qWait(40);
+    }
+    QObject::disconnect(connection);
+}
+
 // The attacks of a hall, from a process of their own: what each does to the keys and to the
 // program's size.
 const QStringList ATTACKS{QStringLiteral("pongs never read"),
@@ -345,7 +376,7 @@ std::vector<Row> bench_phone_rows(const QString& program, int load_seconds)
     std::vector<Row> attacks;
     Row attack_memory{QStringLiteral("memory: resident, under attack"), QStringLiteral("KiB"), QStringLiteral("<= 204800 KiB"), Budget::at_most(204800)};
     Row loaded{QStringLiteral("buzz: key, 150 phones pressing"), QStringLiteral("ms"), QStringLiteral("none joined + 5 ms")};
-    Row loaded_press{QStringLiteral("phone: press to yellow, 150 pressing"), QStringLiteral("ms"), QStringLiteral("<= 10 ms"), Budget::at_most(10)};
+    Row loaded_press{QStringLiteral("phone: winner to yellow, 150 pressing"), QStringLiteral("ms"), QStringLiteral("<= 10 ms"), Budget::at_most(10)};
     Row loaded_memory{QStringLiteral("memory: resident, 150 phones pressing"),
                       QStringLiteral("KiB"), QStringLiteral("<= 204800 KiB"), Budget::at_most(204800)};
     auto all = [&] {
@@ -421,7 +452,7 @@ std::vector<Row> bench_phone_rows(const QString& program, int load_seconds)
     while (load.elapsed() < load_seconds * 1000) {
         int runs = 0;
         time_keys(on, loaded, [&] { return runs++ < 20; });
-        time_phone_presses(on, *fleets[0], loaded_press, 10);
+        time_hall_presses(on, loaded_press, 10);
     }
     sampler.stop();
     for (auto& fleet : fleets)
