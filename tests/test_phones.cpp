@@ -838,10 +838,11 @@ private slots:
         FakePhone slow(r.port, r.phones.token(0), from(0), 0, 25);
         auto fast = r.phone(1, 1);
         QVERIFY(slow.joined(8000) && fast->joined());
-        QTRY_VERIFY_WITH_TIMEOUT(r.phones.phones().size() == 2 &&
-                                     r.phones.phones()[0].round_trip_ms >= 0 &&
-                                     r.phones.phones()[1].round_trip_ms >= 0,
-                                 8000);
+        auto measured = [&] {
+            return r.phones.phones().size() == 2 && r.phones.phones()[0].round_trip_ms >= 0 &&
+                   r.phones.phones()[1].round_trip_ms >= 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(measured(), 8000);
         const PhoneBuzzers::Phone a = r.phones.phones()[0];
         const PhoneBuzzers::Phone b = r.phones.phones()[1];
         QCOMPARE(a.team, 0);
@@ -849,9 +850,13 @@ private slots:
                  qPrintable(QString::number(a.round_trip_ms)));
         QVERIFY2(b.round_trip_ms < 25, qPrintable(QString::number(b.round_trip_ms)));
         QCOMPARE(a.address, QString::fromStdString(from(0)));
-        // The race waits for the slowest phone's half trip, never more than 40 ms.
+        // The race waits for the slowest phone's half trip and jitter.
         QTRY_VERIFY(r.phones.arrival_bound() >= 25ms);
-        QVERIFY(r.phones.arrival_bound() <= 40ms);
+        QVERIFY(r.phones.arrival_bound() < 40ms);
+        // Never more than 40 ms, however slow a phone is.
+        FakePhone slower(r.port, r.phones.token(2), from(2), 0, 60);
+        QVERIFY(slower.joined(8000));
+        QTRY_COMPARE_WITH_TIMEOUT(r.phones.arrival_bound(), std::chrono::microseconds(40ms), 8000);
     }
 
     // Who wins: a forged claim reaches back no further than the phone's own measured trip, and an
@@ -921,32 +926,32 @@ private slots:
     void keys_wait_for_a_race_only_while_a_phone_is_joined()
     {
         Running r;
-        QCOMPARE(r.f.app->presses().window(), 0ms);
+        QCOMPARE(r.phones.arrival_bound(), 0us);
         QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_2);
         QCOMPARE(r.f.quiz().buzzed_team(), 1);
         r.f.quiz().reset_buzzer();
         {
             FakePhone phone(r.port, r.phones.token(0), from(0), 0, 5);
             QVERIFY(phone.joined());
-            QTRY_VERIFY(r.f.app->presses().window() > 0ms);
-            QVERIFY(r.f.app->presses().window() <= 40ms);
+            QTRY_VERIFY(r.phones.arrival_bound() > 0us);
+            QVERIFY(r.phones.arrival_bound() <= 40ms);
             QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_2);
             QVERIFY(!r.f.quiz().buzzer_locked());
             QTRY_COMPARE(r.f.quiz().buzzed_team(), 1);
             r.f.quiz().reset_buzzer();
         }
         QTRY_COMPARE(r.phones.phone_count(), 0);
-        QCOMPARE(r.f.app->presses().window(), 0ms);
+        QCOMPARE(r.phones.arrival_bound(), 0us);
         QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_3);
         QCOMPARE(r.f.quiz().buzzed_team(), 2);
         r.f.quiz().reset_buzzer();
         // After new links too, and the count is of live phones only.
         FakePhone phone(r.port, r.phones.token(0), from(0), 0, 5);
         QVERIFY(phone.joined());
-        QTRY_VERIFY(r.f.app->presses().window() > 0ms);
+        QTRY_VERIFY(r.phones.arrival_bound() > 0us);
         r.phones.new_links();
         QTRY_COMPARE(r.phones.phone_count(), 0);
-        QCOMPARE(r.f.app->presses().window(), 0ms);
+        QCOMPARE(r.phones.arrival_bound(), 0us);
         QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_3);
         QCOMPARE(r.f.quiz().buzzed_team(), 2);
     }
