@@ -587,7 +587,8 @@ void PhoneGate::sweep()
     drop_closed(unadmitted_);
     drop_closed(leaving_);
 
-    if (addresses_.size() > 64 || now - published_at_ >= 1s) {
+    if (now - pruned_at_ >= 1s) {
+        pruned_at_ = now;
         for (auto it = addresses_.begin(); it != addresses_.end();) {
             const bool forgotten = it->second.connections == 0 &&
                                    (now - it->second.last_seen > limits_.address_memory ||

@@ -152,6 +152,7 @@ private:
     std::vector<std::string> states_;
     bool dirty_ = false;
     Clock::time_point published_at_{};
+    Clock::time_point pruned_at_{};
 
     mutable std::mutex view_mutex_;
     std::vector<PhoneView> view_;
