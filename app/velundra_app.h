@@ -21,6 +21,9 @@ class KeyboardBuzzers;
 class RecoveryFile;
 class Scheduler;
 class PhoneBuzzers;
+namespace recovery {
+class Disk;
+}
 
 // What the program needs from the outside world. A null entry gets the program's own (Qt
 // dialogs, precise Qt timers, the SDL mixer); tests and the benchmark pass their own.
@@ -31,6 +34,8 @@ struct AppServices {
     ControllerOptions controllers;
     // Where the recovery file is kept; empty: the user's state directory.
     QString state_dir;
+    // The calls that write the recovery file; null: the system's own.
+    recovery::Disk* recovery_disk = nullptr;
 };
 
 // The program as a whole: it starts in its order (audio, questions, the teams, the windows),
@@ -66,11 +71,14 @@ public:
 
 private:
     void load_questions();
+    // Says at start why the quiz will not be kept, when it will not.
+    void report_recovery_unkept();
     // The quiz that the last run left, if the operator wants to go on with it.
     bool resume_left_over();
     bool setup_teams_data();
     void report_sound(bool output_open);
     void show_recovery_state();
+    void recovery_kept_changed(bool kept, const QString& problem);
     void connect_cues();
     void connect_view_menu();
     void add_phones();
@@ -85,6 +93,7 @@ private:
     ControllerOptions controller_options_;
 
     QString state_dir_;
+    recovery::Disk* recovery_disk_ = nullptr;
 
     Quiz quiz_;
     Countdown countdown_;
@@ -98,5 +107,5 @@ private:
     KeyboardBuzzers* keys_ = nullptr;           // owned by the control panel
     // Before the windows go: no press reaches the quiz once it has stopped.
     std::unique_ptr<ControllerBuzzers> controllers_;
-    PhoneBuzzers* phones_ = nullptr;            // owned by the control panel
+    PhoneBuzzers* phones_ = nullptr; // owned by the control panel
 };

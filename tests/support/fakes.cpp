@@ -196,12 +196,18 @@ AppFixture::AppFixture(const QStringList& names, Scheduler* scheduler_in_use,
 
 AppFixture::AppFixture(const Restart& restart, const QStringList& names)
     : given_state(restart.state_dir)
+    , disk(restart.disk)
 {
     cancel_chooser_if_asked({});
-    // "Pemulihan" comes first when it comes at all: for a file that can be used.
-    QFile file(QDir(given_state).filePath(QStringLiteral("recovery.json")));
-    const bool left_over =
-        file.open(QIODevice::ReadOnly) && recovery::from_json(file.readAll()).snapshot;
+    // "Pemulihan" comes first when it comes at all: for a file that can be used, or for the
+    // one that "Mulai Baru" moved aside when no new quiz took its place.
+    const QDir dir(given_state);
+    QFileInfo kept(dir.filePath(QStringLiteral("recovery.json")));
+    if (!kept.exists() && !kept.isSymLink())
+        kept = QFileInfo(dir.filePath(QStringLiteral("recovery-previous.json")));
+    QFile file(kept.filePath());
+    const bool left_over = kept.isFile() && !kept.isSymLink() && file.open(QIODevice::ReadOnly) &&
+                           recovery::from_json(file.readAll()).record;
     if (left_over) dialogs.answer_integer(restart.choice);
     if (!left_over || restart.choice != 0) dialogs.answer_teams(names);
     start(nullptr, nullptr, {}, {}, {});
@@ -227,6 +233,7 @@ void AppFixture::start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use,
     AppServices services{&dialogs, scheduler_in_use ? scheduler_in_use : &scheduler,
                          cues_in_use ? cues_in_use : &cues, std::move(controllers)};
     services.state_dir = state_dir();
+    services.recovery_disk = disk;
     app = std::make_unique<VelundraApp>(std::move(services), question_file);
     started = app->start();
     if (started) ui = Ui(*app);

@@ -152,6 +152,8 @@ struct AppFixture {
     struct Restart {
         QString state_dir;
         int choice = 0;
+        // The calls that write the recovery file; null: the system's own.
+        recovery::Disk* disk = nullptr;
     };
     explicit AppFixture(const Restart& restart, const QStringList& names = {});
     ~AppFixture();
@@ -170,6 +172,7 @@ struct AppFixture {
     RecordingCues cues;
     QTemporaryDir own_state;
     QString given_state;
+    recovery::Disk* disk = nullptr;
     std::unique_ptr<VelundraApp> app;
     bool started = false;
     Ui ui;
