@@ -1,9 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The Velundra developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Install layout and the Debian package. The installed program finds its cues and the phones'
-# page in ${CMAKE_INSTALL_DATADIR}/velundra next to its bin directory, so both must stay
-# relative.
+# Install layout and the Debian package. The installed program finds its cues in
+# ${CMAKE_INSTALL_DATADIR}/velundra next to its bin directory, so both must stay relative; the
+# phones' page is compiled into the program.
 include(GNUInstallDirs)
 
 set(VELUNDRA_APP_ID org.velundra.Velundra)
@@ -13,10 +13,6 @@ install(TARGETS velundra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/sounds/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/velundra/assets/sounds
         FILES_MATCHING PATTERN "*.wav")
-if(VELUNDRA_HAVE_PHONES)
-    install(FILES ${PROJECT_SOURCE_DIR}/assets/phone/bel.html
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/velundra/assets/phone)
-endif()
 install(FILES ${VELUNDRA_PACKAGING_DIR}/${VELUNDRA_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${VELUNDRA_PACKAGING_DIR}/${VELUNDRA_APP_ID}.metainfo.xml

@@ -65,7 +65,6 @@ expected=(
     "./usr/share/icons/hicolor/256x256/apps/$app_id.png"
 )
 for cue in "${cues[@]}"; do expected+=("./usr/share/velundra/assets/sounds/$cue"); done
-[[ $phones == phones ]] && expected+=(./usr/share/velundra/assets/phone/bel.html)
 for path in "${expected[@]}"; do
     grep -qx "$path" <<<"$contents" || fail "package lacks $path"
 done
