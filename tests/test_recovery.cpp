@@ -347,6 +347,18 @@ private slots:
                  QStringLiteral("warn: Pemulihan / Velundra lain sedang berjalan; kuis ini tidak "
                                 "akan dipulihkan. /  / "));
         QCOMPARE(second.dialogs.warnings().size(), 1);
+
+        // A state directory that cannot be made keeps nothing either.
+        QTemporaryFile blocker;
+        QVERIFY(blocker.open());
+        const QString nowhere = QDir(blocker.fileName()).filePath(QStringLiteral("velundra"));
+        AppFixture third(AppFixture::Restart{nowhere}, NAMES);
+        QVERIFY(third.started);
+        QCOMPARE(third.ui.status(ControlPanel::Status::Recovery), not_kept);
+        QCOMPARE(asked_of(third.dialogs).constFirst(),
+                 QStringLiteral("warn: Pemulihan / Folder pemulihan %1 tidak dapat dibuat; kuis "
+                                "ini tidak akan dipulihkan. /  / ")
+                     .arg(nowhere));
     }
 
     void a_write_that_fails_keeps_the_old_file_and_says_so_data()

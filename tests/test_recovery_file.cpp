@@ -13,7 +13,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <memory>
 
@@ -290,7 +298,29 @@ private slots:
 
         RecoveryFile file(dir.path());
         QStringList said;
+        // Should the read wait for a writer after all, a writer comes, so that the test fails
+        // instead of hanging.
+        std::mutex mutex;
+        std::condition_variable done;
+        bool returned = false;
+        std::atomic<bool> unblocked{false};
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> hold(mutex);
+            if (done.wait_for(hold, std::chrono::seconds(5), [&] { return returned; })) return;
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                unblocked = true;
+                ::close(fd);
+            }
+        });
         const RecoveryFile::LeftOver left = take_refused(file, said);
+        {
+            const std::lock_guard<std::mutex> hold(mutex);
+            returned = true;
+        }
+        done.notify_all();
+        watchdog.join();
+        QVERIFY(!unblocked);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(left.problem, problem);
         QCOMPARE(said.size(), 1);
