@@ -4,12 +4,12 @@
 #include "app/velundra_app.h"
 
 #include "app/buzzer_setup.h"
+#include "app/question_source.h"
 #include "buzzers/keyboard.h"
 #if VELUNDRA_PHONES
 #include "app/phone_menu.h"
 #include "buzzers/phones.h"
 #endif
-#include "quiz/question_bank.h"
 #include "quiz/recovery.h"
 #include "quiz/scheduler.h"
 #include "screens/audience_window.h"
@@ -54,7 +54,6 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     : dialogs_(services.dialogs)
     , scheduler_(&or_own(services.scheduler, own_scheduler_))
     , cues_(services.cues)
-    , question_file_(std::move(question_file))
     , controller_options_(std::move(services.controllers))
     , state_dir_(services.state_dir)
     , recovery_disk_(services.recovery_disk)
@@ -63,6 +62,7 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
     if (!cues_) cues_ = (own_cues_ = std::make_unique<CuePlayer>()).get();
+    questions_ = std::make_unique<QuestionSource>(quiz_, *dialogs_, std::move(question_file));
 }
 
 VelundraApp::~VelundraApp() = default;
@@ -70,19 +70,32 @@ VelundraApp::~VelundraApp() = default;
 bool VelundraApp::start()
 {
     const bool sound = cues_->open_output();
-    load_questions();
     recovery_ = std::make_unique<RecoveryFile>(
         state_dir_.isEmpty() ? RecoveryFile::user_directory() : state_dir_, recovery_disk_);
     report_recovery_unkept();
-    if (!resume_left_over() && !setup_teams_data()) return false;
-    // From the teams on, every change the operator makes is on disk.
-    recovery_->set_question_file(question_file_);
+    // "Pemulihan" comes before any question file is read or chosen: a resumed quiz goes on with
+    // the questions it ran on, whatever the command line names.
+    const std::optional<recovery::Record> resumed = left_over_to_resume();
+    if (resumed && !resumed->question_file.isEmpty())
+        questions_->load_for_resume(resumed->question_file);
+    else
+        questions_->load_at_start();
+    const bool restored = resumed && quiz_.restore(resumed->quiz);
+    if (resumed && !restored) recovery_->start_afresh();
+    if (!restored && !setup_teams_data()) return false;
+    // From the teams on, every change the operator makes is on disk, with the file that its
+    // questions come from.
+    recovery_->set_question_file(questions_->question_file());
     recovery_->save(quiz_.snapshot());
     QObject::connect(&quiz_, &Quiz::snapshotChanged, &quiz_,
                      [this] { recovery_->save(quiz_.snapshot()); });
+    questions_->on_file_changed([this](const QString& path) {
+        recovery_->set_question_file(path);
+        recovery_->save(quiz_.snapshot());
+    });
 
     control_panel_ = std::make_unique<ControlPanel>(quiz_, countdown_, *dialogs_);
-    control_panel_->set_question_file(question_file_);
+    questions_->add_to(*control_panel_);
     QObject::connect(control_panel_.get(), &ControlPanel::endedByOperator, &quiz_,
                      [this] { recovery_->remove(); });
     show_recovery_state();
@@ -172,24 +185,6 @@ void VelundraApp::report_sound(bool output_open)
             style::text(style::TEXT_CUES_MISSING).arg(missing.join(QStringLiteral(", "))));
 }
 
-// The file named on the command line, else soal.json in the working directory, else one the
-// operator chooses. Cancelling the choice leaves soal.json, whose notice says it is missing.
-void VelundraApp::load_questions()
-{
-    QString path = question_file_;
-    if (path.isEmpty()) {
-        path = QDir::current().filePath(QStringLiteral("soal.json"));
-        if (!QFileInfo::exists(path)) {
-            const auto chosen =
-                dialogs_->choose_file(nullptr, style::text(style::TITLE_CHOOSE_FILE),
-                                      QDir::homePath(), style::text(style::FILTER_QUESTION_FILES));
-            if (chosen) path = *chosen;
-        }
-    }
-    question_file_ = QFileInfo(path).absoluteFilePath();
-    quiz_.set_questions(load_question_file(question_file_).bank());
-}
-
 namespace {
 
 // "Alfa 300 · Beta 150 · Gamma 0 — disimpan 14:32", and the question file it ran on.
@@ -215,7 +210,7 @@ QString resume_summary(const recovery::Record& record)
 
 } // namespace
 
-bool VelundraApp::resume_left_over()
+std::optional<recovery::Record> VelundraApp::left_over_to_resume()
 {
     using namespace style;
     RecoveryFile::LeftOver left = recovery_->take_left_over();
@@ -228,14 +223,14 @@ bool VelundraApp::resume_left_over()
                 : text(TEXT_RECOVERY_SET_ASIDE)
                       .arg(where, left.problem, QDir::toNativeSeparators(left.set_aside_to)));
     }
-    if (!left.record) return false;
+    if (!left.record) return std::nullopt;
     // Going on is the default and what closing the question does: nothing is lost by a slip.
     const int chosen = dialogs_->ask_choice(nullptr, text(TITLE_RESUME), text(TEXT_RESUME),
                                             resume_summary(*left.record),
                                             {text(TEXT_RESUME_YES), text(TEXT_RESUME_NO)}, 0, 0);
-    if (chosen == 0 && quiz_.restore(left.record->quiz)) return true;
+    if (chosen == 0) return std::move(left.record);
     recovery_->start_afresh();
-    return false;
+    return std::nullopt;
 }
 
 bool VelundraApp::setup_teams_data()

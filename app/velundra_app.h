@@ -7,11 +7,13 @@
 #include "quiz/countdown.h"
 #include "quiz/press_order.h"
 #include "quiz/quiz.h"
+#include "quiz/recovery.h"
 #include "quiz/scheduler.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class AudienceWindow;
 class ControlPanel;
@@ -21,9 +23,7 @@ class KeyboardBuzzers;
 class RecoveryFile;
 class Scheduler;
 class PhoneBuzzers;
-namespace recovery {
-class Disk;
-}
+class QuestionSource;
 
 // What the program needs from the outside world. A null entry gets the program's own (Qt
 // dialogs, precise Qt timers, the SDL mixer); tests and the benchmark pass their own.
@@ -61,6 +61,7 @@ public:
     // Where every buzzer source hands its presses.
     PressOrder& presses() { return presses_; }
     CuePlayer& cues() { return *cues_; }
+    QuestionSource& questions() { return *questions_; }
     // Null until start() has built them.
     ControlPanel* control_panel() const { return control_panel_.get(); }
     AudienceWindow* audience_window() const { return audience_window_; }
@@ -70,11 +71,10 @@ public:
     PhoneBuzzers* phones() const { return phones_; }
 
 private:
-    void load_questions();
     // Says at start why the quiz will not be kept, when it will not.
     void report_recovery_unkept();
-    // The quiz that the last run left, if the operator wants to go on with it.
-    bool resume_left_over();
+    // What the last run left, if the operator wants to go on with it.
+    std::optional<recovery::Record> left_over_to_resume();
     bool setup_teams_data();
     void report_sound(bool output_open);
     void show_recovery_state();
@@ -89,7 +89,6 @@ private:
     Dialogs* dialogs_ = nullptr;
     Scheduler* scheduler_ = nullptr;
     CuePlayer* cues_ = nullptr;
-    QString question_file_;
     ControllerOptions controller_options_;
 
     QString state_dir_;
@@ -97,6 +96,7 @@ private:
 
     Quiz quiz_;
     Countdown countdown_;
+    std::unique_ptr<QuestionSource> questions_;
     std::unique_ptr<RecoveryFile> recovery_;
     // Its own clock: a race takes a few milliseconds of real time, whatever the countdown runs on.
     QtScheduler press_clock_;

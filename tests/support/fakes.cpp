@@ -198,7 +198,6 @@ AppFixture::AppFixture(const Restart& restart, const QStringList& names)
     : given_state(restart.state_dir)
     , disk(restart.disk)
 {
-    cancel_chooser_if_asked({});
     // "Pemulihan" comes first when it comes at all: for a file that can be used, or for the
     // one that "Mulai Baru" moved aside when no new quiz took its place.
     const QDir dir(given_state);
@@ -206,11 +205,19 @@ AppFixture::AppFixture(const Restart& restart, const QStringList& names)
     if (!kept.exists() && !kept.isSymLink())
         kept = QFileInfo(dir.filePath(QStringLiteral("recovery-previous.json")));
     QFile file(kept.filePath());
-    const bool left_over = kept.isFile() && !kept.isSymLink() && file.open(QIODevice::ReadOnly) &&
-                           recovery::from_json(file.readAll()).record;
-    if (left_over) dialogs.answer_integer(restart.choice);
-    if (!left_over || restart.choice != 0) dialogs.answer_teams(names);
-    start(nullptr, nullptr, {}, {}, {});
+    std::optional<recovery::Record> left;
+    if (kept.isFile() && !kept.isSymLink() && file.open(QIODevice::ReadOnly))
+        left = recovery::from_json(file.readAll()).record;
+    if (left) dialogs.answer_integer(restart.choice);
+    const bool resumed = left && restart.choice == 0;
+    // A resumed quiz reads the file it ran on; when that is gone, the chooser is cancelled.
+    if (resumed && !left->question_file.isEmpty()) {
+        if (!QFileInfo(left->question_file).isFile()) dialogs.cancel();
+    } else {
+        cancel_chooser_if_asked(restart.question_file);
+    }
+    if (!resumed) dialogs.answer_teams(names);
+    start(nullptr, nullptr, restart.question_file, {}, {});
 }
 
 void AppFixture::cancel_chooser_if_asked(const QString& question_file)

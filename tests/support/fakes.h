@@ -154,6 +154,8 @@ struct AppFixture {
         int choice = 0;
         // The calls that write the recovery file; null: the system's own.
         recovery::Disk* disk = nullptr;
+        // The file named on the command line.
+        QString question_file;
     };
     explicit AppFixture(const Restart& restart, const QStringList& names = {});
     ~AppFixture();
