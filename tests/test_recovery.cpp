@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/question_source.h"
 #include "quiz/question_bank.h"
 #include "quiz/recovery.h"
 #include "screens/control_panel.h"
@@ -78,6 +79,20 @@ std::optional<QuizSnapshot> on_disk(const QString& dir)
     const recovery::Parsed parsed = recovery::from_json(read_file(recovery_path(dir)));
     if (!parsed.record) return std::nullopt;
     return parsed.record->quiz;
+}
+
+std::optional<recovery::Record> record_on_disk(const QString& dir)
+{
+    return recovery::from_json(read_file(recovery_path(dir))).record;
+}
+
+// A bank of count questions, each naming the file: "round2 soal 3?".
+QByteArray bank_named(const QString& name, int count)
+{
+    QList<Question> questions;
+    for (int n = 1; n <= count; ++n)
+        questions << Question{QStringLiteral("%1 soal %2?").arg(name).arg(n), QString::number(n)};
+    return bank_of(questions);
 }
 
 QStringList entries(const QString& dir)
@@ -569,6 +584,123 @@ private slots:
         QCOMPARE(entries(state.path()), FILE_AND_LOCK);
     }
 
+    void a_resume_reads_the_question_file_it_ran_on_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("whatever the command line names") << true;
+        QTest::newRow("and not the soal.json of where it starts") << false;
+    }
+
+    // The quiz ran on round2.json, opened with "Buka Soal…"; the next start names another.
+    void a_resume_reads_the_question_file_it_ran_on()
+    {
+        QFETCH(bool, named);
+        QTemporaryDir state;
+        QTemporaryDir files;
+        const QString other = files.filePath(QStringLiteral("lain.json"));
+        const QString round2 = files.filePath(QStringLiteral("round2.json"));
+        QVERIFY(write_file(other, bank_named(QStringLiteral("lain"), 2)));
+        QVERIFY(write_file(round2, bank_named(QStringLiteral("round2"), 16)));
+        {
+            AppFixture first(AppFixture::Restart{state.path(), 0, nullptr, other}, NAMES);
+            QVERIFY(first.started);
+            QTRY_COMPARE(record_on_disk(state.path())->question_file, other);
+            first.dialogs.answer_text(round2);
+            first.app->questions().open_question_file();
+            first.quiz().next_question();
+            first.quiz().next_question();
+            first.quiz().process_answer(0, true);
+            QTRY_VERIFY(on_disk(state.path()) == first.quiz().snapshot());
+            QCOMPARE(record_on_disk(state.path())->question_file, round2);
+        }
+
+        AppFixture again(AppFixture::Restart{state.path(), 0, nullptr, named ? other : QString()});
+        QVERIFY(again.started);
+        const QStringList asked = asked_of(again.dialogs);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].endsWith(QStringLiteral("\nSoal: round2.json / Lanjutkan|Mulai Baru")),
+                 qPrintable(asked[0]));
+        QCOMPARE(again.app->questions().question_file(), round2);
+        QCOMPARE(again.ui.lbl_q_counter->text(), QStringLiteral("Soal 3 / 16"));
+        QCOMPARE(again.quiz().current_question().tanya, QStringLiteral("round2 soal 3?"));
+        QCOMPARE(again.ui.score_labels_control[0]->text(), QStringLiteral("100"));
+        // It goes on naming it, and F5 reads it again.
+        again.quiz().process_answer(1, true);
+        QTRY_VERIFY(on_disk(state.path()) == again.quiz().snapshot());
+        QCOMPARE(record_on_disk(state.path())->question_file, round2);
+    }
+
+    void a_resume_whose_question_file_is_gone_says_so_and_asks_for_it_data()
+    {
+        QTest::addColumn<QString>("gone");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("deleted, another chosen") << "deleted" << true;
+        QTest::newRow("a directory in its place, another chosen") << "directory" << true;
+        QTest::newRow("a FIFO in its place, another chosen") << "fifo" << true;
+        QTest::newRow("deleted, the choice cancelled") << "deleted" << false;
+    }
+
+    void a_resume_whose_question_file_is_gone_says_so_and_asks_for_it()
+    {
+        QFETCH(QString, gone);
+        QFETCH(bool, chosen);
+        QTemporaryDir state;
+        QTemporaryDir files;
+        const QString recorded = files.filePath(QStringLiteral("babak final.json"));
+        const QString replacement = files.filePath(QStringLiteral("salinan.json"));
+        QVERIFY(write_file(replacement, bank_named(QStringLiteral("salinan"), 5)));
+        if (gone == QLatin1String("directory")) QVERIFY(QDir().mkpath(recorded));
+        if (gone == QLatin1String("fifo")) QCOMPARE(::mkfifo(QFile::encodeName(recorded), 0600), 0);
+        recovery::Record record;
+        record.quiz.names = NAMES;
+        record.quiz.standings.teams = {{200, 0, StakeStatus::Untouched}, {}, {}};
+        record.quiz.current_q_index = 3;
+        record.quiz.caption = QStringLiteral("FINAL");
+        record.question_file = recorded;
+        record.saved = QDateTime::currentDateTime();
+        QVERIFY(write_file(recovery_path(state.path()), recovery::to_json(record)));
+
+        ScriptedDialogs dialogs;
+        FakeScheduler clock;
+        RecordingCues cues;
+        dialogs.answer_integer(0);
+        if (chosen)
+            dialogs.answer_text(replacement);
+        else
+            dialogs.cancel();
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), state.path()},
+                        bank_dir_->bank_path());
+        QVERIFY(app.start());
+        const QStringList asked = asked_of(dialogs);
+        QCOMPARE(asked.size(), 3);
+        QVERIFY(asked[0].startsWith(QStringLiteral("choice: Pemulihan")));
+        QCOMPARE(asked[1], QStringLiteral("warn: Pemulihan / Berkas soal kuis ini, %1, tidak ada "
+                                          "atau tidak dapat dibaca.\nPilih berkas soalnya. /  / ")
+                               .arg(recorded));
+        // The chooser starts where the file was.
+        QCOMPARE(dialogs.asked[2].kind, QStringLiteral("file"));
+        QCOMPARE(dialogs.asked[2].prompt, files.path());
+
+        // Without the file, the question comes back within the bank there is: the notice.
+        QuizSnapshot expected = record.quiz;
+        if (!chosen) expected.current_q_index = 0;
+        QVERIFY(app.quiz().snapshot() == expected);
+        app.recovery()->flush();
+        if (chosen) {
+            QCOMPARE(app.questions().question_file(), replacement);
+            QCOMPARE(app.quiz().current_question().tanya, QStringLiteral("salinan soal 4?"));
+        } else {
+            // The notice says what is wrong, on the panel; the file stays the one to read again.
+            QCOMPARE(app.questions().question_file(), recorded);
+            QCOMPARE(app.quiz().questions().size(), 1);
+            QVERIFY2(
+                app.quiz().current_question().tanya.contains(QStringLiteral("babak final.json")),
+                qPrintable(app.quiz().current_question().tanya));
+        }
+        QTRY_COMPARE(record_on_disk(state.path())->question_file, chosen ? replacement : recorded);
+        QVERIFY(record_on_disk(state.path())->quiz == expected);
+    }
+
     // The old quiz is given up only once the new one is on disk.
     void mulai_baru_then_a_cancelled_count_keeps_the_old_quiz()
     {
@@ -711,6 +843,8 @@ private slots:
             const QString where = QStringLiteral("round %1, saved %2").arg(round).arg(saved);
             const bool left_over = QFileInfo::exists(recovery_path(state.path()));
             QVERIFY2(left_over || saved < 0, qPrintable(where));
+            // Started where another soal.json lies: the quiz goes on with the child's questions.
+            const WorkDir elsewhere(bank_named(QStringLiteral("lain"), 1));
             AppFixture again(AppFixture::Restart{state.path(), 0}, NAMES);
             QVERIFY2(again.started, qPrintable(where));
             // A write cut short may leave its temporary file; the next start clears it away. The
@@ -723,6 +857,8 @@ private slots:
             if (!left_over) continue;
             QVERIFY2(again.dialogs.asked.constFirst().title == QLatin1String("Pemulihan"),
                      qPrintable(where));
+            QCOMPARE(again.app->questions().question_file(), bank_dir_->bank_path());
+            QCOMPARE(again.quiz().questions().size(), 4);
             const QuizSnapshot restored = again.quiz().snapshot();
             const int next = std::min(saved + 1, int(expected.size()) - 1);
             QVERIFY2((saved >= 0 && restored == expected[saved]) || restored == expected[next],
