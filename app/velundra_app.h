@@ -38,12 +38,14 @@ struct AppServices {
     recovery::Disk* recovery_disk = nullptr;
 };
 
-// The program as a whole: it starts in its order (audio, questions, the teams, the windows),
-// owns the quiz, the countdown and both windows, and wires them to each other and to the cues.
+// The program as a whole: it starts in its order (audio, the last quiz to resume, questions, the
+// teams, the windows), owns the quiz, the countdown and both windows, and wires them to each
+// other and to the cues.
 class VelundraApp final {
 public:
     // question_file: the one named on the command line; empty: soal.json in the working
-    // directory, or, when there is none, a file the operator chooses at start.
+    // directory, or, when there is none, a file the operator chooses at start. A resumed quiz
+    // reads the file it ran on instead.
     explicit VelundraApp(AppServices services = {}, QString question_file = {});
     ~VelundraApp();
     VelundraApp(const VelundraApp&) = delete;
