@@ -12,7 +12,7 @@
 #include "support/question_files.h"
 #if VELUNDRA_PHONES
 #include "buzzers/phones.h"
-#include "quiz/press_order.h"
+#include "quiz/buzzer_desk.h"
 #endif
 #include "support/virtual_pad.h"
 
@@ -278,7 +278,7 @@ std::vector<Row> bench_controller_buzz(int runs)
     const QColor yellow = style::COLOR_ACTIVE;
     for (int i = 0; i < runs; ++i) {
         pad.release(0);
-        running->quiz().reset_buzzer();
+        running->desk().reset();
         QCoreApplication::processEvents();
         Mix_HaltChannel(-1);
         // As for the key: no pause, so that the GUI thread starts as warm as it does there. The
@@ -512,7 +512,7 @@ struct PhonesRunning {
 };
 
 // A press sent by a phone on loopback, until team 1's audience panel has been repainted yellow:
-// the way over the socket, the press order's window and the repaint.
+// the way over the socket, the desk's arrival bound and the repaint.
 Row bench_phone_buzz(int runs)
 {
     Row row{QStringLiteral("phone: press to yellow panel"),
@@ -526,7 +526,7 @@ Row bench_phone_buzz(int runs)
     QWidget* panel = on.running.ui.display_frames.at(0);
     PaintWatch watch(score_of(panel));
     for (int i = 0; i < runs; ++i) {
-        on.running.quiz().reset_buzzer();
+        on.running.desk().reset();
         QTest::qWait(20);
         const int paints_before = watch.paints;
         fleet.press(0);
@@ -563,12 +563,12 @@ std::vector<Row> bench_fair_order(int runs)
                      {{on.phones.token(0), 5000, DELAY_MS}, {on.phones.token(1)}});
     if (!fleet.wait_synced()) return {fast_error, slow_error};
     std::optional<PressTime> heard;
-    QObject::connect(&on.running.app->presses(), &PressOrder::forwarded, &quiz,
-                     [&](int, PressTime at, bool) { heard = at; });
+    QObject::connect(&on.running.desk(), &BuzzerDesk::placed, &quiz,
+                     [&](int, PressTime at) { heard = at; });
     for (int phone : {1, 0}) {
         Row& row = phone ? fast_error : slow_error;
         for (int i = 0; i < runs; ++i) {
-            quiz.reset_buzzer();
+            on.running.desk().reset();
             QTest::qWait(10);
             heard.reset();
             fleet.press(phone);
@@ -585,7 +585,7 @@ std::vector<Row> bench_fair_order(int runs)
         int won = 0;
         int decided = 0;
         for (int i = 0; i < runs; ++i) {
-            quiz.reset_buzzer();
+            on.running.desk().reset();
             QTest::qWait(10);
             fleet.race(0, 1, gap);
             if (!QTest::qWaitFor([&] { return quiz.buzzer_locked(); }, 1000)) continue;
@@ -631,9 +631,9 @@ std::vector<Row> bench_phone_load(int phone_count, int seconds)
     if (!fleet->wait_synced()) return {idle, loaded, memory, lost};
     int forwarded = 0;
     int dropped = 0;
-    QObject::connect(&on.running.app->presses(), &PressOrder::forwarded, &on.running.quiz(),
+    QObject::connect(&on.running.desk(), &BuzzerDesk::placed, &on.running.quiz(),
                      [&] { ++forwarded; });
-    QObject::connect(&on.running.app->presses(), &PressOrder::dropped, &on.running.quiz(),
+    QObject::connect(&on.running.desk(), &BuzzerDesk::dropped, &on.running.quiz(),
                      [&] { ++dropped; });
     QWidget* panel = on.running.ui.display_frames.at(0);
     QMainWindow* control = on.running.ui.root;

@@ -462,7 +462,7 @@ QWidget* ControlPanel::build_system_group()
     auto* reset = make_button(text(TEXT_RESET), make_font(FONT_RESET_BUTTON), group);
     set_background(reset, ORANGE);
     inner->addWidget(reset);
-    connect(reset, &QPushButton::clicked, &quiz_, &Quiz::reset_buzzer);
+    connect(reset, &QPushButton::clicked, this, &ControlPanel::resetAsked);
 
     QHBoxLayout* row = row_with({0, 2, 0, 2});
     entry_info_ = new OperatorField<QLineEdit>(this, group);

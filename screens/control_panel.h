@@ -65,6 +65,8 @@ public:
     void add_section(QWidget* section);
 
 signals:
+    // "RESET BEL (Spasi)" was clicked: the buzzer desk resets.
+    void resetAsked();
     // The operator closed the panel and so ended the quiz (a quit from outside is no end).
     void endedByOperator();
 

@@ -407,7 +407,7 @@ private slots:
         one.press();
         QTRY_COMPARE(r.phones.counts().presses, 2);
         QCOMPARE(r.f.quiz().buzzed_team(), 1);
-        r.f.quiz().reset_buzzer();
+        r.f.desk().reset();
         QTRY_COMPARE(one.state(), QStringLiteral("ready"));
         QTRY_COMPARE(two.state(), QStringLiteral("ready"));
         // A phone joining now hears the state as it is.
@@ -471,11 +471,12 @@ private slots:
         QFETCH(double, clock_off_ms);
         QFETCH(bool, slow_first);
         QFETCH(bool, against_key);
-        constexpr int DELAY_MS = 80; // each way
-        constexpr int GAP_MS = 40;   // the other press arrives first all the same
+        constexpr int DELAY_MS = 10; // each way
+        constexpr int GAP_MS = 8;    // the other press arrives first all the same
         Running r;
-        // A window wide enough that a busy test machine cannot push the slow press out of it.
-        r.phones.set_race_window(300ms);
+        // The widest race the desk allows, so that a busy test machine does not push the slow
+        // press out of it.
+        r.phones.set_race_window(40ms);
         Phone slow(r.port, r.phones.token(0), clock_off_ms, DELAY_MS);
         Phone fast(r.port, r.phones.token(1));
         QVERIFY(slow.joined() && fast.joined());
@@ -503,21 +504,22 @@ private slots:
     void keys_wait_for_a_race_only_while_a_phone_is_joined()
     {
         Running r;
-        QCOMPARE(r.f.app->presses().window(), 0ms);
+        QCOMPARE(r.f.desk().arrival_bound(), 0us);
         QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_2);
         QCOMPARE(r.f.quiz().buzzed_team(), 1);
-        r.f.quiz().reset_buzzer();
+        r.f.desk().reset();
         {
             Phone phone(r.port, r.phones.token(0));
             QVERIFY(phone.joined());
-            QTRY_COMPARE(r.f.app->presses().window(), PhoneBuzzers::WINDOW);
+            QTRY_COMPARE(r.f.desk().arrival_bound(),
+                         std::chrono::microseconds(PhoneBuzzers::WINDOW));
             QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_2);
             QVERIFY(!r.f.quiz().buzzer_locked());
             QTRY_COMPARE(r.f.quiz().buzzed_team(), 1);
-            r.f.quiz().reset_buzzer();
+            r.f.desk().reset();
         }
         QTRY_COMPARE(r.phones.phone_count(), 0);
-        QCOMPARE(r.f.app->presses().window(), 0ms);
+        QCOMPARE(r.f.desk().arrival_bound(), 0us);
         QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_3);
         QCOMPARE(r.f.quiz().buzzed_team(), 2);
     }
@@ -705,10 +707,10 @@ private slots:
             flood.socket.sendTextMessage(i % 2 ? QStringLiteral("garbage") : press);
         QVERIFY(flood.gone());
         QCOMPARE(r.phones.counts().cut_off, 1);
-        // Its presses within the rate were presses; the rest never reached the press order.
+        // Its presses within the rate were presses; the rest never reached the buzzer desk.
         QVERIFY(r.phones.counts().presses <= limit);
         QTRY_COMPARE(r.phones.phone_count(2), 0);
-        r.f.quiz().reset_buzzer();
+        r.f.desk().reset();
 
         // Everyone else carries on, and so do the keys.
         QVERIFY(calm.sync(1));
@@ -866,7 +868,7 @@ private slots:
         // The keys still buzz after the menu.
         QTest::keyClick(window, Qt::Key_1);
         QTRY_COMPARE(f.quiz().buzzed_team(), 0);
-        f.quiz().reset_buzzer();
+        f.desk().reset();
 
         QTest::keyClick(window, Qt::Key_F4);
         QVERIFY(qr->isChecked());
@@ -877,7 +879,7 @@ private slots:
 
         QTest::keyClick(window, Qt::Key_3);
         QTRY_COMPARE(f.quiz().buzzed_team(), 2);
-        f.quiz().reset_buzzer();
+        f.desk().reset();
 
         links->trigger();
         QVERIFY(phone.gone());
