@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFrame>
 #include <QInputDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +25,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -820,8 +822,9 @@ private slots:
         for (QAction* a : bel->actions())
             if (!a->isSeparator()) texts << a->text();
         // Below the controllers' entry.
-        QCOMPARE(texts, (QStringList{"Atur Bel…", "Bel HP", "Tampilkan QR", "Tautan Baru",
-                                     "Port Bel HP…"}));
+        QCOMPARE(texts, (QStringList{"Atur Bel…", "Bel HP", "Tampilkan QR",
+                                     "Kode QR Tim Sebelumnya", "Kode QR Tim Berikutnya",
+                                     "Tautan Baru", "Port Bel HP…"}));
         QAction* phones = f.ui.action("action_phones");
         QAction* qr = f.ui.action("action_show_qr");
         QAction* links = f.ui.action("action_new_links");
@@ -829,6 +832,11 @@ private slots:
         QCOMPARE(qr->shortcut(), QKeySequence(Qt::Key_F4));
         QVERIFY(phones->isCheckable() && qr->isCheckable());
         QVERIFY(!qr->isEnabled() && !links->isEnabled());
+        QAction* previous = f.ui.action("action_qr_previous");
+        QAction* next = f.ui.action("action_qr_next");
+        QCOMPARE(previous->shortcut(), QKeySequence(Qt::Key_Left));
+        QCOMPARE(next->shortcut(), QKeySequence(Qt::Key_Right));
+        QVERIFY(!previous->isEnabled() && !next->isEnabled());
         // Off: neither window shows anything of the phones.
         QVERIFY(!panel.findChild<QWidget*>(QStringLiteral("phone_links")));
         QVERIFY(!panel.findChild<QWidget*>(QStringLiteral("status_2")));
@@ -875,6 +883,7 @@ private slots:
         auto* join = f.ui.display_window->findChild<QWidget*>(QStringLiteral("join_screen"));
         QVERIFY(join && join->isVisible());
         QVERIFY(!f.ui.display_frames[0]->isVisible());
+        QVERIFY(previous->isEnabled() && next->isEnabled());
         verify_cards(f, join);
 
         QTest::keyClick(window, Qt::Key_3);
@@ -887,10 +896,14 @@ private slots:
         for (int i = 0; i < NAMES.size(); ++i)
             QCOMPARE(new_labels[i]->text(), service.link(i));
         verify_cards(f, join);
+        // From the first team, Left goes round to the last.
+        QTest::keyClick(window, Qt::Key_Left);
+        QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_%1").arg(NAMES.size())));
 
         QTest::keyClick(window, Qt::Key_F4);
         QVERIFY(!join->isVisible());
         QVERIFY(f.ui.display_frames[0]->isVisible());
+        QVERIFY(!previous->isEnabled() && !next->isEnabled());
         QTest::keyClick(window, Qt::Key_F4);
         QVERIFY(join->isVisible());
 
@@ -905,13 +918,72 @@ private slots:
         QCOMPARE(f.quiz().buzzed_team(), 1);
     }
 
+    // While the codes are up they hide the team panels: a buzz shows on them instead, the team's
+    // name in a yellow bar where the title was, and the code keeps its size. Each code is as
+    // large as the audience window leaves room for.
+    void a_buzz_shows_over_the_codes()
+    {
+        App f(NAMES);
+        f.ui.action("action_phones")->trigger();
+        QVERIFY(f.app->phones()->running());
+        f.ui.action("action_show_qr")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(f.ui.display_window));
+        auto* join = f.ui.display_window->findChild<QWidget*>(QStringLiteral("join_screen"));
+        QVERIFY(join && join->isVisible());
+        auto* title = join->findChild<QLabel*>(QStringLiteral("join_title"));
+        auto* bar = join->findChild<QLabel*>(QStringLiteral("join_buzz"));
+        QVERIFY(title && bar);
+        QVERIFY(title->isVisible() && !bar->isVisible());
+        auto* code = join->findChild<QrCode*>(QStringLiteral("join_code"));
+        QVERIFY(code);
+        QCoreApplication::processEvents();
+        const QRect code_at = code->geometry();
+        // The card takes the whole join screen but for its title, and the code all of the card
+        // but for the name and the link.
+        QVERIFY2(std::min(code_at.width(), code_at.height()) > join->height() / 2,
+                 qPrintable(QStringLiteral("code %1x%2 on a join screen %3 high")
+                                .arg(code_at.width())
+                                .arg(code_at.height())
+                                .arg(join->height())));
+
+        QVERIFY(QTest::qWaitForWindowExposed(f.ui.root));
+        QWindow* window = f.ui.root->windowHandle();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QTest::keyClick(window, Qt::Key_2);
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+        QVERIFY(bar->isVisible() && !title->isVisible());
+        QCOMPARE(bar->text(), NAMES[1]);
+        QCOMPARE(bar->textFormat(), Qt::PlainText);
+        QCOMPARE(background_of(bar), QColor(style::COLOR_ACTIVE));
+        QCoreApplication::processEvents();
+        QCOMPARE(code->geometry(), code_at);
+        // Another team's code while the buzz stands: the bar stays.
+        QTest::keyClick(window, Qt::Key_Right);
+        QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_2")));
+        QVERIFY(bar->isVisible());
+        QTest::keyClick(window, Qt::Key_Space);
+        QVERIFY(!f.quiz().buzzer_locked());
+        QVERIFY(title->isVisible() && !bar->isVisible());
+        // Left and Right never buzz, and the digits still do.
+        QTest::keyClick(window, Qt::Key_Left);
+        QVERIFY(!f.quiz().buzzer_locked());
+        QTest::keyClick(window, Qt::Key_3);
+        QCOMPARE(f.quiz().buzzed_team(), 2);
+        QCOMPARE(bar->text(), NAMES[2]);
+    }
+
 private:
-    // One card per team: its name and its link as texts, and the link's code in black on the
-    // team's colour.
+    // One card at a time, Right stepping from the first team to the last and round again: each
+    // in its team's colour, its name above the link's code in black on that colour, and the link
+    // as text.
     void verify_cards(AppFixture& f, QWidget* join)
     {
         const PhoneBuzzers& service = *f.app->phones();
+        QWindow* window = f.ui.root->windowHandle();
         for (int i = 0; i < NAMES.size(); ++i) {
+            QCOMPARE(join->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^join_card_")))
+                         .size(),
+                     1);
             auto* card = join->findChild<QWidget*>(QStringLiteral("join_card_%1").arg(i + 1));
             QVERIFY(card);
             const QColor colour = QColor::fromString(QString::fromLatin1(TEAM_COLORS[i]));
@@ -927,7 +999,10 @@ private:
             const QImage& image = code->image();
             QCOMPARE(image.pixelColor(0, 0), colour);
             QCOMPARE(image.pixelColor(4, 4), QColor(style::BLACK)); // a finder pattern's corner
+            QVERIFY(name->geometry().bottom() < code->geometry().top());
+            QTest::keyClick(window, Qt::Key_Right);
         }
+        QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_1")));
     }
 };
 
