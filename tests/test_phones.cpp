@@ -934,6 +934,13 @@ private slots:
         auto* bar = join->findChild<QLabel*>(QStringLiteral("join_buzz"));
         QVERIFY(title && bar);
         QVERIFY(title->isVisible() && !bar->isVisible());
+        // The question's rows make way; the caption and the countdown stay.
+        auto* question = f.ui.display_window->findChild<QLabel*>("lbl_question_display");
+        auto* answer = f.ui.display_window->findChild<QLabel*>("lbl_answer_display");
+        QVERIFY(question && answer);
+        QVERIFY(!question->isVisible() && !answer->isVisible());
+        QVERIFY(f.ui.display_window->findChild<QLabel*>("lbl_info_display")->isVisible());
+        QVERIFY(f.ui.display_window->findChild<QLabel*>("lbl_timer_display")->isVisible());
         auto* code = join->findChild<QrCode*>(QStringLiteral("join_code"));
         QVERIFY(code);
         QCoreApplication::processEvents();
@@ -970,6 +977,9 @@ private slots:
         QTest::keyClick(window, Qt::Key_3);
         QCOMPARE(f.quiz().buzzed_team(), 2);
         QCOMPARE(bar->text(), NAMES[2]);
+        f.ui.action("action_show_qr")->trigger();
+        QVERIFY(!join->isVisible());
+        QVERIFY(question->isVisible() && answer->isVisible());
     }
 
 private:
