@@ -68,7 +68,7 @@ PressTime KeyboardBuzzers::press_time(const QKeyEvent& key)
         std::chrono::duration_cast<PressTime::duration>(std::chrono::milliseconds(key.timestamp()));
     const auto lag = now.time_since_epoch() - stamp;
     if (!clock_offset_ || lag - *clock_offset_ > CLOCK_JUMP || *clock_offset_ - lag > CLOCK_JUMP ||
-        (lag < *clock_offset_ && !desk_.is_locked()))
+        (lag < *clock_offset_ && !desk_.is_locked() && !desk_.deciding()))
         clock_offset_ = lag;
     return PressTime(stamp + *clock_offset_);
 }
