@@ -4,25 +4,24 @@
 #include "app/velundra_app.h"
 
 #include "app/buzzer_setup.h"
+#include "app/question_source.h"
 #include "buzzers/keyboard.h"
 #if VELUNDRA_PHONES
 #include "app/phone_menu.h"
 #include "buzzers/phones.h"
 #endif
-#include "quiz/question_bank.h"
 #include "quiz/recovery.h"
 #include "quiz/scheduler.h"
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
 #include "screens/style.h"
+#include "screens/system_group.h"
 #include "screens/widgets.h"
 #include "sound/cue_player.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QStyleFactory>
@@ -53,7 +52,6 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     : dialogs_(services.dialogs)
     , scheduler_(&or_own(services.scheduler, own_scheduler_))
     , cues_(services.cues)
-    , question_file_(std::move(question_file))
     , controller_options_(std::move(services.controllers))
     , state_dir_(services.state_dir)
     , countdown_(*scheduler_)
@@ -61,6 +59,7 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
     if (!cues_) cues_ = (own_cues_ = std::make_unique<CuePlayer>()).get();
+    questions_ = std::make_unique<QuestionSource>(quiz_, *dialogs_, std::move(question_file));
 }
 
 // The recovery writer may still be telling the control panel how it fares: that ends first.
@@ -72,7 +71,7 @@ VelundraApp::~VelundraApp()
 bool VelundraApp::start()
 {
     const bool sound = cues_->open_output();
-    load_questions();
+    questions_->load_at_start();
     recovery_ = std::make_unique<RecoveryFile>(state_dir_.isEmpty() ? RecoveryFile::user_directory()
                                                                     : state_dir_);
     if (!resume_left_over() && !setup_teams_data()) return false;
@@ -82,8 +81,9 @@ bool VelundraApp::start()
                      [this] { recovery_->save(quiz_.snapshot()); });
 
     control_panel_ = std::make_unique<ControlPanel>(quiz_, countdown_, *dialogs_);
-    control_panel_->set_question_file(question_file_);
-    QObject::connect(control_panel_.get(), &ControlPanel::resetAsked, &desk_, &BuzzerDesk::reset);
+    questions_->add_to(*control_panel_);
+    QObject::connect(&control_panel_->system_group(), &SystemGroup::resetAsked, &desk_,
+                     &BuzzerDesk::reset);
     QObject::connect(control_panel_.get(), &ControlPanel::endedByOperator, &quiz_,
                      [this] { recovery_->remove(); });
     show_recovery_state();
@@ -146,24 +146,6 @@ void VelundraApp::report_sound(bool output_open)
         control_panel_->show_status(
             ControlPanel::Status::Sound,
             style::text(style::TEXT_CUES_MISSING).arg(missing.join(QStringLiteral(", "))));
-}
-
-// The file named on the command line, else soal.json in the working directory, else one the
-// operator chooses. Cancelling the choice leaves soal.json, whose notice says it is missing.
-void VelundraApp::load_questions()
-{
-    QString path = question_file_;
-    if (path.isEmpty()) {
-        path = QDir::current().filePath(QStringLiteral("soal.json"));
-        if (!QFileInfo::exists(path)) {
-            const auto chosen =
-                dialogs_->choose_file(nullptr, style::text(style::TITLE_CHOOSE_FILE),
-                                      QDir::homePath(), style::text(style::FILTER_QUESTION_FILES));
-            if (chosen) path = *chosen;
-        }
-    }
-    question_file_ = QFileInfo(path).absoluteFilePath();
-    quiz_.set_questions(load_question_file(question_file_).bank());
 }
 
 bool VelundraApp::resume_left_over()

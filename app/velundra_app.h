@@ -21,6 +21,7 @@ class KeyboardBuzzers;
 class RecoveryFile;
 class Scheduler;
 class PhoneBuzzers;
+class QuestionSource;
 
 // What the program needs from the outside world. A null entry gets the program's own (Qt
 // dialogs, precise Qt timers, the SDL mixer); tests and the benchmark pass their own.
@@ -56,6 +57,7 @@ public:
     // Where every buzzer source hands its presses, and which decides each race.
     BuzzerDesk& desk() { return desk_; }
     CuePlayer& cues() { return *cues_; }
+    QuestionSource& questions() { return *questions_; }
     // Null until start() has built them.
     ControlPanel* control_panel() const { return control_panel_.get(); }
     AudienceWindow* audience_window() const { return audience_window_; }
@@ -65,7 +67,6 @@ public:
     PhoneBuzzers* phones() const { return phones_; }
 
 private:
-    void load_questions();
     // The quiz that the last run left, if the operator wants to go on with it.
     bool resume_left_over();
     bool setup_teams_data();
@@ -81,13 +82,13 @@ private:
     Dialogs* dialogs_ = nullptr;
     Scheduler* scheduler_ = nullptr;
     CuePlayer* cues_ = nullptr;
-    QString question_file_;
     ControllerOptions controller_options_;
 
     QString state_dir_;
 
     Quiz quiz_;
     Countdown countdown_;
+    std::unique_ptr<QuestionSource> questions_;
     std::unique_ptr<RecoveryFile> recovery_;
     // Its own clock: a race takes a few milliseconds of real time, whatever the countdown runs on.
     QtScheduler press_clock_;
@@ -98,5 +99,5 @@ private:
     KeyboardBuzzers* keys_ = nullptr;           // owned by the control panel
     // Before the windows go: no press reaches the quiz once it has stopped.
     std::unique_ptr<ControllerBuzzers> controllers_;
-    PhoneBuzzers* phones_ = nullptr;            // owned by the control panel
+    PhoneBuzzers* phones_ = nullptr; // owned by the control panel
 };

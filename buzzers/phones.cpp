@@ -5,7 +5,6 @@
 
 #include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
-#include "sound/resources.h"
 
 #include <QFile>
 #include <QHttpServer>
@@ -31,7 +30,8 @@ using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
-const QString PAGE_PATH = QStringLiteral("assets/phone/bel.html");
+// Compiled in (buzzers/CMakeLists.txt).
+const QString PAGE_PATH = QStringLiteral(":/phone/bel.html");
 const QByteArray SOCKET_PATH = QByteArrayLiteral("/buzz");
 // Browsers send a few hundred bytes of headers to an address without cookies.
 constexpr qsizetype MAX_REQUEST_HEAD = 8192;
@@ -242,7 +242,7 @@ PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
 {
     stop();
     error_text_.clear();
-    QFile page(page_file_.isEmpty() ? resource_path(PAGE_PATH) : page_file_);
+    QFile page(PAGE_PATH);
     if (!page.open(QIODevice::ReadOnly)) {
         error_text_ = page.fileName();
         return Outcome::NoPage;

@@ -65,11 +65,9 @@ public:
     // The host the links name; by default this computer's address on the hall's network.
     void set_link_host(const QString& host) { link_host_ = host; }
     void set_limits(const Limits& limits) { limits_ = limits; }
-    // The page's file; by default the one shipped in the assets beside the program.
-    void set_page_file(const QString& path) { page_file_ = path; }
     const Limits& limits() const { return limits_; }
 
-    // Port 0 takes any free port. The page is read from the assets at every start.
+    // Port 0 takes any free port.
     Outcome start(quint16 port);
     // Why the last start failed, for the operator.
     QString error_text() const { return error_text_; }
@@ -143,7 +141,6 @@ private:
     QHostAddress listen_address_ = QHostAddress::Any;
     QString link_host_;
     QStringList tokens_;
-    QString page_file_;
     QByteArray page_;
     QString error_text_;
     quint16 port_ = 0;

@@ -4,6 +4,7 @@
 #include "buzzers/keyboard.h"
 #include "screens/control_panel.h"
 #include "screens/style.h"
+#include "screens/team_groups.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
 #include "support/keys.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -242,7 +244,7 @@ private slots:
         activate(f.ui.root);
         f.dialogs.answer_integer(20);
         f.dialogs.while_open = [&] { f.buzz(2); };
-        f.app->control_panel()->manual_edit(0);
+        f.app->control_panel()->team_groups().manual_edit(0);
         f.dialogs.while_open = nullptr;
         QCOMPARE(f.quiz().team(0).score, Score{20});
         QCOMPARE(f.quiz().buzzed_team(), 2);
@@ -342,6 +344,27 @@ private slots:
         QCOMPARE(f.quiz().buzzed_team(), 2);
         QCOMPARE(buzzes(f), 2);
         verify_panels(f, 2);
+    }
+
+    // A field's own context menu borrows the keyboard for a moment: the header keeps saying that
+    // the buzzers are deaf, and the field has the keys again when it closes.
+    void a_popup_over_a_text_field_leaves_it_the_keys()
+    {
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        auto* header = f.ui.root->findChild<QLabel*>(QStringLiteral("lbl_header"));
+        QTest::mouseClick(f.ui.entry_info, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), f.ui.entry_info);
+        QMenu popup(f.ui.entry_info);
+        popup.addAction(QStringLiteral("Salin"));
+        popup.popup(f.ui.entry_info->mapToGlobal(QPoint(2, 2)));
+        QTRY_VERIFY(QApplication::activePopupWidget() == &popup);
+        QCOMPARE(header->text(), QStringLiteral("Bel tidak aktif — Esc untuk kembali"));
+        popup.close();
+        QTRY_COMPARE(QApplication::focusWidget(), f.ui.entry_info);
+        QCOMPARE(header->text(), QStringLiteral("Bel tidak aktif — Esc untuk kembali"));
+        press("1");
+        QVERIFY(!f.quiz().buzzer_locked());
     }
 };
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "screens/control_panel.h"
+#include "screens/team_groups.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
 #include "support/keys.h"
@@ -185,7 +186,7 @@ private slots:
         AppFixture f(team_names(3));
         f.quiz().toggle_mode();
         f.dialogs.answer_integer(200);
-        f.app->control_panel()->set_wager_amount(2);
+        f.app->control_panel()->team_groups().set_wager_amount(2);
         const Looks before = looks(f);
         f.buzz(2);
         QCoreApplication::processEvents();

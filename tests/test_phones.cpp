@@ -208,14 +208,8 @@ quint16 free_port()
     return probe.serverPort();
 }
 
-// The program with its phones on loopback, reading the page the build copied.
-struct App : AppFixture {
-    explicit App(const QStringList& names)
-        : AppFixture(names)
-    {
-        app->phones()->set_page_file(QStringLiteral(VELUNDRA_BUILD_DIR "/assets/phone/bel.html"));
-    }
-};
+// The program with its phones on loopback, serving the page compiled into it.
+using App = AppFixture;
 
 // The program's phone service on loopback, started as the operator starts it.
 struct Running {

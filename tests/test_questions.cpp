@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/question_source.h"
 #include "quiz/question_bank.h"
 #include "screens/control_panel.h"
 #include "screens/style.h"
@@ -234,7 +235,7 @@ private slots:
         QCOMPARE(f.ui.txt_q_operator->toPlainText(), question);
         QCOMPARE(f.dialogs.asked.first().kind, QStringLiteral("integer"));
         // Named relative to where the program started; read again from there.
-        QCOMPARE(f.app->control_panel()->question_file(), QFileInfo(named).absoluteFilePath());
+        QCOMPARE(f.app->questions().question_file(), QFileInfo(named).absoluteFilePath());
     }
 
     void without_soal_json_a_chooser_comes_first_data()
@@ -286,7 +287,7 @@ private slots:
         // The file in use is the one read again.
         const QString in_use =
             choose ? chosen : QDir::current().filePath(QStringLiteral("soal.json"));
-        QCOMPARE(app.control_panel()->question_file(), QFileInfo(in_use).absoluteFilePath());
+        QCOMPARE(app.questions().question_file(), QFileInfo(in_use).absoluteFilePath());
     }
 
     void reloading_the_file_data()
@@ -408,7 +409,7 @@ private slots:
         press(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(ui.lbl_q_counter->text(), QStringLiteral("Soal 1 / 5"));
         QCOMPARE(ui.txt_q_operator->toPlainText(), FIVE[0].tanya);
-        QCOMPARE(q.fixture.app->control_panel()->question_file(), other);
+        QCOMPARE(q.fixture.app->questions().question_file(), other);
         quiz.next_question();
         quiz.next_question();
         QVERIFY(write_file(other, bank_of(FIVE.mid(1))));

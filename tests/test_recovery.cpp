@@ -4,6 +4,8 @@
 #include "quiz/question_bank.h"
 #include "quiz/recovery.h"
 #include "screens/control_panel.h"
+#include "screens/system_group.h"
+#include "screens/team_groups.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
 #include "support/keys.h"
@@ -297,14 +299,14 @@ private slots:
             ControlPanel& panel = *first.app->control_panel();
             first.quiz().process_answer(1, true);
             first.dialogs.answer_integer(-75);
-            panel.manual_edit(2);
+            panel.team_groups().manual_edit(2);
             first.quiz().toggle_mode();
             first.dialogs.answer_integer(400);
-            panel.set_wager_amount(0);
+            panel.team_groups().set_wager_amount(0);
             first.quiz().next_question();
             first.quiz().next_question();
             first.ui.entry_info->setText(QStringLiteral("final <b>&</b>"));
-            panel.update_info_text();
+            panel.system_group().update_info_text();
             first.quiz().show_question();
             first.buzz(0);
             QCoreApplication::processEvents();

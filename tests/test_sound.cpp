@@ -3,6 +3,9 @@
 
 #include "screens/control_panel.h"
 #include "screens/style.h"
+#include "screens/system_group.h"
+#include "screens/team_groups.h"
+#include "screens/timer_group.h"
 #include "screens/widgets.h"
 #include "sound/cue_player.h"
 #include "sound/resources.h"
@@ -470,18 +473,18 @@ private slots:
             quiz.hide_all_question();
             quiz.next_question();
             quiz.prev_question();
-            panel.process_answer(0, true);
-            panel.process_answer(1, false);
+            panel.team_groups().process_answer(0, true);
+            panel.team_groups().process_answer(1, false);
             quiz.toggle_mode();
             on.dialogs.answer_integer(50);
-            panel.set_wager_amount(0);
-            panel.process_answer(0, true);
-            panel.process_answer(0, true); // no stake left: the warning
+            panel.team_groups().set_wager_amount(0);
+            panel.team_groups().process_answer(0, true);
+            panel.team_groups().process_answer(0, true); // no stake left: the warning
             quiz.toggle_mode();
             on.dialogs.answer_integer(20);
-            panel.manual_edit(1);
-            panel.update_info_text();
-            panel.set_timer();
+            panel.team_groups().manual_edit(1);
+            panel.system_group().update_info_text();
+            panel.timer_group().set_timer();
             countdown.start_timer();
             on.scheduler.advance(std::chrono::seconds(30));
             countdown.stop_timer();

@@ -1,0 +1,14 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "buzzers/pad.h"
+
+#include "quiz/quiz.h"
+#include "sdl/sdl_subsystem.h"
+
+#include <QKeyEvent>
+#include <QWebSocket>
+#include <SDL.h>
+#include <boost/beast/websocket.hpp>
+#include <poll.h>
+#include <sys/ioctl.h>

@@ -1,0 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "buzzers/phones.h"
+
+#include "quiz/quiz.h"
+#include "sound/resources.h"
+
+#include <QHttpServer>
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtk/gtk.h>

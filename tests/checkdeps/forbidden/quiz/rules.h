@@ -1,0 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "quiz/types.h"
+#include "screens/style.h"
+
+#include <QString>
+#include <QWidget>
+#include <QtWidgets/QLabel>
+#include <vector>
