@@ -816,9 +816,9 @@ private slots:
         for (QAction* a : bel->actions())
             if (!a->isSeparator()) texts << a->text();
         // Below the controllers' entry.
-        QCOMPARE(texts, (QStringList{"Atur Bel…", "Bel HP", "Tampilkan QR",
-                                     "Kode QR Tim Sebelumnya", "Kode QR Tim Berikutnya",
-                                     "Tautan Baru", "Port Bel HP…"}));
+        QCOMPARE(texts,
+                 (QStringList{"Atur Bel…", "Bel HP", "Tampilkan QR", "Kode QR Tim Sebelumnya",
+                              "Kode QR Tim Berikutnya", "Tautan Baru", "Port Bel HP…"}));
         QAction* phones = f.ui.action("action_phones");
         QAction* qr = f.ui.action("action_show_qr");
         QAction* links = f.ui.action("action_new_links");
@@ -967,10 +967,19 @@ private slots:
         QVERIFY(title->isVisible() && !bar->isVisible());
         // Left and Right never buzz, and the digits still do.
         QTest::keyClick(window, Qt::Key_Left);
+        QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_1")));
         QVERIFY(!f.quiz().buzzer_locked());
         QTest::keyClick(window, Qt::Key_3);
         QCOMPARE(f.quiz().buzzed_team(), 2);
         QCOMPARE(bar->text(), NAMES[2]);
+        // In a text field the arrows move the cursor, as ever, and leave the code alone.
+        QTest::mouseClick(f.ui.entry_info, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), f.ui.entry_info);
+        f.ui.entry_info->setCursorPosition(3);
+        QTest::keyClick(window, Qt::Key_Left);
+        QCOMPARE(f.ui.entry_info->cursorPosition(), 2);
+        QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_1")));
+        QTest::keyClick(window, Qt::Key_Escape);
         f.ui.action("action_show_qr")->trigger();
         QVERIFY(!join->isVisible());
         QVERIFY(question->isVisible() && answer->isVisible());
