@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -242,12 +243,16 @@ private slots:
     {
         AppFixture f(::team_names(3));
         QVERIFY(f.started);
-        QCOMPARE(f.ui.root, f.app->control_panel());
-        QCOMPARE(f.ui.display_window, f.app->audience_window());
+        // The start-up opens the two windows and nothing else.
+        QWidgetList shown;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible()) shown << window;
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown.contains(f.ui.root) && shown.contains(f.ui.display_window));
         QCOMPARE(f.quiz().buzzer_locked(), false);
         QCOMPARE(f.countdown().running(), false);
         QCOMPARE(f.countdown().seconds(), Score{0});
-        QCOMPARE(Countdown::DEFAULT_TIME, Score{10});
+        QCOMPARE(f.ui.entry_timer->text(), QStringLiteral("10"));
         QCOMPARE(f.quiz().wagering_mode(), false);
         QCOMPARE(f.quiz().current_q_index(), 0);
         QCOMPARE(f.quiz().team_count(), 3);
