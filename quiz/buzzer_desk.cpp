@@ -20,7 +20,11 @@ void BuzzerDesk::press(int team, PressTime at)
     // A time from the future would hold a race open for as long: while races wait, a press
     // counts at its arrival at the latest.
     if (bound_.count() > 0) at = std::min(at, clock_.now());
-    if (at + CLOCK_GRAIN < reset_at_) {
+    // With phones joined the reset is exact: a phone pressed while its screen still showed the
+    // lock, and a hall that presses all the time would otherwise win the next race from it.
+    const std::chrono::microseconds grain =
+        bound_.count() == 0 ? CLOCK_GRAIN : std::chrono::microseconds{0};
+    if (at + grain < reset_at_) {
         emit dropped(team, at);
         return;
     }
@@ -43,6 +47,9 @@ void BuzzerDesk::reset()
     for (const Press& press : race)
         emit dropped(press.team, press.at);
     emit reopened();
+    // Telling every buzzer takes a moment (a hundred phones): a press made before the last of
+    // them could show it was made under the lock.
+    reset_at_ = clock_.now();
 }
 
 void BuzzerDesk::set_arrival_bound(std::chrono::microseconds bound)

@@ -30,15 +30,15 @@ public:
     // However slow a joined phone is measured to be, no race waits longer than this for it.
     static constexpr std::chrono::microseconds MAX_ARRIVAL_BOUND{40'000};
     // The coarsest press clock (a controller's millisecond ticks) may put a press made just
-    // after a reset up to a tick before it; such a press still counts.
+    // after a reset up to a tick before it; with no phone joined, such a press still counts.
     static constexpr std::chrono::microseconds CLOCK_GRAIN{2'000};
 
     BuzzerDesk(Quiz& quiz, Scheduler& clock);
 
     // Team's buzzer was pressed at `at` (on the clock's time line). While races wait (a bound
-    // above zero), a time after now is taken as now. A press made before the last reset (by more
-    // than a clock grain) belonged to a race that is over and is dropped. The phones bound their
-    // own claims before they press.
+    // above zero), a time after now is taken as now. A press made before the last reset (with no
+    // phone joined, by more than a clock grain) belonged to a race that is over and is dropped. The
+    // phones bound their own claims before they press.
     void press(int team, PressTime at);
     // Every buzzer ready again: the lock, the followers and any open race are cleared. Runs in
     // full whether or not anything was locked.
@@ -65,7 +65,8 @@ signals:
     // Every press that was not dropped, once its place is known (a race's presses when it is
     // decided, the winner's first), with the time it counts at.
     void placed(int team, PressTime at);
-    // The reset: every buzzer is ready again.
+    // The reset: every buzzer is ready again. A press made before the listeners have all
+    // returned counts as made before the reset.
     void reopened();
     // A press made before the last reset that only arrived after it: the race it belonged to is
     // over, as a key pressed then would have been.

@@ -120,6 +120,9 @@ private slots:
         QTest::newRow("no phone: a controller's press a tick before the reset still counts")
             << 0 << QList<Step>{key(0, 0), reset(100), claim(100, 1, 99)} << 1 << 100 << ""
             << QList<int>{};
+        QTest::newRow("phones joined: a press a tick before the reset is dropped")
+            << 40 << QList<Step>{key(0, 0), reset(100), claim(100, 1, 99), key(101, 2)} << 2 << 141
+            << "" << QList<int>{1};
         QTest::newRow("no phone: a press made well before the reset is dropped")
             << 0 << QList<Step>{key(0, 0), reset(100), claim(100, 1, 97), key(101, 2)} << 2 << 101
             << "" << QList<int>{1};
@@ -255,6 +258,27 @@ private slots:
         QCOMPARE(cleared.size(), 2);
         desk.press(0, clock.now());
         QCOMPARE(quiz.buzzed_team(), 0);
+    }
+
+    // Telling a hall of phones of the reset takes a moment; a press made in it was made while
+    // that phone still showed the lock, and belongs to the race that is over.
+    void a_press_made_while_the_reset_is_told_is_dropped()
+    {
+        Quiz quiz;
+        quiz.set_teams({make_team(1, {}), make_team(2, {})});
+        FakeScheduler clock;
+        BuzzerDesk desk(quiz, clock);
+        desk.set_arrival_bound(20ms);
+        const auto start = clock.now();
+        connect(&desk, &BuzzerDesk::reopened, &desk, [&] { clock.advance(3ms); });
+        QSignalSpy dropped(&desk, &BuzzerDesk::dropped);
+        desk.reset();
+        desk.press(1, start + 2ms);
+        QCOMPARE(dropped.size(), 1);
+        desk.press(0, start + 3ms);
+        clock.advance(1s);
+        QCOMPARE(quiz.buzzed_team(), 0);
+        QCOMPARE(dropped.size(), 1);
     }
 
     void the_bound_stays_within_its_limits()
