@@ -9,7 +9,8 @@ set(VELUNDRA_ROOMS quiz sdl sound buzzers screens app)
 
 #   room                     rooms it may use              outside headers it may include
 set(VELUNDRA_USES_quiz       quiz)
-set(VELUNDRA_HEADERS_quiz    std Qt:Core)
+# The recovery file's writes need the system calls themselves (O_NOFOLLOW, fsync, rename over).
+set(VELUNDRA_HEADERS_quiz    std posix Qt:Core)
 set(VELUNDRA_USES_sdl        sdl)
 set(VELUNDRA_HEADERS_sdl     std SDL)
 set(VELUNDRA_USES_sound      sound quiz sdl)
