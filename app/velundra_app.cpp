@@ -16,6 +16,7 @@
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
 #include "screens/style.h"
+#include "screens/system_group.h"
 #include "screens/widgets.h"
 #include "sound/cue_player.h"
 
@@ -58,7 +59,7 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     , state_dir_(services.state_dir)
     , recovery_disk_(services.recovery_disk)
     , countdown_(*scheduler_)
-    , presses_(quiz_, press_clock_)
+    , desk_(quiz_, press_clock_)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
     if (!cues_) cues_ = (own_cues_ = std::make_unique<CuePlayer>()).get();
@@ -96,6 +97,8 @@ bool VelundraApp::start()
 
     control_panel_ = std::make_unique<ControlPanel>(quiz_, countdown_, *dialogs_);
     questions_->add_to(*control_panel_);
+    QObject::connect(&control_panel_->system_group(), &SystemGroup::resetAsked, &desk_,
+                     &BuzzerDesk::reset);
     QObject::connect(control_panel_.get(), &ControlPanel::endedByOperator, &quiz_,
                      [this] { recovery_->remove(); });
     show_recovery_state();
@@ -107,8 +110,8 @@ bool VelundraApp::start()
 
     // After the windows: a buzz lights its panel first, then loads its cue.
     connect_cues();
-    keys_ = new KeyboardBuzzers(quiz_, presses_, control_panel_.get());
-    controllers_ = std::make_unique<ControllerBuzzers>(quiz_, presses_, controller_options_);
+    keys_ = new KeyboardBuzzers(quiz_, desk_, control_panel_.get());
+    controllers_ = std::make_unique<ControllerBuzzers>(quiz_, desk_, controller_options_);
     install_controller_buzzers(*controllers_, quiz_, *control_panel_);
     add_phones();
     // The audience window was shown last; the keys must start on the control panel.
@@ -121,7 +124,7 @@ bool VelundraApp::start()
 void VelundraApp::add_phones()
 {
 #if VELUNDRA_PHONES
-    phones_ = new PhoneBuzzers(quiz_, presses_, control_panel_.get());
+    phones_ = new PhoneBuzzers(quiz_, desk_, control_panel_.get());
     new PhoneMenu(quiz_, *phones_, *control_panel_, *audience_window_, *dialogs_);
 #else
     QMenu* bel = control_panel_->menu(ControlPanel::Menu::Bel);

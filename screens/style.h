@@ -27,6 +27,7 @@ inline constexpr FontSpec FONT_DISPLAY_ANSWER{"Arial", 30, true};
 inline constexpr FontSpec FONT_NAME{"Arial", 20, true};
 inline constexpr FontSpec FONT_TIMER{"Impact", 80, false};
 inline constexpr FontSpec FONT_JOIN_LINK{"Arial", 12, false};
+inline constexpr FontSpec FONT_JOIN_NAME{"Arial", 40, true};
 
 // The control panel.
 inline constexpr FontSpec FONT_HEADER{"Arial", 14, true};
@@ -194,6 +195,8 @@ inline constexpr const char* TEXT_RESUME_NO = "Mulai Baru";
 inline constexpr const char* TEXT_PHONES = "Bel HP";
 inline constexpr const char* TEXT_SHOW_QR = "Tampilkan QR";
 inline constexpr const char* TEXT_NEW_LINKS = "Tautan Baru";
+inline constexpr const char* TEXT_QR_NEXT = "Kode QR Tim Berikutnya";
+inline constexpr const char* TEXT_QR_PREVIOUS = "Kode QR Tim Sebelumnya";
 inline constexpr const char* TEXT_PHONE_PORT = "Port Bel HP…";
 inline constexpr const char* TEXT_PHONES_MISSING = "Bel HP (tidak tersedia di versi ini)";
 inline constexpr const char* TITLE_PHONES = "Bel HP";

@@ -527,7 +527,7 @@ private slots:
             first.ui.entry_info->setText(QStringLiteral("final <b>&</b>"));
             panel.system_group().update_info_text();
             first.quiz().show_question();
-            first.quiz().activate_buzzer(0);
+            first.buzz(0);
             QCoreApplication::processEvents();
             before = kept_on_screen(first);
             snapshot = first.quiz().snapshot();

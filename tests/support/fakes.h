@@ -161,6 +161,9 @@ struct AppFixture {
     ~AppFixture();
 
     Quiz& quiz() { return app->quiz(); }
+    BuzzerDesk& desk() { return app->desk(); }
+    // Team's buzzer pressed now, as a key would be.
+    void buzz(int team) { desk().press(team, PressTime::clock::now()); }
     Countdown& countdown() { return app->countdown(); }
     ControllerBuzzers& controllers() { return *app->controllers(); }
 
