@@ -15,12 +15,13 @@ class QAction;
 class Quiz;
 
 // The phone buzzers as the operator works them: "Bel HP" (F3) starts and stops the service,
-// "Tampilkan QR" (F4) shows the join screen on the audience window while it runs, "Kunci
-// Pendaftaran" closes joining to anyone new, "HP Tersambung" lists the joined phones with their
-// round trips and sends one away, "Tautan Baru" makes new links once the operator confirms,
-// "Port Bel HP…" sets the port. While the service runs, the control panel lists the links, each
-// team's tooltip says how many phones it has, and the status line how many are joined. While it
-// is off, neither window shows anything of it.
+// "Tampilkan QR" (F4) shows the join screen on the audience window while it runs, one team's
+// code at a time, which Left and Right change ("Kode QR Tim Sebelumnya", "Kode QR Tim
+// Berikutnya"), "Kunci Pendaftaran" closes joining to anyone new, "HP Tersambung" lists the
+// joined phones with their round trips and sends one away, "Tautan Baru" makes new links once
+// the operator confirms, "Port Bel HP…" sets the port. While the service runs, the control panel
+// lists the links, each team's tooltip says how many phones it has, and the status line how many
+// are joined. While it is off, neither window shows anything of it.
 class PhoneMenu final : public QObject {
 public:
     PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, ControlPanel& panel, AudienceWindow& audience,
@@ -47,6 +48,8 @@ private:
     Dialogs& dialogs_;
     QAction* toggle_ = nullptr;
     QAction* qr_ = nullptr;
+    QAction* previous_qr_ = nullptr;
+    QAction* next_qr_ = nullptr;
     QAction* new_links_ = nullptr;
     QAction* lock_ = nullptr;
     QAction* list_ = nullptr;

@@ -4,7 +4,7 @@
 #include "buzzers/phone_buzzers.h"
 
 #include "buzzers/phone_gate.h"
-#include "quiz/press_order.h"
+#include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 
 #include <QDir>
@@ -21,8 +21,6 @@ namespace {
 // Compiled in (buzzers/CMakeLists.txt).
 const QString PAGE_PATH = QStringLiteral(":/phone/bel.html");
 const QString REGISTRY_FILE = QStringLiteral("phones.json");
-// The longest a race waits for a phone's press.
-constexpr std::chrono::microseconds BOUND_CAP{40000};
 
 bool is_private(const QHostAddress& ip)
 {
@@ -32,20 +30,17 @@ bool is_private(const QHostAddress& ip)
 
 } // namespace
 
-PhoneBuzzers::PhoneBuzzers(Quiz& quiz, PressOrder& presses, const QString& state_dir,
+PhoneBuzzers::PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, const QString& state_dir,
                            QObject* parent)
     : QObject(parent)
     , quiz_(quiz)
-    , presses_(presses)
+    , desk_(desk)
     , registry_(state_dir.isEmpty() ? QString() : QDir(state_dir).filePath(REGISTRY_FILE))
     , link_host_(hall_address())
 {
     registry_.load(quiz.team_count(), limits_);
-    connect(&quiz, &Quiz::buzzedIn, this, &PhoneBuzzers::push_state);
-    connect(&quiz, &Quiz::buzzerReset, this, [this] {
-        push_state();
-        if (running()) presses_.reset_told();
-    });
+    connect(&desk, &BuzzerDesk::locked, this, &PhoneBuzzers::push_state);
+    connect(&desk, &BuzzerDesk::reopened, this, &PhoneBuzzers::push_state);
 }
 
 PhoneBuzzers::~PhoneBuzzers()
@@ -103,7 +98,7 @@ PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
         QMetaObject::invokeMethod(
             this,
             [this, live, team, at] {
-                if (*live) presses_.press(team, at);
+                if (*live) desk_.press(team, at);
             },
             Qt::QueuedConnection);
     };
@@ -132,6 +127,7 @@ PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
     }
     port_ = gate->port();
     gate_ = std::move(gate);
+    registry_.keep();
     live_ = std::move(live);
     push_state();
     emit runningChanged(true);
@@ -213,8 +209,8 @@ void PhoneBuzzers::take_phones()
 // buzz at once, and with phones, a race waits only as long as their trips.
 void PhoneBuzzers::tell_bound(std::chrono::microseconds bound)
 {
-    bound_ = std::min(bound, BOUND_CAP);
-    presses_.set_window(std::chrono::ceil<std::chrono::milliseconds>(bound_));
+    bound_ = std::min(bound, BuzzerDesk::MAX_ARRIVAL_BOUND);
+    desk_.set_arrival_bound(bound_);
 }
 
 void PhoneBuzzers::push_state()

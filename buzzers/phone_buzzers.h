@@ -16,7 +16,7 @@
 #include <memory>
 
 class PhoneGate;
-class PressOrder;
+class BuzzerDesk;
 class Quiz;
 
 // Phones as buzzers over the hall's network, as the program's event loop sees them. While
@@ -24,8 +24,9 @@ class Quiz;
 // server runs on a thread of its own (PhoneGate, one PhoneSession per socket), and only a press,
 // a join, a leave and the phones' measured round trips reach this thread, queued. Each team's
 // link carries its token; a phone that joins with it is given a device key of its own, with which
-// it comes back. The presses go to the press order with their claimed time, held within what the
-// phone's own measured trip allows.
+// it comes back. The presses go to the buzzer desk with their claimed time, held within what the
+// phone's own measured trip allows, and the desk is told how long any joined phone's press may take
+// to arrive.
 class PhoneBuzzers final : public QObject {
     Q_OBJECT
 
@@ -36,7 +37,7 @@ public:
     static constexpr double SLOW_ROUND_TRIP_MS = 40.0;
 
     // The tokens, device keys and the lock are kept in state_dir (none: in memory only).
-    PhoneBuzzers(Quiz& quiz, PressOrder& presses, const QString& state_dir,
+    PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, const QString& state_dir,
                  QObject* parent = nullptr);
     ~PhoneBuzzers() override;
 
@@ -112,7 +113,7 @@ private:
     void tell_bound(std::chrono::microseconds bound);
 
     Quiz& quiz_;
-    PressOrder& presses_;
+    BuzzerDesk& desk_;
     PhoneLimits limits_;
     PhoneRegistry registry_;
     QString listen_address_ = QStringLiteral("0.0.0.0");

@@ -4,6 +4,7 @@
 #include "buzzers/phone_gate.h"
 
 #include "buzzers/phone_registry.h"
+#include "quiz/buzzer_desk.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -34,7 +35,7 @@ constexpr auto SWEEP_EVERY = 100ms;
 // How long an answered connection is read and dropped before it is closed.
 constexpr auto LINGER = 1s;
 // A race waits for no phone longer than this, so no claim may reach further back.
-constexpr std::chrono::microseconds CLAIM_CAP{40000};
+constexpr std::chrono::microseconds CLAIM_CAP = BuzzerDesk::MAX_ARRIVAL_BOUND;
 // Measurements that move the bound by less are told at the next sweep's second.
 constexpr std::chrono::microseconds BOUND_STEP{500};
 

@@ -93,11 +93,18 @@ void PhoneRegistry::load(int teams, const PhoneLimits& limits)
     devices_.clear();
     locked_ = false;
     read_file(teams);
-    const bool complete = static_cast<int>(tokens_.size()) == teams;
+    // New tokens are kept from the first start of the phone buzzers on (keep()): a quiz that
+    // never starts them leaves no file.
+    unsaved_ = static_cast<int>(tokens_.size()) != teams;
     while (static_cast<int>(tokens_.size()) < teams)
         tokens_.push_back(make_secret());
     tokens_.resize(teams);
-    if (!complete) save_locked_held();
+}
+
+void PhoneRegistry::keep()
+{
+    const std::lock_guard lock(mutex_);
+    if (unsaved_) save_locked_held();
 }
 
 void PhoneRegistry::read_file(int teams)
@@ -142,8 +149,9 @@ void PhoneRegistry::read_file(int teams)
     locked_ = root.value(QStringLiteral("locked")).toBool();
 }
 
-void PhoneRegistry::save_locked_held() const
+void PhoneRegistry::save_locked_held()
 {
+    unsaved_ = false;
     if (file_.isEmpty()) return;
     QJsonArray tokens;
     for (const std::string& token : tokens_)

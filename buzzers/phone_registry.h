@@ -43,6 +43,8 @@ public:
     // and their phones' keys are dropped. A file that cannot be read is set aside.
     void load(int teams, const PhoneLimits& limits);
     void set_limits(const PhoneLimits& limits);
+    // Writes what load() made up (new tokens), if not yet on disk.
+    void keep();
 
     std::string token(int team) const;
     bool locked() const;
@@ -68,7 +70,7 @@ public:
     static bool same_secret(std::string_view a, std::string_view b);
 
 private:
-    void save_locked_held() const;
+    void save_locked_held();
     void read_file(int teams);
 
     QString file_;
@@ -77,5 +79,6 @@ private:
     std::vector<std::string> tokens_;
     std::vector<Device> devices_;
     bool locked_ = false;
+    bool unsaved_ = false;
     std::uint64_t next_id_ = 1;
 };

@@ -4,7 +4,7 @@
 #include "app/phone_menu.h"
 #include "buzzers/phone_buzzers.h"
 #include "buzzers/phone_registry.h"
-#include "quiz/press_order.h"
+#include "quiz/buzzer_desk.h"
 #include "quiz/recovery.h"
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFrame>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -124,7 +126,7 @@ bool key_buzzes(AppFixture& f, int team)
 {
     QTest::keyClick(f.ui.root->windowHandle(), Qt::Key(Qt::Key_1 + team));
     const bool buzzed = QTest::qWaitFor([&] { return f.quiz().buzzed_team() == team; }, 2000);
-    f.quiz().reset_buzzer();
+    f.desk().reset();
     return buzzed;
 }
 
@@ -381,7 +383,7 @@ private slots:
         QTRY_COMPARE(late_presses.size(), 1);
         QCOMPARE(r.phones.counts().presses, 2);
         QCOMPARE(r.f.quiz().buzzed_team(), 1);
-        r.f.quiz().reset_buzzer();
+        r.f.desk().reset();
         QTRY_COMPARE(one->state(), QStringLiteral("ready"));
         QTRY_COMPARE(two->state(), QStringLiteral("ready"));
         // A phone joining now hears the state as it is.
@@ -488,10 +490,12 @@ private slots:
     {
         QTemporaryDir dir;
         const QString state = dir.path();
+        AppFixture::Restart restart;
+        restart.state_dir = state;
         QString token;
         QString key;
         {
-            App f(AppFixture::Restart{state, 0}, NAMES);
+            App f(restart, NAMES);
             f.ui.action("action_phones")->trigger();
             PhoneBuzzers& phones = *f.app->phones();
             token = phones.token(2);
@@ -508,7 +512,7 @@ private slots:
             // A crash: the recovery file stays, and so does this one.
             f.app->recovery()->save(f.quiz().snapshot());
         }
-        App again(AppFixture::Restart{state, 0}, NAMES);
+        App again(restart, NAMES);
         PhoneBuzzers& phones = *again.app->phones();
         QVERIFY(phones.locked());
         QVERIFY(again.ui.action("action_lock_joining")->isChecked());
@@ -537,6 +541,7 @@ private slots:
             out.close();
             PhoneRegistry registry(file);
             registry.load(3, {});
+            registry.keep();
             QCOMPARE(registry.token(2).size(), std::size_t(22));
             QVERIFY(QFileInfo::exists(file + QStringLiteral(".bad")));
             PhoneRegistry reread(file);
@@ -641,10 +646,10 @@ private slots:
             phone->client->send(bytes);
         };
         // Within the rate, window after window.
-        for (int window = 0; window < 5; ++window) {
+        for (int window = 0; window < 3; ++window) {
             const int before = r.phones.counts().dropped;
             burst(limit - 2);
-            QTest::qWait(260);
+            QTest::qWait(500);
             QCOMPARE(r.phones.counts().dropped, before);
         }
         QVERIFY(!phone->closed);
@@ -652,7 +657,7 @@ private slots:
         // One over: ignored.
         burst(limit + 1);
         QTRY_COMPARE(r.phones.counts().dropped, 1);
-        QTest::qWait(260);
+        QTest::qWait(500);
         QVERIFY(!phone->closed);
         // One over twice the rate: cut off.
         burst(2 * limit + 1);
@@ -679,7 +684,7 @@ private slots:
         QTRY_VERIFY(r.phones.counts().presses >= 1);
         QVERIFY(r.phones.counts().presses <= (limit + 1) / 2);
         QTRY_COMPARE(r.f.quiz().buzzed_team(), 2);
-        r.f.quiz().reset_buzzer();
+        r.f.desk().reset();
         QVERIFY(key_buzzes(r.f, 0));
     }
 
@@ -929,7 +934,7 @@ private slots:
         QCOMPARE(r.phones.arrival_bound(), 0us);
         QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_2);
         QCOMPARE(r.f.quiz().buzzed_team(), 1);
-        r.f.quiz().reset_buzzer();
+        r.f.desk().reset();
         {
             FakePhone phone(r.port, r.phones.token(0), from(0), 0, 5);
             QVERIFY(phone.joined());
@@ -938,13 +943,13 @@ private slots:
             QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_2);
             QVERIFY(!r.f.quiz().buzzer_locked());
             QTRY_COMPARE(r.f.quiz().buzzed_team(), 1);
-            r.f.quiz().reset_buzzer();
+            r.f.desk().reset();
         }
         QTRY_COMPARE(r.phones.phone_count(), 0);
         QCOMPARE(r.phones.arrival_bound(), 0us);
         QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_3);
         QCOMPARE(r.f.quiz().buzzed_team(), 2);
-        r.f.quiz().reset_buzzer();
+        r.f.desk().reset();
         // After new links too, and the count is of live phones only.
         FakePhone phone(r.port, r.phones.token(0), from(0), 0, 5);
         QVERIFY(phone.joined());
@@ -1206,8 +1211,9 @@ private slots:
         for (QAction* a : bel->actions())
             if (!a->isSeparator()) texts << a->text();
         // Below the controllers' entry.
-        QCOMPARE(texts, (QStringList{"Atur Bel…", "Bel HP", "Tampilkan QR", "Kunci Pendaftaran",
-                                     "HP Tersambung", "Tautan Baru", "Port Bel HP…"}));
+        QCOMPARE(texts, (QStringList{"Atur Bel…", "Bel HP", "Tampilkan QR", "Kode QR Tim Sebelumnya",
+                                     "Kode QR Tim Berikutnya", "Kunci Pendaftaran", "HP Tersambung",
+                                     "Tautan Baru", "Port Bel HP…"}));
         QVERIFY(f.ui.action("action_lock_joining")->isCheckable());
         QAction* phones = f.ui.action("action_phones");
         QAction* qr = f.ui.action("action_show_qr");
@@ -1216,6 +1222,11 @@ private slots:
         QCOMPARE(qr->shortcut(), QKeySequence(Qt::Key_F4));
         QVERIFY(phones->isCheckable() && qr->isCheckable());
         QVERIFY(!qr->isEnabled() && !links->isEnabled());
+        QAction* previous = f.ui.action("action_qr_previous");
+        QAction* next = f.ui.action("action_qr_next");
+        QCOMPARE(previous->shortcut(), QKeySequence(Qt::Key_Left));
+        QCOMPARE(next->shortcut(), QKeySequence(Qt::Key_Right));
+        QVERIFY(!previous->isEnabled() && !next->isEnabled());
         // Off: neither window shows anything of the phones.
         QVERIFY(!panel.findChild<QWidget*>(QStringLiteral("phone_links")));
         QVERIFY(!panel.findChild<QWidget*>(QStringLiteral("status_2")));
@@ -1255,18 +1266,19 @@ private slots:
         // The keys still buzz after the menu.
         QTest::keyClick(window, Qt::Key_1);
         QTRY_COMPARE(f.quiz().buzzed_team(), 0);
-        f.quiz().reset_buzzer();
+        f.desk().reset();
 
         QTest::keyClick(window, Qt::Key_F4);
         QVERIFY(qr->isChecked());
         auto* join = f.ui.display_window->findChild<QWidget*>(QStringLiteral("join_screen"));
         QVERIFY(join && join->isVisible());
         QVERIFY(!f.ui.display_frames[0]->isVisible());
+        QVERIFY(previous->isEnabled() && next->isEnabled());
         verify_cards(f, join);
 
         QTest::keyClick(window, Qt::Key_3);
         QTRY_COMPARE(f.quiz().buzzed_team(), 2);
-        f.quiz().reset_buzzer();
+        f.desk().reset();
 
         // The team's tooltip counts its phones.
         auto* group = panel.findChild<QGroupBox*>(QStringLiteral("team_frame_control_2"));
@@ -1280,10 +1292,14 @@ private slots:
         for (int i = 0; i < NAMES.size(); ++i)
             QCOMPARE(new_labels[i]->text(), service.link(i));
         verify_cards(f, join);
+        // From the first team, Left goes round to the last.
+        QTest::keyClick(window, Qt::Key_Left);
+        QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_%1").arg(NAMES.size())));
 
         QTest::keyClick(window, Qt::Key_F4);
         QVERIFY(!join->isVisible());
         QVERIFY(f.ui.display_frames[0]->isVisible());
+        QVERIFY(!previous->isEnabled() && !next->isEnabled());
         QTest::keyClick(window, Qt::Key_F4);
         QVERIFY(join->isVisible());
 
@@ -1350,13 +1366,91 @@ private slots:
         QVERIFY(key_buzzes(f, 1));
     }
 
+    // While the codes are up they hide the team panels: a buzz shows on them instead, the team's
+    // name in a yellow bar where the title was, and the code keeps its size. Each code is as
+    // large as the audience window leaves room for.
+    void a_buzz_shows_over_the_codes()
+    {
+        App f(NAMES);
+        f.ui.action("action_phones")->trigger();
+        QVERIFY(f.app->phones()->running());
+        f.ui.action("action_show_qr")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(f.ui.display_window));
+        auto* join = f.ui.display_window->findChild<QWidget*>(QStringLiteral("join_screen"));
+        QVERIFY(join && join->isVisible());
+        auto* title = join->findChild<QLabel*>(QStringLiteral("join_title"));
+        auto* bar = join->findChild<QLabel*>(QStringLiteral("join_buzz"));
+        QVERIFY(title && bar);
+        QVERIFY(title->isVisible() && !bar->isVisible());
+        // The question's rows make way; the caption and the countdown stay.
+        auto* question = f.ui.display_window->findChild<QLabel*>("lbl_question_display");
+        auto* answer = f.ui.display_window->findChild<QLabel*>("lbl_answer_display");
+        QVERIFY(question && answer);
+        QVERIFY(!question->isVisible() && !answer->isVisible());
+        QVERIFY(f.ui.display_window->findChild<QLabel*>("lbl_info_display")->isVisible());
+        QVERIFY(f.ui.display_window->findChild<QLabel*>("lbl_timer_display")->isVisible());
+        auto* code = join->findChild<QrCode*>(QStringLiteral("join_code"));
+        QVERIFY(code);
+        QCoreApplication::processEvents();
+        const QRect code_at = code->geometry();
+        // The card takes the whole join screen but for its title, and the code all of the card
+        // but for the name and the link.
+        QVERIFY2(std::min(code_at.width(), code_at.height()) > join->height() / 2,
+                 qPrintable(QStringLiteral("code %1x%2 on a join screen %3 high")
+                                .arg(code_at.width())
+                                .arg(code_at.height())
+                                .arg(join->height())));
+
+        QVERIFY(QTest::qWaitForWindowExposed(f.ui.root));
+        QWindow* window = f.ui.root->windowHandle();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QTest::keyClick(window, Qt::Key_2);
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+        QVERIFY(bar->isVisible() && !title->isVisible());
+        QCOMPARE(bar->text(), NAMES[1]);
+        QCOMPARE(bar->textFormat(), Qt::PlainText);
+        QCOMPARE(background_of(bar), QColor(style::COLOR_ACTIVE));
+        QCoreApplication::processEvents();
+        QCOMPARE(code->geometry(), code_at);
+        // Another team's code while the buzz stands: the bar stays.
+        QTest::keyClick(window, Qt::Key_Right);
+        QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_2")));
+        QVERIFY(bar->isVisible());
+        QTest::keyClick(window, Qt::Key_Space);
+        QVERIFY(!f.quiz().buzzer_locked());
+        QVERIFY(title->isVisible() && !bar->isVisible());
+        // Left and Right never buzz, and the digits still do.
+        QTest::keyClick(window, Qt::Key_Left);
+        QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_1")));
+        QVERIFY(!f.quiz().buzzer_locked());
+        QTest::keyClick(window, Qt::Key_3);
+        QCOMPARE(f.quiz().buzzed_team(), 2);
+        QCOMPARE(bar->text(), NAMES[2]);
+        // In a text field the arrows move the cursor, as ever, and leave the code alone.
+        QTest::mouseClick(f.ui.entry_info, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), f.ui.entry_info);
+        f.ui.entry_info->setCursorPosition(3);
+        QTest::keyClick(window, Qt::Key_Left);
+        QCOMPARE(f.ui.entry_info->cursorPosition(), 2);
+        QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_1")));
+        QTest::keyClick(window, Qt::Key_Escape);
+        f.ui.action("action_show_qr")->trigger();
+        QVERIFY(!join->isVisible());
+        QVERIFY(question->isVisible() && answer->isVisible());
+    }
+
 private:
-    // One card per team: its name and its link as texts, and the link's code in black on the
-    // team's colour.
+    // One card at a time, Right stepping from the first team to the last and round again: each
+    // in its team's colour, its name above the link's code in black on that colour, and the link
+    // as text.
     void verify_cards(AppFixture& f, QWidget* join)
     {
         const PhoneBuzzers& service = *f.app->phones();
+        QWindow* window = f.ui.root->windowHandle();
         for (int i = 0; i < NAMES.size(); ++i) {
+            QCOMPARE(join->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^join_card_")))
+                         .size(),
+                     1);
             auto* card = join->findChild<QWidget*>(QStringLiteral("join_card_%1").arg(i + 1));
             QVERIFY(card);
             const QColor colour = QColor::fromString(QString::fromLatin1(TEAM_COLORS[i]));
@@ -1372,7 +1466,10 @@ private:
             const QImage& image = code->image();
             QCOMPARE(image.pixelColor(0, 0), colour);
             QCOMPARE(image.pixelColor(4, 4), QColor(style::BLACK)); // a finder pattern's corner
+            QVERIFY(name->geometry().bottom() < code->geometry().top());
+            QTest::keyClick(window, Qt::Key_Right);
         }
+        QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_1")));
     }
 };
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "buzzers/phone_buzzers.h"
-#include "quiz/press_order.h"
+#include "quiz/buzzer_desk.h"
 #include "screens/style.h"
 #include "sound/cue_player.h"
 #include "support/bench.h"
@@ -181,7 +181,7 @@ void time_phone_presses(PhonesRunning& on, PhoneFleet& fleet, Row& row, int runs
     QWidget* panel = on.running.ui.display_frames.at(0);
     PaintWatch watch(score_of(panel));
     for (int i = 0; i < runs; ++i) {
-        on.running.quiz().reset_buzzer();
+        on.running.app->desk().reset();
         QTest::qWait(20);
         const int paints_before = watch.paints;
         fleet.press(0);
@@ -215,12 +215,12 @@ std::vector<Row> bench_fair_order(int runs)
     // The program's own measurement of the slow phone's trip, which bounds its claims.
     QTest::qWait(3000);
     std::optional<PressTime> heard;
-    QObject::connect(&on.running.app->presses(), &PressOrder::forwarded, &quiz,
-                     [&](int, PressTime at, bool) { heard = at; });
+    QObject::connect(&on.running.app->desk(), &BuzzerDesk::placed, &quiz,
+                     [&](int, PressTime at) { heard = at; });
     for (int phone : {1, 0}) {
         Row& row = phone ? fast_error : slow_error;
         for (int i = 0; i < runs; ++i) {
-            quiz.reset_buzzer();
+            on.running.app->desk().reset();
             QTest::qWait(10);
             heard.reset();
             fleet.press(phone);
@@ -235,7 +235,7 @@ std::vector<Row> bench_fair_order(int runs)
         int won = 0;
         int decided = 0;
         for (int i = 0; i < runs; ++i) {
-            quiz.reset_buzzer();
+            on.running.app->desk().reset();
             QTest::qWait(10);
             fleet.race(0, 1, gap);
             if (!spin_until([&] { return quiz.buzzer_locked(); }, 1000)) continue;
@@ -261,16 +261,17 @@ void time_hall_presses(PhonesRunning& on, Row& row, int runs)
         watches.push_back(std::make_unique<PaintWatch>(score_of(panel)));
     std::optional<std::pair<int, PressTime>> won;
     const QMetaObject::Connection connection =
-        QObject::connect(&on.running.app->presses(), &PressOrder::forwarded, &on.running.quiz(),
-                         [&](int team, PressTime at, bool taken) {
-                             if (taken) won = {team, at};
+        QObject::connect(&on.running.app->desk(), &BuzzerDesk::placed, &on.running.quiz(),
+                         [&](int team, PressTime at) {
+                             // A race's presses are placed when it is decided, the winner's first.
+                             if (!won) won = {team, at};
                          });
     for (int i = 0; i < runs; ++i) {
         std::vector<int> before;
         for (const auto& watch : watches)
             before.push_back(watch->paints);
         won.reset();
-        on.running.quiz().reset_buzzer();
+        on.running.app->desk().reset();
         if (!spin_until([&] { return won.has_value(); }, 1000)) continue;
         const auto [team, at] = *won;
         PaintWatch& watch = *watches[team];
