@@ -30,8 +30,7 @@ bool is_private(const QHostAddress& ip)
 
 } // namespace
 
-PhoneBuzzers::PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, const QString& state_dir,
-                           QObject* parent)
+PhoneBuzzers::PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, const QString& state_dir, QObject* parent)
     : QObject(parent)
     , quiz_(quiz)
     , desk_(desk)

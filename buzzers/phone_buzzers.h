@@ -37,8 +37,7 @@ public:
     static constexpr double SLOW_ROUND_TRIP_MS = 40.0;
 
     // The tokens, device keys and the lock are kept in state_dir (none: in memory only).
-    PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, const QString& state_dir,
-                 QObject* parent = nullptr);
+    PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, const QString& state_dir, QObject* parent = nullptr);
     ~PhoneBuzzers() override;
 
     // All interfaces unless told otherwise: phones reach the program over the hall's network.

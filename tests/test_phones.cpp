@@ -19,8 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QFrame>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QJsonDocument>
@@ -874,6 +874,8 @@ private slots:
         QTest::addColumn<double>("claim_ms"); // how much earlier still it claims
         QTest::addColumn<bool>("against_key");
         QTest::addColumn<bool>("first_wins");
+        // A slow phone joined holds every race open for 30 ms: long enough for a forged press
+        // that arrives 10 ms late to take part, so only its bound keeps it from winning.
         for (int forged : {5, 20, 35, 39})
             QTest::newRow(
                 qPrintable(QStringLiteral("forged %1 ms early, pressed 10 ms late").arg(forged)))
@@ -902,11 +904,19 @@ private slots:
         Running r(NAMES, limits);
         FakePhone first(r.port, r.phones.token(0), from(0), clock_off_ms, delay_ms);
         auto other = r.phone(1, 1);
-        QVERIFY(first.joined() && other->joined());
+        FakePhone idle_slow(r.port, r.phones.token(2), from(2), 0, 30);
+        QVERIFY(first.joined() && other->joined() && idle_slow.joined(8000));
         QVERIFY(first.sync() && other->sync());
+        QHash<int, PressTime> placed;
+        connect(&r.f.desk(), &BuzzerDesk::placed, this,
+                [&](int team, PressTime at) { placed.insert(team, at); });
         // The server's own measurement of both, over a few of its pings.
-        QTRY_VERIFY(r.phones.phones().size() == 2 && r.phones.phones()[0].round_trip_ms >= 0 &&
-                    r.phones.phones()[1].round_trip_ms >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            r.phones.phones().size() == 3 &&
+                std::all_of(r.phones.phones().begin(), r.phones.phones().end(),
+                            [](const auto& p) { return p.round_trip_ms >= 0; }),
+            8000);
+        QTRY_VERIFY(r.phones.arrival_bound() >= 25ms);
         QTest::qWait(800);
         auto press_other = [&] {
             if (against_key)
@@ -924,6 +934,11 @@ private slots:
         QTRY_VERIFY(r.f.quiz().buzzer_locked());
         QTest::qWait(100);
         QCOMPARE(r.f.quiz().buzzed_team(), first_wins ? 0 : 1);
+        // A forged claim counts no earlier than the press it lost to.
+        if (claim_ms > 0) {
+            QTRY_VERIFY(placed.contains(0) && placed.contains(1));
+            QVERIFY(placed[0] > placed[1]);
+        }
     }
 
     // Only a phone's press can arrive after a later one: while no phone is joined, a key
@@ -1023,10 +1038,9 @@ private slots:
         std::vector<std::unique_ptr<FakePhone>> phones;
         for (int i = 0; i < allowed; ++i) {
             phones.push_back(r.phone(0, address ? 0 : i / limits.devices_per_address));
-            QVERIFY2(phones.back()->joined(),
-                     qPrintable(QStringLiteral("phone %1 closed with %2")
-                                    .arg(i)
-                                    .arg(phones.back()->close_code)));
+            QVERIFY2(phones.back()->joined(), qPrintable(QStringLiteral("phone %1 closed with %2")
+                                                             .arg(i)
+                                                             .arg(phones.back()->close_code)));
         }
         auto one_more = r.phone(0, address ? 0 : 50);
         QVERIFY(!one_more->joined());
@@ -1211,9 +1225,10 @@ private slots:
         for (QAction* a : bel->actions())
             if (!a->isSeparator()) texts << a->text();
         // Below the controllers' entry.
-        QCOMPARE(texts, (QStringList{"Atur Bel…", "Bel HP", "Tampilkan QR", "Kode QR Tim Sebelumnya",
-                                     "Kode QR Tim Berikutnya", "Kunci Pendaftaran", "HP Tersambung",
-                                     "Tautan Baru", "Port Bel HP…"}));
+        QCOMPARE(texts,
+                 (QStringList{"Atur Bel…", "Bel HP", "Tampilkan QR", "Kode QR Tim Sebelumnya",
+                              "Kode QR Tim Berikutnya", "Kunci Pendaftaran", "HP Tersambung",
+                              "Tautan Baru", "Port Bel HP…"}));
         QVERIFY(f.ui.action("action_lock_joining")->isCheckable());
         QAction* phones = f.ui.action("action_phones");
         QAction* qr = f.ui.action("action_show_qr");

@@ -115,10 +115,9 @@ private:
     void open_all()
     {
         for (int i = 0; i < specs_.size(); ++i)
-            phones_.push_back(std::make_unique<FakePhone>(port_, specs_[i].token,
-                                                          loopback(first_address_ + i / 4),
-                                                          specs_[i].clock_off_ms,
-                                                          specs_[i].delay_ms));
+            phones_.push_back(std::make_unique<FakePhone>(
+                port_, specs_[i].token, loopback(first_address_ + i / 4), specs_[i].clock_off_ms,
+                specs_[i].delay_ms));
         for (auto& phone : phones_)
             if (phone->joined(20000) && phone->sync(5)) ++synced;
     }
@@ -286,13 +285,11 @@ void time_hall_presses(PhonesRunning& on, Row& row, int runs)
 
 // The attacks of a hall, from a process of their own: what each does to the keys and to the
 // program's size.
-const QStringList ATTACKS{QStringLiteral("pongs never read"),
-                          QStringLiteral("huge second heads"),
-                          QStringLiteral("empty continuations"),
-                          QStringLiteral("ping flood"),
-                          QStringLiteral("rejoin flood"),
-                          QStringLiteral("half-sent heads"),
-                          QStringLiteral("64 projected tokens")};
+const QStringList ATTACKS{
+    QStringLiteral("pongs never read"),    QStringLiteral("huge second heads"),
+    QStringLiteral("empty continuations"), QStringLiteral("ping flood"),
+    QStringLiteral("rejoin flood"),        QStringLiteral("half-sent heads"),
+    QStringLiteral("64 projected tokens")};
 
 // The attacker's side, in the child: the attack named for the given seconds, then it ends.
 int child_attack(int argc, char* argv[])
@@ -330,7 +327,8 @@ int child_attack(int argc, char* argv[])
         }
         if (attack == ATTACKS[1]) {
             while (sockets.size() < 32) {
-                sockets.push_back(std::make_unique<RawClient>(port, loopback(int(sockets.size()) % 8)));
+                sockets.push_back(
+                    std::make_unique<RawClient>(port, loopback(int(sockets.size()) % 8)));
                 sockets.back()->send(huge_head, 50);
             }
         } else if (attack == ATTACKS[2]) {
@@ -352,12 +350,14 @@ int child_attack(int argc, char* argv[])
                 if (s) s->send(pings.substr(0, 10 * 131), 50);
         } else if (attack == ATTACKS[5]) {
             while (sockets.size() < 64) {
-                sockets.push_back(std::make_unique<RawClient>(port, loopback(int(sockets.size()) / 8)));
+                sockets.push_back(
+                    std::make_unique<RawClient>(port, loopback(int(sockets.size()) / 8)));
                 sockets.back()->send("GET / HTTP/1.1\r\n" + host);
             }
         } else if (attack == ATTACKS[6]) {
             while (sockets.size() < 64) {
-                sockets.push_back(std::make_unique<RawClient>(port, loopback(int(sockets.size()) / 8)));
+                sockets.push_back(
+                    std::make_unique<RawClient>(port, loopback(int(sockets.size()) / 8)));
                 sockets.back()->send(RawClient::upgrade_request(port, query));
             }
         }
@@ -371,15 +371,22 @@ int child_attack(int argc, char* argv[])
 // phone's press to yellow, idle and under that load; the program's size meanwhile.
 std::vector<Row> bench_phone_rows(const QString& program, int load_seconds)
 {
-    Row none{QStringLiteral("buzz: key, phones on, none joined"), QStringLiteral("ms"), QStringLiteral("-")};
-    Row ten{QStringLiteral("buzz: key, 10 phones joined"), QStringLiteral("ms"), QStringLiteral("none joined + 5 ms")};
-    Row press{QStringLiteral("phone: press to yellow panel"), QStringLiteral("ms"), QStringLiteral("<= 10 ms"), Budget::at_most(10)};
+    Row none{QStringLiteral("buzz: key, phones on, none joined"), QStringLiteral("ms"),
+             QStringLiteral("-")};
+    Row ten{QStringLiteral("buzz: key, 10 phones joined"), QStringLiteral("ms"),
+            QStringLiteral("none joined + 5 ms")};
+    Row press{QStringLiteral("phone: press to yellow panel"), QStringLiteral("ms"),
+              QStringLiteral("<= 10 ms"), Budget::at_most(10)};
     std::vector<Row> attacks;
-    Row attack_memory{QStringLiteral("memory: resident, under attack"), QStringLiteral("KiB"), QStringLiteral("<= 204800 KiB"), Budget::at_most(204800)};
-    Row loaded{QStringLiteral("buzz: key, 150 phones pressing"), QStringLiteral("ms"), QStringLiteral("none joined + 5 ms")};
-    Row loaded_press{QStringLiteral("phone: winner to yellow, 150 pressing"), QStringLiteral("ms"), QStringLiteral("<= 10 ms"), Budget::at_most(10)};
+    Row attack_memory{QStringLiteral("memory: resident, under attack"), QStringLiteral("KiB"),
+                      QStringLiteral("<= 204800 KiB"), Budget::at_most(204800)};
+    Row loaded{QStringLiteral("buzz: key, 150 phones pressing"), QStringLiteral("ms"),
+               QStringLiteral("none joined + 5 ms")};
+    Row loaded_press{QStringLiteral("phone: winner to yellow, 150 pressing"), QStringLiteral("ms"),
+                     QStringLiteral("<= 10 ms"), Budget::at_most(10)};
     Row loaded_memory{QStringLiteral("memory: resident, 150 phones pressing"),
-                      QStringLiteral("KiB"), QStringLiteral("<= 204800 KiB"), Budget::at_most(204800)};
+                      QStringLiteral("KiB"), QStringLiteral("<= 204800 KiB"),
+                      Budget::at_most(204800)};
     auto all = [&] {
         std::vector<Row> rows{none, ten, press};
         rows.insert(rows.end(), attacks.begin(), attacks.end());
