@@ -44,9 +44,12 @@ PhoneBuzzers::PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, const QString& state_di
 
 PhoneBuzzers::~PhoneBuzzers()
 {
-    // Whoever listens may be going too: the control panel deletes its children in turn.
+    // Whoever listens may be going too: the control panel deletes its children in turn. So the
+    // desk is not told either: a race it closed now would be shown on windows half gone.
     blockSignals(true);
-    stop();
+    if (!gate_) return;
+    *live_ = false;
+    gate_.reset();
 }
 
 void PhoneBuzzers::set_limits(const PhoneLimits& limits)

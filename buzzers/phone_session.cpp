@@ -300,10 +300,17 @@ double PhoneSession::jitter_ms() const
     if (sample_count_ == 0) return -1;
     const double best = round_trip_ms();
     double sum = 0;
-    for (int i = 0; i < sample_count_; ++i)
+    double worst = 0;
+    for (int i = 0; i < sample_count_; ++i) {
         sum += samples_[i] - best;
+        worst = std::max(worst, samples_[i] - best);
+    }
+    // The mean of how far each trip was over the best, but for the one furthest over: a single
+    // stall (a join, a busy moment) would otherwise hold every race open for seconds after it.
     // A few samples tell little of how a trip varies: never less than the floor.
-    return std::max(JITTER_FLOOR_MS, sum / sample_count_);
+    const double mean =
+        sample_count_ > 2 ? (sum - worst) / (sample_count_ - 1) : sum / sample_count_;
+    return std::max(JITTER_FLOOR_MS, mean);
 }
 
 std::chrono::microseconds PhoneSession::arrival_bound(std::chrono::microseconds cap) const
