@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -38,6 +39,8 @@ namespace {
 
 // The header may shrink to this rather than widen the panel.
 constexpr double HEADER_SMALLEST_POINT_SIZE = 8.0;
+// A team's name in an item of the menu "Sunting" takes at most this many average characters.
+constexpr int MENU_NAME_CHARS = 32;
 
 // "+0,08": seconds to the hundredth, with a sign and a decimal comma.
 QString signed_seconds(std::chrono::nanoseconds delay)
@@ -48,6 +51,24 @@ QString signed_seconds(std::chrono::nanoseconds delay)
         .arg(hundredths < 0 ? QLatin1Char('-') : QLatin1Char('+'))
         .arg(whole / 100)
         .arg(whole % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString signed_number(Score value)
+{
+    return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value);
+}
+
+// A menu item's text for a name: '&' shown as typed rather than as a mnemonic, a tab or a line
+// break as a blank (a tab would start the shortcut's column), and a long name cut in the middle,
+// where two schools' names differ least often.
+QString menu_name(const QString& name, const QFontMetrics& metrics)
+{
+    // Both ends are all that can show: the middle of a very long name is never measured.
+    QString flat = name.size() > 400 ? name.left(200) + name.right(200) : name;
+    for (QChar& c : flat)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) c = QLatin1Char(' ');
+    flat = metrics.elidedText(flat, Qt::ElideMiddle, metrics.averageCharWidth() * MENU_NAME_CHARS);
+    return flat.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 } // namespace
@@ -176,10 +197,32 @@ void ControlPanel::show_buzz()
         late.isEmpty() ? QString() : text(TEXT_LATE_PRESSES).arg(late.join(QStringLiteral(", "))));
 }
 
+QString ControlPanel::step_name(const Change& change) const
+{
+    if (change.kind == Change::Kind::Mode) return text(TEXT_STEP_MODE);
+    const QString name = menu_name(quiz_.team(change.team).name, menuBar()->fontMetrics());
+    // One arg() for all, so that a '%' in a name stays as typed.
+    switch (change.kind) {
+    case Change::Kind::Stake:
+        return text(TEXT_STEP_STAKE).arg(name, QString::number(change.value));
+    case Change::Kind::Edit:
+        return text(TEXT_STEP_EDITED)
+            .arg(name, QString::number(change.value - change.delta), QString::number(change.value));
+    case Change::Kind::Score:
+    case Change::Kind::Mode:
+        break;
+    }
+    return text(TEXT_STEP_JUDGED).arg(name, signed_number(change.delta));
+}
+
 void ControlPanel::show_history()
 {
-    act_undo_->setEnabled(quiz_.can_undo());
-    act_redo_->setEnabled(quiz_.can_redo());
+    const std::optional<Change> undo = quiz_.last_change();
+    const std::optional<Change> redo = quiz_.redo_change();
+    act_undo_->setText(undo ? text(TEXT_UNDO_STEP).arg(step_name(*undo)) : text(TEXT_UNDO));
+    act_redo_->setText(redo ? text(TEXT_REDO_STEP).arg(step_name(*redo)) : text(TEXT_REDO));
+    act_undo_->setEnabled(undo.has_value());
+    act_redo_->setEnabled(redo.has_value());
 }
 
 void ControlPanel::give_keys_back()

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 class BuzzerFocus;
+struct Change;
 class Countdown;
 class Dialogs;
 class FitLabel;
@@ -64,6 +65,8 @@ private:
     void show_mode(bool wagering);
     void show_buzz();
     void show_history();
+    // A step of the undo history as the menu names it: "Beta +100", "ganti mode".
+    QString step_name(const Change& change) const;
     QSize room_on_screen() const;
     QSize fitted_size(int teams) const;
     void keep_on_screen();

@@ -128,9 +128,16 @@ inline constexpr const char* TEXT_LAST_MODE = "Terakhir: ganti mode";
 // The menu bar's menus, in the order of ControlPanel::Menu.
 inline constexpr std::array<const char*, 4> MENU_TITLES{"Berkas", "Sunting", "Tampilan", "Bel"};
 
-// The menu "Sunting".
+// The menu "Sunting", its items naming the step they would take back or do again:
+// "Urungkan: Beta +100", "Urungkan: Beta 300 → 250", "Ulangi: Beta taruhan 200", "Ulangi: ganti mode".
 inline constexpr const char* TEXT_UNDO = "Urungkan";
 inline constexpr const char* TEXT_REDO = "Ulangi";
+inline constexpr const char* TEXT_UNDO_STEP = "Urungkan: %1";
+inline constexpr const char* TEXT_REDO_STEP = "Ulangi: %1";
+inline constexpr const char* TEXT_STEP_JUDGED = "%1 %2";
+inline constexpr const char* TEXT_STEP_EDITED = "%1 %2 → %3";
+inline constexpr const char* TEXT_STEP_STAKE = "%1 taruhan %2";
+inline constexpr const char* TEXT_STEP_MODE = "ganti mode";
 
 // The questions that the control panel asks, and its warning.
 inline constexpr const char* TITLE_EDIT = "Input";
