@@ -291,6 +291,7 @@ void ControlPanel::keep_on_screen()
 {
     const QScreen* where = screen();
     if (!where) return;
+    if (windowHandle()) fitted_frame_ = windowHandle()->frameMargins();
     const QRect room = where->availableGeometry();
     const QSize most = room_on_screen();
     if (width() > most.width() || height() > most.height()) resize(size().boundedTo(most));
@@ -308,8 +309,31 @@ void ControlPanel::showEvent(QShowEvent* event)
     if (placed_) return;
     placed_ = true;
     keep_on_screen();
-    // Under a window manager the frame arrives a moment after the window shows.
-    QTimer::singleShot(0, this, &ControlPanel::keep_on_screen);
+    if (QWindow* window = windowHandle()) {
+        connect(window, &QWindow::screenChanged, this, &ControlPanel::keep_on_screen);
+    }
+}
+
+// A window manager tells the size of its frame (_NET_FRAME_EXTENTS) after the panel was sized and
+// shown, and moves the panel as it puts the frame around it: the panel was sized for no frame,
+// and its foot would be below the screen by the height of the title bar.
+void ControlPanel::fit_to_frame()
+{
+    if (!placed_ || !windowHandle()) return;
+    if (windowHandle()->frameMargins() == fitted_frame_) return;
+    keep_on_screen();
+}
+
+void ControlPanel::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    fit_to_frame();
+}
+
+void ControlPanel::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fit_to_frame();
 }
 
 // The audience window closes with the control panel, and the program with both. Only the window

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QMainWindow>
 
 class BuzzerFocus;
@@ -57,6 +58,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* build_header();
@@ -70,6 +73,9 @@ private:
     QSize room_on_screen() const;
     QSize fitted_size(int teams) const;
     void keep_on_screen();
+    // Fits again once the window manager has put its frame around the panel, and whenever the
+    // frame changes after.
+    void fit_to_frame();
 
     Quiz& quiz_;
     Dialogs& dialogs_;
@@ -91,4 +97,5 @@ private:
     QList<std::pair<Menu, QMenu*>> menus_;
     QList<std::pair<Status, QLabel*>> status_;
     bool placed_ = false;
+    QMargins fitted_frame_;
 };
