@@ -126,6 +126,8 @@ void VelundraApp::show_recovery_state()
             [panel, kept] {
                 panel->show_status(ControlPanel::Status::Recovery,
                                    kept ? QString() : style::text(style::TEXT_RECOVERY_NOT_KEPT));
+                panel->show_warning(ControlPanel::Warning::Recovery,
+                                    kept ? QString() : style::text(style::TEXT_WARNING_RECOVERY));
             },
             Qt::QueuedConnection);
     });

@@ -142,8 +142,7 @@ private:
     // Keeps what a change did for undo, unless it changed nothing.
     void record(const Standings& before, const Change& change, const QString& caption_before = {});
     // Moves to the standings and, for a mode switch, to its caption from the other one.
-    void step_to(const Standings& target, const Step& step, const QString& from,
-                 const QString& to);
+    void step_to(const Standings& target, const Step& step, const QString& from, const QString& to);
     void note_late_press(int team, PressTime pressed_at);
 
     QList<Team> teams_;

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -66,7 +67,8 @@ QString menu_name(const QString& name, const QFontMetrics& metrics)
     // Both ends are all that can show: the middle of a very long name is never measured.
     QString flat = name.size() > 400 ? name.left(200) + name.right(200) : name;
     for (QChar& c : flat)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) c = QLatin1Char(' ');
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
     flat = metrics.elidedText(flat, Qt::ElideMiddle, metrics.averageCharWidth() * MENU_NAME_CHARS);
     return flat.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
@@ -98,6 +100,7 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(build_header());
+    layout->addWidget(build_warnings());
     focus_ = new BuzzerFocus(keypad_, lbl_header_);
     question_group_ = new QuestionGroup(quiz, *focus_, keypad_);
     timer_group_ = new TimerGroup(countdown, *focus_, keypad_);
@@ -139,6 +142,46 @@ QWidget* ControlPanel::build_header()
     row->addWidget(btn_mode_);
     connect(btn_mode_, &QPushButton::clicked, &quiz_, &Quiz::toggle_mode);
     return header;
+}
+
+QWidget* ControlPanel::build_warnings()
+{
+    // Its margins are its own, so that a hidden strip takes no room at all.
+    warnings_ = new QWidget(keypad_);
+    auto* place = new QVBoxLayout(warnings_);
+    place->setContentsMargins(10, 0, 10, 2);
+    auto* strip = new QWidget(warnings_);
+    strip->setObjectName(QStringLiteral("warning_strip"));
+    set_background(strip, COLOR_WARNING_STRIP);
+    place->addWidget(strip);
+    auto* lines = new QVBoxLayout(strip);
+    lines->setContentsMargins(6, 2, 6, 2);
+    lines->setSpacing(0);
+    const QFont font = make_font(FONT_WARNING);
+    for (const char* name : {"warning_recovery", "warning_controllers", "warning_phones"}) {
+        // Never smaller, never wider than the panel: what does not fit ends in "…", the whole of
+        // it in the tooltip.
+        auto* line = new FitLabel(QString(), font, strip);
+        line->setObjectName(QString::fromLatin1(name));
+        line->set_smallest_point_size(font.pointSizeF());
+        line->set_whole_text_tooltip(true);
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        set_text_color(line, WHITE);
+        line->hide();
+        lines->addWidget(line);
+        warning_lines_.append(line);
+    }
+    warnings_->hide();
+    return warnings_;
+}
+
+void ControlPanel::show_warning(Warning slot, const QString& text)
+{
+    FitLabel* line = warning_lines_[static_cast<int>(slot)];
+    line->show_text(text);
+    line->setVisible(!text.isEmpty());
+    warnings_->setVisible(std::any_of(warning_lines_.begin(), warning_lines_.end(),
+                                      [](const FitLabel* l) { return !l->full_text().isEmpty(); }));
 }
 
 // Who buzzed in, and below it the presses that came too late. Both lines keep their height when

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <QList>
-#include <QMargins>
 #include <QMainWindow>
+#include <QMargins>
 
 class BuzzerFocus;
 struct Change;
@@ -48,6 +48,11 @@ public:
     // about the hall's equipment; empty text hides it. Slots keep their order.
     enum class Status { Sound, Controllers, Phones, Recovery };
     void show_status(Status slot, const QString& text);
+    // A warning in the strip under the header, in dark red, one line for each slot in this order;
+    // empty text takes it away, and the strip goes when it holds none. For what the operator
+    // must put right; the status line keeps what is only worth knowing.
+    enum class Warning { Recovery, Controllers, Phones };
+    void show_warning(Warning slot, const QString& text);
     // A section of its own below the system row, such as the phones' links.
     void add_section(QWidget* section);
 
@@ -63,6 +68,7 @@ protected:
 
 private:
     QWidget* build_header();
+    QWidget* build_warnings();
     QWidget* build_buzz_view(QWidget* header);
     void build_edit_menu();
     void show_mode(bool wagering);
@@ -96,6 +102,8 @@ private:
     QAction* act_redo_ = nullptr;
     QList<std::pair<Menu, QMenu*>> menus_;
     QList<std::pair<Status, QLabel*>> status_;
+    QWidget* warnings_ = nullptr;
+    QList<FitLabel*> warning_lines_;
     bool placed_ = false;
     QMargins fitted_frame_;
 };

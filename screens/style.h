@@ -44,6 +44,7 @@ inline constexpr FontSpec FONT_EDIT_BUTTON{"Arial", 8, false};
 inline constexpr FontSpec FONT_RESET_BUTTON{"Arial", 10, true};
 inline constexpr FontSpec FONT_BUZZ{"Arial", 12, true};
 inline constexpr FontSpec FONT_LATE_PRESSES{"Arial", 10, false};
+inline constexpr FontSpec FONT_WARNING{"Arial", 10, true};
 
 inline constexpr QColor BLACK{0x00, 0x00, 0x00};
 inline constexpr QColor WHITE{0xff, 0xff, 0xff};
@@ -72,6 +73,8 @@ inline constexpr QColor COLOR_STAKE_IDLE = CYAN;             // a stake button w
 inline constexpr QColor COLOR_STAKE_SET = YELLOW;            // a stake button holding a stake
 inline constexpr QColor COLOR_KEYS_TAKEN{0xb0, 0x00, 0x00};  // the header while the keys type
 inline constexpr QColor COLOR_DISABLED_TEXT{0x60, 0x60, 0x60}; // a disabled stake button's caption
+// The control panel's warnings: the web colour darkred.
+inline constexpr QColor COLOR_WARNING_STRIP{0x8b, 0x00, 0x00};
 
 // The two modes, as the header's button and the team groups show them.
 struct ModeLook {
@@ -128,8 +131,8 @@ inline constexpr const char* TEXT_LAST_MODE = "Terakhir: ganti mode";
 // The menu bar's menus, in the order of ControlPanel::Menu.
 inline constexpr std::array<const char*, 4> MENU_TITLES{"Berkas", "Sunting", "Tampilan", "Bel"};
 
-// The menu "Sunting", its items naming the step they would take back or do again:
-// "Urungkan: Beta +100", "Urungkan: Beta 300 → 250", "Ulangi: Beta taruhan 200", "Ulangi: ganti mode".
+// The menu "Sunting", its items naming the step they would take back or do again: "Urungkan:
+// Beta +100", "Urungkan: Beta 300 → 250", "Ulangi: Beta taruhan 200", "Ulangi: ganti mode".
 inline constexpr const char* TEXT_UNDO = "Urungkan";
 inline constexpr const char* TEXT_REDO = "Ulangi";
 inline constexpr const char* TEXT_UNDO_STEP = "Urungkan: %1";
@@ -217,6 +220,14 @@ inline constexpr const char* TEXT_CUES_MISSING = "Suara: %1 tidak ditemukan";
 
 // Shown while the quiz is not on disk, so that the operator knows a crash would lose it.
 inline constexpr const char* TEXT_RECOVERY_NOT_KEPT = "Pemulihan: tidak tersimpan";
+
+// The strip of warnings under the control panel's header, white on dark red, one line each: what
+// the operator must put right before the next question.
+inline constexpr const char* TEXT_WARNING_RECOVERY = "Pemulihan gagal disimpan";
+inline constexpr const char* TEXT_WARNING_RECOVERY_WHY = "Pemulihan gagal disimpan: %1";
+inline constexpr const char* TEXT_WARNING_UNPLUGGED = "Pengontrol terlepas: %1";
+inline constexpr const char* TEXT_WARNING_NO_PHONE = "Belum ada HP: %1";
+inline constexpr const char* TEXT_WARNING_TEAMS_SEPARATOR = ", ";
 
 // What the number dialog says when it refuses an entry and asks again.
 inline constexpr const char* TITLE_BAD_NUMBER = "Input Salah";

@@ -4,9 +4,14 @@
 // What the operator must be able to read on the control panel whatever the names, answers and
 // faults: the answer preview, the team groups' titles, the late presses and the warning strip.
 #include "screens/control_panel.h"
+#include "screens/fit_label.h"
 #include "screens/style.h"
+#include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/stderr_capture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -48,17 +53,21 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("one short line is whole") << "Merkurius" << "Jawaban: Merkurius";
+        QTest::newRow("one short line is whole") << "Merkurius"
+                                                 << "Jawaban: Merkurius";
         QTest::newRow("two short lines are whole") << "Merkurius\nVenus"
                                                    << "Jawaban: Merkurius\nVenus";
         QTest::newRow("three short lines show two, then an ellipsis")
-            << "Merkurius\nVenus\nBumi" << "Jawaban: Merkurius\nVenus…";
+            << "Merkurius\nVenus\nBumi"
+            << "Jawaban: Merkurius\nVenus…";
         QTest::newRow("ten short lines show two, then an ellipsis")
-            << "a\nb\nc\nd\ne\nf\ng\nh\ni\nj" << "Jawaban: a\nb…";
-        QTest::newRow("an empty second line shows the ellipsis alone on it")
-            << "a\n\nc" << "Jawaban: a\n…";
+            << "a\nb\nc\nd\ne\nf\ng\nh\ni\nj"
+            << "Jawaban: a\nb…";
+        QTest::newRow("an empty second line shows the ellipsis alone on it") << "a\n\nc"
+                                                                             << "Jawaban: a\n…";
         QTest::newRow("a break at the end of two lines leaves them whole but for the ellipsis")
-            << "a\nb\n" << "Jawaban: a\nb…";
+            << "a\nb\n"
+            << "Jawaban: a\nb…";
     }
 
     void the_answer_preview_shows_two_lines_then_an_ellipsis()
@@ -71,12 +80,91 @@ private slots:
         QLabel* preview = f.ui.lbl_a_operator;
         QCOMPARE(visible(preview), shown);
         const QFontMetrics metrics(preview->font());
-        QVERIFY(preview->contentsRect().height() >=
-                metrics.size(0, visible(preview)).height());
+        QVERIFY(preview->contentsRect().height() >= metrics.size(0, visible(preview)).height());
         if (shown.endsWith(ELLIPSIS))
             QVERIFY(preview->toolTip().contains(answer.left(3).toHtmlEscaped()));
         else
             QCOMPARE(preview->toolTip(), QString());
+    }
+
+    // Under the header, white on dark red, a line per warning in a fixed order whoever tells it
+    // first; the strip goes when the last warning does. The foot keeps its quiet lines.
+    void warnings_stand_in_a_strip_under_the_header()
+    {
+        AppFixture f(team_names(10));
+        ControlPanel& panel = *f.app->control_panel();
+        settle(f.ui.root);
+        auto* strip = panel.findChild<QWidget*>(QStringLiteral("warning_strip"));
+        QVERIFY(strip);
+        QVERIFY(!strip->isVisible());
+
+        using W = ControlPanel::Warning;
+        panel.show_warning(W::Phones, QStringLiteral("Belum ada HP: <b>Alfa</b> & Co"));
+        panel.show_warning(W::Recovery, QStringLiteral("Pemulihan gagal disimpan"));
+        settle(f.ui.root);
+        QVERIFY(strip->isVisible());
+        QCOMPARE(f.ui.warning(W::Phones), QStringLiteral("Belum ada HP: <b>Alfa</b> & Co"));
+        QCOMPARE(f.ui.warning(W::Controllers), QString());
+        QList<FitLabel*> lines;
+        for (const char* name : {"warning_recovery", "warning_phones"})
+            lines << strip->findChild<FitLabel*>(QString::fromLatin1(name));
+        QVERIFY(lines[0]->y() < lines[1]->y());
+        for (FitLabel* line : lines) {
+            QVERIFY(line->isVisible());
+            QCOMPARE(line->textFormat(), Qt::PlainText);
+            QCOMPARE(line->palette().color(QPalette::WindowText), QColor(Qt::white));
+            QCOMPARE(line->font().pointSizeF(), 10.0);
+            QVERIFY(line->font().bold());
+        }
+        QCOMPARE(background_of(strip), QColor(0x8b, 0x00, 0x00));
+        const QImage shot = f.ui.root->grab().toImage();
+        const QPoint inside = strip->mapTo(f.ui.root, QPoint(2, strip->height() / 2));
+        QCOMPARE(shot.pixelColor(inside), QColor(0x8b, 0x00, 0x00));
+        // Between the header and the question bank.
+        const auto top_of = [&](const QWidget* w) { return w->mapTo(f.ui.root, QPoint()).y(); };
+        auto* header = panel.findChild<QWidget*>(QStringLiteral("lbl_header"))->parentWidget();
+        auto* questions = panel.findChild<QWidget*>(QStringLiteral("question_group"));
+        QVERIFY(top_of(header) + header->height() <= top_of(strip));
+        QVERIFY(top_of(strip) + strip->height() <= top_of(questions));
+
+        // A warning longer than the panel is wide ends in "…" at its own size, the whole of it in
+        // the tooltip; the panel keeps its width.
+        const QSize size = f.ui.root->size();
+        const QString names = team_names(10).join(QStringLiteral(", ")).repeated(8);
+        panel.show_warning(W::Controllers, QStringLiteral("Pengontrol terlepas: ") + names);
+        settle(f.ui.root);
+        auto* controllers = strip->findChild<FitLabel*>(QStringLiteral("warning_controllers"));
+        QVERIFY(controllers->text().endsWith(ELLIPSIS));
+        QCOMPARE(controllers->font().pointSizeF(), 10.0);
+        QVERIFY(controllers->toolTip().contains(names.left(40)));
+        QCOMPARE(f.ui.root->size(), size);
+        QVERIFY(lines[0]->y() < controllers->y() && controllers->y() < lines[1]->y());
+
+        for (W slot : {W::Recovery, W::Controllers, W::Phones})
+            panel.show_warning(slot, QString());
+        settle(f.ui.root);
+        QVERIFY(!strip->isVisible());
+    }
+
+    // A write that fails is in the strip until a write works again; the foot keeps its line.
+    void a_failed_recovery_write_is_a_warning()
+    {
+        AppFixture f(team_names(3));
+        const QString path = QDir(f.state_dir()).filePath(QStringLiteral("recovery.json"));
+        QTRY_VERIFY(QFile::exists(path));
+        QCOMPARE(f.ui.warning(ControlPanel::Warning::Recovery), QString());
+        // A directory where the file goes: every write fails until it is gone.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+        StderrCapture quiet;
+        f.quiz().process_answer(0, true);
+        QTRY_VERIFY(f.ui.warning(ControlPanel::Warning::Recovery)
+                        .startsWith(QStringLiteral("Pemulihan gagal disimpan")));
+        QCOMPARE(f.ui.status(ControlPanel::Status::Recovery),
+                 QStringLiteral("Pemulihan: tidak tersimpan"));
+        QVERIFY(QDir(path).removeRecursively());
+        f.quiz().process_answer(1, true);
+        QTRY_COMPARE(f.ui.warning(ControlPanel::Warning::Recovery), QString());
     }
 };
 

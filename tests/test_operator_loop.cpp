@@ -244,8 +244,8 @@ private slots:
 
     void the_last_change_and_the_menu_tell_what_undo_and_redo_would_do()
     {
-        AppFixture f({QStringLiteral("Alfa & Co"), QStringLiteral("Beta"),
-                      QStringLiteral("Gamma %1 %3")});
+        AppFixture f(
+            {QStringLiteral("Alfa & Co"), QStringLiteral("Beta"), QStringLiteral("Gamma %1 %3")});
         activate(f.ui.root);
         QLabel* last = f.ui.lbl_last_control;
         QAction* undo = f.ui.action("act_undo");
@@ -258,8 +258,8 @@ private slots:
         // The menu items as the menu shows them: "&&" is an '&' as typed.
         const auto state = [&] {
             return QStringLiteral("%1 | %2 %3 | %4 %5")
-                .arg(last->text(), undo->text(), undo->isEnabled() ? "(on)" : "(off)",
-                     redo->text(), redo->isEnabled() ? "(on)" : "(off)");
+                .arg(last->text(), undo->text(), undo->isEnabled() ? "(on)" : "(off)", redo->text(),
+                     redo->isEnabled() ? "(on)" : "(off)");
         };
         QCOMPARE(state(), QStringLiteral(" | Urungkan (off) | Ulangi (off)"));
 
@@ -274,19 +274,22 @@ private slots:
                                          "(on) | Ulangi (off)"));
         f.dialogs.answer_integer(250);
         QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Edit")), Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Beta -50 → 250 | Urungkan: Beta 300 → 250 (on) | "
-                                         "Ulangi (off)"));
+        QCOMPARE(state(),
+                 QStringLiteral("Terakhir: Beta -50 → 250 | Urungkan: Beta 300 → 250 (on) | "
+                                "Ulangi (off)"));
         f.dialogs.answer_integer(75);
         QTest::mouseClick(f.ui.team_button(2, QStringLiteral("Edit")), Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Gamma %1 %3 +75 → 75 | Urungkan: Gamma %1 %3 0 → "
-                                         "75 (on) | Ulangi (off)"));
+        QCOMPARE(state(),
+                 QStringLiteral("Terakhir: Gamma %1 %3 +75 → 75 | Urungkan: Gamma %1 %3 0 → "
+                                "75 (on) | Ulangi (off)"));
         QTest::mouseClick(f.ui.btn_mode, Qt::LeftButton);
         QCOMPARE(state(), QStringLiteral("Terakhir: ganti mode | Urungkan: ganti mode (on) | "
                                          "Ulangi (off)"));
         f.dialogs.answer_integer(-30);
         QTest::mouseClick(f.ui.btn_wagers[2], Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Gamma %1 %3 taruhan -30 | Urungkan: Gamma %1 %3 "
-                                         "taruhan -30 (on) | Ulangi (off)"));
+        QCOMPARE(state(),
+                 QStringLiteral("Terakhir: Gamma %1 %3 taruhan -30 | Urungkan: Gamma %1 %3 "
+                                "taruhan -30 (on) | Ulangi (off)"));
         f.dialogs.answer_integer(200);
         QTest::mouseClick(f.ui.btn_wagers[1], Qt::LeftButton);
         QCOMPARE(state(), QStringLiteral("Terakhir: Beta taruhan 200 | Urungkan: Beta taruhan 200 "
@@ -303,8 +306,9 @@ private slots:
         QCOMPARE(state(), QStringLiteral("Terakhir: ganti mode | Urungkan: ganti mode (on) | "
                                          "Ulangi: Gamma %1 %3 taruhan -30 (on)"));
         press(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Gamma %1 %3 +75 → 75 | Urungkan: Gamma %1 %3 0 → "
-                                         "75 (on) | Ulangi: ganti mode (on)"));
+        QCOMPARE(state(),
+                 QStringLiteral("Terakhir: Gamma %1 %3 +75 → 75 | Urungkan: Gamma %1 %3 0 → "
+                                "75 (on) | Ulangi: ganti mode (on)"));
         for (int i = 0; i < 8; ++i)
             press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(state(), QStringLiteral(" | Urungkan (off) | Ulangi: Beta +100 (on)"));

@@ -190,7 +190,8 @@ QString standings_line(bool wagering, bool switched, const QList<Team>& teams)
     QStringList parts{QString::fromLatin1(wagering ? "wager" : "ordinary") +
                       QString::fromLatin1(switched ? ", switched" : "")};
     for (const Team& t : teams)
-        parts << QStringLiteral("%1 %2 %3").arg(t.score).arg(stake_word(t.stake_status)).arg(t.wager);
+        parts
+            << QStringLiteral("%1 %2 %3").arg(t.score).arg(stake_word(t.stake_status)).arg(t.wager);
     return parts.join(QStringLiteral(" | "));
 }
 
@@ -544,25 +545,31 @@ private slots:
 
         const QString start = "ordinary | 0 untouched 0 | 0 untouched 0 | 0 untouched 0";
         QTest::newRow("a judgement is undone to the score before it")
-            << Actions{Judge{1, true}, Undo{}} << start << "" << "Beta 100 = 100" << false << true;
+            << Actions{Judge{1, true}, Undo{}} << start << ""
+            << "Beta 100 = 100" << false << true;
         QTest::newRow("an Edit is undone, and the judgement before it stays")
             << Actions{Judge{0, false}, EditScore{0, 75}, Undo{}}
             << "ordinary | -50 untouched 0 | 0 untouched 0 | 0 untouched 0"
-            << "Alfa -50 = -50" << "Alfa -50 -> 75" << true << true;
+            << "Alfa -50 = -50"
+            << "Alfa -50 -> 75" << true << true;
         QTest::newRow("a stake entered is undone to the stake before it")
             << Actions{SwitchMode{}, EnterStake{2, 200}, EnterStake{2, 50}, Undo{}}
             << "wager, switched | 0 cleared 0 | 0 cleared 0 | 0 set 200"
-            << "Gamma stake 200" << "Gamma stake 50" << true << true;
+            << "Gamma stake 200"
+            << "Gamma stake 50" << true << true;
         QTest::newRow("a judgement in the wager mode is undone with the stake it used")
             << Actions{SwitchMode{}, EnterStake{1, 200}, Judge{1, true}, Undo{}}
             << "wager, switched | 0 cleared 0 | 0 set 200 | 0 cleared 0"
-            << "Beta stake 200" << "Beta 200 = 200" << true << true;
+            << "Beta stake 200"
+            << "Beta 200 = 200" << true << true;
         QTest::newRow("a mode switch is undone with the stakes it cleared")
             << Actions{SwitchMode{}, EnterStake{0, 300}, SwitchMode{}, Undo{}}
             << "wager, switched | 0 set 300 | 0 cleared 0 | 0 cleared 0"
-            << "Alfa stake 300" << "mode" << true << true;
+            << "Alfa stake 300"
+            << "mode" << true << true;
         QTest::newRow("the first mode switch undone brings back the look of the start")
-            << Actions{SwitchMode{}, Undo{}} << start << "" << "mode" << false << true;
+            << Actions{SwitchMode{}, Undo{}} << start << ""
+            << "mode" << false << true;
         QTest::newRow("repeated undo goes back to the start of the quiz")
             << Actions{Judge{0, true},
                        Judge{1, false},
@@ -574,29 +581,34 @@ private slots:
                        Undo{},
                        Undo{},
                        Undo{}}
-            << start << "" << "Alfa 100 = 100" << false << true;
+            << start << ""
+            << "Alfa 100 = 100" << false << true;
         QTest::newRow("undo past the start does nothing more")
             << Actions{Judge{0, true}, Undo{}, Undo{}, Undo{}} << start << ""
             << "Alfa 100 = 100" << false << true;
         QTest::newRow("redo puts back what undo took, one step at a time")
             << Actions{Judge{0, true}, Judge{1, false}, Undo{}, Undo{}, Redo{}}
             << "ordinary | 100 untouched 0 | 0 untouched 0 | 0 untouched 0"
-            << "Alfa 100 = 100" << "Beta -50 = -50" << true << true;
+            << "Alfa 100 = 100"
+            << "Beta -50 = -50" << true << true;
         QTest::newRow("redo past the end does nothing more")
             << Actions{Judge{0, true}, Undo{}, Redo{}, Redo{}}
             << "ordinary | 100 untouched 0 | 0 untouched 0 | 0 untouched 0"
-            << "Alfa 100 = 100" << "" << true << false;
+            << "Alfa 100 = 100"
+            << "" << true << false;
         QTest::newRow("redo of a mode switch clears the stakes again")
             << Actions{SwitchMode{}, EnterStake{0, 300}, SwitchMode{}, Undo{}, Redo{}}
             << "ordinary, switched | 0 cleared 0 | 0 cleared 0 | 0 cleared 0"
-            << "mode" << "" << true << false;
+            << "mode"
+            << "" << true << false;
         QTest::newRow("a new change drops what could be redone")
             << Actions{Judge{0, true}, Judge{0, true}, Undo{}, Judge{1, false}, Redo{}}
             << "ordinary | 100 untouched 0 | -50 untouched 0 | 0 untouched 0"
-            << "Beta -50 = -50" << "" << true << false;
+            << "Beta -50 = -50"
+            << "" << true << false;
         QTest::newRow("a refused judgement leaves nothing to undo")
-            << Actions{SwitchMode{}, Judge{0, true}, Undo{}} << start << "" << "mode" << false
-            << true;
+            << Actions{SwitchMode{}, Judge{0, true}, Undo{}} << start << ""
+            << "mode" << false << true;
         QTest::newRow("an Edit to the score it had leaves nothing to undo")
             << Actions{EditScore{0, 100}, EditScore{0, 100}, Undo{}} << start << ""
             << "Alfa 0 -> 100" << false << true;
