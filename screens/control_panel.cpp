@@ -40,6 +40,8 @@ namespace {
 
 // The header may shrink to this rather than widen the panel.
 constexpr double HEADER_SMALLEST_POINT_SIZE = 8.0;
+// The late presses are never smaller: those that do not fit are counted ("+3").
+constexpr double LATE_SMALLEST_POINT_SIZE = 9.0;
 // A team's name in an item of the menu "Sunting" takes at most this many average characters.
 constexpr int MENU_NAME_CHARS = 32;
 
@@ -198,6 +200,9 @@ QWidget* ControlPanel::build_buzz_view(QWidget* header)
     lbl_late_control_ = new FitLabel(QString(), make_font(FONT_LATE_PRESSES), view);
     lbl_late_control_->setObjectName(QStringLiteral("lbl_late_control"));
     lbl_late_control_->setContentsMargins(4, 0, 4, 0);
+    lbl_late_control_->set_smallest_point_size(LATE_SMALLEST_POINT_SIZE);
+    buzz_view_ = view;
+    view->installEventFilter(this);
     lines->addWidget(lbl_buzz_control_, 0, Qt::AlignLeft);
     lines->addWidget(lbl_late_control_, 0, Qt::AlignLeft);
     return view;
@@ -233,11 +238,56 @@ void ControlPanel::show_buzz()
         lbl_buzz_control_->show_text(QString());
         inherit_colors(lbl_buzz_control_);
     }
-    QStringList late;
-    for (const Quiz::LatePress& press : quiz_.late_presses())
-        late << text(TEXT_LATE_PRESS).arg(quiz_.team(press.team).name, signed_seconds(press.delay));
-    lbl_late_control_->show_text(
-        late.isEmpty() ? QString() : text(TEXT_LATE_PRESSES).arg(late.join(QStringLiteral(", "))));
+    show_late_presses();
+}
+
+// As many late presses as the header holds at the smallest size, in the order they came, then
+// how many more; a single one too long for the header has its name cut short.
+void ControlPanel::show_late_presses()
+{
+    const QList<Quiz::LatePress>& presses = quiz_.late_presses();
+    lbl_late_control_->setToolTip(QString());
+    if (presses.isEmpty()) {
+        lbl_late_control_->show_text(QString());
+        return;
+    }
+    QFont smallest = lbl_late_control_->nominal_font();
+    smallest.setPointSizeF(LATE_SMALLEST_POINT_SIZE);
+    const QFontMetrics metrics(smallest);
+    const QMargins margins = lbl_late_control_->contentsMargins();
+    const int room = buzz_view_->contentsRect().width() - margins.left() - margins.right();
+    const auto line = [&](qsizetype listed, const QString& first_name) {
+        QStringList late;
+        for (qsizetype i = 0; i < listed; ++i)
+            late << text(TEXT_LATE_PRESS)
+                        .arg(i == 0 ? first_name : quiz_.team(presses[i].team).name,
+                             signed_seconds(presses[i].delay));
+        if (listed < presses.size()) late << text(TEXT_LATE_MORE).arg(presses.size() - listed);
+        return text(TEXT_LATE_PRESSES).arg(late.join(QStringLiteral(", ")));
+    };
+    const QString first_name = quiz_.team(presses[0].team).name;
+    const QString all = line(presses.size(), first_name);
+    QString shown;
+    // Before the panel is laid out there is no width to fit: all of it, for now.
+    for (qsizetype listed = presses.size(); listed >= 1 && shown.isEmpty(); --listed) {
+        const QString tried = line(listed, first_name);
+        if (room <= 0 || metrics.horizontalAdvance(tried) <= room) shown = tried;
+    }
+    if (shown.isEmpty()) {
+        const int for_name = room - metrics.horizontalAdvance(line(1, QString()));
+        shown = line(1, metrics.elidedText(first_name, Qt::ElideRight, std::max(for_name, 0)));
+    }
+    lbl_late_control_->show_text(shown);
+    // Rich text, so that the tooltip wraps; escaped, so that it shows the names as typed.
+    if (shown != all)
+        lbl_late_control_->setToolTip(QStringLiteral("<p style='white-space:pre-wrap'>") +
+                                      all.toHtmlEscaped() + QStringLiteral("</p>"));
+}
+
+bool ControlPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == buzz_view_ && event->type() == QEvent::Resize) show_late_presses();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QString ControlPanel::step_name(const Change& change) const

@@ -61,6 +61,7 @@ signals:
     void endedByOperator();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -73,6 +74,7 @@ private:
     void build_edit_menu();
     void show_mode(bool wagering);
     void show_buzz();
+    void show_late_presses();
     void show_history();
     // A step of the undo history as the menu names it: "Beta +100", "ganti mode".
     QString step_name(const Change& change) const;
@@ -94,6 +96,7 @@ private:
     QPushButton* btn_mode_ = nullptr;
     FitLabel* lbl_buzz_control_ = nullptr;
     FitLabel* lbl_late_control_ = nullptr;
+    QWidget* buzz_view_ = nullptr;
     QuestionGroup* question_group_ = nullptr;
     TimerGroup* timer_group_ = nullptr;
     TeamGroups* team_groups_ = nullptr;

@@ -124,6 +124,8 @@ inline constexpr const char* TEXT_UPDATE_CAPTION = "Update Teks";
 inline constexpr const char* TEXT_BUZZ = "BEL: %1";
 inline constexpr const char* TEXT_LATE_PRESSES = "Menyusul: %1";
 inline constexpr const char* TEXT_LATE_PRESS = "%1 %2 s";
+// After the late presses that fit the header, how many more came.
+inline constexpr const char* TEXT_LATE_MORE = "+%1";
 inline constexpr const char* TEXT_LAST_SCORE = "Terakhir: %1 %2 → %3";
 inline constexpr const char* TEXT_LAST_STAKE = "Terakhir: %1 taruhan %2";
 inline constexpr const char* TEXT_LAST_MODE = "Terakhir: ganti mode";

@@ -6,6 +6,7 @@
 #include "screens/control_panel.h"
 #include "screens/fit_label.h"
 #include "screens/style.h"
+#include "screens/team_group.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
 #include "support/stderr_capture.h"
@@ -30,6 +31,14 @@ void settle(QWidget* window)
         if (window->layout()) window->layout()->activate();
     }
     window->grab();
+}
+
+QStringList school_names()
+{
+    QStringList names;
+    for (int n = 1; n <= 10; ++n)
+        names << QStringLiteral("SMA Negeri %1 Yogyakarta").arg(n);
+    return names;
 }
 
 // The text as it reads, without the invisible break points of a long word.
@@ -85,6 +94,136 @@ private slots:
             QVERIFY(preview->toolTip().contains(answer.left(3).toHtmlEscaped()));
         else
             QCOMPARE(preview->toolTip(), QString());
+    }
+
+    // One line when it fits; else two, broken between words; else the middle of the name goes,
+    // marked "…". The key is whole every time.
+    void a_team_title_takes_two_lines_then_loses_its_middle_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("room"); // the widest text that must fit
+        QTest::addColumn<QStringList>("lines");
+
+        QTest::newRow("a title that fits takes one line")
+            << "SMA Negeri 1 Yogyakarta"
+            << "1"
+            << "SMA Negeri 1 Yogyakarta (Key: 1)"
+            << QStringList{"SMA Negeri 1 Yogyakarta (Key: 1)"};
+        QTest::newRow("one that does not breaks between words")
+            << "SMA Negeri 1 Yogyakarta"
+            << "1"
+            << "Yogyakarta (Key: 1)" << QStringList{"SMA Negeri 1", "Yogyakarta (Key: 1)"};
+        QTest::newRow("a name that fits one line leaves the key to the second")
+            << "SMA Negeri 1 Yogyakarta"
+            << "1"
+            << "SMA Negeri 1 Yogyakarta" << QStringList{"SMA Negeri 1 Yogyakarta", "(Key: 1)"};
+        QTest::newRow("blanks and signs stay as typed")
+            << "SMA  & %1 Co"
+            << "2"
+            << "Co (Key: 2)" << QStringList{"SMA  & %1", "Co (Key: 2)"};
+        QTest::newRow("what two lines cannot hold goes from the middle")
+            << "SMA Negeri 10 Yogyakarta"
+            << "0"
+            << "SMA Negeri 10" << QStringList{"SMA Negeri 10", "…karta (Key: 0)"};
+        QTest::newRow("a single long word breaks inside")
+            << "Supercalifragilistik"
+            << "3"
+            << "Supercalifragilis" << QStringList{"Supercalifragilis", "tik (Key: 3)"};
+        QTest::newRow("a long word that two lines cannot hold loses its middle")
+            << "Supercalifragilistikexpialidocious"
+            << "3"
+            << "Supercalifragi" << QStringList{"Supercalifragi", "…docious (Key: 3)"};
+    }
+
+    void a_team_title_takes_two_lines_then_loses_its_middle()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        QFETCH(QString, room);
+        QFETCH(QStringList, lines);
+        const QFontMetrics metrics(make_font(style::FONT_GROUP_TITLE));
+        const int width = metrics.horizontalAdvance(room);
+        const QStringList shown = TeamGroup::title_lines(name, key, metrics, width);
+        for (const QString& line : shown)
+            QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+        // Where the middle went, the name's end is kept.
+        if (shown.last().startsWith(ELLIPSIS)) {
+            QCOMPARE(shown.first(), lines.first());
+            QVERIFY(shown.last().endsWith(QStringLiteral(" (Key: %1)").arg(key)));
+            const QString kept =
+                shown.last().mid(1).chopped(QStringLiteral(" (Key: %1)").arg(key).size());
+            QVERIFY(name.endsWith(kept));
+            QVERIFY(kept.size() >= 2);
+            return;
+        }
+        QCOMPARE(shown, lines);
+    }
+
+    // Ten schools on a laptop's screen: every title on two lines, whole, the groups level.
+    void ten_schools_are_told_apart_at_1366_pixels()
+    {
+        AppFixture f(school_names());
+        f.ui.root->resize(1366, 748);
+        settle(f.ui.root);
+        int frame_top = -1;
+        for (int i = 0; i < 10; ++i) {
+            QGroupBox* group = f.ui.team_frames_control[i];
+            QVERIFY2(group->width() < 140, qPrintable(QString::number(group->width())));
+            QCOMPARE(
+                group->title(),
+                QStringLiteral("SMA Negeri %1\nYogyakarta (Key: %2)").arg(i + 1).arg((i + 1) % 10));
+            QCOMPARE(group->toolTip(), QString());
+            // The score stands below both lines of the title, level in every group.
+            QLabel* score = f.ui.score_labels_control[i];
+            QVERIFY(score->y() > 2 * group->fontMetrics().lineSpacing());
+            if (frame_top < 0) frame_top = score->mapTo(f.ui.root, QPoint()).y();
+            QCOMPARE(score->mapTo(f.ui.root, QPoint()).y(), frame_top);
+        }
+        // Wide again, the titles take one line and the scores move up.
+        f.ui.root->resize(3000, 800);
+        settle(f.ui.root);
+        QCOMPARE(f.ui.team_frames_control[0]->title(),
+                 QStringLiteral("SMA Negeri 1 Yogyakarta (Key: 1)"));
+        QVERIFY(f.ui.score_labels_control[0]->mapTo(f.ui.root, QPoint()).y() < frame_top);
+    }
+
+    // "Menyusul" keeps its size: the late teams that fit, in the order they came, then how many
+    // more, with all of them in the tooltip.
+    void late_presses_that_do_not_fit_are_counted()
+    {
+        AppFixture f(school_names());
+        f.ui.root->resize(1366, 748);
+        settle(f.ui.root);
+        const PressTime first = PressTime::clock::now();
+        QVERIFY(f.quiz().activate_buzzer(0, first));
+        for (int team = 1; team < 10; ++team)
+            f.quiz().activate_buzzer(team, first + std::chrono::milliseconds(team * 10));
+        settle(f.ui.root);
+        QLabel* late = f.ui.lbl_late_control;
+        const QString shown = late->text();
+        QVERIFY2(shown.startsWith(QStringLiteral("Menyusul: SMA Negeri 2 Yogyakarta +0,01 s, SMA "
+                                                 "Negeri 3 Yogyakarta +0,02 s")),
+                 qPrintable(shown));
+        const qsizetype more = shown.lastIndexOf(QStringLiteral(", +"));
+        QVERIFY2(more > 0, qPrintable(shown));
+        const int counted = shown.mid(more + 3).toInt();
+        const int listed =
+            static_cast<int>(shown.count(QStringLiteral(" s,")) + (more > 0 ? 0 : 1));
+        QCOMPARE(listed + counted, 9);
+        QVERIFY(late->font().pointSizeF() >= 9.0);
+        QVERIFY(late->fontMetrics().horizontalAdvance(shown) <= late->contentsRect().width());
+        QVERIFY(late->toolTip().contains(QStringLiteral("SMA Negeri 10 Yogyakarta +0,09 s")));
+
+        // With room for all of them, all are listed, at their own size.
+        f.ui.root->resize(3000, 800);
+        settle(f.ui.root);
+        QVERIFY2(late->text().endsWith(QStringLiteral("SMA Negeri 10 Yogyakarta +0,09 s")),
+                 qPrintable(late->text()));
+        QCOMPARE(late->toolTip(), QString());
+        f.quiz().reset_buzzer();
+        settle(f.ui.root);
+        QCOMPARE(late->text(), QString());
     }
 
     // Under the header, white on dark red, a line per warning in a fixed order whoever tells it

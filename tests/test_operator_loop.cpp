@@ -177,8 +177,12 @@ private slots:
         f.quiz().set_score(1, -SCORE_LIMIT);
         QCoreApplication::processEvents();
         f.ui.root->layout()->activate();
-        QCOMPARE(f.ui.lbl_late_control->text(),
-                 QStringLiteral("Menyusul: %1 +0,04 s").arg(longest + QStringLiteral("2")));
+        // The name is cut short, never the delay; the whole line is in the tooltip.
+        const QString late = f.ui.lbl_late_control->text();
+        QVERIFY2(late.startsWith(QStringLiteral("Menyusul: W")) &&
+                     late.endsWith(QStringLiteral("\u2026 +0,04 s")),
+                 qPrintable(late));
+        QVERIFY(f.ui.lbl_late_control->toolTip().contains(longest + QStringLiteral("2 +0,04 s")));
         QCOMPARE(f.ui.root->size(), QSize(600, 800));
     }
 
