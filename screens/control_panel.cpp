@@ -402,9 +402,9 @@ void ControlPanel::showEvent(QShowEvent* event)
     if (placed_) return;
     placed_ = true;
     keep_on_screen();
-    if (QWindow* window = windowHandle()) {
-        connect(window, &QWindow::screenChanged, this, &ControlPanel::keep_on_screen);
-    }
+    // Some window managers tell the frame without moving the panel: a look once the events of
+    // the show are handled.
+    QTimer::singleShot(0, this, &ControlPanel::fit_to_frame);
 }
 
 // A window manager tells the size of its frame (_NET_FRAME_EXTENTS) after the panel was sized and
