@@ -188,6 +188,32 @@ private slots:
         QVERIFY(f.ui.score_labels_control[0]->mapTo(f.ui.root, QPoint()).y() < frame_top);
     }
 
+    // One long name takes two lines; the other groups make the same room, so that every
+    // frame and score stands level.
+    void the_groups_stay_level_when_one_title_takes_two_lines()
+    {
+        AppFixture f({QStringLiteral("A"),
+                      QStringLiteral("SMA Negeri 1 Yogyakarta Utara Selatan Timur Barat Tengah"),
+                      QStringLiteral("B")});
+        f.ui.root->resize(600, 800);
+        settle(f.ui.root);
+        QCOMPARE(f.ui.team_frames_control[0]->title(), QStringLiteral("A (Key: 1)"));
+        QVERIFY(f.ui.team_frames_control[1]->title().contains(QLatin1Char('\n')));
+        const auto top = [&](int i) {
+            return f.ui.score_labels_control[i]->mapTo(f.ui.root, QPoint()).y();
+        };
+        QCOMPARE(top(0), top(1));
+        QCOMPARE(top(2), top(1));
+        // A line lower than where the scores stand under titles of one line.
+        AppFixture short_names({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")});
+        short_names.ui.root->resize(600, 800);
+        settle(short_names.ui.root);
+        QCOMPARE(
+            top(0) -
+                short_names.ui.score_labels_control[0]->mapTo(short_names.ui.root, QPoint()).y(),
+            f.ui.team_frames_control[0]->fontMetrics().lineSpacing());
+    }
+
     // "Menyusul" keeps its size: the late teams that fit, in the order they came, then how many
     // more, with all of them in the tooltip.
     void late_presses_that_do_not_fit_are_counted()
@@ -197,22 +223,23 @@ private slots:
         settle(f.ui.root);
         const PressTime first = PressTime::clock::now();
         QVERIFY(f.quiz().activate_buzzer(0, first));
-        for (int team = 1; team < 10; ++team)
-            f.quiz().activate_buzzer(team, first + std::chrono::milliseconds(team * 10));
-        settle(f.ui.root);
         QLabel* late = f.ui.lbl_late_control;
-        const QString shown = late->text();
-        QVERIFY2(shown.startsWith(QStringLiteral("Menyusul: SMA Negeri 2 Yogyakarta +0,01 s, SMA "
-                                                 "Negeri 3 Yogyakarta +0,02 s")),
-                 qPrintable(shown));
-        const qsizetype more = shown.lastIndexOf(QStringLiteral(", +"));
-        QVERIFY2(more > 0, qPrintable(shown));
-        const int counted = shown.mid(more + 3).toInt();
-        const int listed =
-            static_cast<int>(shown.count(QStringLiteral(" s,")) + (more > 0 ? 0 : 1));
-        QCOMPARE(listed + counted, 9);
-        QVERIFY(late->font().pointSizeF() >= 9.0);
-        QVERIFY(late->fontMetrics().horizontalAdvance(shown) <= late->contentsRect().width());
+        // One late team after another: every one is listed or counted, whatever fits.
+        for (int team = 1; team < 10; ++team) {
+            f.quiz().activate_buzzer(team, first + std::chrono::milliseconds(team * 10));
+            settle(f.ui.root);
+            const QString shown = late->text();
+            QVERIFY2(shown.startsWith(QStringLiteral("Menyusul: SMA Negeri 2 Yogyakarta +0,01 s")),
+                     qPrintable(shown));
+            const qsizetype more = shown.lastIndexOf(QStringLiteral(", +"));
+            const int listed = static_cast<int>(shown.count(QStringLiteral(" s")));
+            const int counted = more > 0 ? shown.mid(more + 3).toInt() : 0;
+            QVERIFY2(listed + counted == team && (more < 0) == shown.endsWith(QStringLiteral(" s")),
+                     qPrintable(shown));
+            QVERIFY(late->font().pointSizeF() >= 9.0);
+            QVERIFY(late->fontMetrics().horizontalAdvance(shown) <= late->contentsRect().width());
+            QCOMPARE(late->toolTip().isEmpty(), counted == 0);
+        }
         QVERIFY(late->toolTip().contains(QStringLiteral("SMA Negeri 10 Yogyakarta +0,09 s")));
 
         // With room for all of them, all are listed, at their own size.
@@ -244,6 +271,8 @@ private slots:
         QVERIFY(strip->isVisible());
         QCOMPARE(f.ui.warning(W::Phones), QStringLiteral("Belum ada HP: <b>Alfa</b> & Co"));
         QCOMPARE(f.ui.warning(W::Controllers), QString());
+        // No empty line between the two.
+        QVERIFY(!strip->findChild<FitLabel*>(QStringLiteral("warning_controllers"))->isVisible());
         QList<FitLabel*> lines;
         for (const char* name : {"warning_recovery", "warning_phones"})
             lines << strip->findChild<FitLabel*>(QString::fromLatin1(name));
