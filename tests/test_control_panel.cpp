@@ -221,12 +221,13 @@ private slots:
         AppFixture f(school_names());
         f.ui.root->resize(1366, 748);
         settle(f.ui.root);
-        const PressTime first = PressTime::clock::now();
-        QVERIFY(f.quiz().activate_buzzer(0, first));
+        const PressTime first = PressTime::clock::now() - std::chrono::seconds(1);
+        f.desk().press(0, first);
+        QCOMPARE(f.quiz().buzzed_team(), 0);
         QLabel* late = f.ui.lbl_late_control;
         // One late team after another: every one is listed or counted, whatever fits.
         for (int team = 1; team < 10; ++team) {
-            f.quiz().activate_buzzer(team, first + std::chrono::milliseconds(team * 10));
+            f.desk().press(team, first + std::chrono::milliseconds(team * 10));
             settle(f.ui.root);
             const QString shown = late->text();
             QVERIFY2(shown.startsWith(QStringLiteral("Menyusul: SMA Negeri 2 Yogyakarta +0,01 s")),
@@ -248,7 +249,7 @@ private slots:
         QVERIFY2(late->text().endsWith(QStringLiteral("SMA Negeri 10 Yogyakarta +0,09 s")),
                  qPrintable(late->text()));
         QCOMPARE(late->toolTip(), QString());
-        f.quiz().reset_buzzer();
+        f.desk().reset();
         settle(f.ui.root);
         QCOMPARE(late->text(), QString());
     }

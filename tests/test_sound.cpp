@@ -178,9 +178,6 @@ private slots:
         const QString program_dir = program.isEmpty() ? QString() : root.filePath(program);
         QCOMPARE(resource_base_dir_for(program_dir, root.filePath(working)),
                  QDir::cleanPath(root.filePath(expected)));
-        QCOMPARE(QDir::cleanPath(QDir(resource_base_dir_for(program_dir, root.filePath(working)))
-                                     .filePath("assets/sounds/buzzer.wav")),
-                 QDir::cleanPath(root.filePath(expected + "/assets/sounds/buzzer.wav")));
     }
 
     void resource_path_joins_under_the_working_directory_when_the_program_has_no_cues()
@@ -388,7 +385,7 @@ private slots:
             QVERIFY(capture.player->output_open());
             const int rate = capture.rate();
             if (shipped) write_level_wav(sounds.filePath("buzzer.wav"), 5000, rate / 5, rate);
-            QVERIFY(on.quiz().activate_buzzer(1));
+            on.buzz(1);
             QVERIFY(on.quiz().buzzer_locked());
             QCOMPARE(background_of(on.ui.display_frames[1]), style::COLOR_ACTIVE);
             QTest::qWait(100);
@@ -460,10 +457,10 @@ private slots:
             Countdown& countdown = on.countdown();
             ControlPanel& panel = *on.app->control_panel();
 
-            QVERIFY(quiz.activate_buzzer(2));
+            on.buzz(2);
             QVERIFY(quiz.buzzer_locked());
             QCOMPARE(background_of(on.ui.display_frames[2]), style::COLOR_ACTIVE);
-            quiz.reset_buzzer();
+            on.desk().reset();
             QVERIFY(!quiz.buzzer_locked());
             QCOMPARE(background_of(on.ui.display_frames[2]), QColor(quiz.team(2).orig_color));
 

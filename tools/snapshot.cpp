@@ -74,19 +74,19 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
         f.ui.entry_timer->setText(QStringLiteral("30"));
         panel.timer_group().set_timer();
         f.countdown().start_timer();
-        const PressTime pressed = PressTime::clock::now();
-        quiz.activate_buzzer(1, pressed);
-        quiz.activate_buzzer(2, pressed + std::chrono::milliseconds(120));
+        const PressTime pressed = PressTime::clock::now() - std::chrono::milliseconds(120);
+        f.desk().press(1, pressed);
+        f.desk().press(2, pressed + std::chrono::milliseconds(120));
     } else if (schools) {
         panel.resize(LAPTOP_PANEL);
         for (int team = 0; team < 10; ++team)
             quiz.set_score(team, 50 * ((team * 7) % 10));
         quiz.next_question();
         quiz.show_question();
-        const PressTime pressed = PressTime::clock::now();
+        const PressTime pressed = PressTime::clock::now() - std::chrono::milliseconds(400);
         int after = 0;
         for (int team : {6, 9, 1, 3, 0, 4, 8})
-            quiz.activate_buzzer(team, pressed + std::chrono::milliseconds(after += 47));
+            f.desk().press(team, pressed + std::chrono::milliseconds(after += 47));
         panel.show_warning(ControlPanel::Warning::Controllers,
                            QStringLiteral("Pengontrol terlepas: SMA Negeri 8 Yogyakarta"));
     } else if (scene == QLatin1String("wager")) {
