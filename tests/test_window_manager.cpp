@@ -30,13 +30,17 @@ private slots:
         VelundraApp::prepare_toolkit();
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server with a window manager (see test_window_manager.sh)");
-        // The window manager may still be starting: a window of its own shows when it frames.
-        QWidget probe;
-        probe.resize(200, 100);
-        probe.show();
-        if (!QTest::qWaitFor([&probe] { return probe.windowHandle()->frameMargins().top() > 0; },
-                             10000))
-            QSKIP("no window manager frames the windows");
+        // The window manager may still be starting: a window shown once it runs gets a frame. A
+        // window shown before may keep the margins it was first told, so each try is a new one.
+        for (int tries = 0;; ++tries) {
+            QWidget probe;
+            probe.resize(200, 100);
+            probe.show();
+            if (QTest::qWaitFor([&probe] { return probe.windowHandle()->frameMargins().top() > 0; },
+                                1000))
+                break;
+            if (tries == 15) QSKIP("no window manager frames the windows");
+        }
     }
 
     void the_foot_of_the_panel_stays_on_the_screen_once_the_frame_is_known_data()
