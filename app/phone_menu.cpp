@@ -163,6 +163,7 @@ void PhoneMenu::show_running(bool running)
     if (!links_) return;
     links_->hide();
     panel_.show_status(ControlPanel::Status::Phones, QString());
+    panel_.show_warning(ControlPanel::Warning::Phones, QString());
 }
 
 void PhoneMenu::show_phones()
@@ -174,6 +175,7 @@ void PhoneMenu::show_phones()
                            .arg(phones_.port())
                            .arg(phones_.phone_count()));
     QList<PhoneLinks::Row> rows;
+<<<<<<< HEAD
     for (int i = 0; i < quiz_.team_count(); ++i) {
         rows.append({quiz_.team(i).name, phones_.link(i), phones_.phone_count(i)});
         panel_.team_groups().show_phones(i, phones_.phone_count(i));
@@ -210,6 +212,20 @@ void PhoneMenu::list_phones()
     dialog.exec();
     list_dialog_ = nullptr;
     panel_.give_keys_back();
+=======
+    QStringList without;
+    for (int i = 0; i < quiz_.team_count(); ++i) {
+        rows.append({quiz_.team(i).name, phones_.link(i), phones_.phone_count(i)});
+        if (phones_.phone_count(i) == 0) without << quiz_.team(i).name;
+    }
+    links_->show_rows(rows);
+    // A team without a phone cannot buzz by phone: the strip says which, until one joins.
+    panel_.show_warning(
+        ControlPanel::Warning::Phones,
+        without.isEmpty()
+            ? QString()
+            : text(TEXT_WARNING_NO_PHONE).arg(without.join(text(TEXT_WARNING_TEAMS_SEPARATOR))));
+>>>>>>> main
 }
 
 void PhoneMenu::show_links()

@@ -230,7 +230,9 @@ int scripted_quiz(int argc, char* argv[])
         return true;
     };
     if (!saved(0)) return 3;
-    for (int n = 1; n <= SCRIPT.size(); ++n) {
+    // A fifth argument stops the script after that many changes.
+    const int steps = argc > 4 ? QByteArray(argv[4]).toInt() : int(SCRIPT.size());
+    for (int n = 1; n <= steps; ++n) {
         SCRIPT[n - 1](app.quiz());
         QCoreApplication::processEvents();
         if (!saved(n)) return 3;
@@ -608,7 +610,8 @@ private slots:
         {
             AppFixture first(AppFixture::Restart{state.path(), 0, nullptr, other}, NAMES);
             QVERIFY(first.started);
-            QTRY_COMPARE_WITH_TIMEOUT(record_on_disk(state.path())->question_file, other, DISK_WAIT);
+            QTRY_COMPARE_WITH_TIMEOUT(record_on_disk(state.path())->question_file, other,
+                                      DISK_WAIT);
             first.dialogs.answer_text(round2);
             first.app->questions().open_question_file();
             first.quiz().next_question();
@@ -701,7 +704,8 @@ private slots:
                 app.quiz().current_question().tanya.contains(QStringLiteral("babak final.json")),
                 qPrintable(app.quiz().current_question().tanya));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(record_on_disk(state.path())->question_file, chosen ? replacement : recorded, DISK_WAIT);
+        QTRY_COMPARE_WITH_TIMEOUT(record_on_disk(state.path())->question_file,
+                                  chosen ? replacement : recorded, DISK_WAIT);
         QVERIFY(record_on_disk(state.path())->quiz == expected);
     }
 
@@ -807,6 +811,40 @@ private slots:
         if (kind == QLatin1String("link")) QCOMPARE(read_file(target), bytes);
     }
 
+    void an_end_asked_from_outside_keeps_only_a_quiz_with_points_in_play_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("nothing played yet: nothing to keep") << 0 << false;
+        QTest::newRow("points in play: kept to resume") << 2 << true;
+    }
+
+    void an_end_asked_from_outside_keeps_only_a_quiz_with_points_in_play()
+    {
+        QFETCH(int, steps);
+        QFETCH(bool, kept);
+        QTemporaryDir state;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QString::fromLatin1(CHILD), state.path(), bank_dir_->path(), QString::number(steps)});
+        QVERIFY(child.waitForStarted());
+        int saved = -1;
+        while (saved < steps && child.waitForReadyRead(DISK_WAIT))
+            while (child.canReadLine())
+                saved = child.readLine().mid(6).trimmed().toInt();
+        QCOMPARE(saved, steps);
+
+        ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+        QVERIFY(child.waitForFinished(DISK_WAIT));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QFileInfo::exists(recovery_path(state.path())), kept);
+        if (kept)
+            QVERIFY(on_disk(state.path()) == expected_snapshots(bank_dir_->bank_path())[steps]);
+    }
+
     // A real program killed at many points of a quiz: on restart, the quiz is the last one
     // written, never a torn one.
     void a_kill_at_any_point_loses_at_most_the_change_being_written()
@@ -881,7 +919,7 @@ private:
 
 int main(int argc, char* argv[])
 {
-    if (argc == 4 && qstrcmp(argv[1], CHILD) == 0) return scripted_quiz(argc, argv);
+    if ((argc == 4 || argc == 5) && qstrcmp(argv[1], CHILD) == 0) return scripted_quiz(argc, argv);
     QApplication application(argc, argv);
     RecoveryTest test;
     QTEST_SET_MAIN_SOURCE_PATH
