@@ -175,12 +175,19 @@ void PhoneMenu::show_phones()
                            .arg(phones_.port())
                            .arg(phones_.phone_count()));
     QList<PhoneLinks::Row> rows;
-<<<<<<< HEAD
+    QStringList without;
     for (int i = 0; i < quiz_.team_count(); ++i) {
         rows.append({quiz_.team(i).name, phones_.link(i), phones_.phone_count(i)});
+        if (phones_.phone_count(i) == 0) without << quiz_.team(i).name;
         panel_.team_groups().show_phones(i, phones_.phone_count(i));
     }
     links_->show_rows(rows);
+    // A team without a phone cannot buzz by phone: the strip says which, until one joins.
+    panel_.show_warning(
+        ControlPanel::Warning::Phones,
+        without.isEmpty()
+            ? QString()
+            : text(TEXT_WARNING_NO_PHONE).arg(without.join(text(TEXT_WARNING_TEAMS_SEPARATOR))));
     if (list_dialog_) {
         QList<PhoneList::Row> phones;
         for (const PhoneBuzzers::Phone& phone : phones_.phones())
@@ -212,20 +219,6 @@ void PhoneMenu::list_phones()
     dialog.exec();
     list_dialog_ = nullptr;
     panel_.give_keys_back();
-=======
-    QStringList without;
-    for (int i = 0; i < quiz_.team_count(); ++i) {
-        rows.append({quiz_.team(i).name, phones_.link(i), phones_.phone_count(i)});
-        if (phones_.phone_count(i) == 0) without << quiz_.team(i).name;
-    }
-    links_->show_rows(rows);
-    // A team without a phone cannot buzz by phone: the strip says which, until one joins.
-    panel_.show_warning(
-        ControlPanel::Warning::Phones,
-        without.isEmpty()
-            ? QString()
-            : text(TEXT_WARNING_NO_PHONE).arg(without.join(text(TEXT_WARNING_TEAMS_SEPARATOR))));
->>>>>>> main
 }
 
 void PhoneMenu::show_links()

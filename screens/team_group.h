@@ -68,13 +68,10 @@ private:
     void show_title();
 
     bool buzzed_ = false;
-<<<<<<< HEAD
     int phones_ = -1;
-=======
     QStringList title_lines_{QString()};
     int title_room_ = 1;
     QMargins inner_margins_;
->>>>>>> main
     QString name_;
     QString key_;
     FitLabel* score_ = nullptr;

@@ -1108,16 +1108,15 @@ private slots:
         const QString gamma = NAMES[2];
         QCOMPARE(r.f.ui.warning(W::Phones),
                  QStringLiteral("Belum ada HP: %1, %2, %3").arg(alpha, beta, gamma));
-        Phone second(r.port, r.phones.token(1));
+        FakePhone second(r.port, r.phones.token(1), from(1));
         QVERIFY(second.joined());
         QTRY_COMPARE(r.f.ui.warning(W::Phones),
                      QStringLiteral("Belum ada HP: %1, %2").arg(alpha, gamma));
-        Phone first(r.port, r.phones.token(0));
-        Phone third(r.port, r.phones.token(2));
-        QVERIFY(first.joined() && third.joined());
+        FakePhone first(r.port, r.phones.token(0), from(0));
+        auto third = std::make_unique<FakePhone>(r.port, r.phones.token(2), from(2));
+        QVERIFY(first.joined() && third->joined());
         QTRY_COMPARE(r.f.ui.warning(W::Phones), QString());
-        third.socket.close();
-        QVERIFY(third.gone());
+        third.reset();
         QTRY_COMPARE(r.f.ui.warning(W::Phones), QStringLiteral("Belum ada HP: %1").arg(gamma));
         r.phones.stop();
         QCOMPARE(r.f.ui.warning(W::Phones), QString());
