@@ -5,6 +5,7 @@
 
 #include "app/buzzer_setup.h"
 #include "app/question_source.h"
+#include "buzzers/buzzer_check.h"
 #include "buzzers/keyboard.h"
 #if VELUNDRA_PHONES
 #include "app/phone_menu.h"
@@ -94,13 +95,30 @@ bool VelundraApp::start()
     connect_cues();
     keys_ = new KeyboardBuzzers(quiz_, presses_, control_panel_.get());
     controllers_ = std::make_unique<ControllerBuzzers>(quiz_, presses_, controller_options_);
-    install_controller_buzzers(*controllers_, quiz_, *control_panel_);
+    if (!serial_options_.settings) serial_options_.settings = controller_options_.settings;
+    serial_ = std::make_unique<SerialBuzzers>(quiz_, presses_, serial_options_);
+    // When the rules open the buzzers only while the countdown runs, their opening calls
+    // serial_->announce_open(), which sends the box "A".
+    install_controller_buzzers(*controllers_, *serial_, quiz_, *control_panel_);
     add_phones();
+    add_buzzer_check();
     // The audience window was shown last; the keys must start on the control panel.
     control_panel_->raise();
     control_panel_->activateWindow();
     control_panel_->give_keys_back();
     return true;
+}
+
+void VelundraApp::add_buzzer_check()
+{
+    check_ = new BuzzerCheck(control_panel_.get());
+    keys_->set_check(check_);
+    controllers_->set_check(check_);
+    serial_->set_check(check_);
+#if VELUNDRA_PHONES
+    phones_->set_check(check_);
+#endif
+    install_buzzer_check(*check_, quiz_, *control_panel_, *audience_window_);
 }
 
 void VelundraApp::add_phones()

@@ -3,6 +3,7 @@
 
 #include "buzzers/phones.h"
 
+#include "buzzers/buzzer_check.h"
 #include "quiz/press_order.h"
 #include "quiz/quiz.h"
 
@@ -472,6 +473,8 @@ void PhoneBuzzers::handle_press(Phone& phone, const QJsonObject& message)
                             std::chrono::duration<double, std::milli>(ms));
     }
     ++counts_.presses;
+    if (check_ && check_->offer(phone.team, BuzzerCheck::phone_source(quiz_.team(phone.team).name)))
+        return;
     presses_.press(phone.team, made);
 }
 
