@@ -8,7 +8,7 @@
 namespace {
 
 const QString USAGE = QStringLiteral(
-    "Usage: velundra [--serial PORT[:SPEED] [--serial-protocol digit|baris]] [FILE]\n"
+    "Usage: velundra [FILE]\n"
     "Runs a team quiz on the questions in FILE, a JSON file. Without FILE it reads soal.json\n"
     "in the working directory, or, when there is none, asks for a file at start.\n");
 

@@ -37,12 +37,11 @@ void SerialReader::Thread::run()
     again.setSingleShot(true);
     QObject::connect(&again, &QTimer::timeout, &waker, [this] { try_open(); });
     QObject::connect(&serial, &QSerialPort::readyRead, &waker, [this] { read(); });
-    // A pulled cable is a resource error, raised again at every wake-up until the port closes.
+    // A pulled cable is a read or resource error, raised again at every wake-up until the port
+    // closes: the port is given up at the first, and tried again later.
     QObject::connect(&serial, &QSerialPort::errorOccurred, &waker,
                      [this](QSerialPort::SerialPortError error) {
-                         if (error == QSerialPort::ResourceError ||
-                             error == QSerialPort::PermissionError ||
-                             error == QSerialPort::DeviceNotFoundError)
+                         if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError)
                              lost();
                      });
     decoder = std::make_unique<SerialDecoder>(options.protocol);
