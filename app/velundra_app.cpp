@@ -100,8 +100,8 @@ bool VelundraApp::start()
     // When the rules open the buzzers only while the countdown runs, their opening calls
     // serial_->announce_open(), which sends the box "A".
     install_controller_buzzers(*controllers_, *serial_, quiz_, *control_panel_);
-    add_phones();
     add_buzzer_check();
+    add_phones();
     // The audience window was shown last; the keys must start on the control panel.
     control_panel_->raise();
     control_panel_->activateWindow();
@@ -115,9 +115,6 @@ void VelundraApp::add_buzzer_check()
     keys_->set_check(check_);
     controllers_->set_check(check_);
     serial_->set_check(check_);
-#if VELUNDRA_PHONES
-    phones_->set_check(check_);
-#endif
     install_buzzer_check(*check_, quiz_, *control_panel_, *audience_window_);
 }
 
@@ -125,6 +122,7 @@ void VelundraApp::add_phones()
 {
 #if VELUNDRA_PHONES
     phones_ = new PhoneBuzzers(quiz_, presses_, control_panel_.get());
+    phones_->set_check(check_);
     new PhoneMenu(quiz_, *phones_, *control_panel_, *audience_window_, *dialogs_);
 #else
     QMenu* bel = control_panel_->menu(ControlPanel::Menu::Bel);
