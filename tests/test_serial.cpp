@@ -12,12 +12,12 @@
 #include "screens/control_panel.h"
 #include "screens/style.h"
 #include "screens/widgets.h"
+#include "support/fake_box.h"
 #include "support/fakes.h"
 #include "support/keys.h"
 #include "support/virtual_pad.h"
 
 #include <QAction>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -28,102 +28,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
-
 using namespace std::chrono_literals;
 
 namespace {
-
-// A buzzer box as the program sees one: a pseudo-terminal whose far end this test holds. The
-// program is given a fixed path, a link to the terminal's own, so that a box plugged in again
-// (a new terminal) is found where the old one was.
-class FakeBox {
-public:
-    FakeBox()
-    {
-        static int made = 0;
-        path_ = dir_.filePath(
-            QStringLiteral("box-%1-%2").arg(QCoreApplication::applicationPid()).arg(++made));
-        plug();
-    }
-    ~FakeBox() { unplug(); }
-    FakeBox(const FakeBox&) = delete;
-    FakeBox& operator=(const FakeBox&) = delete;
-
-    const QString& path() const { return path_; }
-
-    void plug()
-    {
-        unplug();
-        int slave = -1;
-        char name[128] = {};
-        if (::openpty(&master_, &slave, name, nullptr, nullptr) != 0) qFatal("no openpty");
-        // Bytes pass as they are, both ways, whatever the program sets on its end.
-        termios raw{};
-        ::tcgetattr(slave, &raw);
-        ::cfmakeraw(&raw);
-        ::tcsetattr(slave, TCSANOW, &raw);
-        ::close(slave);
-        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-        QFile::remove(path_);
-        if (!QFile::link(QString::fromLocal8Bit(name), path_)) qFatal("no link to the pty");
-    }
-
-    // The cable pulled: the program's end reads an error from now on.
-    void unplug()
-    {
-        if (master_ >= 0) ::close(master_);
-        master_ = -1;
-        received_.clear();
-    }
-
-    // Written whole, however full the terminal's buffer gets; false after timeout.
-    bool send(const QByteArray& bytes, int timeout_ms = 10000)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t wrote = ::write(master_, bytes.constData() + done,
-                                          static_cast<size_t>(bytes.size() - done));
-            if (wrote > 0) {
-                done += wrote;
-                continue;
-            }
-            if (wrote < 0 && errno != EAGAIN && errno != EINTR) return false;
-            if (waited.elapsed() > timeout_ms) return false;
-            QTest::qWait(1);
-        }
-        return true;
-    }
-
-    // Everything the program has written to the box so far.
-    QByteArray received()
-    {
-        char buffer[256];
-        for (;;) {
-            const ssize_t got = ::read(master_, buffer, sizeof buffer);
-            if (got <= 0) break;
-            received_.append(buffer, got);
-        }
-        return received_;
-    }
-    void forget_received()
-    {
-        received();
-        received_.clear();
-    }
-
-private:
-    QTemporaryDir dir_;
-    QString path_;
-    int master_ = -1;
-    QByteArray received_;
-};
 
 // A settings file that binds the box, as "Atur Bel" would have left it.
 QString settings_binding(const QTemporaryDir& dir, const QString& port, const QString& protocol)
