@@ -5,7 +5,7 @@
 
 #include "buzzers/buzzer_check.h"
 #include "buzzers/settings.h"
-#include "quiz/press_order.h"
+#include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 
 #include <QCoreApplication>
@@ -14,11 +14,11 @@
 
 #include <cstdio>
 
-ControllerBuzzers::ControllerBuzzers(Quiz& quiz, PressOrder& presses, ControllerOptions options,
+ControllerBuzzers::ControllerBuzzers(Quiz& quiz, BuzzerDesk& desk, ControllerOptions options,
                                      QObject* parent)
     : QObject(parent)
     , quiz_(quiz)
-    , presses_(presses)
+    , desk_(desk)
     , settings_(options.settings)
 {
     if (!settings_) {
@@ -215,5 +215,5 @@ void ControllerBuzzers::on_pressed(std::int32_t instance, int button, PressTime 
     // Numbered as the operator sees them plugged in, from 1.
     const auto number = static_cast<int>(controller - connected_.constData());
     if (check_ && check_->offer(team, BuzzerCheck::controller_source(number, button))) return;
-    presses_.press(team, pressed_at);
+    desk_.press(team, pressed_at);
 }

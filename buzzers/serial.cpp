@@ -5,7 +5,7 @@
 
 #include "buzzers/buzzer_check.h"
 #include "buzzers/settings.h"
-#include "quiz/press_order.h"
+#include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 
 #include <QSettings>
@@ -33,11 +33,11 @@ std::optional<SerialBinding> load(QSettings& settings)
 
 } // namespace
 
-SerialBuzzers::SerialBuzzers(Quiz& quiz, PressOrder& presses, SerialOptions options,
+SerialBuzzers::SerialBuzzers(Quiz& quiz, BuzzerDesk& desk, SerialOptions options,
                              QObject* parent)
     : QObject(parent)
     , quiz_(quiz)
-    , presses_(presses)
+    , desk_(desk)
     , settings_(options.settings)
     , retry_ms_(options.retry_ms)
 {
@@ -50,10 +50,10 @@ SerialBuzzers::SerialBuzzers(Quiz& quiz, PressOrder& presses, SerialOptions opti
     lamp_steps_ = new QTimer(this);
     lamp_steps_->setInterval(LAMP_STEP_MS);
     connect(lamp_steps_, &QTimer::timeout, this, &SerialBuzzers::step_lamps);
-    connect(&quiz_, &Quiz::buzzedIn, this, [this](int team) {
+    connect(&desk_, &BuzzerDesk::locked, this, [this](int team) {
         if (!lamp_steps_->isActive()) send(lamp_message(team));
     });
-    connect(&quiz_, &Quiz::buzzerReset, this, [this] {
+    connect(&desk_, &BuzzerDesk::reopened, this, [this] {
         if (!lamp_steps_->isActive()) send(reset_message());
     });
     open();
@@ -156,7 +156,7 @@ void SerialBuzzers::on_pressed(int team, PressTime at)
     if (team < 0 || team >= quiz_.team_count() || !binding_) return;
     if (check_ && check_->offer(team, BuzzerCheck::serial_source(port_path(binding_->port))))
         return;
-    presses_.press(team, at);
+    desk_.press(team, at);
 }
 
 void SerialBuzzers::send(const QByteArray& message)
@@ -167,7 +167,7 @@ void SerialBuzzers::send(const QByteArray& message)
 void SerialBuzzers::show_lock()
 {
     if (lamp_steps_->isActive()) return;
-    send(quiz_.buzzer_locked() ? lamp_message(quiz_.buzzed_team()) : reset_message());
+    send(desk_.is_locked() ? lamp_message(desk_.winner()) : reset_message());
 }
 
 void SerialBuzzers::step_lamps()

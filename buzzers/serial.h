@@ -14,7 +14,7 @@
 #include <optional>
 
 class BuzzerCheck;
-class PressOrder;
+class BuzzerDesk;
 class QSettings;
 class QTimer;
 class Quiz;
@@ -37,13 +37,13 @@ struct SerialOptions {
 };
 
 // A buzzer box on a serial port: each press it sends buzzes its team in through the same desk
-// as a key, and its lamps follow the lock (the winner's lit, all off at a reset). Presses are
+// as a key, and its lamps follow the desk's lock (the winner's lit, all off at a reset). Presses are
 // read on the reader's thread and handed to this object's thread at once.
 class SerialBuzzers final : public QObject {
     Q_OBJECT
 
 public:
-    SerialBuzzers(Quiz& quiz, PressOrder& presses, SerialOptions options,
+    SerialBuzzers(Quiz& quiz, BuzzerDesk& desk, SerialOptions options,
                   QObject* parent = nullptr);
     ~SerialBuzzers() override;
 
@@ -75,7 +75,7 @@ private:
     void step_lamps();
 
     Quiz& quiz_;
-    PressOrder& presses_;
+    BuzzerDesk& desk_;
     std::unique_ptr<QSettings> own_settings_;
     QSettings* settings_ = nullptr;
     int retry_ms_;

@@ -3,7 +3,7 @@
 
 #include "app/buzzer_setup.h"
 #include "buzzers/controllers.h"
-#include "quiz/press_order.h"
+#include "quiz/buzzer_desk.h"
 #include "quiz/scheduler.h"
 #include "screens/buzzer_dialog.h"
 #include "screens/control_panel.h"
@@ -47,11 +47,11 @@ QList<int> teams_of_buttons(AppFixture& f, VirtualPad& pad, int buttons)
 {
     QList<int> teams;
     for (int b = 0; b < buttons; ++b) {
-        f.quiz().reset_buzzer();
+        f.desk().reset();
         pad.click(b);
         teams << f.quiz().buzzed_team();
     }
-    f.quiz().reset_buzzer();
+    f.desk().reset();
     return teams;
 }
 
@@ -160,7 +160,7 @@ private slots:
         VirtualPad pad(f.controllers());
         pad.press(1);
         verify_lit(f, 1);
-        f.quiz().reset_buzzer();
+        f.desk().reset();
         // Still held across the reset: the reader is woken and finds nothing new.
         for (int i = 0; i < 3; ++i) {
             pad.press(1);
@@ -184,7 +184,7 @@ private slots:
         // The others buzz as ever while it is held.
         pad.click(2);
         verify_lit(f, 2);
-        f.quiz().reset_buzzer();
+        f.desk().reset();
         pad.release(1);
         QVERIFY(!f.quiz().buzzer_locked());
         pad.press(1);
@@ -552,7 +552,7 @@ private slots:
 
         // No phones: every press goes on to the quiz at once.
         QtScheduler clock;
-        PressOrder presses(quiz, clock);
+        BuzzerDesk desk(quiz, clock);
         std::unique_ptr<CuePlayer> cues;
         std::unique_ptr<ControllerBuzzers> controllers;
         const auto start_sound = [&] {
@@ -560,7 +560,7 @@ private slots:
             return cues->open_output();
         };
         if (sound_starts_first) QVERIFY(start_sound());
-        controllers = std::make_unique<ControllerBuzzers>(quiz, presses, options);
+        controllers = std::make_unique<ControllerBuzzers>(quiz, desk, options);
         if (!sound_starts_first) QVERIFY(start_sound());
         QVERIFY(controllers->running());
         QVERIFY(SDL_WasInit(SDL_INIT_AUDIO));

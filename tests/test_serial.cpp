@@ -6,7 +6,8 @@
 #include "buzzers/buzzer_check.h"
 #include "buzzers/serial.h"
 #include "buzzers/serial_protocol.h"
-#include "quiz/press_order.h"
+#include "quiz/buzzer_desk.h"
+#include "quiz/scheduler.h"
 #include "screens/buzzer_check_panel.h"
 #include "screens/buzzer_dialog.h"
 #include "screens/control_panel.h"
@@ -185,8 +186,8 @@ private slots:
         BoxFixture f(3);
         QVERIFY(f.connected());
         int forwarded = 0;
-        QObject::connect(&f.app.app->presses(), &PressOrder::forwarded, &f.app.app->presses(),
-                         [&](int team, PressTime, bool) { forwarded += team == 1; });
+        QObject::connect(&f.app.app->desk(), &BuzzerDesk::placed, &f.app.app->desk(),
+                         [&](int team, PressTime) { forwarded += team == 1; });
         QElapsedTimer took;
         took.start();
         QVERIFY(f.box.send(QByteArray(10000, '2')));
@@ -436,8 +437,8 @@ private slots:
         Quiz quiz;
         quiz.set_teams({make_team(1, {}), make_team(2, {})});
         QtScheduler clock;
-        PressOrder presses(quiz, clock);
-        SerialBuzzers serial(quiz, presses,
+        BuzzerDesk desk(quiz, clock);
+        SerialBuzzers serial(quiz, desk,
                              {&settings, SerialBinding{given.path(), 115200, SerialProtocol::Baris}});
         QTRY_VERIFY(serial.connected());
         QVERIFY(given.send("B2\n"));

@@ -58,9 +58,9 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
         f.ui.entry_timer->setText(QStringLiteral("30"));
         panel.timer_group().set_timer();
         f.countdown().start_timer();
-        const PressTime pressed = PressTime::clock::now();
-        quiz.activate_buzzer(1, pressed);
-        quiz.activate_buzzer(2, pressed + std::chrono::milliseconds(120));
+        const PressTime pressed = PressTime::clock::now() - std::chrono::milliseconds(120);
+        f.desk().press(1, pressed);
+        f.desk().press(2, pressed + std::chrono::milliseconds(120));
     } else if (scene == QLatin1String("wager")) {
         f.dialogs.answer_integer(400);
         f.dialogs.answer_integer(150);

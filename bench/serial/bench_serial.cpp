@@ -50,7 +50,7 @@ struct Boxed {
 // the reader's thread wakes on the port, decodes, and hands the press to the GUI thread.
 std::optional<double> box_buzz(Boxed& boxed, QWidget* panel, PaintWatch& watch)
 {
-    boxed.running->quiz().reset_buzzer();
+    boxed.running->desk().reset();
     QCoreApplication::processEvents();
     Mix_HaltChannel(-1);
     // Past the debounce of the last run's press.
