@@ -158,6 +158,7 @@ private slots:
         QTest::newRow("a digit") << "digit" << QByteArray("2") << 1;
         QTest::newRow("garbage") << "digit" << QByteArray("\x01zz\xfe\n", 5) << 3;
         QTest::newRow("a team the quiz does not have") << "digit" << QByteArray("7") << 3;
+        QTest::newRow("the team just past the last") << "baris" << QByteArray("B5\n") << 3;
         QTest::newRow("a line") << "baris" << QByteArray("B3\n") << 2;
         QTest::newRow("a line with the box's time") << "baris" << QByteArray("B1 99\n") << 0;
         QTest::newRow("broken lines") << "baris" << QByteArray("B\nB44\nxB1\n") << 3;
