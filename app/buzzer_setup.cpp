@@ -47,10 +47,9 @@ QString caption_of(const SerialBuzzers& serial)
 {
     const std::optional<SerialBinding>& bound = serial.binding();
     if (!bound) return text(TEXT_SERIAL_NONE);
-    const QString shown =
-        text(TEXT_SERIAL_BOUND)
-            .arg(SerialBuzzers::port_path(bound->port), QString::number(bound->speed),
-                 protocol_name(bound->protocol));
+    const QString shown = text(TEXT_SERIAL_BOUND)
+                              .arg(SerialBuzzers::port_path(bound->port),
+                                   QString::number(bound->speed), protocol_name(bound->protocol));
     return serial.connected() ? shown : text(TEXT_BUZZER_UNPLUGGED).arg(shown);
 }
 
@@ -137,11 +136,12 @@ void open_buzzer_setup(ControllerBuzzers& controllers, SerialBuzzers& serial, co
     QObject::connect(dialog, &BuzzerDialog::serialRefreshRequested, dialog, [dialog] {
         dialog->show_serial(serial_ports(), serial_speeds(), protocol_names());
     });
-    QObject::connect(dialog, &BuzzerDialog::serialBindRequested, &serial,
-                     [&serial](const QString& port, int speed, const QString& protocol) {
-                         serial.bind({port, speed,
-                                      protocol_from_name(protocol).value_or(SerialProtocol::Digit)});
-                     });
+    QObject::connect(
+        dialog, &BuzzerDialog::serialBindRequested, &serial,
+        [&serial](const QString& port, int speed, const QString& protocol) {
+            serial.bind(
+                {port, speed, protocol_from_name(protocol).value_or(SerialProtocol::Digit)});
+        });
     QObject::connect(dialog, &BuzzerDialog::serialUnbindRequested, &serial,
                      [&serial] { serial.unbind(); });
 
@@ -194,8 +194,8 @@ void install_buzzer_check(BuzzerCheck& check, const Quiz& quiz, ControlPanel& pa
                              names << team.name;
                              colours << QColor::fromString(team.orig_color);
                          }
-                         for (QWidget* window : {static_cast<QWidget*>(&panel),
-                                                 static_cast<QWidget*>(&audience)}) {
+                         for (QWidget* window :
+                              {static_cast<QWidget*>(&panel), static_cast<QWidget*>(&audience)}) {
                              auto* shown = new BuzzerCheckPanel(names, colours, window);
                              shown->show();
                              panels->append(shown);

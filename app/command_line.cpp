@@ -114,7 +114,8 @@ CommandLine parse_command_line(const QStringList& arguments)
                 USAGE + QLatin1Char('\n') +
                     qt_text.mid(qt_text.indexOf(QLatin1String("Options:")))};
     }
-    if (parser.isSet(version)) return {{}, {}, 0, QStringLiteral("velundra " VELUNDRA_VERSION "\n")};
+    if (parser.isSet(version))
+        return {{}, {}, 0, QStringLiteral("velundra " VELUNDRA_VERSION "\n")};
 
     std::optional<SerialBinding> box;
     if (parser.isSet(serial)) {

@@ -33,8 +33,7 @@ std::optional<SerialBinding> load(QSettings& settings)
 
 } // namespace
 
-SerialBuzzers::SerialBuzzers(Quiz& quiz, BuzzerDesk& desk, SerialOptions options,
-                             QObject* parent)
+SerialBuzzers::SerialBuzzers(Quiz& quiz, BuzzerDesk& desk, SerialOptions options, QObject* parent)
     : QObject(parent)
     , quiz_(quiz)
     , desk_(desk)

@@ -37,14 +37,13 @@ struct SerialOptions {
 };
 
 // A buzzer box on a serial port: each press it sends buzzes its team in through the same desk
-// as a key, and its lamps follow the desk's lock (the winner's lit, all off at a reset). Presses are
-// read on the reader's thread and handed to this object's thread at once.
+// as a key, and its lamps follow the desk's lock (the winner's lit, all off at a reset). Presses
+// are read on the reader's thread and handed to this object's thread at once.
 class SerialBuzzers final : public QObject {
     Q_OBJECT
 
 public:
-    SerialBuzzers(Quiz& quiz, BuzzerDesk& desk, SerialOptions options,
-                  QObject* parent = nullptr);
+    SerialBuzzers(Quiz& quiz, BuzzerDesk& desk, SerialOptions options, QObject* parent = nullptr);
     ~SerialBuzzers() override;
 
     const std::optional<SerialBinding>& binding() const { return binding_; }

@@ -56,11 +56,10 @@ void SerialReader::Thread::run()
 void SerialReader::Thread::try_open()
 {
     if (port->isOpen()) return;
-    const bool opened = port->open(QIODevice::ReadWrite) && port->setBaudRate(options.speed) &&
-                        port->setDataBits(QSerialPort::Data8) &&
-                        port->setParity(QSerialPort::NoParity) &&
-                        port->setStopBits(QSerialPort::OneStop) &&
-                        port->setFlowControl(QSerialPort::NoFlowControl);
+    const bool opened =
+        port->open(QIODevice::ReadWrite) && port->setBaudRate(options.speed) &&
+        port->setDataBits(QSerialPort::Data8) && port->setParity(QSerialPort::NoParity) &&
+        port->setStopBits(QSerialPort::OneStop) && port->setFlowControl(QSerialPort::NoFlowControl);
     if (!opened) {
         if (port->isOpen()) port->close();
         report(false);

@@ -22,8 +22,8 @@ QColor text_on(const QColor& colour)
 
 } // namespace
 
-BuzzerCheckPanel::BuzzerCheckPanel(const QStringList& team_names,
-                                   const QList<QColor>& team_colours, QWidget* window)
+BuzzerCheckPanel::BuzzerCheckPanel(const QStringList& team_names, const QList<QColor>& team_colours,
+                                   QWidget* window)
     : QWidget(window)
     , colours_(team_colours)
 {
@@ -63,8 +63,8 @@ BuzzerCheckPanel::BuzzerCheckPanel(const QStringList& team_names,
         auto* name = make_label(team_names[team], make_font(FONT_CHECK_TEAM), tile);
         name->setAlignment(Qt::AlignCenter);
         name->setWordWrap(true);
-        auto* source = make_label(text(TEXT_BUZZER_CHECK_WAITING), make_font(FONT_CHECK_SOURCE),
-                                  tile);
+        auto* source =
+            make_label(text(TEXT_BUZZER_CHECK_WAITING), make_font(FONT_CHECK_SOURCE), tile);
         source->setObjectName(QStringLiteral("check_source_%1").arg(team + 1));
         source->setAlignment(Qt::AlignCenter);
         source->setWordWrap(true);

@@ -100,13 +100,12 @@ private slots:
             << "digit" << Reads{QByteArray("a\xff\0-3\r\nB", 8)} << Teams{2};
         QTest::newRow("a team's repeats within 50 ms are one press")
             << "digit" << Reads{"1111", "1"} << Teams{0, 0};
-        QTest::newRow("a flood of one team") << "digit" << Reads{QByteArray(10000, '2')}
-                                             << Teams{1};
+        QTest::newRow("a flood of one team")
+            << "digit" << Reads{QByteArray(10000, '2')} << Teams{1};
         QTest::newRow("lines B1 to B10") << "baris" << Reads{"B1\nB10\r\nB5\n"} << Teams{0, 9, 4};
         QTest::newRow("a box's own time is not read")
             << "baris" << Reads{"B3 123456\n", "B4 x\n"} << Teams{2, 3};
-        QTest::newRow("a line may come in pieces") << "baris" << Reads{"B", "7", "\n"}
-                                                   << Teams{6};
+        QTest::newRow("a line may come in pieces") << "baris" << Reads{"B", "7", "\n"} << Teams{6};
         QTest::newRow("no such team, or not a press")
             << "baris" << Reads{"B0\nB11\nB\nb2\nB 2\nB02\nB-1\nB2x\n2\nHB1Z\n"} << Teams{};
         QTest::newRow("an overlong line is dropped whole")
@@ -379,13 +378,16 @@ private slots:
         QTest::addColumn<QString>("protocol");
         QTest::addColumn<QString>("says");
         QTest::newRow("a port") << QStringList{"--serial", "/dev/pts/3"} << "/dev/pts/3" << 115200
-                                << "Digit" << "";
+                                << "Digit"
+                                << "";
         QTest::newRow("a port and its speed")
             << QStringList{"--serial=/dev/ttyUSB0:9600", "kuis.json"} << "/dev/ttyUSB0" << 9600
-            << "Digit" << "";
+            << "Digit"
+            << "";
         QTest::newRow("the line protocol")
             << QStringList{"--serial", "ttyACM0", "--serial-protocol", "BARIS"} << "ttyACM0"
-            << 115200 << "Baris" << "";
+            << 115200 << "Baris"
+            << "";
         QTest::newRow("a speed out of range")
             << QStringList{"--serial", "ttyACM0:300"} << "" << 0 << ""
             << "velundra: the serial speed 300 is not one of 9600, 19200, 38400, 57600, 115200";
@@ -397,8 +399,8 @@ private slots:
         QTest::newRow("a protocol with no port")
             << QStringList{"--serial-protocol", "baris"} << "" << 0 << ""
             << "velundra: --serial-protocol needs --serial";
-        QTest::newRow("two ports") << QStringList{"--serial", "a", "--serial", "b"} << "" << 0
-                                   << "" << "velundra: only one serial port can be given";
+        QTest::newRow("two ports") << QStringList{"--serial", "a", "--serial", "b"} << "" << 0 << ""
+                                   << "velundra: only one serial port can be given";
     }
     void the_command_line_binds_a_port_for_one_run()
     {
@@ -439,8 +441,8 @@ private slots:
         quiz.set_teams({make_team(1, {}), make_team(2, {})});
         QtScheduler clock;
         BuzzerDesk desk(quiz, clock);
-        SerialBuzzers serial(quiz, desk,
-                             {&settings, SerialBinding{given.path(), 115200, SerialProtocol::Baris}});
+        SerialBuzzers serial(
+            quiz, desk, {&settings, SerialBinding{given.path(), 115200, SerialProtocol::Baris}});
         QTRY_VERIFY(serial.connected());
         QVERIFY(given.send("B2\n"));
         QTRY_COMPARE(quiz.buzzed_team(), 1);

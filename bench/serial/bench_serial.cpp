@@ -94,7 +94,8 @@ std::vector<Row> bench_serial(int runs)
         const QByteArray garbage = QByteArray("9x8\xff\n7B4\r").repeated(64);
         const auto until = Clock::now() + std::chrono::seconds(60);
         while (!stop.load() && Clock::now() < until)
-            if (boxed.box.send_some(garbage) == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (boxed.box.send_some(garbage) == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
     });
     for (int i = 0; i < runs; ++i)
         if (const auto ms = key_buzz(control, panel, watch, false)) flooded.values.push_back(*ms);

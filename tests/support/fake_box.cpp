@@ -67,8 +67,8 @@ bool FakeBox::send(const QByteArray& bytes, int timeout_ms)
     waited.start();
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t wrote = ::write(master_, bytes.constData() + done,
-                                      static_cast<size_t>(bytes.size() - done));
+        const ssize_t wrote =
+            ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (wrote > 0) {
             done += wrote;
             continue;
