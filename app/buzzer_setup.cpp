@@ -21,6 +21,9 @@
 
 #include <memory>
 
+#include <algorithm>
+#include <memory>
+
 using namespace style;
 
 namespace {
@@ -71,6 +74,27 @@ QStringList protocol_names()
     return {protocol_name(SerialProtocol::Digit), protocol_name(SerialProtocol::Baris)};
 }
 
+// The teams whose buzzer is a controller that is not plugged in. Until anything is bound, the
+// first controller serves the first teams: served counts those it served when last seen.
+QString unplugged_text(const ControllerBuzzers& controllers, const Quiz& quiz, int& served)
+{
+    const bool zero_setup = controllers.map().zero_setup();
+    if (!zero_setup)
+        served = 0;
+    else if (!controllers.connected().isEmpty())
+        served = std::min(quiz.team_count(), controllers.connected().front().info.buttons);
+    QStringList names;
+    for (int team = 0; team < quiz.team_count(); ++team) {
+        const std::optional<BuzzerView> buzzer = controllers.buzzer(team);
+        const bool lost = zero_setup ? controllers.connected().isEmpty() && team < served
+                                     : buzzer && !buzzer->connected;
+        if (lost) names << quiz.team(team).name;
+    }
+    return names.isEmpty()
+               ? QString()
+               : text(TEXT_WARNING_UNPLUGGED).arg(names.join(text(TEXT_WARNING_TEAMS_SEPARATOR)));
+}
+
 } // namespace
 
 void install_controller_buzzers(ControllerBuzzers& controllers, SerialBuzzers& serial,
@@ -81,11 +105,23 @@ void install_controller_buzzers(ControllerBuzzers& controllers, SerialBuzzers& s
     };
     show_status();
     QObject::connect(&controllers, &ControllerBuzzers::controllersChanged, &panel, show_status);
-    // Only a bound box has a line.
+    // A team whose buzzer was unplugged buzzes no more: the strip says which, until it is back.
+    const auto show_unplugged = [&controllers, &quiz, &panel, served = std::make_shared<int>(0)] {
+        panel.show_warning(ControlPanel::Warning::Controllers,
+                           unplugged_text(controllers, quiz, *served));
+    };
+    show_unplugged();
+    QObject::connect(&controllers, &ControllerBuzzers::controllersChanged, &panel, show_unplugged);
+    QObject::connect(&controllers, &ControllerBuzzers::bindingsChanged, &panel, show_unplugged);
+    // Only a bound box has a line; one that is not there is a warning too, as a controller is.
     const auto show_serial = [&serial, &panel] {
         panel.show_status(ControlPanel::Status::Serial,
                           serial.binding() ? text(STATUS_SERIAL).arg(caption_of(serial))
                                            : QString());
+        panel.show_warning(ControlPanel::Warning::Serial,
+                           serial.unplugged() ? text(TEXT_WARNING_SERIAL).arg(SerialBuzzers::port_path(
+                                                    serial.binding()->port))
+                                              : QString());
     };
     show_serial();
     QObject::connect(&serial, &SerialBuzzers::changed, &panel, show_serial);

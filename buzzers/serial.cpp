@@ -115,6 +115,7 @@ void SerialBuzzers::open()
     reader_.reset();
     ++generation_;
     const bool was_connected = std::exchange(connected_, false);
+    tried_ = false;
     if (binding_) {
         SerialReader::Events events;
         const int generation = generation_;
@@ -145,6 +146,7 @@ void SerialBuzzers::open()
 void SerialBuzzers::on_changed(bool open)
 {
     const bool was = std::exchange(connected_, open);
+    tried_ = true;
     // A box plugged in again shows what the hall sees.
     if (open) show_lock();
     if (was != open || !open) emit changed();

@@ -48,6 +48,8 @@ public:
 
     const std::optional<SerialBinding>& binding() const { return binding_; }
     bool connected() const { return connected_; }
+    // Bound, tried, and not there (before the first try it is neither).
+    bool unplugged() const { return binding_ && tried_ && !connected_; }
     // The port as the operator knows it: "/dev/ttyACM0".
     static QString port_path(const QString& port);
 
@@ -80,6 +82,7 @@ private:
     int retry_ms_;
     std::optional<SerialBinding> binding_;
     bool connected_ = false;
+    bool tried_ = false;
     BuzzerCheck* check_ = nullptr;
     QTimer* lamp_steps_ = nullptr;
     int lamp_ = 0;

@@ -213,6 +213,8 @@ private slots:
         QTRY_VERIFY(!f.app.app->serial()->connected());
         QVERIFY(f.status().contains(f.box.path()));
         QVERIFY(f.status().endsWith(QStringLiteral("(tidak terhubung)")));
+        QCOMPARE(f.app.ui.warning(ControlPanel::Warning::Serial),
+                 QStringLiteral("Kotak bel terlepas: ") + f.box.path());
         // Nothing buzzes and nothing is lost while it is away.
         activate(f.app.ui.root);
         press(" ");
@@ -222,6 +224,7 @@ private slots:
         f.box.plug();
         QTRY_VERIFY_WITH_TIMEOUT(f.app.app->serial()->connected(), 5000);
         QTRY_VERIFY(!f.status().contains(QStringLiteral("tidak terhubung")));
+        QCOMPARE(f.app.ui.warning(ControlPanel::Warning::Serial), QString());
         // A box plugged in again shows the lock as it stands.
         QTRY_COMPARE(f.box.received(), lamp_message(2));
         press(" ");
