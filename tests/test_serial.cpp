@@ -19,6 +19,7 @@
 #include "support/virtual_pad.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -353,6 +354,37 @@ private slots:
         QVERIFY(!f.app.settings->contains(QStringLiteral("serial/port")));
         QCOMPARE(f.status(), QString());
         dialog->close();
+    }
+
+    // The list is the system's; here it is given the box, as if the system had listed it.
+    void the_dialog_binds_a_listed_port_with_its_speed_and_protocol()
+    {
+        FakeBox box;
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        press(Qt::Key_F2);
+        QPointer<BuzzerDialog> dialog = f.ui.root->findChild<BuzzerDialog*>();
+        QVERIFY(dialog);
+        dialog->show_serial({{QStringLiteral("ttyS9"), QStringLiteral("Port lain")},
+                             {box.path(), QStringLiteral("Kotak & <b>bel</b>")}},
+                            {9600, 19200, 38400, 57600, 115200}, {"Digit", "Baris"});
+        auto* ports = dialog->findChild<QComboBox*>(QStringLiteral("serial_port"));
+        QCOMPARE(ports->itemText(1), box.path() + QStringLiteral(" — Kotak & <b>bel</b>"));
+        ports->setCurrentIndex(1);
+        dialog->findChild<QComboBox*>(QStringLiteral("serial_speed"))->setCurrentIndex(1);
+        dialog->findChild<QComboBox*>(QStringLiteral("serial_protocol"))->setCurrentIndex(1);
+        dialog->findChild<QPushButton*>(QStringLiteral("serial_bind"))->click();
+        QTRY_VERIFY(f.app->serial()->connected());
+        QCOMPARE(*f.app->serial()->binding(),
+                 (SerialBinding{box.path(), 19200, SerialProtocol::Baris}));
+        QCOMPARE(f.settings->value(QStringLiteral("serial/speed")).toInt(), 19200);
+        QCOMPARE(f.settings->value(QStringLiteral("serial/protocol")).toString(),
+                 QStringLiteral("baris"));
+        QTRY_COMPARE(dialog->findChild<QLabel*>(QStringLiteral("serial_binding"))->text(),
+                     box.path() + QStringLiteral(", 19200 bps, Baris"));
+        dialog->close();
+        QVERIFY(box.send("B3\n"));
+        QTRY_COMPARE(f.quiz().buzzed_team(), 2);
     }
 
     void binding_a_port_keeps_it_for_the_next_run()
