@@ -3,6 +3,7 @@
 
 #include "buzzers/phone_buzzers.h"
 
+#include "buzzers/buzzer_check.h"
 #include "buzzers/phone_gate.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
@@ -100,7 +101,10 @@ PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
         QMetaObject::invokeMethod(
             this,
             [this, live, team, at] {
-                if (*live) desk_.press(team, at);
+                if (!*live) return;
+                if (check_ && check_->offer(team, BuzzerCheck::phone_source(quiz_.team(team).name)))
+                    return;
+                desk_.press(team, at);
             },
             Qt::QueuedConnection);
     };

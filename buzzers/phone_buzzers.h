@@ -16,6 +16,7 @@
 #include <memory>
 
 class PhoneGate;
+class BuzzerCheck;
 class BuzzerDesk;
 class Quiz;
 
@@ -44,6 +45,8 @@ public:
     void set_listen_address(const QString& address) { listen_address_ = address; }
     // The host the links name; by default this computer's address on the hall's network.
     void set_link_host(const QString& host) { link_host_ = host; }
+    // While the check runs, a phone's press lights its team's tile and buzzes nobody.
+    void set_check(BuzzerCheck* check) { check_ = check; }
     void set_limits(const PhoneLimits& limits);
     const PhoneLimits& limits() const { return limits_; }
 
@@ -113,6 +116,7 @@ private:
 
     Quiz& quiz_;
     BuzzerDesk& desk_;
+    BuzzerCheck* check_ = nullptr;
     PhoneLimits limits_;
     PhoneRegistry registry_;
     QString listen_address_ = QStringLiteral("0.0.0.0");
