@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ControlPanel;
@@ -33,6 +34,8 @@ public:
     // reads cleanly; otherwise the bank in use stays and a warning says why.
     void open_question_file();
     void reload_question_file();
+    // Called whenever one of those replaced the bank: its media are read again.
+    void on_bank_replaced(std::function<void()> done) { bank_replaced_ = std::move(done); }
 
 private:
     std::optional<QString> choose(const QString& start_in);
@@ -42,4 +45,5 @@ private:
     Dialogs& dialogs_;
     QWidget* parent_ = nullptr;
     QString question_file_;
+    std::function<void()> bank_replaced_;
 };

@@ -14,13 +14,16 @@
 #include <memory>
 
 class AudienceWindow;
+class ClipPlayer;
 class ControlPanel;
 class CuePlayer;
 class Dialogs;
 class KeyboardBuzzers;
 class RecoveryFile;
 class Scheduler;
+class MediaMenu;
 class PhoneBuzzers;
+class QuestionMedia;
 class QuestionSource;
 
 // What the program needs from the outside world. A null entry gets the program's own (Qt
@@ -32,6 +35,7 @@ struct AppServices {
     ControllerOptions controllers;
     // Where the recovery file is kept; empty: the user's state directory.
     QString state_dir;
+    ClipPlayer* clips = nullptr;
 };
 
 // The program as a whole: it starts in its order (audio, questions, the teams, the windows),
@@ -57,11 +61,14 @@ public:
     // Where every buzzer source hands its presses.
     PressOrder& presses() { return presses_; }
     CuePlayer& cues() { return *cues_; }
+    ClipPlayer& clips() { return *clips_; }
     QuestionSource& questions() { return *questions_; }
     // Null until start() has built them.
     ControlPanel* control_panel() const { return control_panel_.get(); }
     AudienceWindow* audience_window() const { return audience_window_; }
     ControllerBuzzers* controllers() const { return controllers_.get(); }
+    QuestionMedia* media() const { return media_; }
+    MediaMenu* media_menu() const { return media_menu_; }
     RecoveryFile* recovery() const { return recovery_.get(); }
     // Null until start(), and in a build without the phone buzzers.
     PhoneBuzzers* phones() const { return phones_; }
@@ -75,13 +82,16 @@ private:
     void connect_cues();
     void connect_view_menu();
     void add_phones();
+    void add_media();
 
     std::unique_ptr<Dialogs> own_dialogs_;
     std::unique_ptr<Scheduler> own_scheduler_;
     std::unique_ptr<CuePlayer> own_cues_;
+    std::unique_ptr<ClipPlayer> own_clips_;
     Dialogs* dialogs_ = nullptr;
     Scheduler* scheduler_ = nullptr;
     CuePlayer* cues_ = nullptr;
+    ClipPlayer* clips_ = nullptr;
     ControllerOptions controller_options_;
 
     QString state_dir_;
@@ -99,5 +109,7 @@ private:
     KeyboardBuzzers* keys_ = nullptr;           // owned by the control panel
     // Before the windows go: no press reaches the quiz once it has stopped.
     std::unique_ptr<ControllerBuzzers> controllers_;
-    PhoneBuzzers* phones_ = nullptr; // owned by the control panel
+    PhoneBuzzers* phones_ = nullptr;  // owned by the control panel
+    QuestionMedia* media_ = nullptr;  // owned by the control panel
+    MediaMenu* media_menu_ = nullptr; // owned by the control panel
 };

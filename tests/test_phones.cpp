@@ -869,9 +869,15 @@ private slots:
         QVERIFY(!f.ui.display_frames[0]->isVisible());
         verify_cards(f, join);
 
+        // A buzz is always seen: the panels take the codes' place, and F4 shows them again.
         QTest::keyClick(window, Qt::Key_3);
         QTRY_COMPARE(f.quiz().buzzed_team(), 2);
+        QVERIFY(!join->isVisible());
+        QVERIFY(f.ui.display_frames[2]->isVisible());
+        QVERIFY(!qr->isChecked());
         f.quiz().reset_buzzer();
+        QTest::keyClick(window, Qt::Key_F4);
+        QVERIFY(qr->isChecked() && join->isVisible());
 
         links->trigger();
         QVERIFY(phone.gone());
