@@ -10,7 +10,9 @@ PictureView::PictureView(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("picture_display"));
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // It asks for the height it would fill at its width; the window's layout gives it less when
+    // the teams need their third.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setAttribute(Qt::WA_OpaquePaintEvent);
     hide();
 }
@@ -57,7 +59,21 @@ void PictureView::show_picture(const Picture* picture)
         movie_->start();
     }
     show();
+    updateGeometry();
     update();
+}
+
+QSize PictureView::sizeHint() const
+{
+    if (image_.isNull()) return {0, 0};
+    const QMargins margins = contentsMargins();
+    const int across =
+        (parentWidget() ? parentWidget()->width() : width()) - margins.left() - margins.right();
+    const QSize most = (natural_.isValid() ? natural_ : image_.size()) * 2;
+    const QSize fits =
+        image_.size().scaled(QSize(std::max(across, 1), most.height()), Qt::KeepAspectRatio);
+    return {fits.width(),
+            std::min(fits.height(), most.height()) + margins.top() + margins.bottom()};
 }
 
 QRect PictureView::picture_rect() const

@@ -24,6 +24,7 @@ public:
     // Where the picture is drawn, inside the view.
     QRect picture_rect() const;
     bool animating() const { return movie_ != nullptr; }
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

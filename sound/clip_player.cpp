@@ -102,7 +102,13 @@ bool ClipPlayer::looks_playable(const QString& path, qint64 limit)
     qint64 size = 0;
     const int fd = open_regular(path, limit, &size);
     if (fd < 0) return false;
-    const QByteArray head = read_fd(fd, std::min<qint64>(size, 12), 12);
+    // The first twelve bytes tell the formats apart.
+    QByteArray head(12, '\0');
+    ssize_t got = 0;
+    do
+        got = ::read(fd, head.data(), static_cast<size_t>(head.size()));
+    while (got < 0 && errno == EINTR);
+    head.resize(std::max<ssize_t>(got, 0));
     ::close(fd);
     return starts_as_clip(head);
 }

@@ -33,7 +33,7 @@ public:
     virtual void stop();
 
     // The clip last started, playing or not; empty when none.
-    const QString& path() const { return path_; }
+    virtual QString path() const { return path_; }
     virtual bool playing() const;
     // In seconds; the length is negative where the mixer cannot tell it.
     virtual double position() const;

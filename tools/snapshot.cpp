@@ -23,7 +23,8 @@
 
 namespace {
 
-const QStringList SCENES{QStringLiteral("start"), QStringLiteral("play"), QStringLiteral("wager")};
+const QStringList SCENES{QStringLiteral("start"), QStringLiteral("play"), QStringLiteral("wager"),
+                         QStringLiteral("picture")};
 
 void wait(int ms)
 {
@@ -69,6 +70,12 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
         quiz.toggle_mode();
         f.dialogs.answer_integer(200);
         panel.team_groups().set_wager_amount(2);
+    } else if (scene == QLatin1String("picture")) {
+        // The sample bank's chart question, shown with its picture.
+        while (!quiz.current_question().gambar.path.endsWith(QLatin1String("grafik.svg")) &&
+               quiz.current_q_index() < quiz.questions().size() - 1)
+            quiz.next_question();
+        quiz.show_question();
     }
 
     // Side by side, so that a capture of the screen shows each window whole.
