@@ -6,6 +6,7 @@
 #include "quiz/quiz.h"
 
 #include <QMetaObject>
+#include <QThread>
 
 namespace {
 
@@ -27,6 +28,8 @@ QuestionMedia::QuestionMedia(const Quiz& quiz, QObject* parent, PictureLimits li
     // Two threads: the next and the previous question's pictures at once, and the rest of the
     // machine's cores left to the buzzers and the windows.
     pool_.setMaxThreadCount(2);
+    // Below the GUI thread's: a buzz never waits for a decode.
+    pool_.setThreadPriority(QThread::LowPriority);
     connect(&quiz, &Quiz::questionChanged, this, &QuestionMedia::preload);
 }
 

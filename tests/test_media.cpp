@@ -4,6 +4,7 @@
 #include "app/media_menu.h"
 #include "app/question_source.h"
 #include "quiz/quiz.h"
+#include "quiz/recovery.h"
 #include "screens/audience_window.h"
 #include "screens/picture.h"
 #include "screens/picture_view.h"
@@ -582,6 +583,26 @@ private slots:
         QVERIFY(!view->isVisible());
     }
 
+    // An animated GIF plays on the audience window: its frames follow each other.
+    void an_animated_picture_plays()
+    {
+        const QString gif = QStringLiteral(VELUNDRA_SOURCE_DIR "/examples/media/kedip.gif");
+        PictureBank bank({picture_question(QStringLiteral("Kedip"), gif)});
+        AppFixture f(team_names(2));
+        QVERIFY(wait_for_keys(f.ui.root));
+        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
+        click(f.ui.button(QStringLiteral("TAMPILKAN SOAL")));
+        PictureView* view = picture_display(f.ui);
+        QVERIFY(view->isVisible() && view->animating());
+        auto middle = [view] {
+            const QImage shot = view->grab().toImage();
+            return shot.pixelColor(view->picture_rect().center());
+        };
+        // The star is yellow in the second frame only; the flag's lower half is white in both.
+        QTRY_VERIFY_WITH_TIMEOUT(middle() == QColor(255, 200, 0), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(middle() != QColor(255, 200, 0), 3000);
+    }
+
     // A question shown before its picture is decoded gets the picture once it is; the GUI
     // thread never waits.
     void a_picture_still_decoding_shows_when_ready()
@@ -693,6 +714,33 @@ private slots:
         QCOMPARE(f.dialogs.warnings().size(), 1);
         QVERIFY(f.dialogs.warnings()[0].prompt.contains(
             QStringLiteral("Soal 1: Gambar tidak ditemukan: soal.png")));
+    }
+
+    // Going on after a stop keeps the question under the cursor; its media come from the file.
+    void recovery_keeps_the_question_and_its_picture_follows_from_the_file()
+    {
+        const QTemporaryDir media;
+        QList<Question> questions;
+        for (const QColor& colour : {TEAL, MAGENTA}) {
+            const QString path = media.filePath(colour.name().mid(1) + QStringLiteral(".png"));
+            QVERIFY(write_image(path, filled({300, 200}, colour), "png"));
+            questions.append(picture_question(colour.name(), path));
+        }
+        PictureBank bank(questions);
+        QTemporaryDir state;
+        {
+            AppFixture first(AppFixture::Restart{state.path()}, team_names(2));
+            QVERIFY(first.started);
+            first.quiz().next_question();
+            const QString kept = QDir(state.path()).filePath(QStringLiteral("recovery.json"));
+            QTRY_VERIFY(recovery::from_json(read_file(kept)).snapshot == first.quiz().snapshot());
+        }
+        AppFixture again(AppFixture::Restart{state.path(), 0});
+        QVERIFY(again.started);
+        QCOMPARE(again.quiz().current_q_index(), 1);
+        QVERIFY(!picture_display(again.ui)->isVisible());
+        click(again.ui.button(QStringLiteral("TAMPILKAN SOAL")));
+        QTRY_VERIFY(shows_colour(again.ui.display_window, MAGENTA));
     }
 
     // The picture and a cover (the phones' codes, the standings) share a place: the last asked
