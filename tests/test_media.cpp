@@ -97,6 +97,10 @@ enum class Case {
     Garbage,
     Truncated,
     TooManyBytes,
+    AtTheLimit,
+    OnePixelTooMany,
+    OverFortyMegapixels,
+    ThirtyFiveMegapixels,
     Bomb,
     Fifo,
     Directory,
@@ -158,6 +162,22 @@ Laid lay_out(const QTemporaryDir& dir, Case kind)
         // The limit stands in for 50 MB: the same check, without a 50 MB file.
         write_image(laid.path, picture, "png");
         laid.limits.bytes = QFileInfo(laid.path).size() - 1;
+        break;
+    case Case::AtTheLimit:
+        write_image(laid.path, picture, "png");
+        laid.limits.bytes = QFileInfo(laid.path).size();
+        laid.limits.pixels = 320 * 200;
+        break;
+    case Case::OnePixelTooMany:
+        write_image(laid.path, picture, "png");
+        laid.limits.pixels = 320 * 200 - 1;
+        break;
+    case Case::OverFortyMegapixels:
+        put(laid.path, claiming_png(8000, 5001));
+        break;
+    case Case::ThirtyFiveMegapixels:
+        // Above the 128 MB that Qt allows a picture by default, below the limit taken.
+        write_image(laid.path, filled({7000, 5000}, MAGENTA), "png");
         break;
     case Case::Bomb:
         put(laid.path, claiming_png(50'000, 50'000));
@@ -313,6 +333,12 @@ private slots:
         QTest::newRow("cut short") << Case::Truncated << F::None << F::Broken << false;
         QTest::newRow("too many bytes")
             << Case::TooManyBytes << F::TooLarge << F::TooLarge << false;
+        QTest::newRow("at both limits") << Case::AtTheLimit << F::None << F::None << false;
+        QTest::newRow("one pixel too many")
+            << Case::OnePixelTooMany << F::TooLarge << F::TooLarge << false;
+        QTest::newRow("8000 x 5001")
+            << Case::OverFortyMegapixels << F::TooLarge << F::TooLarge << false;
+        QTest::newRow("35 megapixels") << Case::ThirtyFiveMegapixels << F::None << F::None << false;
         QTest::newRow("50 000 x 50 000 in a small PNG")
             << Case::Bomb << F::TooLarge << F::TooLarge << false;
         QTest::newRow("a pipe") << Case::Fifo << F::Broken << F::Broken << false;
@@ -491,6 +517,11 @@ private slots:
         QCOMPARE(drawn.natural, QSize(200, 100));
         QCOMPARE(drawn.image.size(), QSize(400, 200));
         QCOMPARE(decode_picture(drawing, {300, 300}).image.size(), QSize(300, 150));
+
+        // Whole, 35 megapixels take more than the 128 MB Qt allows a picture by default.
+        const QString huge = dir.filePath(QStringLiteral("besar.png"));
+        QVERIFY(write_image(huge, filled({7000, 5000}, TEAL), "png"));
+        QCOMPARE(decode_picture(huge, {7000, 5000}).image.size(), QSize(7000, 5000));
     }
 
     // The next and the previous question's pictures are decoded ahead, off the GUI thread; the
