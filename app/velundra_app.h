@@ -7,11 +7,13 @@
 #include "quiz/countdown.h"
 #include "quiz/press_order.h"
 #include "quiz/quiz.h"
+#include "quiz/recovery.h"
 #include "quiz/scheduler.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class AudienceWindow;
 class ClipPlayer;
@@ -35,15 +37,19 @@ struct AppServices {
     ControllerOptions controllers;
     // Where the recovery file is kept; empty: the user's state directory.
     QString state_dir;
+    // The calls that write the recovery file; null: the system's own.
+    recovery::Disk* recovery_disk = nullptr;
     ClipPlayer* clips = nullptr;
 };
 
-// The program as a whole: it starts in its order (audio, questions, the teams, the windows),
-// owns the quiz, the countdown and both windows, and wires them to each other and to the cues.
+// The program as a whole: it starts in its order (audio, the last quiz to resume, questions, the
+// teams, the windows), owns the quiz, the countdown and both windows, and wires them to each
+// other and to the cues.
 class VelundraApp final {
 public:
     // question_file: the one named on the command line; empty: soal.json in the working
-    // directory, or, when there is none, a file the operator chooses at start.
+    // directory, or, when there is none, a file the operator chooses at start. A resumed quiz
+    // reads the file it ran on instead.
     explicit VelundraApp(AppServices services = {}, QString question_file = {});
     ~VelundraApp();
     VelundraApp(const VelundraApp&) = delete;
@@ -74,11 +80,14 @@ public:
     PhoneBuzzers* phones() const { return phones_; }
 
 private:
-    // The quiz that the last run left, if the operator wants to go on with it.
-    bool resume_left_over();
+    // Says at start why the quiz will not be kept, when it will not.
+    void report_recovery_unkept();
+    // What the last run left, if the operator wants to go on with it.
+    std::optional<recovery::Record> left_over_to_resume();
     bool setup_teams_data();
     void report_sound(bool output_open);
     void show_recovery_state();
+    void recovery_kept_changed(bool kept, const QString& problem);
     void connect_cues();
     void connect_view_menu();
     void add_phones();
@@ -95,6 +104,7 @@ private:
     ControllerOptions controller_options_;
 
     QString state_dir_;
+    recovery::Disk* recovery_disk_ = nullptr;
 
     Quiz quiz_;
     Countdown countdown_;

@@ -11,15 +11,56 @@
 #include "screens/question_media.h"
 #include "screens/widgets.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QToolButton>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 using namespace style;
+
+// A thumbnail to click. It draws its picture itself: an icon would keep every thumbnail shown in
+// Qt's pixmap cache, up to its 10 MB.
+class Thumbnail final : public QAbstractButton {
+public:
+    explicit Thumbnail(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    void show_image(const QImage& image)
+    {
+        image_ = image;
+        update();
+    }
+    QSize sizeHint() const override { return THUMBNAIL_SIZE + QSize(8, 8); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOptionButton option;
+        option.initFrom(this);
+        if (isDown()) option.state |= QStyle::State_Sunken;
+        style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
+        if (image_.isNull()) {
+            painter.drawText(rect(), Qt::AlignCenter, style::text(TEXT_PICTURE_WAITING));
+            return;
+        }
+        QRect placed(QPoint(), image_.size());
+        placed.moveCenter(rect().center());
+        painter.drawImage(placed, image_);
+    }
+
+private:
+    QImage image_;
+};
 
 QuestionGroup::QuestionGroup(Quiz& quiz, BuzzerFocus& focus, QWidget* parent)
     : QGroupBox(literal_title(text(TITLE_QUESTIONS)), parent)
@@ -101,15 +142,11 @@ QuestionGroup::QuestionGroup(Quiz& quiz, BuzzerFocus& focus, QWidget* parent)
     const char* thumb_names[] = {"btn_thumb_question", "btn_thumb_answer"};
     const char* thumb_titles[] = {TITLE_PICTURE_QUESTION, TITLE_PICTURE_ANSWER};
     for (int which = 0; which < 2; ++which) {
-        auto* thumb = thumbs_[which] = new QToolButton(media_row_);
+        auto* thumb = thumbs_[which] = new Thumbnail(media_row_);
         thumb->setObjectName(QString::fromLatin1(thumb_names[which]));
         thumb->setToolTip(text(thumb_titles[which]));
-        thumb->setFocusPolicy(Qt::NoFocus);
-        thumb->setIconSize(THUMBNAIL_SIZE);
-        thumb->setMinimumSize(THUMBNAIL_SIZE + QSize(8, 8));
-        thumb->setToolButtonStyle(Qt::ToolButtonIconOnly);
         media->addWidget(thumb);
-        connect(thumb, &QToolButton::clicked, this, [this, which] { open_picture(which); });
+        connect(thumb, &QAbstractButton::clicked, this, [this, which] { open_picture(which); });
     }
     lbl_media_control_ = make_label(QString(), plain, media_row_);
     lbl_media_control_->setObjectName(QStringLiteral("lbl_media_control"));
@@ -149,17 +186,11 @@ void QuestionGroup::update_media()
     media_row_->setVisible(media_->bank_has_media());
     const int at = quiz_.current_q_index();
     for (int which = 0; which < 2; ++which) {
-        QToolButton* thumb = thumbs_[which];
+        Thumbnail* thumb = thumbs_[which];
         const auto kind = static_cast<QuestionMedia::Which>(which);
         const Picture* picture = media_->picture(at, kind);
         thumb->setVisible(media_->may_show(at, kind));
-        if (picture) {
-            thumb->setIcon(QIcon(QPixmap::fromImage(picture->thumbnail)));
-            thumb->setText(QString());
-        } else {
-            thumb->setIcon(QIcon());
-            thumb->setText(text(TEXT_PICTURE_WAITING));
-        }
+        thumb->show_image(picture ? picture->thumbnail : QImage());
         thumb->setEnabled(picture != nullptr);
     }
     const QStringList faults = media_->faults(at);

@@ -10,9 +10,9 @@ class Dialogs;
 class FitLabel;
 class QLabel;
 class QPlainTextEdit;
-class QToolButton;
 class QuestionMedia;
 class Quiz;
+class Thumbnail;
 
 // The question bank's section of the control panel: the navigation, what the hall sees, and a
 // preview of the question under the cursor with its answer.
@@ -40,7 +40,7 @@ private:
     QuestionMedia* media_ = nullptr;
     Dialogs* dialogs_ = nullptr;
     QWidget* media_row_ = nullptr;
-    QToolButton* thumbs_[2] = {nullptr, nullptr};
+    Thumbnail* thumbs_[2] = {nullptr, nullptr};
     QLabel* lbl_media_control_ = nullptr;
     QLabel* lbl_clip_control_ = nullptr;
     QLabel* lbl_q_counter_ = nullptr;

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -166,6 +167,24 @@ private slots:
             QVERIFY(f.controllers().catch_up());
         }
         QVERIFY(!f.quiz().buzzer_locked());
+        pad.release(1);
+        QVERIFY(!f.quiz().buzzer_locked());
+        pad.press(1);
+        verify_lit(f, 1);
+        QCOMPARE(buzzes(f), 2);
+    }
+
+    void a_button_held_while_plugged_in_does_not_buzz_until_pressed_again()
+    {
+        AppFixture f(team_names(3));
+        VirtualPad pad(f.controllers());
+        pad.unplug();
+        pad.plug({1});
+        QVERIFY(!f.quiz().buzzer_locked());
+        // The others buzz as ever while it is held.
+        pad.click(2);
+        verify_lit(f, 2);
+        f.quiz().reset_buzzer();
         pad.release(1);
         QVERIFY(!f.quiz().buzzer_locked());
         pad.press(1);
@@ -524,8 +543,12 @@ private slots:
         options.settings = &settings;
         // Whichever starts SDL first must keep SDL's hands off Ctrl+C.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+        // SDL takes only a signal left at its default, and the test library has one of its own.
         struct sigaction before {};
-        QCOMPARE(sigaction(SIGINT, nullptr, &before), 0);
+        before.sa_handler = SIG_DFL;
+        struct sigaction test_library {};
+        QCOMPARE(sigaction(SIGINT, &before, &test_library), 0);
+        const auto restore = qScopeGuard([&] { sigaction(SIGINT, &test_library, nullptr); });
 
         // No phones: every press goes on to the quiz at once.
         QtScheduler clock;

@@ -9,8 +9,10 @@
 #include "support/fakes.h"
 #include "support/keys.h"
 
+#include <QBackingStore>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -46,6 +48,28 @@ void verify_panels(AppFixture& f, int lit)
                                          background_of(widget).name())));
     }
 }
+
+// The colour at a widget's point in its window's backing store: what the window system has been
+// handed, or was last handed, for that pixel. Invalid where the backing store keeps no image.
+QColor stored(QWidget* widget, QPoint at)
+{
+    QBackingStore* store = widget->window()->backingStore();
+    auto* image = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+    if (!image) return {};
+    const QPoint pixel = widget->mapTo(widget->window(), at) * image->devicePixelRatio();
+    return image->pixelColor(pixel);
+}
+
+// Counts a widget's paints.
+struct Paints final : QObject {
+    explicit Paints(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
 
 } // namespace
 
@@ -193,6 +217,27 @@ private slots:
         // And the digits still buzz after the click.
         press("1");
         QCOMPARE(f.quiz().buzzed_team(), 0);
+    }
+
+    // The buzz is painted inside the key's own handling, not merely scheduled for the event loop's
+    // next turn: what else the loop has to do then (the control panel, the cue) would delay it.
+    void a_buzz_is_painted_before_the_key_event_returns()
+    {
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        QVERIFY(QTest::qWaitForWindowExposed(f.ui.display_window));
+        QWidget* face = f.ui.display_frames[0];
+        const QColor team = QColor::fromString(f.quiz().team(0).orig_color);
+        // The face's own pixel left of the centred name.
+        const QPoint corner(2, 2);
+        QTRY_COMPARE(stored(face, corner), team);
+        Paints paints(face);
+
+        qt_handleKeyEvent(f.ui.root->windowHandle(), QEvent::KeyPress, Qt::Key_1, Qt::NoModifier,
+                          QStringLiteral("1"));
+        QCOMPARE(f.quiz().buzzed_team(), 0);
+        QVERIFY(paints.count > 0);
+        QCOMPARE(stored(face, corner), QColor(style::COLOR_ACTIVE));
     }
 
     void a_held_digit_buzzes_only_once()

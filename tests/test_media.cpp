@@ -14,13 +14,13 @@
 #include "support/keys.h"
 #include "support/question_files.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QImageWriter>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QToolButton>
 #include <QtEndian>
 #include <QtTest>
 #include <algorithm>
@@ -705,14 +705,19 @@ private slots:
         PictureBank bank({picture_question(QStringLiteral("Apa ini?"), path)});
         AppFixture f(team_names(2));
         QVERIFY(wait_for_keys(f.ui.root));
-        auto* thumb = f.ui.root->findChild<QToolButton*>(QStringLiteral("btn_thumb_question"));
-        auto* answer = f.ui.root->findChild<QToolButton*>(QStringLiteral("btn_thumb_answer"));
+        auto* thumb = f.ui.root->findChild<QAbstractButton*>(QStringLiteral("btn_thumb_question"));
+        auto* answer = f.ui.root->findChild<QAbstractButton*>(QStringLiteral("btn_thumb_answer"));
         QVERIFY(thumb && answer);
         QVERIFY(!answer->isVisible());
         QTRY_VERIFY(thumb->isEnabled());
         QVERIFY(thumb->isVisible());
-        QVERIFY(thumb->iconSize().width() <= 160 && thumb->iconSize().height() <= 90);
-        QVERIFY(!thumb->icon().isNull());
+        QVERIFY(shows_colour(thumb, MAGENTA));
+        // The picture, scaled into 160 x 90 with its shape kept: 120 x 90.
+        const QImage drawn = thumb->grab().toImage();
+        int wide = 0;
+        for (int x = 0; x < drawn.width(); ++x)
+            wide += drawn.pixelColor(x, drawn.height() / 2) == MAGENTA;
+        QVERIFY2(qAbs(wide - 120) <= 2, qPrintable(QString::number(wide)));
         QTest::mouseClick(thumb, Qt::LeftButton);
         QCOMPARE(f.dialogs.asked.last().kind, QStringLiteral("picture"));
         QCOMPARE(f.dialogs.asked.last().title, QStringLiteral("Gambar Soal"));
@@ -760,13 +765,15 @@ private slots:
         PictureBank bank(questions);
         QTemporaryDir state;
         {
-            AppFixture first(AppFixture::Restart{state.path()}, team_names(2));
+            AppFixture first(AppFixture::Restart{state.path(), 0, nullptr, {}}, team_names(2));
             QVERIFY(first.started);
             first.quiz().next_question();
             const QString kept = QDir(state.path()).filePath(QStringLiteral("recovery.json"));
-            QTRY_VERIFY(recovery::from_json(read_file(kept)).snapshot == first.quiz().snapshot());
+            QTRY_VERIFY(recovery::from_json(read_file(kept)).record &&
+                        recovery::from_json(read_file(kept)).record->quiz ==
+                            first.quiz().snapshot());
         }
-        AppFixture again(AppFixture::Restart{state.path(), 0});
+        AppFixture again(AppFixture::Restart{state.path(), 0, nullptr, {}});
         QVERIFY(again.started);
         QCOMPARE(again.quiz().current_q_index(), 1);
         QVERIFY(!picture_display(again.ui)->isVisible());

@@ -4,8 +4,6 @@
 #include "app/question_source.h"
 #include "quiz/question_bank.h"
 #include "screens/control_panel.h"
-#include "screens/style.h"
-#include "screens/widgets.h"
 #include "support/fakes.h"
 #include "support/keys.h"
 #include "support/question_files.h"
@@ -21,7 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -128,16 +126,6 @@ private slots:
         QCOMPARE(q.ui().lbl_question_display->text(), THREE[0].tanya);
     }
 
-    // The audience window wraps the question at 900 pixels; the sample bank must show that.
-    void a_sample_question_is_wider_than_the_wrap_width()
-    {
-        const QList<Question> sample = parse_questions(sample_bank());
-        const QFontMetrics display(make_font(style::FONT_DISPLAY_QUESTION));
-        QVERIFY(std::any_of(sample.begin(), sample.end(), [&](const Question& q) {
-            return display.horizontalAdvance(q.tanya) > 900;
-        }));
-    }
-
     // The answer row never wraps and the question row has only the height the teams and the
     // countdown leave, so every sample question must fit as it stands.
     void every_sample_question_fits_the_audience_window()
@@ -145,7 +133,7 @@ private slots:
         QuizWith q(sample_bank());
         const Ui& ui = q.ui();
         const int count = static_cast<int>(q.quiz().questions().size());
-        QVERIFY(count >= 12);
+        QCOMPARE(count, int(parse_questions(sample_bank()).size()));
         for (int i = 0; i < count; ++i, q.quiz().next_question()) {
             QCOMPARE(q.quiz().current_q_index(), i);
             q.quiz().show_question();

@@ -689,16 +689,27 @@ private slots:
         Quiz quiz;
         quiz.set_teams(teams_named({"Alfa", "Beta", "Gamma"}));
         Hall hall(quiz);
-        QSignalSpy announced(&quiz, &Quiz::latePressed);
+        QList<int> announced;
+        QObject::connect(&quiz, &Quiz::latePressed, &quiz, [&](int team) { announced << team; });
+        // Every late press listed in any round, the rounds a reset ended included.
+        QList<int> entered;
+        const auto take_listed = [&] {
+            for (const Quiz::LatePress& p : quiz.late_presses())
+                entered << p.team;
+        };
         const PressTime zero = PressTime::clock::now();
         for (const auto& press : presses)
             std::visit(Overloaded{
                            [&](TimedPress p) {
                                quiz.activate_buzzer(p.team, zero + std::chrono::milliseconds(p.ms));
                            },
-                           [&](Reset) { quiz.reset_buzzer(); },
+                           [&](Reset) {
+                               take_listed();
+                               quiz.reset_buzzer();
+                           },
                        },
                        press);
+        take_listed();
 
         QStringList listed;
         for (const Quiz::LatePress& p : quiz.late_presses()) {
@@ -706,9 +717,10 @@ private slots:
             listed << QStringLiteral("%1 %2%3").arg(p.team).arg(ms >= 0 ? "+" : "").arg(ms);
         }
         QCOMPARE(listed.join(QStringLiteral(", ")), late);
-        // A late press is no buzz: one buzzer sound per round, and each late press announced.
+        // A late press is no buzz: one buzzer sound per round, and each listed press announced
+        // once, as it was listed.
         QCOMPARE(hall.cues.count(buzzer), int(hall.buzzes.size()));
-        QVERIFY(announced.size() >= listed.size());
+        QCOMPARE(announced, entered);
     }
 
     void nothing_at_stake_data()

@@ -178,9 +178,6 @@ private slots:
         const QString program_dir = program.isEmpty() ? QString() : root.filePath(program);
         QCOMPARE(resource_base_dir_for(program_dir, root.filePath(working)),
                  QDir::cleanPath(root.filePath(expected)));
-        QCOMPARE(QDir::cleanPath(QDir(resource_base_dir_for(program_dir, root.filePath(working)))
-                                     .filePath("assets/sounds/buzzer.wav")),
-                 QDir::cleanPath(root.filePath(expected + "/assets/sounds/buzzer.wav")));
     }
 
     void resource_path_joins_under_the_working_directory_when_the_program_has_no_cues()

@@ -175,6 +175,10 @@ struct AppFixture {
     struct Restart {
         QString state_dir;
         int choice = 0;
+        // The calls that write the recovery file; null: the system's own.
+        recovery::Disk* disk = nullptr;
+        // The file named on the command line.
+        QString question_file;
     };
     explicit AppFixture(const Restart& restart, const QStringList& names = {});
     ~AppFixture();
@@ -194,6 +198,7 @@ struct AppFixture {
     RecordingClips clips;
     QTemporaryDir own_state;
     QString given_state;
+    recovery::Disk* disk = nullptr;
     std::unique_ptr<VelundraApp> app;
     bool started = false;
     Ui ui;
