@@ -9,24 +9,52 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Qt refuses, by default, to allocate more than 128 MB for one picture, about 30 megapixels;
-// the limit is the whole process's. It is raised once to hold the largest picture taken, whose
-// pixel count is checked before any decoding.
-void allow_largest_picture()
+// Some decoders (JPEG's) fill what a file cut short lacks with grey and report no error; they
+// only warn through Qt's log. A warning while this thread decodes marks the picture broken.
+thread_local bool decoding = false;
+thread_local bool decoder_warned = false;
+QtMessageHandler next_handler = nullptr;
+
+void note_decoder_warning(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    static const bool raised = [] {
+    if (decoding && type == QtWarningMsg && context.category &&
+        std::strncmp(context.category, "qt.gui.imageio", 14) == 0) {
+        decoder_warned = true;
+        return;
+    }
+    if (next_handler) next_handler(type, context, text);
+}
+
+// Once per process. Qt refuses, by default, to allocate more than 128 MB for one picture,
+// about 30 megapixels; the limit is the whole process's. It is raised to hold the largest
+// picture taken, whose pixel count is checked before any decoding.
+void prepare_decoding()
+{
+    static const bool prepared = [] {
         constexpr qint64 bytes_per_pixel = 4;
         const qint64 megabytes = PICTURE_PIXEL_LIMIT * bytes_per_pixel / (1024 * 1024) + 16;
         QImageReader::setAllocationLimit(static_cast<int>(megabytes));
+        next_handler = qInstallMessageHandler(note_decoder_warning);
         return true;
     }();
-    (void)raised;
+    (void)prepared;
+}
+
+// The picture, or a null one when the decoder failed or complained.
+QImage read_whole(QImageReader& reader)
+{
+    decoding = true;
+    decoder_warned = false;
+    QImage image = reader.read();
+    decoding = false;
+    return decoder_warned ? QImage() : image;
 }
 
 // A file opened only when it is a regular one within the limit, without blocking on a pipe.
@@ -93,7 +121,7 @@ QSize fitted(QSize size, QSize bound)
 
 PictureFault check_picture(const QString& path, const PictureLimits& limits)
 {
-    allow_largest_picture();
+    prepare_decoding();
     RegularFile file(path, limits.bytes);
     if (file.fault() != PictureFault::None) return file.fault();
     QFile device;
@@ -105,7 +133,7 @@ PictureFault check_picture(const QString& path, const PictureLimits& limits)
 
 Picture decode_picture(const QString& path, QSize bound, const PictureLimits& limits)
 {
-    allow_largest_picture();
+    prepare_decoding();
     Picture picture;
     RegularFile file(path, limits.bytes);
     if ((picture.fault = file.fault()) != PictureFault::None) return picture;
@@ -121,7 +149,7 @@ Picture decode_picture(const QString& path, QSize bound, const PictureLimits& li
     const QSize wanted = fitted(drawing ? picture.natural * 2 : picture.natural, bound);
     if (drawing || wanted != picture.natural) reader.setScaledSize(wanted);
     const bool animated = reader.supportsAnimation() && reader.imageCount() != 1;
-    QImage image = reader.read();
+    QImage image = read_whole(reader);
     if (image.isNull()) {
         picture.fault = PictureFault::Broken;
         return picture;

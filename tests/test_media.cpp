@@ -97,6 +97,7 @@ enum class Case {
     Garbage,
     Truncated,
     TooManyBytes,
+    TruncatedJpeg,
     AtTheLimit,
     OnePixelTooMany,
     OverFortyMegapixels,
@@ -156,6 +157,19 @@ Laid lay_out(const QTemporaryDir& dir, Case kind)
         QFile file(laid.path);
         file.open(QIODevice::ReadWrite);
         file.resize(file.size() / 3);
+        break;
+    }
+    case Case::TruncatedJpeg: {
+        // Qt's JPEG decoder fills the missing half with grey and reports no error.
+        laid.path = dir.filePath(QStringLiteral("foto.jpg"));
+        QImage noisy(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < noisy.height(); ++y)
+            for (int x = 0; x < noisy.width(); ++x)
+                noisy.setPixel(x, y, qRgb((x * 7) & 255, (y * 13) & 255, (x * y) & 255));
+        write_image(laid.path, noisy, "jpeg");
+        QFile file(laid.path);
+        file.open(QIODevice::ReadWrite);
+        file.resize(file.size() / 2);
         break;
     }
     case Case::TooManyBytes:
@@ -331,6 +345,7 @@ private slots:
         QTest::newRow("not a picture") << Case::Garbage << F::Broken << F::Broken << false;
         // Its header is sound; only decoding finds the data cut short.
         QTest::newRow("cut short") << Case::Truncated << F::None << F::Broken << false;
+        QTest::newRow("JPEG cut short") << Case::TruncatedJpeg << F::None << F::Broken << false;
         QTest::newRow("too many bytes")
             << Case::TooManyBytes << F::TooLarge << F::TooLarge << false;
         QTest::newRow("at both limits") << Case::AtTheLimit << F::None << F::None << false;
