@@ -47,6 +47,7 @@ void QuestionMedia::load_bank()
     pending_.clear();
     refused_.clear();
     const QList<Question>& bank = quiz_.questions();
+    bank_ = bank.constData();
     faults_.clear();
     faults_.resize(bank.size());
     bank_has_media_ = false;
@@ -107,14 +108,20 @@ QString QuestionMedia::path_of(int question, Which which) const
     return ref_of(quiz_.questions().at(question), which).path;
 }
 
+bool QuestionMedia::current_bank() const
+{
+    return quiz_.questions().constData() == bank_;
+}
+
 bool QuestionMedia::may_show(int question, Which which) const
 {
-    return !path_of(question, which).isEmpty() &&
+    return current_bank() && !path_of(question, which).isEmpty() &&
            !refused_.contains({question, static_cast<int>(which)});
 }
 
 const Picture* QuestionMedia::picture(int question, Which which) const
 {
+    if (!current_bank()) return nullptr;
     const auto found = decoded_.constFind({question, static_cast<int>(which)});
     if (found == decoded_.constEnd() || !(*found)->ok()) return nullptr;
     return found->get();
@@ -124,7 +131,8 @@ const Picture* QuestionMedia::picture(int question, Which which) const
 // let go, so that a bank of many pictures holds no more than three questions' worth.
 void QuestionMedia::preload()
 {
-    if (faults_.size() != quiz_.questions().size()) return;
+    // A bank replaced is checked first (load_bank): until then nothing of the old one shows.
+    if (!current_bank()) return;
     const int at = quiz_.current_q_index();
     QList<Key> wanted;
     for (int question : {at, at + 1, at - 1})

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "quiz/types.h"
 #include "screens/picture.h"
 
 #include <QHash>
@@ -63,6 +64,7 @@ private:
     void decode(Key key, const QString& path);
     void take(Key key, quint64 generation, std::shared_ptr<Picture> picture);
     QString path_of(int question, Which which) const;
+    bool current_bank() const;
 
     const Quiz& quiz_;
     PictureLimits limits_;
@@ -75,5 +77,7 @@ private:
     // A bank read again, or a new bound, makes every decode still running stale.
     quint64 generation_ = 0;
     bool bank_has_media_ = false;
+    // The bank load_bank checked, as the quiz holds it: another list is another bank.
+    const Question* bank_ = nullptr;
     QThreadPool pool_;
 };

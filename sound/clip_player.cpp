@@ -13,6 +13,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// SDL_mixer tells a clip's length and position from 2.6 on; before, the position is counted here.
+#if defined(SDL_MIXER_VERSION_ATLEAST)
+#if SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
+#define VELUNDRA_MIXER_TELLS_POSITION 1
+#endif
+#endif
+
 namespace {
 
 bool output_open()
@@ -127,7 +134,7 @@ ClipPlayer::Outcome ClipPlayer::play(const QString& path)
         SDL_RWFromConstMem(music->bytes.constData(), static_cast<int>(music->bytes.size()));
     music->music = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
     if (!music->music || Mix_PlayMusic(music->music, 0) != 0) return Outcome::CannotPlay;
-#if SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
+#ifdef VELUNDRA_MIXER_TELLS_POSITION
     length_ = Mix_MusicDuration(music->music);
 #endif
     started_.start();
@@ -150,7 +157,7 @@ bool ClipPlayer::playing() const
 double ClipPlayer::position() const
 {
     if (!music_) return 0;
-#if SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
+#ifdef VELUNDRA_MIXER_TELLS_POSITION
     const double at = Mix_GetMusicPosition(music_->music);
     if (at >= 0) return at;
 #endif

@@ -753,9 +753,13 @@ private slots:
         AppFixture f(team_names(2));
         QVERIFY(wait_for_keys(f.ui.root));
         QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
-        QVERIFY(write_image(path, filled({200, 150}, TEAL), "png"));
-        press(Qt::Key_F5);
         click(f.ui.button(QStringLiteral("TAMPILKAN SOAL")));
+        QVERIFY(shows_colour(f.ui.display_window, MAGENTA));
+        // Large, so that its decode is still running when the windows are looked at.
+        QVERIFY(write_image(path, filled({6000, 4500}, TEAL), "png"));
+        // The old picture goes at once; the new one shows once decoded.
+        press(Qt::Key_F5);
+        QVERIFY(!shows_colour(f.ui.display_window, MAGENTA));
         QTRY_VERIFY(shows_colour(f.ui.display_window, TEAL));
         QVERIFY(!shows_colour(f.ui.display_window, MAGENTA));
 
