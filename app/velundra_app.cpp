@@ -6,6 +6,7 @@
 #include "app/buzzer_setup.h"
 #include "app/media_menu.h"
 #include "app/question_source.h"
+#include "app/termination.h"
 #include "buzzers/keyboard.h"
 #if VELUNDRA_PHONES
 #include "app/phone_menu.h"
@@ -19,6 +20,7 @@
 #include "screens/question_group.h"
 #include "screens/question_media.h"
 #include "screens/style.h"
+#include "screens/system_group.h"
 #include "screens/widgets.h"
 #include "sound/clip_player.h"
 #include "sound/cue_player.h"
@@ -63,7 +65,7 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     , state_dir_(services.state_dir)
     , recovery_disk_(services.recovery_disk)
     , countdown_(*scheduler_)
-    , presses_(quiz_, press_clock_)
+    , desk_(quiz_, press_clock_)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
     if (!cues_) cues_ = (own_cues_ = std::make_unique<CuePlayer>()).get();
@@ -102,8 +104,18 @@ bool VelundraApp::start()
 
     control_panel_ = std::make_unique<ControlPanel>(quiz_, countdown_, *dialogs_);
     questions_->add_to(*control_panel_);
+    QObject::connect(&control_panel_->system_group(), &SystemGroup::resetAsked, &desk_,
+                     &BuzzerDesk::reset);
     QObject::connect(control_panel_.get(), &ControlPanel::endedByOperator, &quiz_,
                      [this] { recovery_->remove(); });
+    // An end asked from outside (SIGTERM) is a close from inside: with points in play the quiz
+    // stays on disk to be resumed, and with none there is nothing to keep, as when the operator
+    // closes the window.
+    auto* ending = new TerminationRequests(control_panel_.get());
+    QObject::connect(ending, &TerminationRequests::requested, control_panel_.get(), [this] {
+        if (quiz_.all_at_zero()) recovery_->remove();
+        QCoreApplication::quit();
+    });
     show_recovery_state();
     report_sound(sound);
     control_panel_->show();
@@ -114,8 +126,8 @@ bool VelundraApp::start()
 
     // After the windows: a buzz lights its panel first, then loads its cue.
     connect_cues();
-    keys_ = new KeyboardBuzzers(quiz_, presses_, control_panel_.get());
-    controllers_ = std::make_unique<ControllerBuzzers>(quiz_, presses_, controller_options_);
+    keys_ = new KeyboardBuzzers(quiz_, desk_, control_panel_.get());
+    controllers_ = std::make_unique<ControllerBuzzers>(quiz_, desk_, controller_options_);
     install_controller_buzzers(*controllers_, quiz_, *control_panel_);
     add_phones();
     // The audience window was shown last; the keys must start on the control panel.
@@ -139,7 +151,7 @@ void VelundraApp::add_media()
 void VelundraApp::add_phones()
 {
 #if VELUNDRA_PHONES
-    phones_ = new PhoneBuzzers(quiz_, presses_, control_panel_.get());
+    phones_ = new PhoneBuzzers(quiz_, desk_, control_panel_.get());
     new PhoneMenu(quiz_, *phones_, *control_panel_, *audience_window_, *dialogs_);
 #else
     QMenu* bel = control_panel_->menu(ControlPanel::Menu::Bel);
@@ -166,6 +178,11 @@ void VelundraApp::recovery_kept_changed(bool kept, const QString& problem)
     using namespace style;
     control_panel_->show_status(ControlPanel::Status::Recovery,
                                 kept ? QString() : text(TEXT_RECOVERY_NOT_KEPT));
+    control_panel_->show_warning(ControlPanel::Warning::Recovery,
+                                 kept ? QString()
+                                 : problem.isEmpty()
+                                     ? text(TEXT_WARNING_RECOVERY)
+                                     : text(TEXT_WARNING_RECOVERY_WHY).arg(problem));
     if (kept) return;
     dialogs_->warn(control_panel_.get(), text(TITLE_RESUME),
                    text(TEXT_RECOVERY_WRITE_FAILED).arg(problem));

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "buzzers/controllers.h"
+#include "quiz/buzzer_desk.h"
 #include "quiz/countdown.h"
-#include "quiz/press_order.h"
 #include "quiz/quiz.h"
 #include "quiz/recovery.h"
 #include "quiz/scheduler.h"
@@ -64,8 +64,8 @@ public:
 
     Quiz& quiz() { return quiz_; }
     Countdown& countdown() { return countdown_; }
-    // Where every buzzer source hands its presses.
-    PressOrder& presses() { return presses_; }
+    // Where every buzzer source hands its presses, and which decides each race.
+    BuzzerDesk& desk() { return desk_; }
     CuePlayer& cues() { return *cues_; }
     ClipPlayer& clips() { return *clips_; }
     QuestionSource& questions() { return *questions_; }
@@ -112,7 +112,7 @@ private:
     std::unique_ptr<RecoveryFile> recovery_;
     // Its own clock: a race takes a few milliseconds of real time, whatever the countdown runs on.
     QtScheduler press_clock_;
-    PressOrder presses_;
+    BuzzerDesk desk_;
     // The windows go first: they follow the quiz and the countdown until the end.
     std::unique_ptr<ControlPanel> control_panel_;
     AudienceWindow* audience_window_ = nullptr; // a child window of the control panel

@@ -48,11 +48,12 @@ public:
     bool mode_switched() const { return mode_switched_; }
     const QString& caption() const { return caption_; }
 
+    // Who has the floor, as the buzzer desk decided it.
     bool buzzer_locked() const { return buzzed_team_ >= 0; }
     // The team that buzzed in first, or -1.
     int buzzed_team() const { return buzzed_team_; }
 
-    // A press that the lock refused, with how long after the first press it came.
+    // A press that came after the winner's, with how long after it.
     struct LatePress {
         int team;
         std::chrono::nanoseconds delay;
@@ -78,17 +79,21 @@ public:
     // The operator's own caption, upper-cased.
     void update_info_text(const QString& typed);
 
-    // The buzzer lock: the first press wins, whatever its source. False when the press is
-    // refused: locked, or no such team.
-    bool activate_buzzer(int team, PressTime pressed_at = PressTime::clock::now());
-    void reset_buzzer();
+    // What the buzzer desk decided, for the windows to show: it alone calls these.
+    void buzz_in(int team);
+    void add_late_press(int team, std::chrono::nanoseconds delay);
+    void clear_buzz();
 
     // Undo and redo move the scores, the stakes and the mode back and forth, silently (no cue).
-    // The question, what is revealed, the buzzer lock and the caption stay as they are.
+    // The question, what is revealed and the buzzer lock stay as they are. The caption stays too,
+    // except that a mode switch undone gives back the caption it replaced, and redone the one it
+    // set, as long as the caption is still the one that the switch (or its undo) left: one typed
+    // since stays.
     bool can_undo() const { return !undo_.isEmpty(); }
     bool can_redo() const { return !redo_.isEmpty(); }
-    // What undo would take back.
+    // What undo would take back, and what redo would do again.
     std::optional<Change> last_change() const;
+    std::optional<Change> redo_change() const;
     bool undo();
     bool redo();
 
@@ -109,7 +114,7 @@ signals:
     void questionChanged();
     void revealChanged();
     void buzzedIn(int team);
-    // A press the lock refused, now in late_presses().
+    // A press that came after the winner's, now in late_presses().
     void latePressed(int team);
     void buzzerReset();
     void historyChanged();
@@ -127,14 +132,18 @@ private:
         Standings before;
         Standings after;
         Change change;
+        // Of a mode switch: the caption it replaced and the one it set.
+        QString caption_before;
+        QString caption_after;
     };
 
     void clear_stake(int team, StakeStatus why);
     Standings standings() const;
     void put_standings(const Standings& target);
     // Keeps what a change did for undo, unless it changed nothing.
-    void record(const Standings& before, const Change& change);
-    void note_late_press(int team, PressTime pressed_at);
+    void record(const Standings& before, const Change& change, const QString& caption_before = {});
+    // Moves to the standings and, for a mode switch, to its caption from the other one.
+    void step_to(const Standings& target, const Step& step, const QString& from, const QString& to);
 
     QList<Team> teams_;
     QList<Question> questions_;
@@ -145,7 +154,6 @@ private:
     bool mode_switched_ = false;
     QString caption_ = CAPTION_ORDINARY;
     int buzzed_team_ = -1;
-    PressTime first_press_{};
     QList<LatePress> late_presses_;
     QList<Step> undo_;
     QList<Step> redo_;

@@ -123,11 +123,7 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
             [this](int team, Score score) { display_frames_[team]->show_score(score); });
     connect(&quiz, &Quiz::stakeChanged, this,
             [this](int team) { display_frames_[team]->show_stake(quiz_.team(team)); });
-    connect(&quiz, &Quiz::buzzedIn, this, [this](int team) {
-        display_frames_[team]->light(true);
-        // A buzz is always seen.
-        drop_cover();
-    });
+    connect(&quiz, &Quiz::buzzedIn, this, [this](int team) { display_frames_[team]->light(true); });
     connect(&quiz, &Quiz::buzzerReset, this, [this] {
         for (TeamPanel* panel : std::as_const(display_frames_))
             panel->light(false);
@@ -229,6 +225,9 @@ void AudienceWindow::cover_teams(QWidget* cover)
     }
     cover_ = cover;
     team_area_->setVisible(!cover);
+    // A cover (a phone's code, read from the back of the hall) takes the question's rows too.
+    lbl_question_display_->setVisible(!cover);
+    lbl_answer_display_->setVisible(!cover);
     if (!cover) {
         picture_covered_ = false;
         show_picture();

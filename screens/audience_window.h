@@ -35,9 +35,9 @@ public:
     void move_to_next_screen();
     // The monitor it is on: the one that holds its middle.
     QScreen* current_screen() const;
-    // Shows a screen of its own (the phones' join screen, the standings) in the team panels'
-    // place, or the panels again when null. The window does not own it. It takes the place of
-    // the question's picture too: of the two, the one asked for last shows.
+    // Shows a screen of its own (the phones' join screen, the standings) in the place of the team
+    // panels and the question's rows, or them again when null. The window does not own it. It
+    // takes the place of the question's picture too: of the two, the one asked for last shows.
     void cover_teams(QWidget* cover);
     QWidget* cover() const { return cover_; }
 
@@ -46,7 +46,7 @@ public:
 
 signals:
     void fullScreenChanged(bool on);
-    // A picture shown, or a buzz, took the cover's place: the panels are back.
+    // A picture shown took the cover's place: the panels are back.
     void coverDropped(QWidget* cover);
 
 protected:

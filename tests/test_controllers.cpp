@@ -3,7 +3,7 @@
 
 #include "app/buzzer_setup.h"
 #include "buzzers/controllers.h"
-#include "quiz/press_order.h"
+#include "quiz/buzzer_desk.h"
 #include "quiz/scheduler.h"
 #include "screens/buzzer_dialog.h"
 #include "screens/control_panel.h"
@@ -47,11 +47,11 @@ QList<int> teams_of_buttons(AppFixture& f, VirtualPad& pad, int buttons)
 {
     QList<int> teams;
     for (int b = 0; b < buttons; ++b) {
-        f.quiz().reset_buzzer();
+        f.desk().reset();
         pad.click(b);
         teams << f.quiz().buzzed_team();
     }
-    f.quiz().reset_buzzer();
+    f.desk().reset();
     return teams;
 }
 
@@ -160,7 +160,7 @@ private slots:
         VirtualPad pad(f.controllers());
         pad.press(1);
         verify_lit(f, 1);
-        f.quiz().reset_buzzer();
+        f.desk().reset();
         // Still held across the reset: the reader is woken and finds nothing new.
         for (int i = 0; i < 3; ++i) {
             pad.press(1);
@@ -184,7 +184,7 @@ private slots:
         // The others buzz as ever while it is held.
         pad.click(2);
         verify_lit(f, 2);
-        f.quiz().reset_buzzer();
+        f.desk().reset();
         pad.release(1);
         QVERIFY(!f.quiz().buzzer_locked());
         pad.press(1);
@@ -357,6 +357,43 @@ private slots:
         pad->click(2);
         verify_lit(f, 2);
         QCOMPARE(buzzes(f), 3);
+    }
+
+    // A team whose buzzer is unplugged cannot buzz: the warning strip names it until it is back,
+    // with the buttons bound or not.
+    void an_unplugged_buzzer_is_a_warning_until_it_is_back()
+    {
+        using W = ControlPanel::Warning;
+        AppFixture f(
+            {QStringLiteral("Alfa"), QStringLiteral("Beta & Co"), QStringLiteral("Gamma")});
+        QCOMPARE(f.ui.warning(W::Controllers), QString());
+        // Nothing bound: the first controller serves every team that it has a button for.
+        auto pad = std::make_unique<VirtualPad>(f.controllers(), 2);
+        QCOMPARE(f.ui.warning(W::Controllers), QString());
+        pad->unplug();
+        QCOMPARE(f.ui.warning(W::Controllers),
+                 QStringLiteral("Pengontrol terlepas: Alfa, Beta & Co"));
+        pad->plug();
+        QCOMPARE(f.ui.warning(W::Controllers), QString());
+
+        // Bound: only the teams on the controller that went.
+        VirtualPad other(f.controllers(), 4, SDL_JOYSTICK_TYPE_GAMECONTROLLER);
+        QPointer<BuzzerDialog> dialog = open_setup(f);
+        QVERIFY(dialog);
+        pad->click(0);
+        other.click(1);
+        pad->click(1);
+        QVERIFY(closed(dialog));
+        QCOMPARE(f.ui.warning(W::Controllers), QString());
+        pad->unplug();
+        QCOMPARE(f.ui.warning(W::Controllers), QStringLiteral("Pengontrol terlepas: Alfa, Gamma"));
+        // The keyboard still buzzes, and the foot keeps its count.
+        QCOMPARE(f.ui.status(ControlPanel::Status::Controllers),
+                 QStringLiteral("Bel: 1 pengontrol"));
+        f.controllers().unbind(0);
+        QCOMPARE(f.ui.warning(W::Controllers), QStringLiteral("Pengontrol terlepas: Gamma"));
+        pad->plug();
+        QCOMPARE(f.ui.warning(W::Controllers), QString());
     }
 
     void unplugging_during_binding_keeps_what_was_bound()
@@ -552,7 +589,7 @@ private slots:
 
         // No phones: every press goes on to the quiz at once.
         QtScheduler clock;
-        PressOrder presses(quiz, clock);
+        BuzzerDesk desk(quiz, clock);
         std::unique_ptr<CuePlayer> cues;
         std::unique_ptr<ControllerBuzzers> controllers;
         const auto start_sound = [&] {
@@ -560,7 +597,7 @@ private slots:
             return cues->open_output();
         };
         if (sound_starts_first) QVERIFY(start_sound());
-        controllers = std::make_unique<ControllerBuzzers>(quiz, presses, options);
+        controllers = std::make_unique<ControllerBuzzers>(quiz, desk, options);
         if (!sound_starts_first) QVERIFY(start_sound());
         QVERIFY(controllers->running());
         QVERIFY(SDL_WasInit(SDL_INIT_AUDIO));

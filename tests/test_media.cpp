@@ -801,7 +801,7 @@ private slots:
     }
 
     // The picture and a cover (the phones' codes, the standings) share a place: the last asked
-    // for shows, and a buzz always shows the panels.
+    // for shows.
     void the_last_asked_for_takes_the_shared_place()
     {
         const QTemporaryDir media;
@@ -826,14 +826,14 @@ private slots:
         audience->cover_teams(cover);
         QVERIFY(cover->isVisible());
         QVERIFY(!picture_display(f.ui)->isVisible());
+        QVERIFY(!f.ui.lbl_question_display->isVisible());
 
-        press(Qt::Key_2);
-        QTRY_COMPARE(f.quiz().buzzed_team(), 1);
-        QVERIFY(!cover->isVisible());
-        QVERIFY(f.ui.display_frames[1]->isVisible());
-        QCOMPARE(dropped.size(), 2);
-        // With the cover gone the picture is back.
+        // With the cover gone the picture is back, under its question.
+        audience->cover_teams(nullptr);
         QVERIFY(picture_display(f.ui)->isVisible());
+        QVERIFY(f.ui.lbl_question_display->isVisible());
+        QVERIFY(f.ui.display_frames[0]->isVisible());
+        QCOMPARE(dropped.size(), 1);
     }
 
     // "TAMPILKAN SOAL" starts the clip, F7 plays it again, Shift+F7 stops it, and so do a new
@@ -869,7 +869,7 @@ private slots:
         press(Qt::Key_1);
         QTRY_COMPARE(f.quiz().buzzed_team(), 0);
         QVERIFY(!clips.playing());
-        f.quiz().reset_buzzer();
+        f.desk().reset();
 
         press(Qt::Key_F7);
         QVERIFY(clips.playing());
