@@ -4,6 +4,7 @@
 #pragma once
 
 #include "buzzers/controllers.h"
+#include "buzzers/serial.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/countdown.h"
 #include "quiz/quiz.h"
@@ -17,6 +18,7 @@
 
 class AudienceWindow;
 class ClipPlayer;
+class BuzzerCheck;
 class ControlPanel;
 class CuePlayer;
 class Dialogs;
@@ -58,6 +60,10 @@ public:
     // Application-wide look: the Fusion style, so that button colours show on every platform.
     static void prepare_toolkit();
 
+    // The buzzer box, before start(); with no settings of its own it keeps its port where the
+    // controllers keep their buttons.
+    void set_serial(SerialOptions options) { serial_options_ = std::move(options); }
+
     // False when team setup was cancelled or failed: no window was shown and the process should
     // end with status 0.
     bool start();
@@ -75,6 +81,8 @@ public:
     ControllerBuzzers* controllers() const { return controllers_.get(); }
     QuestionMedia* media() const { return media_; }
     MediaMenu* media_menu() const { return media_menu_; }
+    SerialBuzzers* serial() const { return serial_.get(); }
+    BuzzerCheck* buzzer_check() const { return check_; }
     RecoveryFile* recovery() const { return recovery_.get(); }
     // Null until start(), and in a build without the phone buzzers.
     PhoneBuzzers* phones() const { return phones_; }
@@ -92,6 +100,7 @@ private:
     void connect_view_menu();
     void add_phones();
     void add_media();
+    void add_buzzer_check();
 
     std::unique_ptr<Dialogs> own_dialogs_;
     std::unique_ptr<Scheduler> own_scheduler_;
@@ -102,6 +111,7 @@ private:
     CuePlayer* cues_ = nullptr;
     ClipPlayer* clips_ = nullptr;
     ControllerOptions controller_options_;
+    SerialOptions serial_options_;
 
     QString state_dir_;
     recovery::Disk* recovery_disk_ = nullptr;
@@ -119,6 +129,8 @@ private:
     KeyboardBuzzers* keys_ = nullptr;           // owned by the control panel
     // Before the windows go: no press reaches the quiz once it has stopped.
     std::unique_ptr<ControllerBuzzers> controllers_;
+    std::unique_ptr<SerialBuzzers> serial_;
+    BuzzerCheck* check_ = nullptr;    // owned by the control panel
     PhoneBuzzers* phones_ = nullptr;  // owned by the control panel
     QuestionMedia* media_ = nullptr;  // owned by the control panel
     MediaMenu* media_menu_ = nullptr; // owned by the control panel
