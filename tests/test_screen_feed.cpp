@@ -37,6 +37,7 @@ QJsonObject parse(const QByteArray& message)
 
 // What a viewer holds: a snapshot with the changes applied to it, as the page applies them.
 struct Viewer {
+    QJsonObject look;
     QJsonObject screen;
     QJsonArray teams;
     qint64 seq = -1;
@@ -45,6 +46,7 @@ struct Viewer {
     void take(const QJsonObject& m)
     {
         if (m.value("t") == QLatin1String("snap")) {
+            look = m.value("look").toObject();
             screen = m.value("screen").toObject();
             teams = m.value("teams").toArray();
             seq = m.value("seq").toInteger();
@@ -73,6 +75,11 @@ QColor background(const QWidget* widget)
     return widget->palette().color(QPalette::Window);
 }
 
+QString ink(const QWidget* widget)
+{
+    return widget->palette().color(QPalette::WindowText).name();
+}
+
 // The audience window's own state, in the feed's terms: what its labels were given, and each
 // panel's colour.
 QJsonObject window_state(const Ui& ui)
@@ -91,12 +98,21 @@ QJsonObject window_state(const Ui& ui)
         {"answer", whole_text(ui.lbl_answer_display)},
         {"timer", whole_text(ui.lbl_timer_display)},
         {"teams", teams},
+        {"ink", QJsonObject{{"bg", background(ui.display_window).name()},
+                            {"caption", ink(ui.lbl_info_display)},
+                            {"question", ink(ui.lbl_question_display)},
+                            {"answer", ink(ui.lbl_answer_display)},
+                            {"timer", ink(ui.lbl_timer_display)},
+                            {"stake", ink(ui.display_labels_wager.value(0))}}},
     };
 }
 
 // The same, as the viewer would show it.
 QJsonObject viewer_state(const Viewer& viewer)
 {
+    QJsonObject ink;
+    for (const char* key : {"bg", "caption", "question", "answer", "timer", "stake"})
+        ink.insert(key, viewer.look.value(key));
     QJsonArray teams;
     for (const QJsonValue& value : viewer.teams) {
         const QJsonObject team = value.toObject();
@@ -114,6 +130,7 @@ QJsonObject viewer_state(const Viewer& viewer)
         {"answer", viewer.screen.value("answer")},
         {"timer", viewer.screen.value("timer")},
         {"teams", teams},
+        {"ink", ink},
     };
 }
 

@@ -39,7 +39,10 @@
 
   function applyLook(l) {
     look = l;
-    if (l.title) document.title = String(l.title);
+    if (l.title) {
+      document.title = String(l.title);
+      setText(document.getElementById("title"), l.title);
+    }
     var overlay = document.documentElement.classList.contains("overlay");
     if (!overlay) document.body.style.backgroundColor = l.bg;
     el.caption.style.color = l.caption;
