@@ -51,8 +51,8 @@ ScreenFeed::ScreenFeed(const Quiz& quiz, const Countdown& countdown, QObject* pa
 {
     screen_ = screen_now();
     teams_ = teams_now();
-    for (auto signal : {&Quiz::questionChanged, &Quiz::revealChanged, &Quiz::buzzerReset,
-                        &Quiz::snapshotChanged})
+    for (auto signal :
+         {&Quiz::questionChanged, &Quiz::revealChanged, &Quiz::buzzerReset, &Quiz::snapshotChanged})
         connect(&quiz, signal, this, &ScreenFeed::schedule);
     connect(&quiz, &Quiz::captionChanged, this, &ScreenFeed::schedule);
     connect(&quiz, &Quiz::scoreChanged, this, &ScreenFeed::schedule);
@@ -71,9 +71,9 @@ QJsonObject ScreenFeed::screen_now() const
     return {
         {QStringLiteral("caption"), quiz_.caption()},
         {QStringLiteral("question"), quiz_.question_shown() ? question.tanya : QString()},
-        {QStringLiteral("answer"),
-         quiz_.answer_shown() ? style::text(style::TEXT_ANSWER_SHOWN).arg(question.jawab)
-                              : QString()},
+        {QStringLiteral("answer"), quiz_.answer_shown()
+                                       ? style::text(style::TEXT_ANSWER_SHOWN).arg(question.jawab)
+                                       : QString()},
         {QStringLiteral("picture"), QString()},
         {QStringLiteral("timer"), timer_},
         {QStringLiteral("mode"),
@@ -100,8 +100,8 @@ QList<ScreenFeed::TeamShown> ScreenFeed::teams_now() const
 QJsonObject ScreenFeed::team_json(const TeamShown& team)
 {
     return {
-        {QStringLiteral("name"), team.name},     {QStringLiteral("colour"), team.colour},
-        {QStringLiteral("score"), team.score},   {QStringLiteral("stake"), team.stake},
+        {QStringLiteral("name"), team.name},   {QStringLiteral("colour"), team.colour},
+        {QStringLiteral("score"), team.score}, {QStringLiteral("stake"), team.stake},
         {QStringLiteral("buzz"), team.buzz},
     };
 }

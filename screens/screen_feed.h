@@ -15,10 +15,11 @@ class Quiz;
 
 // What the audience window shows, as JSON for the browser screen (assets/screen/layar.html):
 // one snapshot for a viewer that joins, then one small change after each operation that changes
-// what is shown (sent from the event loop once the operation's signals are all out). It follows the quiz's and the countdown's signals as the audience window does,
-// and reads nothing back from a widget. Every value is the text the window shows, already
-// formatted ("Jawab: …", "Taruhan: 50", "07"), so that the page formats nothing and shows
-// every text literally (textContent, never markup).
+// what is shown (sent from the event loop once the operation's signals are all out). It follows the
+// quiz's and the countdown's signals as the audience window does, and reads nothing back from a
+// widget. Every value is the text the window shows, already formatted ("Jawab: …", "Taruhan: 50",
+// "07"), so that the page formats nothing and shows every text literally (textContent, never
+// markup).
 //
 // The protocol (version 1), one JSON object per WebSocket text message:
 //

@@ -193,7 +193,7 @@ async function followsTheWindow() {
     const page = await evaluate(sessionId, READ_PAGE);
     if (!same(page, step.expect)) fail("after '" + step.step + "'", page, step.expect);
     else console.log("ok: after '" + step.step + "'");
-    if (step.step === "stake") await shoot(sessionId, "browser_screen.png");
+    if (step.step === "stake") await shoot(sessionId, "browser-screen.png");
   }
   // Markup in a name is text: no element was made of it.
   const tags = await evaluate(sessionId, "document.querySelectorAll('#layar b, #layar i, #layar br').length");
@@ -252,7 +252,7 @@ async function fitsEverySize() {
     "[getComputedStyle(document.body).backgroundColor, getComputedStyle(document.getElementById('question')).display]");
   if (!same(seen, ["rgba(0, 0, 0, 0)", "none"])) fail("the overlay is transparent and bare", seen, ["rgba(0, 0, 0, 0)", "none"]);
   else console.log("ok: the overlay is transparent and bare");
-  await shoot(sessionId, "browser_overlay.png");
+  await shoot(sessionId, "browser-overlay.png");
   await send("Target.closeTarget", { targetId });
 }
 

@@ -182,7 +182,8 @@ private slots:
             {"wrong", [&] { quiz.process_answer(0, false); }},
             {"wager mode", [&] { quiz.toggle_mode(); }},
             {"stake", [&] { quiz.set_wager(2, 40); }},
-            {"countdown", [&] {
+            {"countdown",
+             [&] {
                  fixture.countdown().set_timer(5);
                  fixture.countdown().start_timer();
                  fixture.scheduler.advance(std::chrono::milliseconds(1001));
@@ -208,8 +209,7 @@ private slots:
                 // window does not show.
                 for (const char* row : {"question", "answer"}) {
                     const QJsonValue sent_row = m.value("screen").toObject().value(row);
-                    if (!sent_row.isUndefined())
-                        QVERIFY2(sent_row == window.value(row), name);
+                    if (!sent_row.isUndefined()) QVERIFY2(sent_row == window.value(row), name);
                 }
             }
             QVERIFY2(!viewer.missed, name);
@@ -218,9 +218,9 @@ private slots:
                                 QByteArray(name) == "nothing shown changes";
             QVERIFY2(sent.size() == (silent ? 0 : 1), name);
             QCOMPARE(viewer.seq, static_cast<qint64>(feed.sequence()));
-            QVERIFY2(viewer_state(viewer) == window,
-                     name + QByteArray("\nviewer: ") + pretty(viewer_state(viewer)) +
-                         "\nwindow: " + pretty(window));
+            QVERIFY2(viewer_state(viewer) == window, name + QByteArray("\nviewer: ") +
+                                                         pretty(viewer_state(viewer)) +
+                                                         "\nwindow: " + pretty(window));
             Viewer fresh;
             fresh.take(parse(feed.snapshot()));
             QVERIFY2(viewer_state(fresh) == window, name);
