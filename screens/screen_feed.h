@@ -21,7 +21,9 @@ class Quiz;
 // "07"), so that the page formats nothing and shows every text literally (textContent, never
 // markup).
 //
-// The protocol (version 1), one JSON object per WebSocket text message:
+// The page is served at /layar?v=<viewer token> (its script and style at /layar.js and
+// /layar.css) and joins ws(s)://<host>/layar/ws?v=<viewer token>. The protocol (version 1), one
+// JSON object per WebSocket text message, all from the program:
 //
 //   {"t":"snap","v":1,"seq":N,
 //    "look":{"title":…,"bg":"#000000","caption":"#00ff00","question":"#ffffff",

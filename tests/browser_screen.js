@@ -4,12 +4,14 @@
 // The browser screen in headless Chromium, fed the feed's own JSON through a stand-in for the
 // WebSocket: after each step of the quiz that test_screen_feed wrote out, the page's texts and
 // colours must be the audience window's. Also: it fits every size without a scroll bar, shows
-// markup as text, and reconnects for a fresh snapshot when it misses a change.
+// markup as text, reconnects for a fresh snapshot when it misses a change, and runs under the
+// strict headers it is served with (over loopback) without a CSP violation.
 // Usage: node browser_screen.js CHROMIUM PAGE STEPS_JSON [SCREENSHOT_DIR]
 "use strict";
 
 const { spawn } = require("child_process");
 const fs = require("fs");
+const http = require("http");
 const os = require("os");
 const path = require("path");
 const { pathToFileURL } = require("url");
@@ -85,6 +87,10 @@ async function evaluate(sessionId, expression) {
 // hands messages to the newest.
 const FAKE_SOCKET = `
 window.__sockets = [];
+window.__violations = [];
+document.addEventListener("securitypolicyviolation", function (e) {
+  window.__violations.push(e.violatedDirective + " " + e.blockedURI);
+});
 (function () {
   function FakeSocket(url) {
     var socket = this;
@@ -161,14 +167,14 @@ function fail(what, got, wanted) {
   console.log("FAIL: " + what + "\n  page:   " + JSON.stringify(got) + "\n  window: " + JSON.stringify(wanted));
 }
 
-async function open(query, width, height) {
+async function open(query, width, height, base) {
   const { targetId } = await send("Target.createTarget", { url: "about:blank" });
   const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
   await send("Page.enable", {}, sessionId);
   await send("Emulation.setDeviceMetricsOverride",
              { width, height, deviceScaleFactor: 1, mobile: false }, sessionId);
   await send("Page.addScriptToEvaluateOnNewDocument", { source: FAKE_SOCKET }, sessionId);
-  await send("Page.navigate", { url: pageUrl + query }, sessionId);
+  await send("Page.navigate", { url: (base || pageUrl) + query }, sessionId);
   await evaluate(sessionId,
     "new Promise((done) => { const t = () => window.__sockets && window.__sockets.length ? done() : setTimeout(t, 10); t(); })");
   return { targetId, sessionId };
@@ -256,6 +262,49 @@ async function fitsEverySize() {
   await send("Target.closeTarget", { targetId });
 }
 
+// The headers the program serves the page with: the page's own script and style alone, no inline
+// code. Served from loopback, on a port the system picks.
+const CSP =
+  "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; connect-src 'self'; " +
+  "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+async function underStrictHeaders() {
+  const folder = path.dirname(path.resolve(pagePath));
+  const types = { "layar.html": "text/html", "layar.js": "text/javascript", "layar.css": "text/css" };
+  const server = http.createServer((request, response) => {
+    const name = new URL(request.url, "http://x").pathname.split("/").pop() || "layar.html";
+    const file = name === "layar" ? "layar.html" : name;
+    if (!types[file]) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": types[file] + "; charset=utf-8",
+                              "Content-Security-Policy": CSP, "Cache-Control": "no-store",
+                              "Referrer-Policy": "no-referrer", "X-Content-Type-Options": "nosniff" });
+    response.end(fs.readFileSync(path.join(folder, file)));
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  const base = "http://127.0.0.1:" + server.address().port + "/layar?v=test";
+  try {
+    const { targetId, sessionId } = await open("", 1920, 1080, base);
+    await deliver(sessionId, recorded.snapshot);
+    for (const step of recorded.steps) for (const m of step.messages) await deliver(sessionId, m);
+    await evaluate(sessionId, frame);
+    const last = recorded.steps[recorded.steps.length - 1];
+    const page = await evaluate(sessionId, READ_PAGE);
+    const violations = await evaluate(sessionId, "window.__violations");
+    const url = await evaluate(sessionId, "window.__sockets[0].url");
+    if (!same(page, last.expect)) fail("under the strict headers", page, last.expect);
+    else if (violations.length) fail("the CSP is kept", violations, []);
+    else if (url !== "ws://127.0.0.1:" + server.address().port + "/layar/ws?v=test")
+      fail("the socket's address", url, "ws://127.0.0.1:PORT/layar/ws?v=test");
+    else console.log("ok: under the strict headers, no CSP violation");
+    await send("Target.closeTarget", { targetId });
+  } finally {
+    server.close();
+  }
+}
+
 const watchdog = setTimeout(() => {
   console.error("FAIL: Chromium did not answer within 90 s\n" + browserLog);
   browser.kill("SIGKILL");
@@ -268,6 +317,7 @@ const watchdog = setTimeout(() => {
     await followsTheWindow();
     await missedChange();
     await fitsEverySize();
+    await underStrictHeaders();
     status = failures === 0 ? 0 : 1;
   } catch (error) {
     console.error("FAIL: " + error.message + "\n" + browserLog);
