@@ -160,6 +160,11 @@ void VelundraApp::recovery_kept_changed(bool kept, const QString& problem)
     using namespace style;
     control_panel_->show_status(ControlPanel::Status::Recovery,
                                 kept ? QString() : text(TEXT_RECOVERY_NOT_KEPT));
+    control_panel_->show_warning(ControlPanel::Warning::Recovery,
+                                 kept ? QString()
+                                 : problem.isEmpty()
+                                     ? text(TEXT_WARNING_RECOVERY)
+                                     : text(TEXT_WARNING_RECOVERY_WHY).arg(problem));
     if (kept) return;
     dialogs_->warn(control_panel_.get(), text(TITLE_RESUME),
                    text(TEXT_RECOVERY_WRITE_FAILED).arg(problem));
