@@ -4,8 +4,10 @@
 #include "app/velundra_app.h"
 
 #include "app/buzzer_setup.h"
+#include "app/contest_menu.h"
 #include "app/question_source.h"
 #include "buzzers/keyboard.h"
+#include "buzzers/settings.h"
 #if VELUNDRA_PHONES
 #include "app/phone_menu.h"
 #include "buzzers/phones.h"
@@ -21,8 +23,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -53,7 +59,9 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     , cues_(services.cues)
     , controller_options_(std::move(services.controllers))
     , state_dir_(services.state_dir)
+    , documents_dir_(services.documents_dir)
     , countdown_(*scheduler_)
+    , history_(std::make_unique<History>(quiz_, countdown_))
     , presses_(quiz_, press_clock_)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
@@ -73,7 +81,13 @@ bool VelundraApp::start()
     questions_->load_at_start();
     recovery_ = std::make_unique<RecoveryFile>(state_dir_.isEmpty() ? RecoveryFile::user_directory()
                                                                     : state_dir_);
-    if (!resume_left_over() && !setup_teams_data()) return false;
+    const bool resumed = resume_left_over();
+    if (!resumed) {
+        // A new contest is played by the rules the last one was set up with.
+        if (QSettings* kept = settings()) quiz_.set_rules(ContestMenu::saved_rules(*kept));
+        if (!setup_teams_data()) return false;
+    }
+    keep_history(resumed);
     // From the teams on, every change the operator makes is on disk.
     recovery_->save(quiz_.snapshot());
     QObject::connect(&quiz_, &Quiz::snapshotChanged, &quiz_,
@@ -81,14 +95,24 @@ bool VelundraApp::start()
 
     control_panel_ = std::make_unique<ControlPanel>(quiz_, countdown_, *dialogs_);
     questions_->add_to(*control_panel_);
-    QObject::connect(control_panel_.get(), &ControlPanel::endedByOperator, &quiz_,
-                     [this] { recovery_->remove(); });
+    QObject::connect(control_panel_.get(), &ControlPanel::endedByOperator, &quiz_, [this] {
+        recovery_->remove();
+        if (journal_) {
+            journal_->clear();
+            journal_->flush();
+        }
+    });
     show_recovery_state();
     report_sound(sound);
     control_panel_->show();
     audience_window_ = new AudienceWindow(quiz_, countdown_, control_panel_.get());
     audience_window_->show();
     connect_view_menu();
+    if (documents_dir_.isEmpty())
+        documents_dir_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    contest_menu_ = new ContestMenu(quiz_, *history_, *control_panel_, *audience_window_, *dialogs_,
+                                    documents_dir_, [this] { return settings(); });
+    connect_rules();
 
     // After the windows: a buzz lights its panel first, then loads its cue.
     connect_cues();
@@ -101,6 +125,42 @@ bool VelundraApp::start()
     control_panel_->activateWindow();
     control_panel_->give_keys_back();
     return true;
+}
+
+QSettings* VelundraApp::settings()
+{
+    if (controller_options_.settings) return controller_options_.settings;
+    if (!own_settings_) own_settings_ = buzzer_settings();
+    return own_settings_.get();
+}
+
+// The history is kept beside the recovery file, by whichever Velundra keeps that; a resumed
+// contest goes on with its own, a new one starts with none.
+void VelundraApp::keep_history(bool resumed)
+{
+    if (!recovery_->in_use()) return;
+    const QString path =
+        QDir(QFileInfo(recovery_->path()).absolutePath()).filePath(QStringLiteral("history.jsonl"));
+    journal_ = std::make_unique<HistoryJournal>(path);
+    if (resumed)
+        history_->restore(history::from_journal(journal_->read(), quiz_.team_count()));
+    else
+        journal_->clear();
+    HistoryJournal* journal = journal_.get();
+    QObject::connect(history_.get(), &History::added, history_.get(),
+                     [journal](const HistoryEvent& event) { journal->append(event); });
+}
+
+// "Waktu jawab": a buzz starts the countdown with the answer's time.
+void VelundraApp::connect_rules()
+{
+    QObject::connect(&quiz_, &Quiz::buzzedIn, &countdown_, [this] {
+        const int seconds = quiz_.rules().answer_seconds;
+        if (seconds <= 0) return;
+        countdown_.stop_timer();
+        countdown_.set_timer(seconds);
+        countdown_.start_timer();
+    });
 }
 
 void VelundraApp::add_phones()

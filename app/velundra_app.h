@@ -5,6 +5,7 @@
 
 #include "buzzers/controllers.h"
 #include "quiz/countdown.h"
+#include "quiz/history.h"
 #include "quiz/press_order.h"
 #include "quiz/quiz.h"
 #include "quiz/scheduler.h"
@@ -14,6 +15,7 @@
 #include <memory>
 
 class AudienceWindow;
+class ContestMenu;
 class ControlPanel;
 class CuePlayer;
 class Dialogs;
@@ -22,6 +24,7 @@ class RecoveryFile;
 class Scheduler;
 class PhoneBuzzers;
 class QuestionSource;
+class QSettings;
 
 // What the program needs from the outside world. A null entry gets the program's own (Qt
 // dialogs, precise Qt timers, the SDL mixer); tests and the benchmark pass their own.
@@ -32,6 +35,9 @@ struct AppServices {
     ControllerOptions controllers;
     // Where the recovery file is kept; empty: the user's state directory.
     QString state_dir;
+    // Where the results are offered and, in its Velundra/, saved at the end; empty: the user's
+    // documents folder.
+    QString documents_dir;
 };
 
 // The program as a whole: it starts in its order (audio, questions, the teams, the windows),
@@ -54,6 +60,10 @@ public:
 
     Quiz& quiz() { return quiz_; }
     Countdown& countdown() { return countdown_; }
+    History& history() { return *history_; }
+    // Null while no recovery file is kept (another Velundra keeps its own).
+    HistoryJournal* journal() const { return journal_.get(); }
+    ContestMenu* contest_menu() const { return contest_menu_; }
     // Where every buzzer source hands its presses.
     PressOrder& presses() { return presses_; }
     CuePlayer& cues() { return *cues_; }
@@ -75,6 +85,9 @@ private:
     void connect_cues();
     void connect_view_menu();
     void add_phones();
+    void keep_history(bool resumed);
+    void connect_rules();
+    QSettings* settings();
 
     std::unique_ptr<Dialogs> own_dialogs_;
     std::unique_ptr<Scheduler> own_scheduler_;
@@ -85,9 +98,13 @@ private:
     ControllerOptions controller_options_;
 
     QString state_dir_;
+    QString documents_dir_;
+    std::unique_ptr<QSettings> own_settings_;
 
     Quiz quiz_;
     Countdown countdown_;
+    std::unique_ptr<History> history_;
+    std::unique_ptr<HistoryJournal> journal_;
     std::unique_ptr<QuestionSource> questions_;
     std::unique_ptr<RecoveryFile> recovery_;
     // Its own clock: a race takes a few milliseconds of real time, whatever the countdown runs on.
@@ -99,5 +116,6 @@ private:
     KeyboardBuzzers* keys_ = nullptr;           // owned by the control panel
     // Before the windows go: no press reaches the quiz once it has stopped.
     std::unique_ptr<ControllerBuzzers> controllers_;
-    PhoneBuzzers* phones_ = nullptr; // owned by the control panel
+    PhoneBuzzers* phones_ = nullptr;      // owned by the control panel
+    ContestMenu* contest_menu_ = nullptr; // owned by the control panel
 };

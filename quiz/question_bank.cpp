@@ -3,6 +3,8 @@
 
 #include "quiz/question_bank.h"
 
+#include "quiz/rules.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -12,6 +14,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -259,6 +262,19 @@ bool member_text(const QJsonObject& entry, int slot, qsizetype position, const Q
     return true;
 }
 
+// An optional whole-number member from 1 to highest; false when it is there but not one.
+bool optional_count(const QJsonObject& entry, QLatin1StringView key, qint64 highest, qint64* count)
+{
+    const QJsonValue value = entry.value(key);
+    if (value.isUndefined()) return true;
+    if (!value.isDouble()) return false;
+    const double number = value.toDouble();
+    if (!(number >= 1 && number <= static_cast<double>(highest)) || number != std::floor(number))
+        return false;
+    *count = static_cast<qint64>(number);
+    return true;
+}
+
 } // namespace
 
 QList<Question> QuestionFile::bank() const
@@ -293,6 +309,15 @@ QuestionFile parse_question_file(const QByteArray& bytes, const QString& file_na
             !member_text(entry.toObject(), 0, i, bytes, &tokens, &question.tanya) ||
             !member_text(entry.toObject(), 1, i, bytes, &tokens, &question.jawab))
             return bad_entry(i + 1);
+        qint64 points = 0;
+        qint64 seconds = 0;
+        if (!optional_count(entry.toObject(), QLatin1StringView("poin"), ContestRules::MAX_POINTS,
+                            &points) ||
+            !optional_count(entry.toObject(), QLatin1StringView("waktu"), ContestRules::MAX_SECONDS,
+                            &seconds))
+            return bad_entry(i + 1);
+        question.points = points;
+        question.seconds = static_cast<int>(seconds);
         if (question.tanya.size() > QUESTION_TEXT_LIMIT ||
             question.jawab.size() > QUESTION_TEXT_LIMIT)
             return too_long(i + 1);

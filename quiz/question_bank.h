@@ -31,8 +31,9 @@ struct QuestionFile {
 };
 
 // The bytes of a question file: a JSON array of objects with the members "tanya" and "jawab",
-// each a text or a number; a number is taken exactly as the file writes it. The notices name
-// the file by file_name.
+// each a text or a number; a number is taken exactly as the file writes it. Each may also hold
+// "poin" (a right answer's points) and "waktu" (the countdown's seconds), whole numbers from 1. The
+// notices name the file by file_name.
 QuestionFile parse_question_file(const QByteArray& bytes,
                                  const QString& file_name = QStringLiteral("soal.json"));
 

@@ -39,6 +39,14 @@ void Quiz::set_teams(QList<Team> teams)
     emit snapshotChanged();
 }
 
+void Quiz::set_rules(const ContestRules& rules)
+{
+    if (!rules.valid() || rules == rules_) return;
+    rules_ = rules;
+    emit rulesChanged();
+    emit snapshotChanged();
+}
+
 void Quiz::set_questions(QList<Question> questions)
 {
     questions_ = std::move(questions);
@@ -64,6 +72,7 @@ void Quiz::next_question()
 {
     if (current_q_index_ >= questions_.size() - 1) return;
     ++current_q_index_;
+    end_lockouts();
     emit questionChanged();
     hide_all_question();
     emit snapshotChanged();
@@ -73,6 +82,7 @@ void Quiz::prev_question()
 {
     if (current_q_index_ <= 0) return;
     --current_q_index_;
+    end_lockouts();
     emit questionChanged();
     hide_all_question();
     emit snapshotChanged();
@@ -114,12 +124,15 @@ bool Quiz::process_answer(int team, bool is_correct)
         points = is_correct ? stake : -stake;
         clear_stake(team, StakeStatus::Used);
     } else {
-        points = is_correct ? DEFAULT_SCORE_WIN : DEFAULT_SCORE_LOSE;
+        const Question& asked = current_question();
+        points = is_correct ? rules_.right_points(asked) : rules_.wrong_points(asked);
     }
     t.score = saturating_add(t.score, points);
     emit answerJudged(team, is_correct);
     emit scoreChanged(team, t.score);
-    record(before, {Change::Kind::Score, team, t.score - before.teams[team].score, t.score});
+    record(before,
+           {Change::Kind::Score, is_correct ? Change::Verdict::Right : Change::Verdict::Wrong, team,
+            t.score - before.teams[team].score, t.score});
     return true;
 }
 
@@ -130,7 +143,8 @@ void Quiz::set_score(int team, Score score)
     teams_[team].score = clamp_score(score);
     emit scoreChanged(team, teams_[team].score);
     const Score now = teams_[team].score;
-    record(before, {Change::Kind::Score, team, now - before.teams[team].score, now});
+    record(before,
+           {Change::Kind::Score, Change::Verdict::None, team, now - before.teams[team].score, now});
 }
 
 void Quiz::set_wager(int team, Score wager)
@@ -140,7 +154,7 @@ void Quiz::set_wager(int team, Score wager)
     teams_[team].wager = clamp_score(wager);
     teams_[team].stake_status = StakeStatus::Set;
     emit stakeChanged(team);
-    record(before, {Change::Kind::Stake, team, 0, teams_[team].wager});
+    record(before, {Change::Kind::Stake, Change::Verdict::None, team, 0, teams_[team].wager});
 }
 
 void Quiz::clear_stake(int team, StakeStatus why)
@@ -161,7 +175,7 @@ void Quiz::toggle_mode()
     caption_ = wagering_mode_ ? CAPTION_WAGER : CAPTION_ORDINARY;
     emit modeChanged(wagering_mode_);
     emit captionChanged(caption_);
-    record(before, {Change::Kind::Mode, -1, 0, 0});
+    record(before, {Change::Kind::Mode, Change::Verdict::None, -1, 0, 0});
 }
 
 void Quiz::update_info_text(const QString& typed)
@@ -199,7 +213,30 @@ void Quiz::reset_buzzer()
 {
     buzzed_team_ = -1;
     late_presses_.clear();
+    false_starts_.clear();
     emit buzzerReset();
+}
+
+void Quiz::lock_out(int team)
+{
+    if (!has_team(team) || locked_out_.contains(team)) return;
+    locked_out_.append(team);
+    emit lockoutChanged();
+}
+
+void Quiz::add_false_start(int team)
+{
+    if (!has_team(team) || false_starts_.contains(team)) return;
+    false_starts_.append(team);
+    emit falseStarted(team);
+}
+
+void Quiz::end_lockouts()
+{
+    false_starts_.clear();
+    if (locked_out_.isEmpty()) return;
+    locked_out_.clear();
+    emit lockoutChanged();
 }
 
 bool Quiz::all_at_zero() const
@@ -225,6 +262,7 @@ void Quiz::record(const Standings& before, const Change& change)
     if (after == before) return;
     undo_.append({before, std::move(after), change});
     redo_.clear();
+    emit changeRecorded(change);
     emit historyChanged();
     emit snapshotChanged();
 }
@@ -262,7 +300,9 @@ bool Quiz::undo()
     if (undo_.isEmpty()) return false;
     Step step = undo_.takeLast();
     put_standings(step.before);
+    const Change change = step.change;
     redo_.append(std::move(step));
+    emit changeUndone(change);
     emit historyChanged();
     emit snapshotChanged();
     return true;
@@ -273,7 +313,9 @@ bool Quiz::redo()
     if (redo_.isEmpty()) return false;
     Step step = redo_.takeLast();
     put_standings(step.after);
+    const Change change = step.change;
     undo_.append(std::move(step));
+    emit changeRedone(change);
     emit historyChanged();
     emit snapshotChanged();
     return true;
@@ -287,6 +329,7 @@ QuizSnapshot Quiz::snapshot() const
     kept.standings = standings();
     kept.current_q_index = current_q_index_;
     kept.caption = caption_;
+    kept.rules = rules_;
     return kept;
 }
 
@@ -313,11 +356,15 @@ bool Quiz::restore(const QuizSnapshot& kept)
     question_shown_ = false;
     answer_shown_ = false;
     caption_ = kept.caption;
+    if (kept.rules.valid()) rules_ = kept.rules;
     buzzed_team_ = -1;
     late_presses_.clear();
+    locked_out_.clear();
+    false_starts_.clear();
     undo_.clear();
     redo_.clear();
     emit questionChanged();
+    emit rulesChanged();
     emit historyChanged();
     emit snapshotChanged();
     return true;

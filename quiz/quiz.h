@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "quiz/rules.h"
 #include "quiz/snapshot.h"
 #include "quiz/types.h"
 
@@ -36,6 +37,10 @@ public:
     bool has_team(int index) const { return index >= 0 && index < team_count(); }
     const Team& team(int index) const { return teams_.at(index); }
 
+    // How this contest is played: its name, its points, its countdown and its buzzer rules.
+    const ContestRules& rules() const { return rules_; }
+    void set_rules(const ContestRules& rules);
+
     const QList<Question>& questions() const { return questions_; }
     int current_q_index() const { return current_q_index_; }
     // The question under the cursor; an empty one while the bank is empty.
@@ -59,6 +64,13 @@ public:
     };
     // Since the first press: each team once, in the order they came.
     const QList<LatePress>& late_presses() const { return late_presses_; }
+
+    // The teams that the buzzer rules keep out (judged wrong) until the question changes.
+    bool locked_out(int team) const { return locked_out_.contains(team); }
+    void lock_out(int team);
+    // Presses while the buzzers were closed, each team once, since the last reset.
+    const QList<int>& false_starts() const { return false_starts_; }
+    void add_false_start(int team);
 
     // True while no score and no stake is other than 0: ending now loses nothing.
     bool all_at_zero() const;
@@ -113,6 +125,14 @@ signals:
     void latePressed(int team);
     void buzzerReset();
     void historyChanged();
+    void rulesChanged();
+    // A team was locked out, or every lock-out ended with the question.
+    void lockoutChanged();
+    void falseStarted(int team);
+    // What the history keeps: a change that undo can take back, taken back, made again.
+    void changeRecorded(const Change& change);
+    void changeUndone(const Change& change);
+    void changeRedone(const Change& change);
     // Something that snapshot() holds has changed.
     void snapshotChanged();
 
@@ -134,9 +154,12 @@ private:
     void put_standings(const Standings& target);
     // Keeps what a change did for undo, unless it changed nothing.
     void record(const Standings& before, const Change& change);
+    // A new question: every team may buzz again.
+    void end_lockouts();
     void note_late_press(int team, PressTime pressed_at);
 
     QList<Team> teams_;
+    ContestRules rules_;
     QList<Question> questions_;
     int current_q_index_ = 0;
     bool question_shown_ = false;
@@ -147,6 +170,8 @@ private:
     int buzzed_team_ = -1;
     PressTime first_press_{};
     QList<LatePress> late_presses_;
+    QList<int> locked_out_;
+    QList<int> false_starts_;
     QList<Step> undo_;
     QList<Step> redo_;
 };

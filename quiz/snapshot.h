@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "quiz/rules.h"
 #include "quiz/types.h"
 
 #include <QList>
@@ -35,6 +36,7 @@ struct QuizSnapshot {
     Standings standings;
     int current_q_index = 0;
     QString caption;
+    ContestRules rules;
 
     bool operator==(const QuizSnapshot&) const = default;
 };
@@ -42,7 +44,10 @@ struct QuizSnapshot {
 // A change that undo would take back, as the control panel tells it.
 struct Change {
     enum class Kind { Score, Stake, Mode };
+    // A score changed by a judgement, or by an Edit.
+    enum class Verdict { None, Right, Wrong };
     Kind kind = Kind::Score;
+    Verdict verdict = Verdict::None;
     int team = -1;
     Score delta = 0; // how far the score moved
     Score value = 0; // the new score, or the new stake

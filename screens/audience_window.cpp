@@ -7,6 +7,7 @@
 #include "quiz/quiz.h"
 #include "screens/fit_label.h"
 #include "screens/row_layout.h"
+#include "screens/standings_view.h"
 #include "screens/team_panel.h"
 #include "screens/widgets.h"
 
@@ -101,6 +102,9 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
         display_frames_.append(panel);
     }
     add_with_margins(layout, team_area, {10, 0, 10, 0}, {}, 1);
+    standings_ = new StandingsView(quiz, this);
+    standings_->hide();
+    layout->addWidget(standings_, 1);
 
     lbl_timer_display_ =
         make_row(QStringLiteral("lbl_timer_display"), style::text(style::TEXT_COUNT_AT_START),
@@ -120,11 +124,26 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
         for (TeamPanel* panel : std::as_const(display_frames_))
             panel->light(false);
     });
+    connect(&quiz, &Quiz::lockoutChanged, this, [this] {
+        for (int i = 0; i < display_frames_.size(); ++i)
+            display_frames_[i]->dim(quiz_.locked_out(i));
+    });
     connect(&countdown, &Countdown::secondsChanged, this,
             [this](Score seconds) { lbl_timer_display_->show_text(QString::number(seconds)); });
 
     place_on_audience_screen();
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &AudienceWindow::screen_removed);
+}
+
+void AudienceWindow::show_standings(bool on)
+{
+    if (on == standings_shown_) return;
+    standings_shown_ = on;
+    lbl_question_display_->setVisible(!on);
+    lbl_answer_display_->setVisible(!on);
+    team_area_->setVisible(!on && !cover_);
+    if (cover_) cover_->setVisible(!on);
+    standings_->setVisible(on);
 }
 
 void AudienceWindow::show_question_rows()
@@ -150,11 +169,11 @@ void AudienceWindow::cover_teams(QWidget* cover)
         cover_->hide();
     }
     cover_ = cover;
-    team_area_->setVisible(!cover);
+    team_area_->setVisible(!cover && !standings_shown_);
     if (!cover) return;
     cover->setParent(this);
     row->addWidget(cover);
-    cover->show();
+    cover->setVisible(!standings_shown_);
 }
 
 // The projector is whichever screen the control panel is not on. The window never opens larger

@@ -10,6 +10,7 @@ class Countdown;
 class FitLabel;
 class QScreen;
 class Quiz;
+class StandingsView;
 class TeamPanel;
 
 // The screen the hall sees: the caption, the question and its answer once shown, one panel per
@@ -36,6 +37,11 @@ public:
     // Shows a screen of its own (the phones' join screen) in the team panels' place, or the
     // panels again when null. The window does not own it.
     void cover_teams(QWidget* cover);
+    // "Klasemen": the standings in place of the question, its answer and the team panels, whose
+    // part the standings' rows take, buzz included.
+    void show_standings(bool on);
+    bool standings_shown() const { return standings_shown_; }
+    StandingsView* standings() const { return standings_; }
 
 signals:
     void fullScreenChanged(bool on);
@@ -64,4 +70,6 @@ private:
     bool announced_full_ = false;
     QWidget* team_area_ = nullptr;
     QWidget* cover_ = nullptr;
+    StandingsView* standings_ = nullptr;
+    bool standings_shown_ = false;
 };

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <functional>
+
 class BuzzerFocus;
 class Countdown;
 class Dialogs;
@@ -39,7 +41,7 @@ public:
 
     // The menus of the menu bar, which holds every operator action beyond the buttons. A menu
     // appears the first time it is asked for, always in this order.
-    enum class Menu { Berkas, Sunting, Tampilan, Bel };
+    enum class Menu { Berkas, Sunting, Tampilan, Bel, Lomba };
     QMenu* menu(Menu which);
 
     // One short line of the status bar at the panel's foot, for what the operator should know
@@ -48,6 +50,9 @@ public:
     void show_status(Status slot, const QString& text);
     // A section of its own below the system row, such as the phones' links.
     void add_section(QWidget* section);
+    // What ending the quiz with points in play does first: save returns why it failed, or
+    // nothing; where is what the close question names. A failed save keeps the quiz open.
+    void save_at_end(const QString& where, std::function<QString()> save);
 
 signals:
     // The operator closed the panel and so ended the quiz (a quit from outside is no end).
@@ -64,6 +69,7 @@ private:
     void show_mode(bool wagering);
     void show_buzz();
     void show_history();
+    void show_question_time();
     QSize room_on_screen() const;
     QSize fitted_size(int teams) const;
     void keep_on_screen();
@@ -87,5 +93,7 @@ private:
     QAction* act_redo_ = nullptr;
     QList<std::pair<Menu, QMenu*>> menus_;
     QList<std::pair<Status, QLabel*>> status_;
+    QString save_where_;
+    std::function<QString()> save_at_end_;
     bool placed_ = false;
 };

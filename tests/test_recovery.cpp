@@ -138,7 +138,7 @@ int scripted_quiz(int argc, char* argv[])
     FakeScheduler clock;
     RecordingCues cues;
     dialogs.answer_teams(NAMES);
-    VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), state});
+    VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), state, state});
     if (!app.start()) return 2;
     const auto saved = [&](int n) {
         QElapsedTimer waited;
@@ -207,8 +207,10 @@ private slots:
         close_from_window_manager(f.ui.root);
 
         const QStringList asked = asked_of(f.dialogs).mid(1 + NAMES.size());
-        QCOMPARE(asked, asks ? QStringList{QStringLiteral("choice: Velundra / Akhiri kuis? / Skor "
-                                                          "akan hilang. / Akhiri|Batal")}
+        const QString folder = QDir(f.documents.path()).filePath(QStringLiteral("Velundra"));
+        QCOMPARE(asked, asks ? QStringList{QStringLiteral("choice: Velundra / Akhiri kuis? / Hasil "
+                                                          "akan disimpan di %1 / Akhiri|Batal")
+                                               .arg(folder)}
                              : QStringList{});
         // Ended by the operator: both windows gone, and nothing left to resume.
         QVERIFY(!f.ui.root->isVisible());
@@ -370,7 +372,8 @@ private slots:
         RecordingCues cues;
         dialogs.answer_integer(1);
         dialogs.cancel();
-        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), state.path()});
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), state.path(),
+                                    state.path()});
         QVERIFY(!app.start());
         QVERIFY(!QFileInfo::exists(recovery_path(state.path())));
     }
@@ -463,7 +466,8 @@ private slots:
             again.app->recovery()->flush();
             const QStringList left = QDir(state.path()).entryList(QDir::Files | QDir::Hidden);
             QSet<QString> strays(left.begin(), left.end());
-            strays.subtract({QStringLiteral("recovery.json"), QStringLiteral("recovery.lock")});
+            strays.subtract({QStringLiteral("recovery.json"), QStringLiteral("recovery.lock"),
+                             QStringLiteral("history.jsonl")});
             QVERIFY2(strays.isEmpty(), qPrintable(where + ": " + left.join(QLatin1Char(' '))));
             if (!left_over) continue;
             QVERIFY2(again.dialogs.asked.constFirst().title == QLatin1String("Pemulihan"),

@@ -32,7 +32,7 @@ class QWidget;
 class ScriptedDialogs final : public Dialogs {
 public:
     struct Cancel {};
-    using Answer = std::variant<Cancel, std::int64_t, QString>;
+    using Answer = std::variant<Cancel, std::int64_t, QString, ContestRules>;
 
     struct Asked {
         QString kind; // "integer", "text", "warn", "choice" or "file"
@@ -68,6 +68,13 @@ public:
     // directory it starts in.
     std::optional<QString> choose_file(QWidget* parent, const QString& title,
                                        const QString& directory, const QString& filter) override;
+    // Answered by a text (the path); anything else cancels. The prompt recorded is the path
+    // suggested.
+    std::optional<QString> choose_save_file(QWidget* parent, const QString& title,
+                                            const QString& suggested,
+                                            const QString& filter) override;
+    // Answered by rules; anything else cancels.
+    std::optional<ContestRules> ask_rules(QWidget* parent, const ContestRules& current) override;
 
     // The warnings shown so far.
     QList<Asked> warnings() const;
@@ -162,6 +169,8 @@ struct AppFixture {
 
     QTemporaryDir settings_dir;
     std::unique_ptr<QSettings> settings;
+    // The documents folder: the results' chooser starts there, the end saves into its Velundra/.
+    QTemporaryDir documents;
     // The directory that holds the recovery file.
     QString state_dir() const;
 
