@@ -37,6 +37,26 @@ void QuestionSource::load_at_start()
     quiz_.set_questions(load_question_file(question_file_).bank());
 }
 
+void QuestionSource::load_for_resume(const QString& recorded)
+{
+    const QFileInfo info(recorded);
+    QString path = recorded;
+    if (!info.isFile() || !info.isReadable()) {
+        dialogs_.warn(parent_, text(TITLE_RESUME),
+                      text(TEXT_RESUME_FILE_GONE).arg(QDir::toNativeSeparators(recorded)));
+        const QString start_in =
+            info.absoluteDir().exists() ? info.absolutePath() : QDir::homePath();
+        if (const auto chosen = choose(start_in)) path = *chosen;
+    }
+    question_file_ = QFileInfo(path).absoluteFilePath();
+    quiz_.set_questions(load_question_file(question_file_).bank());
+}
+
+void QuestionSource::on_file_changed(std::function<void(const QString& path)> tell)
+{
+    file_changed_ = std::move(tell);
+}
+
 void QuestionSource::add_to(ControlPanel& panel)
 {
     parent_ = &panel;
@@ -66,7 +86,9 @@ void QuestionSource::open_question_file()
     const QString path = QFileInfo(*chosen).absoluteFilePath();
     // A file that cannot be used does not become the one read again: that stays the file
     // whose questions are in use.
-    if (replace_bank_from(path, text(TITLE_OPEN_FILE))) question_file_ = path;
+    if (!replace_bank_from(path, text(TITLE_OPEN_FILE))) return;
+    question_file_ = path;
+    if (file_changed_) file_changed_(question_file_);
 }
 
 void QuestionSource::reload_question_file()

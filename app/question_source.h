@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ControlPanel;
@@ -23,6 +24,12 @@ public:
     // The named file, else soal.json in the working directory, else one the operator chooses.
     // Cancelling the choice leaves soal.json, whose notice says it is missing.
     void load_at_start();
+    // A resumed quiz goes on with the file it ran on, whatever the command line names. When that
+    // file is gone or cannot be read, a warning names it and the operator chooses another;
+    // cancelling the choice leaves it, whose notice says what is wrong.
+    void load_for_resume(const QString& recorded);
+    // Called with the new file each time "Buka Soal…" makes another file the one in use.
+    void on_file_changed(std::function<void(const QString& path)> tell);
     // Puts the menu's actions on the panel; the dialogs open over it from then on.
     void add_to(ControlPanel& panel);
 
@@ -42,4 +49,5 @@ private:
     Dialogs& dialogs_;
     QWidget* parent_ = nullptr;
     QString question_file_;
+    std::function<void(const QString&)> file_changed_;
 };

@@ -4,15 +4,17 @@
 #pragma once
 
 #include "buzzers/controllers.h"
+#include "quiz/buzzer_desk.h"
 #include "quiz/countdown.h"
 #include "quiz/history.h"
-#include "quiz/press_order.h"
 #include "quiz/quiz.h"
+#include "quiz/recovery.h"
 #include "quiz/scheduler.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class AudienceWindow;
 class ContestMenu;
@@ -38,14 +40,18 @@ struct AppServices {
     // Where the results are offered and, in its Velundra/, saved at the end; empty: the user's
     // documents folder.
     QString documents_dir;
+    // The calls that write the recovery file; null: the system's own.
+    recovery::Disk* recovery_disk = nullptr;
 };
 
-// The program as a whole: it starts in its order (audio, questions, the teams, the windows),
-// owns the quiz, the countdown and both windows, and wires them to each other and to the cues.
+// The program as a whole: it starts in its order (audio, the last quiz to resume, questions, the
+// teams, the windows), owns the quiz, the countdown and both windows, and wires them to each
+// other and to the cues.
 class VelundraApp final {
 public:
     // question_file: the one named on the command line; empty: soal.json in the working
-    // directory, or, when there is none, a file the operator chooses at start.
+    // directory, or, when there is none, a file the operator chooses at start. A resumed quiz
+    // reads the file it ran on instead.
     explicit VelundraApp(AppServices services = {}, QString question_file = {});
     ~VelundraApp();
     VelundraApp(const VelundraApp&) = delete;
@@ -64,8 +70,8 @@ public:
     // Null while no recovery file is kept (another Velundra keeps its own).
     HistoryJournal* journal() const { return journal_.get(); }
     ContestMenu* contest_menu() const { return contest_menu_; }
-    // Where every buzzer source hands its presses.
-    PressOrder& presses() { return presses_; }
+    // Where every buzzer source hands its presses, and which decides each race.
+    BuzzerDesk& desk() { return desk_; }
     CuePlayer& cues() { return *cues_; }
     QuestionSource& questions() { return *questions_; }
     // Null until start() has built them.
@@ -77,11 +83,14 @@ public:
     PhoneBuzzers* phones() const { return phones_; }
 
 private:
-    // The quiz that the last run left, if the operator wants to go on with it.
-    bool resume_left_over();
+    // Says at start why the quiz will not be kept, when it will not.
+    void report_recovery_unkept();
+    // What the last run left, if the operator wants to go on with it.
+    std::optional<recovery::Record> left_over_to_resume();
     bool setup_teams_data();
     void report_sound(bool output_open);
     void show_recovery_state();
+    void recovery_kept_changed(bool kept, const QString& problem);
     void connect_cues();
     void connect_view_menu();
     void add_phones();
@@ -100,6 +109,7 @@ private:
     QString state_dir_;
     QString documents_dir_;
     std::unique_ptr<QSettings> own_settings_;
+    recovery::Disk* recovery_disk_ = nullptr;
 
     Quiz quiz_;
     Countdown countdown_;
@@ -109,7 +119,7 @@ private:
     std::unique_ptr<RecoveryFile> recovery_;
     // Its own clock: a race takes a few milliseconds of real time, whatever the countdown runs on.
     QtScheduler press_clock_;
-    PressOrder presses_;
+    BuzzerDesk desk_;
     // The windows go first: they follow the quiz and the countdown until the end.
     std::unique_ptr<ControlPanel> control_panel_;
     AudienceWindow* audience_window_ = nullptr; // a child window of the control panel

@@ -139,8 +139,8 @@ void AudienceWindow::show_standings(bool on)
 {
     if (on == standings_shown_) return;
     standings_shown_ = on;
-    lbl_question_display_->setVisible(!on);
-    lbl_answer_display_->setVisible(!on);
+    lbl_question_display_->setVisible(!on && !cover_);
+    lbl_answer_display_->setVisible(!on && !cover_);
     team_area_->setVisible(!on && !cover_);
     if (cover_) cover_->setVisible(!on);
     standings_->setVisible(on);
@@ -170,6 +170,9 @@ void AudienceWindow::cover_teams(QWidget* cover)
     }
     cover_ = cover;
     team_area_->setVisible(!cover && !standings_shown_);
+    // A cover (a phone's code, read from the back of the hall) takes the question's rows too.
+    lbl_question_display_->setVisible(!cover && !standings_shown_);
+    lbl_answer_display_->setVisible(!cover && !standings_shown_);
     if (!cover) return;
     cover->setParent(this);
     row->addWidget(cover);

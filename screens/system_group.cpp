@@ -37,7 +37,7 @@ SystemGroup::SystemGroup(Quiz& quiz, BuzzerFocus& focus, QWidget* parent)
     auto* reset = make_button(text(TEXT_RESET), make_font(FONT_RESET_BUTTON), this);
     set_background(reset, ORANGE);
     inner->addWidget(reset);
-    connect(reset, &QPushButton::clicked, &quiz_, &Quiz::reset_buzzer);
+    connect(reset, &QPushButton::clicked, this, &SystemGroup::resetAsked);
 
     QHBoxLayout* row = row_with({0, 2, 0, 2});
     entry_info_ = focus.line_field(this);

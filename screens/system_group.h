@@ -20,6 +20,10 @@ public:
 
     void update_info_text();
 
+signals:
+    // "RESET BEL (Spasi)" was clicked: the buzzer desk resets.
+    void resetAsked();
+
 private:
     void show_history();
 

@@ -4,6 +4,7 @@
 #include "screens/team_panel.h"
 
 #include "screens/fit_label.h"
+#include "screens/server_fill.h"
 #include "screens/widgets.h"
 
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@ TeamPanel::TeamPanel(const Team& team, int index, QWidget* parent)
     face_ = new QWidget(this);
     face_->setObjectName(QStringLiteral("display_frame_%1").arg(index + 1));
     set_background(face_, colour_);
+    prepare_server_fill(face_);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(face_);
@@ -68,8 +70,10 @@ void TeamPanel::light(bool buzzed_in)
                           : dimmed_
                               ? QColor(colour_.red() / 2, colour_.green() / 2, colour_.blue() / 2)
                               : colour_;
+    // The colour is on the projector before Qt has painted a pixel; the repaint then draws the
+    // texts on it, still before the event loop turns to anything else.
+    fill_on_server(face_, colour);
     set_background(face_, colour);
-    // On the screen now, before the event loop turns to anything else.
     face_->repaint();
 }
 

@@ -383,7 +383,7 @@ private slots:
         QTemporaryDir state;
         QList<HistoryEvent> before;
         {
-            AppFixture f(AppFixture::Restart{state.path(), 0}, NAMES);
+            AppFixture f(AppFixture::Restart{state.path(), 0, nullptr, {}}, NAMES);
             f.quiz().set_rules(some_rules());
             f.quiz().process_answer(0, true);
             f.quiz().set_score(1, 7);
@@ -392,7 +392,7 @@ private slots:
             f.app->recovery()->flush();
             f.app->journal()->flush();
         }
-        AppFixture again(AppFixture::Restart{state.path(), 0}, NAMES);
+        AppFixture again(AppFixture::Restart{state.path(), 0, nullptr, {}}, NAMES);
         QCOMPARE(again.quiz().rules(), some_rules());
         QCOMPARE(again.app->history().events(), before);
         QVERIFY(again.app->history().events()[1].undone);
@@ -402,7 +402,7 @@ private slots:
                  again.app->history().events());
 
         // "Mulai Baru": a history of its own, and the rules the settings keep.
-        AppFixture fresh(AppFixture::Restart{state.path(), 1}, NAMES);
+        AppFixture fresh(AppFixture::Restart{state.path(), 1, nullptr, {}}, NAMES);
         QVERIFY(fresh.app->history().events().isEmpty());
         QCOMPARE(fresh.quiz().rules(), ContestRules{});
     }

@@ -203,7 +203,7 @@ private slots:
     void a_scripted_contest_is_kept_in_order()
     {
         Contest c;
-        c.quiz.activate_buzzer(1);
+        c.quiz.buzz_in(1);
         c.quiz.process_answer(1, false);
         c.wall_ms += 1500;
         c.quiz.next_question();
@@ -324,15 +324,16 @@ private slots:
         kept.rules.false_start_seconds = 0;
         kept.rules.rebound = Rebound::PassOn;
         kept.rules.answer_seconds = 15;
-        const QByteArray bytes = recovery::to_json(kept);
-        QCOMPARE(recovery::from_json(bytes).snapshot, kept);
+        const QByteArray bytes = recovery::to_json(
+            {kept, QStringLiteral("/soal.json"), QDateTime::currentDateTimeUtc()});
+        QCOMPARE(recovery::from_json(bytes).record->quiz, kept);
 
         // A file from before the rules: the defaults. Rules that are no rules: no file to use.
         QJsonObject root = QJsonDocument::fromJson(bytes).object();
         root.remove("rules");
         QuizSnapshot defaults = kept;
         defaults.rules = {};
-        QCOMPARE(recovery::from_json(QJsonDocument(root).toJson()).snapshot, defaults);
+        QCOMPARE(recovery::from_json(QJsonDocument(root).toJson()).record->quiz, defaults);
         const QList<std::pair<QString, QJsonValue>> broken{
             {"points_right", 0}, {"rebound", "sometimes"}, {"answer_time", 3601}, {"name", 5}};
         for (const auto& [key, value] : broken) {
@@ -340,11 +341,11 @@ private slots:
             QJsonObject rules = root.value("rules").toObject();
             rules.insert(key, value);
             root.insert("rules", rules);
-            QVERIFY2(!recovery::from_json(QJsonDocument(root).toJson()).snapshot, qPrintable(key));
+            QVERIFY2(!recovery::from_json(QJsonDocument(root).toJson()).record, qPrintable(key));
         }
         root = QJsonDocument::fromJson(bytes).object();
         root.insert("rules", "none");
-        QVERIFY(!recovery::from_json(QJsonDocument(root).toJson()).snapshot);
+        QVERIFY(!recovery::from_json(QJsonDocument(root).toJson()).record);
     }
 };
 

@@ -288,7 +288,7 @@ private slots:
         AppFixture f(team_names(3));
         activate(f.ui.root);
         f.dialogs.answer_integer(20);
-        f.dialogs.while_open = [&] { f.quiz().activate_buzzer(2); };
+        f.dialogs.while_open = [&] { f.buzz(2); };
         f.app->control_panel()->team_groups().manual_edit(0);
         f.dialogs.while_open = nullptr;
         QCOMPARE(f.quiz().team(0).score, Score{20});
@@ -354,7 +354,7 @@ private slots:
         QVERIFY(!f.quiz().buzzer_locked());
         QCOMPARE(buzzes(f), 0);
         // A space there is text too: it must not unlock a team that has buzzed in.
-        f.quiz().activate_buzzer(1);
+        f.buzz(1);
         press(" 3");
         QVERIFY(field_text(target).contains(QStringLiteral("1 3")));
         QCOMPARE(field_text(target).size(), before.size() + 3);

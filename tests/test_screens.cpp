@@ -826,11 +826,11 @@ private slots:
         f.quiz().toggle_mode();
         f.quiz().set_wager(1, 200);
         QCOMPARE(stake->text(), QStringLiteral("Taruhan: 200"));
-        f.quiz().activate_buzzer(1);
+        f.buzz(1);
         QCOMPARE(background_of(stake), style::COLOR_ACTIVE);
         QCOMPARE(stake->palette().color(QPalette::WindowText), style::COLOR_WAGER_TEXT);
         QCOMPARE(stake->text(), QStringLiteral("Taruhan: 200"));
-        f.quiz().reset_buzzer();
+        f.desk().reset();
         QCOMPARE(background_of(stake), QColor(TEAM_COLORS[1]));
         QCOMPARE(stake->palette().color(QPalette::WindowText), style::COLOR_WAGER_TEXT);
     }

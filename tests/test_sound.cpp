@@ -385,7 +385,7 @@ private slots:
             QVERIFY(capture.player->output_open());
             const int rate = capture.rate();
             if (shipped) write_level_wav(sounds.filePath("buzzer.wav"), 5000, rate / 5, rate);
-            QVERIFY(on.quiz().activate_buzzer(1));
+            on.buzz(1);
             QVERIFY(on.quiz().buzzer_locked());
             QCOMPARE(background_of(on.ui.display_frames[1]), style::COLOR_ACTIVE);
             QTest::qWait(100);
@@ -457,10 +457,10 @@ private slots:
             Countdown& countdown = on.countdown();
             ControlPanel& panel = *on.app->control_panel();
 
-            QVERIFY(quiz.activate_buzzer(2));
+            on.buzz(2);
             QVERIFY(quiz.buzzer_locked());
             QCOMPARE(background_of(on.ui.display_frames[2]), style::COLOR_ACTIVE);
-            quiz.reset_buzzer();
+            on.desk().reset();
             QVERIFY(!quiz.buzzer_locked());
             QCOMPARE(background_of(on.ui.display_frames[2]), QColor(quiz.team(2).orig_color));
 

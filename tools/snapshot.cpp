@@ -60,9 +60,9 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
         f.ui.entry_timer->setText(QStringLiteral("30"));
         panel.timer_group().set_timer();
         f.countdown().start_timer();
-        const PressTime pressed = PressTime::clock::now();
-        quiz.activate_buzzer(1, pressed);
-        quiz.activate_buzzer(2, pressed + std::chrono::milliseconds(120));
+        const PressTime pressed = PressTime::clock::now() - std::chrono::milliseconds(120);
+        f.desk().press(1, pressed);
+        f.desk().press(2, pressed + std::chrono::milliseconds(120));
     } else if (scene == QLatin1String("wager")) {
         f.dialogs.answer_integer(400);
         f.dialogs.answer_integer(150);
@@ -90,10 +90,10 @@ int save_results(const QString& pdf)
     ContestRules rules;
     rules.name = QStringLiteral("Cerdas Cermat Tingkat Kota 2026");
     quiz.set_rules(rules);
-    const auto buzz = [&quiz](int team, int follower) {
+    const auto buzz = [&f](int team, int follower) {
         const PressTime pressed = PressTime::clock::now();
-        quiz.activate_buzzer(team, pressed);
-        quiz.activate_buzzer(follower, pressed + std::chrono::milliseconds(140));
+        f.desk().press(team, pressed);
+        f.desk().press(follower, pressed + std::chrono::milliseconds(140));
     };
     for (int q = 0; q < 4; ++q) {
         quiz.show_question();
@@ -103,7 +103,7 @@ int save_results(const QString& pdf)
         f.countdown().stop_timer();
         quiz.process_answer(q % 4, q != 2);
         quiz.show_answer();
-        quiz.reset_buzzer();
+        f.desk().reset();
         quiz.next_question();
     }
     quiz.set_score(3, 150);

@@ -71,7 +71,7 @@ std::vector<Row> bench_controller_buzz(int runs)
     const QColor yellow = style::COLOR_ACTIVE;
     for (int i = 0; i < runs; ++i) {
         pad.release(0);
-        running->quiz().reset_buzzer();
+        running->desk().reset();
         QCoreApplication::processEvents();
         Mix_HaltChannel(-1);
         // As for the key: no pause, so that the GUI thread starts as warm as it does there. The

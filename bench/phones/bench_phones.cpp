@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "buzzers/phones.h"
-#include "quiz/press_order.h"
+#include "quiz/buzzer_desk.h"
 #include "screens/style.h"
 #include "sound/cue_player.h"
 #include "support/bench.h"
@@ -210,7 +210,7 @@ struct PhonesRunning {
 };
 
 // A press sent by a phone on loopback, until team 1's audience panel has been repainted yellow:
-// the way over the socket, the press order's window and the repaint.
+// the way over the socket, the desk's arrival bound and the repaint.
 Row bench_phone_buzz(int runs)
 {
     Row row{QStringLiteral("phone: press to yellow panel"), QStringLiteral("ms"),
@@ -223,7 +223,7 @@ Row bench_phone_buzz(int runs)
     QWidget* panel = on.running.ui.display_frames.at(0);
     PaintWatch watch(score_of(panel));
     for (int i = 0; i < runs; ++i) {
-        on.running.quiz().reset_buzzer();
+        on.running.desk().reset();
         QTest::qWait(20);
         const int paints_before = watch.paints;
         fleet.press(0);
@@ -256,12 +256,12 @@ std::vector<Row> bench_fair_order(int runs)
                      {{on.phones.token(0), 5000, DELAY_MS}, {on.phones.token(1)}});
     if (!fleet.wait_synced()) return {fast_error, slow_error};
     std::optional<PressTime> heard;
-    QObject::connect(&on.running.app->presses(), &PressOrder::forwarded, &quiz,
-                     [&](int, PressTime at, bool) { heard = at; });
+    QObject::connect(&on.running.desk(), &BuzzerDesk::placed, &quiz,
+                     [&](int, PressTime at) { heard = at; });
     for (int phone : {1, 0}) {
         Row& row = phone ? fast_error : slow_error;
         for (int i = 0; i < runs; ++i) {
-            quiz.reset_buzzer();
+            on.running.desk().reset();
             QTest::qWait(10);
             heard.reset();
             fleet.press(phone);
@@ -276,7 +276,7 @@ std::vector<Row> bench_fair_order(int runs)
         int won = 0;
         int decided = 0;
         for (int i = 0; i < runs; ++i) {
-            quiz.reset_buzzer();
+            on.running.desk().reset();
             QTest::qWait(10);
             fleet.race(0, 1, gap);
             if (!QTest::qWaitFor([&] { return quiz.buzzer_locked(); }, 1000)) continue;
@@ -315,9 +315,9 @@ std::vector<Row> bench_phone_load(int phone_count, int seconds)
     if (!fleet->wait_synced()) return {idle, loaded, memory, lost};
     int forwarded = 0;
     int dropped = 0;
-    QObject::connect(&on.running.app->presses(), &PressOrder::forwarded, &on.running.quiz(),
+    QObject::connect(&on.running.desk(), &BuzzerDesk::placed, &on.running.quiz(),
                      [&] { ++forwarded; });
-    QObject::connect(&on.running.app->presses(), &PressOrder::dropped, &on.running.quiz(),
+    QObject::connect(&on.running.desk(), &BuzzerDesk::dropped, &on.running.quiz(),
                      [&] { ++dropped; });
     QWidget* panel = on.running.ui.display_frames.at(0);
     QMainWindow* control = on.running.ui.root;
