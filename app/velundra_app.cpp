@@ -166,9 +166,12 @@ void VelundraApp::keep_history(bool resumed)
                      [journal](const HistoryEvent& event) { journal->append(event); });
 }
 
-// "Waktu jawab": a buzz starts the countdown with the answer's time.
+// "Bel hanya saat waktu berjalan" opens the desk while the countdown runs; "Waktu jawab": a buzz
+// starts the countdown with the answer's time.
 void VelundraApp::connect_rules()
 {
+    desk_.set_open(countdown_.running());
+    QObject::connect(&countdown_, &Countdown::runningChanged, &desk_, &BuzzerDesk::set_open);
     QObject::connect(&quiz_, &Quiz::buzzedIn, &countdown_, [this] {
         const int seconds = quiz_.rules().answer_seconds;
         if (seconds <= 0) return;

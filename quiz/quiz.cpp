@@ -192,6 +192,8 @@ void Quiz::buzz_in(int team)
     if (!has_team(team)) return;
     buzzed_team_ = team;
     late_presses_.clear();
+    // Its early press is behind it now that it has the floor.
+    false_starts_.removeAll(team);
     emit buzzedIn(team);
 }
 

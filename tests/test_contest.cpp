@@ -14,6 +14,7 @@
 #include "support/fakes.h"
 #include "support/keys.h"
 #include "support/question_files.h"
+#include "support/virtual_pad.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -176,6 +177,78 @@ private slots:
         f.quiz().set_rules({});
         press(QStringLiteral(" 1"));
         QVERIFY(!f.countdown().running());
+    }
+
+    // "Lempar ke berikutnya" with every kind of buzzer: each hands its presses to the desk.
+    void a_wrong_answer_passes_on_whatever_the_buzzer_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("keys") << "keys";
+        QTest::newRow("controllers") << "controllers";
+        QTest::newRow("phones") << "phones";
+    }
+    void a_wrong_answer_passes_on_whatever_the_buzzer()
+    {
+        QFETCH(QString, source);
+        WorkDir dir(THREE);
+        AppFixture f(NAMES);
+        activate(f.ui.root);
+        std::optional<VirtualPad> pad;
+        if (source == QLatin1String("controllers")) pad.emplace(f.controllers());
+        const auto buzz = [&](int team) {
+            if (source == QLatin1String("keys"))
+                press(QString::number(team + 1));
+            else if (pad)
+                pad->click(team);
+            else
+                f.desk().press(team, PressTime::clock::now());
+        };
+        ContestRules rules;
+        rules.rebound = Rebound::PassOn;
+        f.quiz().set_rules(rules);
+        buzz(0);
+        buzz(2);
+        QCOMPARE(f.quiz().buzzed_team(), 0);
+        f.ui.team_button(0, QStringLiteral("Salah"))->click();
+        QCOMPARE(f.quiz().buzzed_team(), 2);
+        QCOMPARE(background_of(f.ui.display_frames[2]), style::COLOR_ACTIVE);
+        const QColor own = QColor::fromString(f.quiz().team(0).orig_color);
+        const QColor half(own.red() / 2, own.green() / 2, own.blue() / 2);
+        QCOMPARE(background_of(f.ui.display_frames[0]), half);
+        QCOMPARE(f.cues.played.count(QStringLiteral("buzzer.wav")), 2);
+        QTRY_COMPARE(f.ui.lbl_buzz_control->text(), QStringLiteral("BEL: Gama"));
+        // The team judged wrong stays out after a reset, until the question changes.
+        f.desk().reset();
+        buzz(0);
+        QVERIFY(!f.quiz().buzzer_locked());
+        f.quiz().next_question();
+        QCOMPARE(background_of(f.ui.display_frames[0]), own);
+        buzz(0);
+        QCOMPARE(f.quiz().buzzed_team(), 0);
+    }
+
+    void a_false_start_is_named_in_menyusul()
+    {
+        AppFixture f(NAMES);
+        activate(f.ui.root);
+        ContestRules rules;
+        rules.buzz_only_while_running = true;
+        f.quiz().set_rules(rules);
+        press(QStringLiteral("2"));
+        QVERIFY(!f.quiz().buzzer_locked());
+        QTRY_COMPARE(f.ui.lbl_late_control->text(), QStringLiteral("Menyusul: Beta terlalu cepat"));
+        QCOMPARE(f.cues.played.count(QStringLiteral("buzzer.wav")), 0);
+        // START opens the buzzers; Beta still serves its three seconds.
+        f.ui.button(QStringLiteral("Set"))->click();
+        f.ui.button(QStringLiteral("START"))->click();
+        QVERIFY(f.countdown().running());
+        press(QStringLiteral("2"));
+        QVERIFY(!f.quiz().buzzer_locked());
+        press(QStringLiteral("1"));
+        QCOMPARE(f.quiz().buzzed_team(), 0);
+        const QList<HistoryEvent>& events = f.app->history().events();
+        QCOMPARE(events.first().kind, HistoryEvent::Kind::FalseStart);
+        QCOMPARE(events.first().team, 1);
     }
 
     void the_standings_take_the_question_place_and_a_buzz_still_lights()

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "quiz/buzzer_desk.h"
 #include "quiz/countdown.h"
 #include "quiz/history.h"
 #include "quiz/question_bank.h"
@@ -61,10 +62,156 @@ struct Contest {
 
 } // namespace
 
+// Who has the floor, who follows, who is locked out and who started too early, as one line.
+QString desk_state(const Quiz& quiz)
+{
+    QStringList late;
+    for (const Quiz::LatePress& p : quiz.late_presses())
+        late << QString::number(p.team);
+    QStringList out;
+    QStringList early;
+    for (int t = 0; t < quiz.team_count(); ++t)
+        if (quiz.locked_out(t)) out << QString::number(t);
+    for (const int t : quiz.false_starts())
+        early << QString::number(t);
+    return QStringLiteral("floor %1 late [%2] out [%3] early [%4]")
+        .arg(quiz.buzzed_team())
+        .arg(late.join(QLatin1Char(' ')), out.join(QLatin1Char(' ')), early.join(QLatin1Char(' ')));
+}
+
 class ContestRulesTest final : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each rebound rule on a script of presses ("p0": team 0 presses), judgements ("w0": team 0
+    // judged wrong, "c1": team 1 right), resets ("r") and "next" question, with the desk's state
+    // after the script.
+    void rebound_rules_data()
+    {
+        QTest::addColumn<int>("rebound");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("buzzes");
+        const int reopen = int(Rebound::Reopen);
+        const int lock = int(Rebound::LockWrong);
+        const int pass = int(Rebound::PassOn);
+        QTest::newRow("reopen: a wrong answer changes nothing")
+            << reopen << "p0 p1 w0"
+            << "floor 0 late [1] out [] early []" << 1;
+        QTest::newRow("reopen: after the reset the wrong team buzzes again")
+            << reopen << "p0 p1 w0 r p0"
+            << "floor 0 late [] out [] early []" << 2;
+        QTest::newRow("locked: the wrong team keeps the floor until the reset")
+            << lock << "p0 p1 w0"
+            << "floor 0 late [1] out [0] early []" << 1;
+        QTest::newRow("locked: after the reset only the others buzz")
+            << lock << "p0 p1 w0 r p0 p2 p1"
+            << "floor 2 late [1] out [0] early []" << 2;
+        QTest::newRow("locked: a new question lets it buzz again")
+            << lock << "p0 w0 next r p0"
+            << "floor 0 late [] out [] early []" << 2;
+        QTest::newRow("locked: a right answer locks nothing")
+            << lock << "p0 c0 r p0"
+            << "floor 0 late [] out [] early []" << 2;
+        QTest::newRow("pass: the next in line takes the turn")
+            << pass << "p0 p1 p2 w0"
+            << "floor 1 late [2] out [0] early []" << 2;
+        QTest::newRow("pass: and again, until nobody is left")
+            << pass << "p0 p1 p2 w0 w1 w2"
+            << "floor 2 late [] out [0 1 2] early []" << 3;
+        QTest::newRow("pass: teams judged wrong are skipped")
+            << pass << "p0 p1 p2 w1 w0"
+            << "floor 2 late [] out [0 1] early []" << 2;
+        QTest::newRow("pass: a wrong answer of another team passes nothing")
+            << pass << "p0 p1 w2"
+            << "floor 0 late [1] out [2] early []" << 1;
+        QTest::newRow("pass: nobody behind, the floor stays")
+            << pass << "p0 w0"
+            << "floor 0 late [] out [0] early []" << 1;
+        QTest::newRow("pass: the wrong stay out after the reset")
+            << pass << "p0 p1 w0 r p0 p1"
+            << "floor 1 late [] out [0] early []" << 3;
+    }
+    void rebound_rules()
+    {
+        QFETCH(int, rebound);
+        QFETCH(QString, script);
+        QFETCH(QString, state);
+        QFETCH(int, buzzes);
+        FakeScheduler clock;
+        Quiz quiz;
+        quiz.set_teams({make_team(1, "A"), make_team(2, "B"), make_team(3, "C")});
+        quiz.set_questions({{"Q1", "A1"}, {"Q2", "A2"}});
+        ContestRules rules;
+        rules.rebound = static_cast<Rebound>(rebound);
+        quiz.set_rules(rules);
+        BuzzerDesk desk(quiz, clock);
+        QSignalSpy buzzed(&quiz, &Quiz::buzzedIn);
+        for (const QString& step : script.split(QLatin1Char(' '))) {
+            const int team = step.mid(1).toInt();
+            clock.advance(std::chrono::milliseconds(10));
+            if (step == QLatin1String("r")) {
+                desk.reset();
+            } else if (step == QLatin1String("next")) {
+                quiz.next_question();
+            } else if (step.startsWith(QLatin1Char('p'))) {
+                desk.press(team, clock.now());
+            } else {
+                quiz.process_answer(team, step.startsWith(QLatin1Char('c')));
+            }
+        }
+        QCOMPARE(desk_state(quiz), state);
+        // Each pass is a buzz of its own: the panel, the cue and the history follow it.
+        QCOMPARE(buzzed.count(), buzzes);
+    }
+
+    void buzzers_open_only_while_the_countdown_runs()
+    {
+        using namespace std::chrono_literals;
+        FakeScheduler clock;
+        Quiz quiz;
+        quiz.set_teams({make_team(1, "A"), make_team(2, "Beta")});
+        quiz.set_questions({{"Q1", "A1"}});
+        Countdown countdown(clock);
+        History history(quiz, countdown, [] { return std::int64_t{0}; });
+        ContestRules rules;
+        rules.buzz_only_while_running = true;
+        rules.false_start_seconds = 3;
+        quiz.set_rules(rules);
+        BuzzerDesk desk(quiz, clock);
+        desk.press(1, clock.now());
+        QCOMPARE(desk_state(quiz), QStringLiteral("floor -1 late [] out [] early [1]"));
+        QCOMPARE(history.events().last().kind, HistoryEvent::Kind::FalseStart);
+        QCOMPARE(history.events().last().team, 1);
+        // Open, but team 1 serves its three seconds; the other may buzz.
+        desk.set_open(true);
+        clock.advance(2900ms);
+        desk.press(1, clock.now());
+        QVERIFY(!quiz.buzzer_locked());
+        clock.advance(200ms);
+        desk.press(1, clock.now());
+        QCOMPARE(quiz.buzzed_team(), 1);
+        // While a team has the floor, a press follows it even with the buzzers closed.
+        desk.set_open(false);
+        desk.press(0, clock.now());
+        QCOMPARE(desk_state(quiz), QStringLiteral("floor 1 late [0] out [] early []"));
+        // No false-start time: a press while closed is still noted, and blocks nothing.
+        desk.reset();
+        rules.false_start_seconds = 0;
+        quiz.set_rules(rules);
+        desk.press(0, clock.now());
+        QCOMPARE(desk_state(quiz), QStringLiteral("floor -1 late [] out [] early [0]"));
+        desk.set_open(true);
+        desk.press(0, clock.now());
+        QCOMPARE(quiz.buzzed_team(), 0);
+        // The rule off: the countdown does not matter.
+        desk.reset();
+        desk.set_open(false);
+        quiz.set_rules({});
+        desk.press(1, clock.now());
+        QCOMPARE(quiz.buzzed_team(), 1);
+    }
+
     // The points a judgement moves a score by, from the rules and the question's own "poin".
     void judgement_points_data()
     {
