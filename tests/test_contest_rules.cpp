@@ -392,6 +392,8 @@ private slots:
         c.quiz.process_answer(0, true);
         c.quiz.set_score(1, 7);
         c.quiz.undo();
+        c.quiz.undo();
+        c.quiz.redo();
         c.quiz.show_question();
         QByteArray bytes;
         for (const HistoryEvent& e : c.history.events())
@@ -399,7 +401,8 @@ private slots:
         QCOMPARE(history::from_journal(bytes, 3), c.history.events());
         // A write cut short, a line that is no event, an undo of nothing: left out.
         const QByteArray torn = bytes.left(bytes.size() - 10);
-        QCOMPARE(history::from_journal(torn, 3), c.history.events().mid(0, 3));
+        QCOMPARE(history::from_journal(torn, 3), c.history.events().mid(0, 5));
+        QVERIFY(c.history.events()[1].undone && !c.history.events()[0].undone);
         QCOMPARE(history::from_journal("garbage\n" + bytes, 3), c.history.events());
         QCOMPARE(history::from_journal(R"({"t":1,"q":1,"k":"undo","of":0})"
                                        "\n",
