@@ -14,6 +14,9 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <algorithm>
+#include <memory>
+
 using namespace style;
 
 namespace {
@@ -35,6 +38,27 @@ QString status_of(const ControllerBuzzers& controllers)
     return count ? text(STATUS_CONTROLLERS).arg(count) : text(STATUS_NO_CONTROLLERS);
 }
 
+// The teams whose buzzer is a controller that is not plugged in. Until anything is bound, the
+// first controller serves the first teams: served counts those it served when last seen.
+QString unplugged_text(const ControllerBuzzers& controllers, const Quiz& quiz, int& served)
+{
+    const bool zero_setup = controllers.map().zero_setup();
+    if (!zero_setup)
+        served = 0;
+    else if (!controllers.connected().isEmpty())
+        served = std::min(quiz.team_count(), controllers.connected().front().info.buttons);
+    QStringList names;
+    for (int team = 0; team < quiz.team_count(); ++team) {
+        const std::optional<BuzzerView> buzzer = controllers.buzzer(team);
+        const bool lost = zero_setup ? controllers.connected().isEmpty() && team < served
+                                     : buzzer && !buzzer->connected;
+        if (lost) names << quiz.team(team).name;
+    }
+    return names.isEmpty()
+               ? QString()
+               : text(TEXT_WARNING_UNPLUGGED).arg(names.join(text(TEXT_WARNING_TEAMS_SEPARATOR)));
+}
+
 } // namespace
 
 void install_controller_buzzers(ControllerBuzzers& controllers, const Quiz& quiz,
@@ -45,6 +69,14 @@ void install_controller_buzzers(ControllerBuzzers& controllers, const Quiz& quiz
     };
     show_status();
     QObject::connect(&controllers, &ControllerBuzzers::controllersChanged, &panel, show_status);
+    // A team whose buzzer was unplugged buzzes no more: the strip says which, until it is back.
+    const auto show_unplugged = [&controllers, &quiz, &panel, served = std::make_shared<int>(0)] {
+        panel.show_warning(ControlPanel::Warning::Controllers,
+                           unplugged_text(controllers, quiz, *served));
+    };
+    show_unplugged();
+    QObject::connect(&controllers, &ControllerBuzzers::controllersChanged, &panel, show_unplugged);
+    QObject::connect(&controllers, &ControllerBuzzers::bindingsChanged, &panel, show_unplugged);
 
     QAction* setup = panel.menu(ControlPanel::Menu::Bel)->addAction(text(MENU_BUZZER_SETUP));
     setup->setObjectName(QStringLiteral("action_buzzer_setup"));

@@ -6,6 +6,7 @@
 #include "app/buzzer_setup.h"
 #include "app/contest_menu.h"
 #include "app/question_source.h"
+#include "app/termination.h"
 #include "buzzers/keyboard.h"
 #include "buzzers/settings.h"
 #if VELUNDRA_PHONES
@@ -117,6 +118,14 @@ bool VelundraApp::start()
             journal_->flush();
         }
     });
+    // An end asked from outside (SIGTERM) is a close from inside: with points in play the quiz
+    // stays on disk to be resumed, and with none there is nothing to keep, as when the operator
+    // closes the window.
+    auto* ending = new TerminationRequests(control_panel_.get());
+    QObject::connect(ending, &TerminationRequests::requested, control_panel_.get(), [this] {
+        if (quiz_.all_at_zero()) recovery_->remove();
+        QCoreApplication::quit();
+    });
     show_recovery_state();
     report_sound(sound);
     control_panel_->show();
@@ -211,6 +220,11 @@ void VelundraApp::recovery_kept_changed(bool kept, const QString& problem)
     using namespace style;
     control_panel_->show_status(ControlPanel::Status::Recovery,
                                 kept ? QString() : text(TEXT_RECOVERY_NOT_KEPT));
+    control_panel_->show_warning(ControlPanel::Warning::Recovery,
+                                 kept ? QString()
+                                 : problem.isEmpty()
+                                     ? text(TEXT_WARNING_RECOVERY)
+                                     : text(TEXT_WARNING_RECOVERY_WHY).arg(problem));
     if (kept) return;
     dialogs_->warn(control_panel_.get(), text(TITLE_RESUME),
                    text(TEXT_RECOVERY_WRITE_FAILED).arg(problem));

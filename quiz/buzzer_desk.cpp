@@ -12,7 +12,9 @@ BuzzerDesk::BuzzerDesk(Quiz& quiz, Scheduler& clock)
     : quiz_(quiz)
     , clock_(clock)
 {
-    connect(&quiz, &Quiz::answerJudged, this, &BuzzerDesk::judged);
+    connect(&quiz, &Quiz::judged, this, [this](const Change& change) {
+        judged(change.team, change.verdict != Change::Verdict::Wrong);
+    });
 }
 
 void BuzzerDesk::set_open(bool open)

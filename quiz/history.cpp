@@ -174,6 +174,14 @@ History::History(Quiz& quiz, Countdown& countdown, WallClock wall_clock)
     });
     connect(&quiz, &Quiz::falseStarted, this,
             [this](int team) { append(made(Kind::FalseStart, team)); });
+    connect(&quiz, &Quiz::judged, this, [this](const Change& change) {
+        HistoryEvent event =
+            made(change.verdict == Change::Verdict::Wrong ? Kind::Wrong : Kind::Right, change.team);
+        event.change = change.delta;
+        event.value = change.value;
+        last_judgement_ = static_cast<int>(events_.size());
+        append(event);
+    });
     connect(&quiz, &Quiz::changeRecorded, this, &History::recorded);
     connect(&quiz, &Quiz::changeUndone, this, [this] { take_back(true); });
     connect(&quiz, &Quiz::changeRedone, this, [this] { take_back(false); });
@@ -224,13 +232,15 @@ void History::append(const HistoryEvent& event)
 
 void History::recorded(const Change& change)
 {
+    redoable_.clear();
     HistoryEvent event;
     switch (change.kind) {
     case Change::Kind::Score:
-        event = made(change.verdict == Change::Verdict::Right   ? Kind::Right
-                     : change.verdict == Change::Verdict::Wrong ? Kind::Wrong
-                                                                : Kind::Edit,
-                     change.team);
+        // Its event is there already, from the judgement.
+        if (last_judgement_ >= 0) undoable_.append(last_judgement_);
+        return;
+    case Change::Kind::Edit:
+        event = made(Kind::Edit, change.team);
         event.change = change.delta;
         event.value = change.value;
         break;
@@ -243,7 +253,6 @@ void History::recorded(const Change& change)
         event.value = quiz_.wagering_mode() ? 1 : 0;
         break;
     }
-    redoable_.clear();
     undoable_.append(static_cast<int>(events_.size()));
     append(event);
 }

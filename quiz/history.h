@@ -106,6 +106,7 @@ private:
     // The events that undo and redo would take back and make again, as the quiz's own lists.
     QList<int> undoable_;
     QList<int> redoable_;
+    int last_judgement_ = -1;
 };
 
 // The history on disk, beside the recovery file: one line per event, appended by a thread of

@@ -130,9 +130,10 @@ bool Quiz::process_answer(int team, bool is_correct)
     t.score = saturating_add(t.score, points);
     emit answerJudged(team, is_correct);
     emit scoreChanged(team, t.score);
-    record(before,
-           {Change::Kind::Score, is_correct ? Change::Verdict::Right : Change::Verdict::Wrong, team,
-            t.score - before.teams[team].score, t.score});
+    const Change change{Change::Kind::Score, team, t.score - before.teams[team].score, t.score,
+                        is_correct ? Change::Verdict::Right : Change::Verdict::Wrong};
+    emit judged(change);
+    record(before, change);
     return true;
 }
 
@@ -143,8 +144,7 @@ void Quiz::set_score(int team, Score score)
     teams_[team].score = clamp_score(score);
     emit scoreChanged(team, teams_[team].score);
     const Score now = teams_[team].score;
-    record(before,
-           {Change::Kind::Score, Change::Verdict::None, team, now - before.teams[team].score, now});
+    record(before, {Change::Kind::Edit, team, now - before.teams[team].score, now});
 }
 
 void Quiz::set_wager(int team, Score wager)
@@ -154,7 +154,7 @@ void Quiz::set_wager(int team, Score wager)
     teams_[team].wager = clamp_score(wager);
     teams_[team].stake_status = StakeStatus::Set;
     emit stakeChanged(team);
-    record(before, {Change::Kind::Stake, Change::Verdict::None, team, 0, teams_[team].wager});
+    record(before, {Change::Kind::Stake, team, 0, teams_[team].wager});
 }
 
 void Quiz::clear_stake(int team, StakeStatus why)
@@ -167,6 +167,7 @@ void Quiz::clear_stake(int team, StakeStatus why)
 void Quiz::toggle_mode()
 {
     const Standings before = standings();
+    const QString caption_before = caption_;
     emit modeToggled();
     wagering_mode_ = !wagering_mode_;
     mode_switched_ = true;
@@ -175,7 +176,7 @@ void Quiz::toggle_mode()
     caption_ = wagering_mode_ ? CAPTION_WAGER : CAPTION_ORDINARY;
     emit modeChanged(wagering_mode_);
     emit captionChanged(caption_);
-    record(before, {Change::Kind::Mode, Change::Verdict::None, -1, 0, 0});
+    record(before, {Change::Kind::Mode, -1, 0, 0}, caption_before);
 }
 
 void Quiz::update_info_text(const QString& typed)
@@ -251,11 +252,13 @@ Standings Quiz::standings() const
     return now;
 }
 
-void Quiz::record(const Standings& before, const Change& change)
+void Quiz::record(const Standings& before, const Change& change, const QString& caption_before)
 {
     Standings after = standings();
     if (after == before) return;
-    undo_.append({before, std::move(after), change});
+    const bool mode = change.kind == Change::Kind::Mode;
+    undo_.append({before, std::move(after), change, mode ? caption_before : QString(),
+                  mode ? caption_ : QString()});
     redo_.clear();
     emit changeRecorded(change);
     emit historyChanged();
@@ -266,6 +269,12 @@ std::optional<Change> Quiz::last_change() const
 {
     if (undo_.isEmpty()) return std::nullopt;
     return undo_.constLast().change;
+}
+
+std::optional<Change> Quiz::redo_change() const
+{
+    if (redo_.isEmpty()) return std::nullopt;
+    return redo_.constLast().change;
 }
 
 // Everything changes first, then the signals go out, so that a window reading the quiz while it
@@ -290,12 +299,23 @@ void Quiz::put_standings(const Standings& target)
         emit modeChanged(wagering_mode_);
 }
 
+// The hall never reads the caption of a mode it is no longer in; a caption the operator typed
+// after the switch is the operator's and stays.
+void Quiz::step_to(const Standings& target, const Step& step, const QString& from,
+                   const QString& to)
+{
+    const bool caption_moves = step.change.kind == Change::Kind::Mode && caption_ == from;
+    if (caption_moves) caption_ = to;
+    put_standings(target);
+    if (caption_moves && from != to) emit captionChanged(caption_);
+}
+
 bool Quiz::undo()
 {
     if (undo_.isEmpty()) return false;
     Step step = undo_.takeLast();
-    put_standings(step.before);
     const Change change = step.change;
+    step_to(step.before, step, step.caption_after, step.caption_before);
     redo_.append(std::move(step));
     emit changeUndone(change);
     emit historyChanged();
@@ -307,8 +327,8 @@ bool Quiz::redo()
 {
     if (redo_.isEmpty()) return false;
     Step step = redo_.takeLast();
-    put_standings(step.after);
     const Change change = step.change;
+    step_to(step.after, step, step.caption_before, step.caption_after);
     undo_.append(std::move(step));
     emit changeRedone(change);
     emit historyChanged();

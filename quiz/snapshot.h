@@ -41,14 +41,15 @@ struct QuizSnapshot {
     bool operator==(const QuizSnapshot&) const = default;
 };
 
-// A change that undo would take back, as the control panel tells it.
+// A change that undo would take back, as the control panel tells it: a judgement (Score), a score
+// typed over (Edit), a stake or a mode switch.
 struct Change {
-    enum class Kind { Score, Stake, Mode };
-    // A score changed by a judgement, or by an Edit.
-    enum class Verdict { None, Right, Wrong };
+    enum class Kind { Score, Edit, Stake, Mode };
     Kind kind = Kind::Score;
-    Verdict verdict = Verdict::None;
     int team = -1;
     Score delta = 0; // how far the score moved
     Score value = 0; // the new score, or the new stake
+    // A judgement's: right or wrong.
+    enum class Verdict { None, Right, Wrong };
+    Verdict verdict = Verdict::None;
 };

@@ -45,6 +45,7 @@ inline constexpr FontSpec FONT_EDIT_BUTTON{"Arial", 8, false};
 inline constexpr FontSpec FONT_RESET_BUTTON{"Arial", 10, true};
 inline constexpr FontSpec FONT_BUZZ{"Arial", 12, true};
 inline constexpr FontSpec FONT_LATE_PRESSES{"Arial", 10, false};
+inline constexpr FontSpec FONT_WARNING{"Arial", 10, true};
 
 inline constexpr QColor BLACK{0x00, 0x00, 0x00};
 inline constexpr QColor WHITE{0xff, 0xff, 0xff};
@@ -73,6 +74,8 @@ inline constexpr QColor COLOR_STAKE_IDLE = CYAN;             // a stake button w
 inline constexpr QColor COLOR_STAKE_SET = YELLOW;            // a stake button holding a stake
 inline constexpr QColor COLOR_KEYS_TAKEN{0xb0, 0x00, 0x00};  // the header while the keys type
 inline constexpr QColor COLOR_DISABLED_TEXT{0x60, 0x60, 0x60}; // a disabled stake button's caption
+// The control panel's warnings: the web colour darkred.
+inline constexpr QColor COLOR_WARNING_STRIP{0x8b, 0x00, 0x00};
 
 // The two modes, as the header's button and the team groups show them.
 struct ModeLook {
@@ -122,6 +125,8 @@ inline constexpr const char* TEXT_UPDATE_CAPTION = "Update Teks";
 inline constexpr const char* TEXT_BUZZ = "BEL: %1";
 inline constexpr const char* TEXT_LATE_PRESSES = "Menyusul: %1";
 inline constexpr const char* TEXT_LATE_PRESS = "%1 %2 s";
+// After the late presses that fit the header, how many more came.
+inline constexpr const char* TEXT_LATE_MORE = "+%1";
 inline constexpr const char* TEXT_LAST_SCORE = "Terakhir: %1 %2 → %3";
 inline constexpr const char* TEXT_LAST_STAKE = "Terakhir: %1 taruhan %2";
 inline constexpr const char* TEXT_LAST_MODE = "Terakhir: ganti mode";
@@ -130,9 +135,16 @@ inline constexpr const char* TEXT_LAST_MODE = "Terakhir: ganti mode";
 inline constexpr std::array<const char*, 5> MENU_TITLES{"Berkas", "Sunting", "Tampilan", "Bel",
                                                         "Lomba"};
 
-// The menu "Sunting".
+// The menu "Sunting", its items naming the step they would take back or do again: "Urungkan:
+// Beta +100", "Urungkan: Beta 300 → 250", "Ulangi: Beta taruhan 200", "Ulangi: ganti mode".
 inline constexpr const char* TEXT_UNDO = "Urungkan";
 inline constexpr const char* TEXT_REDO = "Ulangi";
+inline constexpr const char* TEXT_UNDO_STEP = "Urungkan: %1";
+inline constexpr const char* TEXT_REDO_STEP = "Ulangi: %1";
+inline constexpr const char* TEXT_STEP_JUDGED = "%1 %2";
+inline constexpr const char* TEXT_STEP_EDITED = "%1 %2 → %3";
+inline constexpr const char* TEXT_STEP_STAKE = "%1 taruhan %2";
+inline constexpr const char* TEXT_STEP_MODE = "ganti mode";
 
 // The questions that the control panel asks, and its warning.
 inline constexpr const char* TITLE_EDIT = "Input";
@@ -304,6 +316,14 @@ inline constexpr const char* TEXT_RECOVERY_NOT_MOVED =
 // A resumed quiz whose question file is gone: the chooser opens next.
 inline constexpr const char* TEXT_RESUME_FILE_GONE =
     "Berkas soal kuis ini, %1, tidak ada atau tidak dapat dibaca.\nPilih berkas soalnya.";
+
+// The strip of warnings under the control panel's header, white on dark red, one line each: what
+// the operator must put right before the next question.
+inline constexpr const char* TEXT_WARNING_RECOVERY = "Pemulihan gagal disimpan";
+inline constexpr const char* TEXT_WARNING_RECOVERY_WHY = "Pemulihan gagal disimpan: %1";
+inline constexpr const char* TEXT_WARNING_UNPLUGGED = "Pengontrol terlepas: %1";
+inline constexpr const char* TEXT_WARNING_NO_PHONE = "Belum ada HP: %1";
+inline constexpr const char* TEXT_WARNING_TEAMS_SEPARATOR = ", ";
 
 // What the number dialog says when it refuses an entry and asks again.
 inline constexpr const char* TITLE_BAD_NUMBER = "Input Salah";

@@ -165,6 +165,26 @@ private slots:
         QCOMPARE(buzzed.count(), buzzes);
     }
 
+    // Without deduction a wrong answer moves no score: it is still a judgement, kept in the
+    // history before the turn it passes on, and it passes on.
+    void a_wrong_answer_without_deduction_is_judged_all_the_same()
+    {
+        Contest c;
+        ContestRules rules;
+        rules.points_wrong = 0;
+        rules.rebound = Rebound::PassOn;
+        c.quiz.set_rules(rules);
+        BuzzerDesk desk(c.quiz, c.clock);
+        desk.press(0, c.clock.now());
+        desk.press(1, c.clock.now() + std::chrono::milliseconds(20));
+        QVERIFY(c.quiz.process_answer(0, false));
+        QCOMPARE(c.quiz.buzzed_team(), 1);
+        QCOMPARE(kinds(c.history.events()),
+                 QStringLiteral("buzz 0, follow 1, wrong 0 0=0, buzz 1"));
+        QCOMPARE(c.history.events()[1].gap_us, 20000);
+        QVERIFY(!c.quiz.can_undo());
+    }
+
     void buzzers_open_only_while_the_countdown_runs()
     {
         using namespace std::chrono_literals;

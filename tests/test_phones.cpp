@@ -537,6 +537,31 @@ private slots:
         QTRY_COMPARE(r.f.quiz().buzzed_team(), 2);
     }
 
+    // While phone buzzers are on, the warning strip names the teams that have no phone joined.
+    void a_team_without_a_phone_is_a_warning_while_the_phones_are_on()
+    {
+        using W = ControlPanel::Warning;
+        Running r;
+        const QString alpha = NAMES[0];
+        const QString beta = NAMES[1];
+        const QString gamma = NAMES[2];
+        QCOMPARE(r.f.ui.warning(W::Phones),
+                 QStringLiteral("Belum ada HP: %1, %2, %3").arg(alpha, beta, gamma));
+        Phone second(r.port, r.phones.token(1));
+        QVERIFY(second.joined());
+        QTRY_COMPARE(r.f.ui.warning(W::Phones),
+                     QStringLiteral("Belum ada HP: %1, %2").arg(alpha, gamma));
+        Phone first(r.port, r.phones.token(0));
+        Phone third(r.port, r.phones.token(2));
+        QVERIFY(first.joined() && third.joined());
+        QTRY_COMPARE(r.f.ui.warning(W::Phones), QString());
+        third.socket.close();
+        QVERIFY(third.gone());
+        QTRY_COMPARE(r.f.ui.warning(W::Phones), QStringLiteral("Belum ada HP: %1").arg(gamma));
+        r.phones.stop();
+        QCOMPARE(r.f.ui.warning(W::Phones), QString());
+    }
+
     void start_and_stop_with_connections_open()
     {
         auto r = std::make_unique<Running>();
