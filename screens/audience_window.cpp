@@ -11,6 +11,7 @@
 #include "screens/team_panel.h"
 #include "screens/widgets.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -144,6 +145,11 @@ void AudienceWindow::show_standings(bool on)
     team_area_->setVisible(!on && !cover_);
     if (cover_) cover_->setVisible(!on);
     standings_->setVisible(on);
+    // The team panels' row keeps its share of the height even while empty: the standings take it.
+    auto* rows = static_cast<QBoxLayout*>(layout());
+    for (int i = 0; i < rows->count(); ++i)
+        if (QLayout* inner = rows->itemAt(i)->layout(); inner && inner->indexOf(team_area_) >= 0)
+            rows->setStretch(i, on ? 0 : 1);
 }
 
 void AudienceWindow::show_question_rows()

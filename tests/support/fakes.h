@@ -35,7 +35,7 @@ public:
     using Answer = std::variant<Cancel, std::int64_t, QString, ContestRules>;
 
     struct Asked {
-        QString kind; // "integer", "text", "warn", "choice" or "file"
+        QString kind; // "integer", "text", "warn", "choice", "file", "save" or "rules"
         QString title;
         QString prompt;
         std::optional<std::int64_t> initial;
