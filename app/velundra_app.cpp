@@ -7,6 +7,7 @@
 #include "app/contest_menu.h"
 #include "app/question_source.h"
 #include "app/termination.h"
+#include "buzzers/buzzer_check.h"
 #include "buzzers/keyboard.h"
 #include "buzzers/settings.h"
 #if VELUNDRA_PHONES
@@ -142,7 +143,12 @@ bool VelundraApp::start()
     connect_cues();
     keys_ = new KeyboardBuzzers(quiz_, desk_, control_panel_.get());
     controllers_ = std::make_unique<ControllerBuzzers>(quiz_, desk_, controller_options_);
-    install_controller_buzzers(*controllers_, quiz_, *control_panel_);
+    if (!serial_options_.settings) serial_options_.settings = controller_options_.settings;
+    serial_ = std::make_unique<SerialBuzzers>(quiz_, desk_, serial_options_);
+    // When the rules open the buzzers only while the countdown runs, their opening calls
+    // serial_->announce_open(), which sends the box "A".
+    install_controller_buzzers(*controllers_, *serial_, quiz_, *control_panel_);
+    add_buzzer_check();
     add_phones();
     // The audience window was shown last; the keys must start on the control panel.
     control_panel_->raise();
@@ -190,10 +196,20 @@ void VelundraApp::connect_rules()
     });
 }
 
+void VelundraApp::add_buzzer_check()
+{
+    check_ = new BuzzerCheck(control_panel_.get());
+    keys_->set_check(check_);
+    controllers_->set_check(check_);
+    serial_->set_check(check_);
+    install_buzzer_check(*check_, quiz_, *control_panel_, *audience_window_);
+}
+
 void VelundraApp::add_phones()
 {
 #if VELUNDRA_PHONES
     phones_ = new PhoneBuzzers(quiz_, desk_, control_panel_.get());
+    phones_->set_check(check_);
     new PhoneMenu(quiz_, *phones_, *control_panel_, *audience_window_, *dialogs_);
 #else
     QMenu* bel = control_panel_->menu(ControlPanel::Menu::Bel);

@@ -48,12 +48,12 @@ public:
 
     // One short line of the status bar at the panel's foot, for what the operator should know
     // about the hall's equipment; empty text hides it. Slots keep their order.
-    enum class Status { Sound, Controllers, Phones, Recovery };
+    enum class Status { Sound, Controllers, Phones, Recovery, Serial };
     void show_status(Status slot, const QString& text);
     // A warning in the strip under the header, in dark red, one line for each slot in this order;
     // empty text takes it away, and the strip goes when it holds none. For what the operator
     // must put right; the status line keeps what is only worth knowing.
-    enum class Warning { Recovery, Controllers, Phones };
+    enum class Warning { Recovery, Controllers, Phones, Serial };
     void show_warning(Warning slot, const QString& text);
     // A section of its own below the system row, such as the phones' links.
     void add_section(QWidget* section);

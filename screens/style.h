@@ -184,6 +184,33 @@ inline constexpr const char* STATUS_CONTROLLERS = "Bel: %1 pengontrol";
 inline constexpr const char* STATUS_NO_CONTROLLERS = "Bel: tidak ada pengontrol";
 inline constexpr FontSpec FONT_BUZZER_PROMPT{"Arial", 14, true};
 
+// A buzzer box on a serial port: its part of "Atur Bel" and its status line.
+inline constexpr const char* TEXT_SERIAL_GROUP = "Kotak bel serial";
+inline constexpr const char* TEXT_SERIAL_PORT = "Port";
+inline constexpr const char* TEXT_SERIAL_SPEED = "Kecepatan";
+inline constexpr const char* TEXT_SERIAL_PROTOCOL = "Protokol";
+inline constexpr const char* TEXT_SERIAL_NO_PORTS = "(tidak ada port serial)";
+inline constexpr const char* TEXT_SERIAL_PORT_ENTRY = "%1 — %2";
+inline constexpr const char* TEXT_SERIAL_BIND = "Pakai";
+inline constexpr const char* TEXT_SERIAL_UNBIND = "Lepas";
+inline constexpr const char* TEXT_SERIAL_REFRESH = "Segarkan";
+inline constexpr const char* TEXT_SERIAL_NONE = "Tidak ada kotak bel";
+inline constexpr const char* TEXT_SERIAL_BOUND = "%1, %2 bps, %3";
+inline constexpr const char* STATUS_SERIAL = "Kotak bel: %1";
+
+// "Uji Bel": every buzzer tried before the contest, with no buzz.
+inline constexpr const char* MENU_BUZZER_CHECK = "Uji Bel";
+inline constexpr const char* TITLE_BUZZER_CHECK = "Uji Bel";
+inline constexpr const char* TEXT_BUZZER_CHECK_HINT =
+    "Tekan setiap bel: tidak ada bunyi, tidak ada skor.    Esc atau F9: selesai";
+inline constexpr const char* TEXT_BUZZER_CHECK_WAITING = "belum ditekan";
+inline constexpr FontSpec FONT_CHECK_TITLE{"Arial", 28, true};
+inline constexpr FontSpec FONT_CHECK_HINT{"Arial", 14, false};
+inline constexpr FontSpec FONT_CHECK_TEAM{"Arial", 26, true};
+inline constexpr FontSpec FONT_CHECK_SOURCE{"Arial", 16, false};
+inline constexpr QColor COLOR_CHECK_BG{0x20, 0x20, 0x20};
+inline constexpr QColor COLOR_CHECK_IDLE{0x50, 0x50, 0x50};
+
 // Closing the control panel while scores or stakes are in play.
 inline constexpr const char* TITLE_END = "Velundra";
 inline constexpr const char* TEXT_END = "Akhiri kuis?";
@@ -322,6 +349,7 @@ inline constexpr const char* TEXT_RESUME_FILE_GONE =
 inline constexpr const char* TEXT_WARNING_RECOVERY = "Pemulihan gagal disimpan";
 inline constexpr const char* TEXT_WARNING_RECOVERY_WHY = "Pemulihan gagal disimpan: %1";
 inline constexpr const char* TEXT_WARNING_UNPLUGGED = "Pengontrol terlepas: %1";
+inline constexpr const char* TEXT_WARNING_SERIAL = "Kotak bel terlepas: %1";
 inline constexpr const char* TEXT_WARNING_NO_PHONE = "Belum ada HP: %1";
 inline constexpr const char* TEXT_WARNING_TEAMS_SEPARATOR = ", ";
 

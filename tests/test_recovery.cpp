@@ -742,6 +742,8 @@ private slots:
         QVERIFY(again.quiz().snapshot() == old);
         QCOMPARE(again.ui.score_labels_control[2]->text(), QStringLiteral("100"));
         QTRY_VERIFY_WITH_TIMEOUT(on_disk(state.path()) == old, DISK_WAIT);
+        // The start's own write of the same quiz may still have its temporary file.
+        again.app->recovery()->flush();
         QCOMPARE(entries(state.path()), FILE_AND_LOCK);
     }
 
