@@ -137,7 +137,7 @@ private:
     // Before the windows go: no press reaches the quiz once it has stopped.
     std::unique_ptr<ControllerBuzzers> controllers_;
     std::unique_ptr<SerialBuzzers> serial_;
-    BuzzerCheck* check_ = nullptr;   // owned by the control panel
-    PhoneBuzzers* phones_ = nullptr; // owned by the control panel
+    BuzzerCheck* check_ = nullptr;        // owned by the control panel
+    PhoneBuzzers* phones_ = nullptr;      // owned by the control panel
     ContestMenu* contest_menu_ = nullptr; // owned by the control panel
 };
