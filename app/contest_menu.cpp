@@ -59,6 +59,7 @@ ContestMenu::ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel
     standings_->setCheckable(true);
     standings_->setShortcut(QKeySequence(Qt::Key_F6));
     connect(standings_, &QAction::toggled, &audience_, &AudienceWindow::show_standings);
+    connect(&audience_, &AudienceWindow::standingsShown, standings_, &QAction::setChecked);
 
     panel.save_at_end(QDir::toNativeSeparators(end_folder()), [this] { return save_at_end(); });
 }

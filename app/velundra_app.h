@@ -18,6 +18,7 @@
 #include <optional>
 
 class AudienceWindow;
+class ClipPlayer;
 class BuzzerCheck;
 class ContestMenu;
 class ControlPanel;
@@ -26,7 +27,9 @@ class Dialogs;
 class KeyboardBuzzers;
 class RecoveryFile;
 class Scheduler;
+class MediaMenu;
 class PhoneBuzzers;
+class QuestionMedia;
 class QuestionSource;
 class QSettings;
 
@@ -44,6 +47,7 @@ struct AppServices {
     QString documents_dir;
     // The calls that write the recovery file; null: the system's own.
     recovery::Disk* recovery_disk = nullptr;
+    ClipPlayer* clips = nullptr;
 };
 
 // The program as a whole: it starts in its order (audio, the last quiz to resume, questions, the
@@ -79,11 +83,14 @@ public:
     // Where every buzzer source hands its presses, and which decides each race.
     BuzzerDesk& desk() { return desk_; }
     CuePlayer& cues() { return *cues_; }
+    ClipPlayer& clips() { return *clips_; }
     QuestionSource& questions() { return *questions_; }
     // Null until start() has built them.
     ControlPanel* control_panel() const { return control_panel_.get(); }
     AudienceWindow* audience_window() const { return audience_window_; }
     ControllerBuzzers* controllers() const { return controllers_.get(); }
+    QuestionMedia* media() const { return media_; }
+    MediaMenu* media_menu() const { return media_menu_; }
     SerialBuzzers* serial() const { return serial_.get(); }
     BuzzerCheck* buzzer_check() const { return check_; }
     RecoveryFile* recovery() const { return recovery_.get(); }
@@ -105,14 +112,17 @@ private:
     void keep_history(bool resumed);
     void connect_rules();
     QSettings* settings();
+    void add_media();
     void add_buzzer_check();
 
     std::unique_ptr<Dialogs> own_dialogs_;
     std::unique_ptr<Scheduler> own_scheduler_;
     std::unique_ptr<CuePlayer> own_cues_;
+    std::unique_ptr<ClipPlayer> own_clips_;
     Dialogs* dialogs_ = nullptr;
     Scheduler* scheduler_ = nullptr;
     CuePlayer* cues_ = nullptr;
+    ClipPlayer* clips_ = nullptr;
     ControllerOptions controller_options_;
     SerialOptions serial_options_;
 
@@ -139,5 +149,7 @@ private:
     std::unique_ptr<SerialBuzzers> serial_;
     BuzzerCheck* check_ = nullptr;        // owned by the control panel
     PhoneBuzzers* phones_ = nullptr;      // owned by the control panel
+    QuestionMedia* media_ = nullptr;      // owned by the control panel
+    MediaMenu* media_menu_ = nullptr;     // owned by the control panel
     ContestMenu* contest_menu_ = nullptr; // owned by the control panel
 };

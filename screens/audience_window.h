@@ -8,7 +8,9 @@
 
 class Countdown;
 class FitLabel;
+class PictureView;
 class QScreen;
+class QuestionMedia;
 class Quiz;
 class StandingsView;
 class TeamPanel;
@@ -34,24 +36,36 @@ public:
     void move_to_next_screen();
     // The monitor it is on: the one that holds its middle.
     QScreen* current_screen() const;
-    // Shows a screen of its own (the phones' join screen) in the place of the team panels and
-    // the question's rows, or them again when null. The window does not own it.
+    // Shows a screen of its own (the phones' join screen, the standings) in the place of the team
+    // panels and the question's rows, or them again when null. The window does not own it. It
+    // takes the place of the question's picture too: of the two, the one asked for last shows.
     void cover_teams(QWidget* cover);
     // "Klasemen": the standings in place of the question, its answer and the team panels, whose
     // part the standings' rows take, buzz included.
     void show_standings(bool on);
     bool standings_shown() const { return standings_shown_; }
     StandingsView* standings() const { return standings_; }
+    QWidget* cover() const { return cover_; }
+
+    // The question's and the answer's pictures, shown under the question once revealed.
+    void show_pictures_from(QuestionMedia& media);
 
 signals:
     void fullScreenChanged(bool on);
+    // The standings came or went, by F6 or for a picture asked for after them.
+    void standingsShown(bool on);
+    // A picture shown took the cover's place: the panels are back.
+    void coverDropped(QWidget* cover);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void show_question_rows();
+    void show_picture();
+    void drop_cover();
     void place_on_audience_screen();
     void place_on(QScreen* screen, bool full);
     void take_screen(QScreen* screen);
@@ -72,4 +86,8 @@ private:
     QWidget* cover_ = nullptr;
     StandingsView* standings_ = nullptr;
     bool standings_shown_ = false;
+    QuestionMedia* media_ = nullptr;
+    PictureView* picture_display_ = nullptr;
+    // The cover was asked for after the picture: the picture waits for the next reveal.
+    bool picture_covered_ = false;
 };

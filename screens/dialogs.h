@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+class QImage;
 class QWidget;
 
 // Every modal question the program asks goes through this seam, so that tests can answer from a
@@ -45,6 +46,8 @@ public:
                                                     const QString& filter);
     // The contest's rules, starting from current; nullopt when cancelled.
     virtual std::optional<ContestRules> ask_rules(QWidget* parent, const ContestRules& current);
+    // A picture, as large as the screen allows, until closed. Qt's own dialog unless replaced.
+    virtual void show_picture(QWidget* parent, const QString& title, const QImage& image);
 };
 
 class QtDialogs final : public Dialogs {

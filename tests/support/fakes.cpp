@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -55,6 +56,17 @@ std::optional<QString> ScriptedDialogs::ask_text(QWidget*, const QString& title,
 void ScriptedDialogs::warn(QWidget*, const QString& title, const QString& text)
 {
     asked.append({QStringLiteral("warn"), title, text, {}, {}, {}});
+    if (while_open) while_open();
+}
+
+void ScriptedDialogs::show_picture(QWidget*, const QString& title, const QImage& image)
+{
+    asked.append({QStringLiteral("picture"),
+                  title,
+                  QStringLiteral("%1x%2").arg(image.width()).arg(image.height()),
+                  {},
+                  {},
+                  {}});
     if (while_open) while_open();
 }
 
@@ -127,6 +139,19 @@ bool RecordingCues::open_output()
 QStringList RecordingCues::missing_cues() const
 {
     return audible ? CuePlayer::missing_cues() : QStringList();
+}
+
+ClipPlayer::Outcome RecordingClips::play(const QString& path)
+{
+    played.append(path);
+    playing_ = true;
+    return Outcome::Playing;
+}
+
+void RecordingClips::stop()
+{
+    ++stops;
+    playing_ = false;
 }
 
 void RecordingCues::play(Cue cue)
@@ -202,8 +227,8 @@ QString Ui::status(ControlPanel::Status slot) const
 
 QString Ui::warning(ControlPanel::Warning slot) const
 {
-    static const char* const names[] = {"warning_recovery", "warning_controllers",
-                                        "warning_phones", "warning_serial"};
+    static const char* const names[] = {"warning_recovery", "warning_controllers", "warning_phones",
+                                        "warning_serial"};
     auto* line = root->findChild<FitLabel*>(QString::fromLatin1(names[int(slot)]));
     return line && line->isVisibleTo(root) ? line->full_text() : QString();
 }
@@ -217,11 +242,13 @@ QAction* Ui::action(const char* name) const
 
 AppFixture::AppFixture(const QStringList& names, Scheduler* scheduler_in_use,
                        CuePlayer* cues_in_use, const QString& question_file,
-                       const QString& settings_file, ControllerOptions controllers)
+                       const QString& settings_file, ControllerOptions controllers,
+                       ClipPlayer* clips_in_use)
 {
     cancel_chooser_if_asked(question_file);
     dialogs.answer_teams(names);
-    start(scheduler_in_use, cues_in_use, question_file, settings_file, std::move(controllers));
+    start(scheduler_in_use, cues_in_use, question_file, settings_file, std::move(controllers),
+          clips_in_use);
 }
 
 AppFixture::AppFixture(const Restart& restart, const QStringList& names)
@@ -258,7 +285,7 @@ void AppFixture::cancel_chooser_if_asked(const QString& question_file)
 
 void AppFixture::start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use,
                        const QString& question_file, const QString& settings_file,
-                       ControllerOptions controllers)
+                       ControllerOptions controllers, ClipPlayer* clips_in_use)
 {
     if (given_state.isEmpty() && !own_state.isValid()) qFatal("no temporary state directory");
     settings = std::make_unique<QSettings>(
@@ -271,6 +298,7 @@ void AppFixture::start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use,
                          cues_in_use ? cues_in_use : &cues, std::move(controllers)};
     services.state_dir = state_dir();
     services.documents_dir = documents.path();
+    services.clips = clips_in_use ? clips_in_use : &clips;
     services.recovery_disk = disk;
     app = std::make_unique<VelundraApp>(std::move(services), question_file);
     started = app->start();
