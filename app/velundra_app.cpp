@@ -4,11 +4,13 @@
 #include "app/velundra_app.h"
 
 #include "app/buzzer_setup.h"
+#include "app/contest_menu.h"
 #include "app/media_menu.h"
 #include "app/question_source.h"
 #include "app/termination.h"
 #include "buzzers/buzzer_check.h"
 #include "buzzers/keyboard.h"
+#include "buzzers/settings.h"
 #if VELUNDRA_PHONES
 #include "app/phone_menu.h"
 #include "buzzers/phone_buzzers.h"
@@ -33,6 +35,8 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -64,8 +68,10 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     , clips_(services.clips)
     , controller_options_(std::move(services.controllers))
     , state_dir_(services.state_dir)
+    , documents_dir_(services.documents_dir)
     , recovery_disk_(services.recovery_disk)
     , countdown_(*scheduler_)
+    , history_(std::make_unique<History>(quiz_, countdown_))
     , desk_(quiz_, press_clock_)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
@@ -91,7 +97,12 @@ bool VelundraApp::start()
         questions_->load_at_start();
     const bool restored = resumed && quiz_.restore(resumed->quiz);
     if (resumed && !restored) recovery_->start_afresh();
-    if (!restored && !setup_teams_data()) return false;
+    if (!restored) {
+        // A new contest is played by the rules the last one was set up with.
+        if (QSettings* kept = settings()) quiz_.set_rules(ContestMenu::saved_rules(*kept));
+        if (!setup_teams_data()) return false;
+    }
+    keep_history(restored);
     // From the teams on, every change the operator makes is on disk, with the file that its
     // questions come from.
     recovery_->set_question_file(questions_->question_file());
@@ -107,8 +118,13 @@ bool VelundraApp::start()
     questions_->add_to(*control_panel_);
     QObject::connect(&control_panel_->system_group(), &SystemGroup::resetAsked, &desk_,
                      &BuzzerDesk::reset);
-    QObject::connect(control_panel_.get(), &ControlPanel::endedByOperator, &quiz_,
-                     [this] { recovery_->remove(); });
+    QObject::connect(control_panel_.get(), &ControlPanel::endedByOperator, &quiz_, [this] {
+        recovery_->remove();
+        if (journal_) {
+            journal_->clear();
+            journal_->flush();
+        }
+    });
     // An end asked from outside (SIGTERM) is a close from inside: with points in play the quiz
     // stays on disk to be resumed, and with none there is nothing to keep, as when the operator
     // closes the window.
@@ -123,6 +139,11 @@ bool VelundraApp::start()
     audience_window_ = new AudienceWindow(quiz_, countdown_, control_panel_.get());
     audience_window_->show();
     connect_view_menu();
+    if (documents_dir_.isEmpty())
+        documents_dir_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    contest_menu_ = new ContestMenu(quiz_, *history_, *control_panel_, *audience_window_, *dialogs_,
+                                    documents_dir_, [this] { return settings(); });
+    connect_rules();
     add_media();
 
     // After the windows: a buzz lights its panel first, then loads its cue.
@@ -141,6 +162,45 @@ bool VelundraApp::start()
     control_panel_->activateWindow();
     control_panel_->give_keys_back();
     return true;
+}
+
+QSettings* VelundraApp::settings()
+{
+    if (controller_options_.settings) return controller_options_.settings;
+    if (!own_settings_) own_settings_ = buzzer_settings();
+    return own_settings_.get();
+}
+
+// The history is kept beside the recovery file, by whichever Velundra keeps that; a resumed
+// contest goes on with its own, a new one starts with none.
+void VelundraApp::keep_history(bool resumed)
+{
+    if (!recovery_->in_use()) return;
+    const QString path =
+        QDir(QFileInfo(recovery_->path()).absolutePath()).filePath(QStringLiteral("history.jsonl"));
+    journal_ = std::make_unique<HistoryJournal>(path);
+    if (resumed)
+        history_->restore(history::from_journal(journal_->read(), quiz_.team_count()));
+    else
+        journal_->clear();
+    HistoryJournal* journal = journal_.get();
+    QObject::connect(history_.get(), &History::added, history_.get(),
+                     [journal](const HistoryEvent& event) { journal->append(event); });
+}
+
+// "Bel hanya saat waktu berjalan" opens the desk while the countdown runs; "Waktu jawab": a buzz
+// starts the countdown with the answer's time.
+void VelundraApp::connect_rules()
+{
+    desk_.set_open(countdown_.running());
+    QObject::connect(&countdown_, &Countdown::runningChanged, &desk_, &BuzzerDesk::set_open);
+    QObject::connect(&quiz_, &Quiz::buzzedIn, &countdown_, [this] {
+        const int seconds = quiz_.rules().answer_seconds;
+        if (seconds <= 0) return;
+        countdown_.stop_timer();
+        countdown_.set_timer(seconds);
+        countdown_.start_timer();
+    });
 }
 
 // The pictures follow the bank on both windows; the clip plays on the cues' output.

@@ -7,6 +7,7 @@
 #include "buzzers/serial.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/countdown.h"
+#include "quiz/history.h"
 #include "quiz/quiz.h"
 #include "quiz/recovery.h"
 #include "quiz/scheduler.h"
@@ -19,6 +20,7 @@
 class AudienceWindow;
 class ClipPlayer;
 class BuzzerCheck;
+class ContestMenu;
 class ControlPanel;
 class CuePlayer;
 class Dialogs;
@@ -29,6 +31,7 @@ class MediaMenu;
 class PhoneBuzzers;
 class QuestionMedia;
 class QuestionSource;
+class QSettings;
 
 // What the program needs from the outside world. A null entry gets the program's own (Qt
 // dialogs, precise Qt timers, the SDL mixer); tests and the benchmark pass their own.
@@ -39,6 +42,9 @@ struct AppServices {
     ControllerOptions controllers;
     // Where the recovery file is kept; empty: the user's state directory.
     QString state_dir;
+    // Where the results are offered and, in its Velundra/, saved at the end; empty: the user's
+    // documents folder.
+    QString documents_dir;
     // The calls that write the recovery file; null: the system's own.
     recovery::Disk* recovery_disk = nullptr;
     ClipPlayer* clips = nullptr;
@@ -70,6 +76,10 @@ public:
 
     Quiz& quiz() { return quiz_; }
     Countdown& countdown() { return countdown_; }
+    History& history() { return *history_; }
+    // Null while no recovery file is kept (another Velundra keeps its own).
+    HistoryJournal* journal() const { return journal_.get(); }
+    ContestMenu* contest_menu() const { return contest_menu_; }
     // Where every buzzer source hands its presses, and which decides each race.
     BuzzerDesk& desk() { return desk_; }
     CuePlayer& cues() { return *cues_; }
@@ -99,6 +109,9 @@ private:
     void connect_cues();
     void connect_view_menu();
     void add_phones();
+    void keep_history(bool resumed);
+    void connect_rules();
+    QSettings* settings();
     void add_media();
     void add_buzzer_check();
 
@@ -114,10 +127,14 @@ private:
     SerialOptions serial_options_;
 
     QString state_dir_;
+    QString documents_dir_;
+    std::unique_ptr<QSettings> own_settings_;
     recovery::Disk* recovery_disk_ = nullptr;
 
     Quiz quiz_;
     Countdown countdown_;
+    std::unique_ptr<History> history_;
+    std::unique_ptr<HistoryJournal> journal_;
     std::unique_ptr<QuestionSource> questions_;
     std::unique_ptr<RecoveryFile> recovery_;
     // Its own clock: a race takes a few milliseconds of real time, whatever the countdown runs on.
@@ -130,8 +147,9 @@ private:
     // Before the windows go: no press reaches the quiz once it has stopped.
     std::unique_ptr<ControllerBuzzers> controllers_;
     std::unique_ptr<SerialBuzzers> serial_;
-    BuzzerCheck* check_ = nullptr;    // owned by the control panel
-    PhoneBuzzers* phones_ = nullptr;  // owned by the control panel
-    QuestionMedia* media_ = nullptr;  // owned by the control panel
-    MediaMenu* media_menu_ = nullptr; // owned by the control panel
+    BuzzerCheck* check_ = nullptr;        // owned by the control panel
+    PhoneBuzzers* phones_ = nullptr;      // owned by the control panel
+    QuestionMedia* media_ = nullptr;      // owned by the control panel
+    MediaMenu* media_menu_ = nullptr;     // owned by the control panel
+    ContestMenu* contest_menu_ = nullptr; // owned by the control panel
 };

@@ -12,6 +12,19 @@ BuzzerDesk::BuzzerDesk(Quiz& quiz, Scheduler& clock)
     : quiz_(quiz)
     , clock_(clock)
 {
+    connect(&quiz, &Quiz::judged, this, [this](const Change& change) {
+        judged(change.team, change.verdict != Change::Verdict::Wrong);
+    });
+}
+
+void BuzzerDesk::set_open(bool open)
+{
+    open_ = open;
+}
+
+bool BuzzerDesk::is_open() const
+{
+    return open_ || !quiz_.rules().buzz_only_while_running;
 }
 
 void BuzzerDesk::press(int team, PressTime at)
@@ -28,12 +41,55 @@ void BuzzerDesk::press(int team, PressTime at)
         emit dropped(team, at);
         return;
     }
+    if (kept_out(team, at)) return;
     if (is_locked()) {
         place({team, at});
         return;
     }
     race_.append({team, at});
     close_at_deadline();
+}
+
+bool BuzzerDesk::kept_out(int team, PressTime at)
+{
+    if (quiz_.locked_out(team)) return true;
+    if (blocked_until_.size() > team && at < blocked_until_[team]) return true;
+    // While a team has the floor a press follows it, whatever the countdown does.
+    if (is_open() || is_locked() || deciding()) return false;
+    quiz_.add_false_start(team);
+    if (const int seconds = quiz_.rules().false_start_seconds; seconds > 0) {
+        if (blocked_until_.size() < quiz_.team_count())
+            blocked_until_.resize(quiz_.team_count(), PressTime::min());
+        blocked_until_[team] = at + std::chrono::seconds{seconds};
+    }
+    return true;
+}
+
+void BuzzerDesk::judged(int team, bool is_correct)
+{
+    const Rebound rebound = quiz_.rules().rebound;
+    if (is_correct || rebound == Rebound::Reopen) return;
+    quiz_.lock_out(team);
+    if (rebound == Rebound::PassOn && team == winner_) pass_on();
+}
+
+// The next team that pressed, and was not judged wrong, has the floor at once; the rest still
+// follow it, at their gaps after its press.
+void BuzzerDesk::pass_on()
+{
+    qsizetype next = 0;
+    while (next < followers_.size() && quiz_.locked_out(followers_[next].team))
+        ++next;
+    if (next == followers_.size()) return;
+    const Press taker = followers_[next];
+    const QList<Press> rest = followers_.mid(next + 1);
+    followers_.clear();
+    winner_ = taker.team;
+    winner_at_ = taker.at;
+    quiz_.buzz_in(winner_);
+    emit locked(winner_);
+    for (const Press& press : rest)
+        if (is_locked()) follow(press);
 }
 
 void BuzzerDesk::reset()
@@ -103,8 +159,11 @@ void BuzzerDesk::place(const Press& press)
 
 void BuzzerDesk::follow(const Press& press)
 {
-    if (press.team == winner_ || followers_.contains(press.team)) return;
-    followers_.append(press.team);
+    if (press.team == winner_ ||
+        std::any_of(followers_.cbegin(), followers_.cend(),
+                    [&press](const Press& f) { return f.team == press.team; }))
+        return;
+    followers_.append(press);
     const std::chrono::nanoseconds delay = press.at - winner_at_;
     quiz_.add_late_press(press.team, delay);
     emit followed(press.team, delay);

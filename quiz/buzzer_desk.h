@@ -49,6 +49,11 @@ public:
     void set_arrival_bound(std::chrono::microseconds bound);
     std::chrono::microseconds arrival_bound() const { return bound_; }
 
+    // Whether the countdown runs: with "Bel hanya saat waktu berjalan" the buzzers are open only
+    // then, and a press while they are closed is a false start.
+    void set_open(bool open);
+    bool is_open() const;
+
     bool is_locked() const { return winner_ >= 0; }
     // The team with the floor, or -1.
     int winner() const { return winner_; }
@@ -77,6 +82,12 @@ private:
         int team;
         PressTime at;
     };
+    // A press that the contest's rules keep out: a team locked out or serving a false start's
+    // time, or a false start itself.
+    bool kept_out(int team, PressTime at);
+    // A wrong answer under "Tim salah dikunci" or "Lempar ke berikutnya".
+    void judged(int team, bool is_correct);
+    void pass_on();
     void decide();
     void close_at_deadline();
     void follow(const Press& press);
@@ -88,6 +99,9 @@ private:
     QList<Press> race_;
     int winner_ = -1;
     PressTime winner_at_{};
-    QList<int> followers_;
+    QList<Press> followers_;
+    bool open_ = false;
+    // Per team: until when a false start keeps it out.
+    QList<PressTime> blocked_until_;
     PressTime reset_at_ = PressTime::min();
 };

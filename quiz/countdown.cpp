@@ -5,6 +5,8 @@
 
 #include "quiz/scheduler.h"
 
+#include <utility>
+
 Countdown::Countdown(Scheduler& scheduler, QObject* parent)
     : QObject(parent)
     , scheduler_(scheduler)
@@ -29,13 +31,18 @@ void Countdown::start_timer()
     if (timer_running_ || timer_seconds_ <= 0) return;
     timer_running_ = true;
     next_tick_due_ = scheduler_.now();
+    emit started(timer_seconds_);
+    emit runningChanged(true);
     run_timer();
 }
 
 void Countdown::stop_timer()
 {
-    timer_running_ = false;
+    const bool was_running = std::exchange(timer_running_, false);
     scheduler_.cancel();
+    if (!was_running) return;
+    emit stopped(timer_seconds_);
+    emit runningChanged(false);
 }
 
 void Countdown::run_timer()
@@ -50,6 +57,7 @@ void Countdown::run_timer()
     // A count that "Set" made negative ends the countdown quietly: the labels keep what the
     // operator typed and nothing sounds. Only a count that ran down to 0 expires.
     timer_running_ = false;
+    emit runningChanged(false);
     if (timer_seconds_ == 0) emit expired();
 }
 

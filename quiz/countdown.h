@@ -33,6 +33,11 @@ public:
 
 signals:
     void secondsChanged(Score seconds);
+    // The operator's START and STOP, with the count at that moment.
+    void started(Score seconds);
+    void stopped(Score seconds);
+    // Running or not, however it came to be: started, stopped, expired.
+    void runningChanged(bool running);
     void expired();
 
 private:

@@ -3,6 +3,8 @@
 
 #include "quiz/question_bank.h"
 
+#include "quiz/rules.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -260,6 +263,19 @@ bool member_text(const QJsonObject& entry, int slot, qsizetype position, const Q
     return true;
 }
 
+// An optional whole-number member from 1 to highest; false when it is there but not one.
+bool optional_count(const QJsonObject& entry, QLatin1StringView key, qint64 highest, qint64* count)
+{
+    const QJsonValue value = entry.value(key);
+    if (value.isUndefined()) return true;
+    if (!value.isDouble()) return false;
+    const double number = value.toDouble();
+    if (!(number >= 1 && number <= static_cast<double>(highest)) || number != std::floor(number))
+        return false;
+    *count = static_cast<qint64>(number);
+    return true;
+}
+
 // A picture or clip member: absent or empty names nothing; any other value than a text leaves
 // the question without it, and says why.
 MediaRef media_member(const QJsonObject& entry, QLatin1StringView key, const char* fault)
@@ -333,6 +349,15 @@ QuestionFile parse_question_file(const QByteArray& bytes, const QString& file_na
             !member_text(entry.toObject(), 0, i, bytes, &tokens, &question.tanya) ||
             !member_text(entry.toObject(), 1, i, bytes, &tokens, &question.jawab))
             return bad_entry(i + 1);
+        qint64 points = 0;
+        qint64 seconds = 0;
+        if (!optional_count(entry.toObject(), QLatin1StringView("poin"), ContestRules::MAX_POINTS,
+                            &points) ||
+            !optional_count(entry.toObject(), QLatin1StringView("waktu"), ContestRules::MAX_SECONDS,
+                            &seconds))
+            return bad_entry(i + 1);
+        question.points = points;
+        question.seconds = static_cast<int>(seconds);
         if (question.tanya.size() > QUESTION_TEXT_LIMIT ||
             question.jawab.size() > QUESTION_TEXT_LIMIT)
             return too_long(i + 1);

@@ -39,6 +39,14 @@ void Quiz::set_teams(QList<Team> teams)
     emit snapshotChanged();
 }
 
+void Quiz::set_rules(const ContestRules& rules)
+{
+    if (!rules.valid() || rules == rules_) return;
+    rules_ = rules;
+    emit rulesChanged();
+    emit snapshotChanged();
+}
+
 void Quiz::set_questions(QList<Question> questions)
 {
     questions_ = std::move(questions);
@@ -64,6 +72,7 @@ void Quiz::next_question()
 {
     if (current_q_index_ >= questions_.size() - 1) return;
     ++current_q_index_;
+    end_lockouts();
     emit questionChanged();
     hide_all_question();
     emit snapshotChanged();
@@ -73,6 +82,7 @@ void Quiz::prev_question()
 {
     if (current_q_index_ <= 0) return;
     --current_q_index_;
+    end_lockouts();
     emit questionChanged();
     hide_all_question();
     emit snapshotChanged();
@@ -114,12 +124,16 @@ bool Quiz::process_answer(int team, bool is_correct)
         points = is_correct ? stake : -stake;
         clear_stake(team, StakeStatus::Used);
     } else {
-        points = is_correct ? DEFAULT_SCORE_WIN : DEFAULT_SCORE_LOSE;
+        const Question& asked = current_question();
+        points = is_correct ? rules_.right_points(asked) : rules_.wrong_points(asked);
     }
     t.score = saturating_add(t.score, points);
     emit answerJudged(team, is_correct);
     emit scoreChanged(team, t.score);
-    record(before, {Change::Kind::Score, team, t.score - before.teams[team].score, t.score});
+    const Change change{Change::Kind::Score, team, t.score - before.teams[team].score, t.score,
+                        is_correct ? Change::Verdict::Right : Change::Verdict::Wrong};
+    emit judged(change);
+    record(before, change);
     return true;
 }
 
@@ -179,6 +193,8 @@ void Quiz::buzz_in(int team)
     if (!has_team(team)) return;
     buzzed_team_ = team;
     late_presses_.clear();
+    // Its early press is behind it now that it has the floor.
+    false_starts_.removeAll(team);
     emit buzzedIn(team);
 }
 
@@ -193,7 +209,30 @@ void Quiz::clear_buzz()
 {
     buzzed_team_ = -1;
     late_presses_.clear();
+    false_starts_.clear();
     emit buzzerReset();
+}
+
+void Quiz::lock_out(int team)
+{
+    if (!has_team(team) || locked_out_.contains(team)) return;
+    locked_out_.append(team);
+    emit lockoutChanged();
+}
+
+void Quiz::add_false_start(int team)
+{
+    if (!has_team(team) || false_starts_.contains(team)) return;
+    false_starts_.append(team);
+    emit falseStarted(team);
+}
+
+void Quiz::end_lockouts()
+{
+    false_starts_.clear();
+    if (locked_out_.isEmpty()) return;
+    locked_out_.clear();
+    emit lockoutChanged();
 }
 
 bool Quiz::all_at_zero() const
@@ -221,6 +260,7 @@ void Quiz::record(const Standings& before, const Change& change, const QString& 
     undo_.append({before, std::move(after), change, mode ? caption_before : QString(),
                   mode ? caption_ : QString()});
     redo_.clear();
+    emit changeRecorded(change);
     emit historyChanged();
     emit snapshotChanged();
 }
@@ -274,8 +314,10 @@ bool Quiz::undo()
 {
     if (undo_.isEmpty()) return false;
     Step step = undo_.takeLast();
+    const Change change = step.change;
     step_to(step.before, step, step.caption_after, step.caption_before);
     redo_.append(std::move(step));
+    emit changeUndone(change);
     emit historyChanged();
     emit snapshotChanged();
     return true;
@@ -285,8 +327,10 @@ bool Quiz::redo()
 {
     if (redo_.isEmpty()) return false;
     Step step = redo_.takeLast();
+    const Change change = step.change;
     step_to(step.after, step, step.caption_before, step.caption_after);
     undo_.append(std::move(step));
+    emit changeRedone(change);
     emit historyChanged();
     emit snapshotChanged();
     return true;
@@ -300,6 +344,7 @@ QuizSnapshot Quiz::snapshot() const
     kept.standings = standings();
     kept.current_q_index = current_q_index_;
     kept.caption = caption_;
+    kept.rules = rules_;
     return kept;
 }
 
@@ -326,11 +371,15 @@ bool Quiz::restore(const QuizSnapshot& kept)
     question_shown_ = false;
     answer_shown_ = false;
     caption_ = kept.caption;
+    if (kept.rules.valid()) rules_ = kept.rules;
     buzzed_team_ = -1;
     late_presses_.clear();
+    locked_out_.clear();
+    false_starts_.clear();
     undo_.clear();
     redo_.clear();
     emit questionChanged();
+    emit rulesChanged();
     emit historyChanged();
     emit snapshotChanged();
     return true;

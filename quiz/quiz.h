@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "quiz/rules.h"
 #include "quiz/snapshot.h"
 #include "quiz/types.h"
 
@@ -36,6 +37,10 @@ public:
     bool has_team(int index) const { return index >= 0 && index < team_count(); }
     const Team& team(int index) const { return teams_.at(index); }
 
+    // How this contest is played: its name, its points, its countdown and its buzzer rules.
+    const ContestRules& rules() const { return rules_; }
+    void set_rules(const ContestRules& rules);
+
     const QList<Question>& questions() const { return questions_; }
     int current_q_index() const { return current_q_index_; }
     // The question under the cursor; an empty one while the bank is empty.
@@ -60,6 +65,13 @@ public:
     };
     // Since the first press: each team once, in the order they came.
     const QList<LatePress>& late_presses() const { return late_presses_; }
+
+    // The teams that the buzzer rules keep out (judged wrong) until the question changes.
+    bool locked_out(int team) const { return locked_out_.contains(team); }
+    void lock_out(int team);
+    // Presses while the buzzers were closed, each team once, since the last reset.
+    const QList<int>& false_starts() const { return false_starts_; }
+    void add_false_start(int team);
 
     // True while no score and no stake is other than 0: ending now loses nothing.
     bool all_at_zero() const;
@@ -118,6 +130,16 @@ signals:
     void latePressed(int team);
     void buzzerReset();
     void historyChanged();
+    void rulesChanged();
+    // A team was locked out, or every lock-out ended with the question.
+    void lockoutChanged();
+    void falseStarted(int team);
+    // Every judgement, whether or not it moved the score (a wrong answer without deduction).
+    void judged(const Change& change);
+    // What the history keeps: a change that undo can take back, taken back, made again.
+    void changeRecorded(const Change& change);
+    void changeUndone(const Change& change);
+    void changeRedone(const Change& change);
     // Something that snapshot() holds has changed.
     void snapshotChanged();
 
@@ -144,8 +166,11 @@ private:
     void record(const Standings& before, const Change& change, const QString& caption_before = {});
     // Moves to the standings and, for a mode switch, to its caption from the other one.
     void step_to(const Standings& target, const Step& step, const QString& from, const QString& to);
+    // A new question: every team may buzz again.
+    void end_lockouts();
 
     QList<Team> teams_;
+    ContestRules rules_;
     QList<Question> questions_;
     int current_q_index_ = 0;
     bool question_shown_ = false;
@@ -155,6 +180,8 @@ private:
     QString caption_ = CAPTION_ORDINARY;
     int buzzed_team_ = -1;
     QList<LatePress> late_presses_;
+    QList<int> locked_out_;
+    QList<int> false_starts_;
     QList<Step> undo_;
     QList<Step> redo_;
 };

@@ -57,6 +57,48 @@ std::optional<qint64> whole(const QJsonValue& value, qint64 lowest, qint64 highe
     return number;
 }
 
+QJsonObject rules_json(const ContestRules& rules)
+{
+    return QJsonObject{
+        {QStringLiteral("name"), rules.name},
+        {QStringLiteral("points_right"), qint64{rules.points_right}},
+        {QStringLiteral("points_wrong"), qint64{rules.points_wrong}},
+        {QStringLiteral("countdown"), rules.countdown_seconds},
+        {QStringLiteral("buzz_only_while_running"), rules.buzz_only_while_running},
+        {QStringLiteral("false_start"), rules.false_start_seconds},
+        {QStringLiteral("rebound"), rebound_key(rules.rebound)},
+        {QStringLiteral("answer_time"), rules.answer_seconds},
+    };
+}
+
+// A file written before the contest had rules of its own holds none: the defaults were its rules.
+std::optional<ContestRules> rules_from(const QJsonValue& value)
+{
+    ContestRules rules;
+    if (value.isUndefined()) return rules;
+    const QJsonObject o = value.toObject();
+    const QJsonValue name = o.value(QStringLiteral("name"));
+    const QJsonValue only = o.value(QStringLiteral("buzz_only_while_running"));
+    const auto right = whole(o.value(QStringLiteral("points_right")), 1, ContestRules::MAX_POINTS);
+    const auto wrong = whole(o.value(QStringLiteral("points_wrong")), 0, ContestRules::MAX_POINTS);
+    const auto countdown =
+        whole(o.value(QStringLiteral("countdown")), 0, ContestRules::MAX_SECONDS);
+    const auto early = whole(o.value(QStringLiteral("false_start")), 0, ContestRules::MAX_SECONDS);
+    const auto answer = whole(o.value(QStringLiteral("answer_time")), 0, ContestRules::MAX_SECONDS);
+    if (!value.isObject() || !name.isString() || !only.isBool() || !right || !wrong || !countdown ||
+        !early || !answer ||
+        !rebound_from_key(o.value(QStringLiteral("rebound")).toString(), &rules.rebound))
+        return std::nullopt;
+    rules.name = name.toString();
+    rules.points_right = *right;
+    rules.points_wrong = *wrong;
+    rules.countdown_seconds = static_cast<int>(*countdown);
+    rules.buzz_only_while_running = only.toBool();
+    rules.false_start_seconds = static_cast<int>(*early);
+    rules.answer_seconds = static_cast<int>(*answer);
+    return rules;
+}
+
 Parsed refused(const QString& problem)
 {
     return {std::nullopt, problem};
@@ -85,6 +127,7 @@ QByteArray to_json(const Record& record)
         {QStringLiteral("mode_switched"), kept.standings.mode_switched},
         {QStringLiteral("question"), kept.current_q_index},
         {QStringLiteral("caption"), kept.caption},
+        {QStringLiteral("rules"), rules_json(kept.rules)},
     };
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -156,6 +199,9 @@ Parsed from_json(const QByteArray& bytes)
         return refused(QStringLiteral("no question number or caption"));
     kept.current_q_index = static_cast<int>(*question);
     kept.caption = caption.toString();
+    const std::optional<ContestRules> rules = rules_from(root.value(QStringLiteral("rules")));
+    if (!rules) return refused(QStringLiteral("no rules"));
+    kept.rules = *rules;
     return {std::move(record), {}};
 }
 

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "quiz/rules.h"
 #include "quiz/types.h"
 
 #include <QList>
@@ -35,6 +36,7 @@ struct QuizSnapshot {
     Standings standings;
     int current_q_index = 0;
     QString caption;
+    ContestRules rules;
 
     bool operator==(const QuizSnapshot&) const = default;
 };
@@ -47,4 +49,7 @@ struct Change {
     int team = -1;
     Score delta = 0; // how far the score moved
     Score value = 0; // the new score, or the new stake
+    // A judgement's: right or wrong.
+    enum class Verdict { None, Right, Wrong };
+    Verdict verdict = Verdict::None;
 };

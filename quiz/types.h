@@ -12,8 +12,10 @@
 // Scores and stakes are 64-bit so that no realistic quiz (and no absurd dialog entry) wraps around.
 using Score = std::int64_t;
 
+// A judgement's points while the contest's rules are their defaults.
 inline constexpr Score DEFAULT_SCORE_WIN = 100;
 inline constexpr Score DEFAULT_SCORE_LOSE = -50;
+
 // The largest score or stake in either direction: the number dialogs accept no more, and sums
 // stop there, so a score never wraps and always fits its label.
 inline constexpr Score SCORE_LIMIT = 999'999'999'999'999;
@@ -63,6 +65,8 @@ struct MediaRef {
 struct Question {
     QString tanya;
     QString jawab;
+    Score points = 0;          // "poin": a right answer's points; 0: the contest's
+    int seconds = 0;           // "waktu": the countdown's seconds; 0: the contest's
     MediaRef gambar{};         // shown with the question
     MediaRef gambar_jawaban{}; // shown with the answer
     MediaRef suara{};          // played with the question

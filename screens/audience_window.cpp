@@ -9,9 +9,11 @@
 #include "screens/picture_view.h"
 #include "screens/question_media.h"
 #include "screens/row_layout.h"
+#include "screens/standings_view.h"
 #include "screens/team_panel.h"
 #include "screens/widgets.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -109,6 +111,9 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
         display_frames_.append(panel);
     }
     add_with_margins(layout, team_area, {10, 0, 10, 0}, {}, 1);
+    standings_ = new StandingsView(quiz, this);
+    standings_->hide();
+    layout->addWidget(standings_, 1);
 
     lbl_timer_display_ =
         make_row(QStringLiteral("lbl_timer_display"), style::text(style::TEXT_COUNT_AT_START),
@@ -128,11 +133,33 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
         for (TeamPanel* panel : std::as_const(display_frames_))
             panel->light(false);
     });
+    connect(&quiz, &Quiz::lockoutChanged, this, [this] {
+        for (int i = 0; i < display_frames_.size(); ++i)
+            display_frames_[i]->dim(quiz_.locked_out(i));
+    });
     connect(&countdown, &Countdown::secondsChanged, this,
             [this](Score seconds) { lbl_timer_display_->show_text(QString::number(seconds)); });
 
     place_on_audience_screen();
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &AudienceWindow::screen_removed);
+}
+
+void AudienceWindow::show_standings(bool on)
+{
+    if (on == standings_shown_) return;
+    standings_shown_ = on;
+    lbl_question_display_->setVisible(!on && !cover_);
+    lbl_answer_display_->setVisible(!on && !cover_);
+    team_area_->setVisible(!on && !cover_);
+    if (cover_) cover_->setVisible(!on);
+    standings_->setVisible(on);
+    show_picture();
+    // The team panels' row keeps its share of the height even while empty: the standings take it.
+    auto* rows = static_cast<QBoxLayout*>(layout());
+    for (int i = 0; i < rows->count(); ++i)
+        if (QLayout* inner = rows->itemAt(i)->layout(); inner && inner->indexOf(team_area_) >= 0)
+            rows->setStretch(i, on ? 0 : 1);
+    emit standingsShown(on);
 }
 
 void AudienceWindow::show_question_rows()
@@ -154,6 +181,12 @@ void AudienceWindow::show_pictures_from(QuestionMedia& media)
     // A picture asked for takes its place back from a cover.
     auto asked = [this] {
         picture_covered_ = false;
+        // The picture asked for after the standings takes their place; without one they stay.
+        if (standings_shown_) {
+            show_standings(false);
+            show_picture();
+            if (!picture_display_->has_picture()) show_standings(true);
+        }
         show_picture();
         if (picture_display_->has_picture()) drop_cover();
     };
@@ -178,7 +211,7 @@ void AudienceWindow::show_picture()
         waiting = !picture;
         break;
     }
-    if (picture_covered_) picture = nullptr;
+    if (picture_covered_ || standings_shown_) picture = nullptr;
     // A picture still being decoded shows once it is ready; until then the old one goes.
     if (waiting) picture = nullptr;
     const bool had = picture_display_->has_picture();
@@ -224,10 +257,10 @@ void AudienceWindow::cover_teams(QWidget* cover)
         cover_->hide();
     }
     cover_ = cover;
-    team_area_->setVisible(!cover);
+    team_area_->setVisible(!cover && !standings_shown_);
     // A cover (a phone's code, read from the back of the hall) takes the question's rows too.
-    lbl_question_display_->setVisible(!cover);
-    lbl_answer_display_->setVisible(!cover);
+    lbl_question_display_->setVisible(!cover && !standings_shown_);
+    lbl_answer_display_->setVisible(!cover && !standings_shown_);
     if (!cover) {
         picture_covered_ = false;
         show_picture();
@@ -235,7 +268,7 @@ void AudienceWindow::cover_teams(QWidget* cover)
     }
     cover->setParent(this);
     row->addWidget(cover);
-    cover->show();
+    cover->setVisible(!standings_shown_);
 }
 
 // The projector is whichever screen the control panel is not on. The window never opens larger

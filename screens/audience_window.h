@@ -12,6 +12,7 @@ class PictureView;
 class QScreen;
 class QuestionMedia;
 class Quiz;
+class StandingsView;
 class TeamPanel;
 
 // The screen the hall sees: the caption, the question and its answer once shown, one panel per
@@ -39,6 +40,11 @@ public:
     // panels and the question's rows, or them again when null. The window does not own it. It
     // takes the place of the question's picture too: of the two, the one asked for last shows.
     void cover_teams(QWidget* cover);
+    // "Klasemen": the standings in place of the question, its answer and the team panels, whose
+    // part the standings' rows take, buzz included.
+    void show_standings(bool on);
+    bool standings_shown() const { return standings_shown_; }
+    StandingsView* standings() const { return standings_; }
     QWidget* cover() const { return cover_; }
 
     // The question's and the answer's pictures, shown under the question once revealed.
@@ -46,6 +52,8 @@ public:
 
 signals:
     void fullScreenChanged(bool on);
+    // The standings came or went, by F6 or for a picture asked for after them.
+    void standingsShown(bool on);
     // A picture shown took the cover's place: the panels are back.
     void coverDropped(QWidget* cover);
 
@@ -76,6 +84,8 @@ private:
     bool announced_full_ = false;
     QWidget* team_area_ = nullptr;
     QWidget* cover_ = nullptr;
+    StandingsView* standings_ = nullptr;
+    bool standings_shown_ = false;
     QuestionMedia* media_ = nullptr;
     PictureView* picture_display_ = nullptr;
     // The cover was asked for after the picture: the picture waits for the next reveal.

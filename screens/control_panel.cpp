@@ -120,11 +120,16 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
     connect(&quiz, &Quiz::buzzedIn, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
     connect(&quiz, &Quiz::latePressed, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
     connect(&quiz, &Quiz::buzzerReset, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
+    connect(&quiz, &Quiz::falseStarted, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
+    connect(&quiz, &Quiz::questionChanged, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
     connect(&quiz, &Quiz::historyChanged, this, &ControlPanel::show_history);
+    connect(&quiz, &Quiz::questionChanged, this, &ControlPanel::show_question_time);
+    connect(&quiz, &Quiz::rulesChanged, this, &ControlPanel::show_question_time);
     // A quiz resumed at start may already be in the wager mode.
     show_mode(quiz_.wagering_mode());
     show_buzz();
     show_history();
+    show_question_time();
 }
 
 QWidget* ControlPanel::build_header()
@@ -247,9 +252,16 @@ void ControlPanel::show_buzz()
 void ControlPanel::show_late_presses()
 {
     const QList<Quiz::LatePress>& presses = quiz_.late_presses();
+    // The false starts come after the late presses, all of them: there are few, and each keeps
+    // a team out for a while.
+    QStringList early;
+    for (const int team : quiz_.false_starts())
+        early << text(TEXT_FALSE_START).arg(quiz_.team(team).name);
     lbl_late_control_->setToolTip(QString());
     if (presses.isEmpty()) {
-        lbl_late_control_->show_text(QString());
+        lbl_late_control_->show_text(
+            early.isEmpty() ? QString()
+                            : text(TEXT_LATE_PRESSES).arg(early.join(QStringLiteral(", "))));
         return;
     }
     QFont smallest = lbl_late_control_->nominal_font();
@@ -264,6 +276,7 @@ void ControlPanel::show_late_presses()
                         .arg(i == 0 ? first_name : quiz_.team(presses[i].team).name,
                              signed_seconds(presses[i].delay));
         if (listed < presses.size()) late << text(TEXT_LATE_MORE).arg(presses.size() - listed);
+        late += early;
         return text(TEXT_LATE_PRESSES).arg(late.join(QStringLiteral(", ")));
     };
     const QString first_name = quiz_.team(presses[0].team).name;
@@ -319,6 +332,12 @@ void ControlPanel::show_history()
     act_redo_->setEnabled(redo.has_value());
 }
 
+// The question's own time, or the contest's, waits in the entry for "Set".
+void ControlPanel::show_question_time()
+{
+    timer_group_->put_seconds(quiz_.rules().seconds_for(quiz_.current_question()));
+}
+
 void ControlPanel::give_keys_back()
 {
     focus_->give_keys_back();
@@ -360,6 +379,12 @@ void ControlPanel::add_section(QWidget* section)
 {
     section->setParent(keypad_);
     add_with_margins(static_cast<QBoxLayout*>(keypad_->layout()), section, {10, 5, 10, 5});
+}
+
+void ControlPanel::save_at_end(const QString& where, std::function<QString()> save)
+{
+    save_where_ = where;
+    save_at_end_ = std::move(save);
 }
 
 // The largest the panel may be inside its frame: the monitor's free area, less the frame, which
@@ -436,12 +461,21 @@ void ControlPanel::resizeEvent(QResizeEvent* event)
 void ControlPanel::closeEvent(QCloseEvent* event)
 {
     if (event->spontaneous() && !qApp->isSavingSession()) {
-        if (!quiz_.all_at_zero() &&
-            dialogs_.ask_choice(this, text(TITLE_END), text(TEXT_END), text(TEXT_END_DETAIL),
-                                {text(TEXT_END_YES), text(TEXT_END_NO)}, 1, 1) != 0) {
-            event->ignore();
-            give_keys_back();
-            return;
+        if (!quiz_.all_at_zero()) {
+            if (dialogs_.ask_choice(this, text(TITLE_END), text(TEXT_END),
+                                    text(TEXT_END_DETAIL).arg(save_where_),
+                                    {text(TEXT_END_YES), text(TEXT_END_NO)}, 1, 1) != 0) {
+                event->ignore();
+                give_keys_back();
+                return;
+            }
+            if (const QString failed = save_at_end_ ? save_at_end_() : QString();
+                !failed.isEmpty()) {
+                dialogs_.warn(this, text(TITLE_END), text(TEXT_RESULTS_FAILED).arg(failed));
+                event->ignore();
+                give_keys_back();
+                return;
+            }
         }
         emit endedByOperator();
     }

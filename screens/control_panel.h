@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QMargins>
 
+#include <functional>
+
 class BuzzerFocus;
 struct Change;
 class Countdown;
@@ -41,7 +43,7 @@ public:
 
     // The menus of the menu bar, which holds every operator action beyond the buttons. A menu
     // appears the first time it is asked for, always in this order.
-    enum class Menu { Berkas, Sunting, Tampilan, Soal, Bel };
+    enum class Menu { Berkas, Sunting, Tampilan, Soal, Bel, Lomba };
     QMenu* menu(Menu which);
 
     // One short line of the status bar at the panel's foot, for what the operator should know
@@ -55,6 +57,9 @@ public:
     void show_warning(Warning slot, const QString& text);
     // A section of its own below the system row, such as the phones' links.
     void add_section(QWidget* section);
+    // What ending the quiz with points in play does first: save returns why it failed, or
+    // nothing; where is what the close question names. A failed save keeps the quiz open.
+    void save_at_end(const QString& where, std::function<QString()> save);
 
 signals:
     // The operator closed the panel and so ended the quiz (a quit from outside is no end).
@@ -76,6 +81,7 @@ private:
     void show_buzz();
     void show_late_presses();
     void show_history();
+    void show_question_time();
     // A step of the undo history as the menu names it: "Beta +100", "ganti mode".
     QString step_name(const Change& change) const;
     QSize room_on_screen() const;
@@ -105,6 +111,8 @@ private:
     QAction* act_redo_ = nullptr;
     QList<std::pair<Menu, QMenu*>> menus_;
     QList<std::pair<Status, QLabel*>> status_;
+    QString save_where_;
+    std::function<QString()> save_at_end_;
     QWidget* warnings_ = nullptr;
     QList<FitLabel*> warning_lines_;
     bool placed_ = false;

@@ -4,6 +4,7 @@
 #include "screens/dialogs.h"
 
 #include "quiz/whole_number.h"
+#include "screens/rules_dialog.h"
 #include "screens/style.h"
 
 #include <QDialog>
@@ -176,4 +177,34 @@ std::optional<QString> QtDialogs::choose_file(QWidget* parent, const QString& ti
     if (run_modal(dialog, parent) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> Dialogs::choose_save_file(QWidget*, const QString&, const QString&,
+                                                 const QString&)
+{
+    return std::nullopt;
+}
+
+std::optional<ContestRules> Dialogs::ask_rules(QWidget*, const ContestRules&)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> QtDialogs::choose_save_file(QWidget* parent, const QString& title,
+                                                   const QString& suggested, const QString& filter)
+{
+    QFileDialog dialog(parent, title, suggested, filter);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (run_modal(dialog, parent) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<ContestRules> QtDialogs::ask_rules(QWidget* parent, const ContestRules& current)
+{
+    RulesDialog dialog(current, parent);
+    if (run_modal(dialog, parent) != QDialog::Accepted) return std::nullopt;
+    return dialog.rules();
 }

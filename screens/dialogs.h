@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "quiz/rules.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +40,12 @@ public:
     // ("Berkas JSON (*.json)"); nullopt when cancelled.
     virtual std::optional<QString> choose_file(QWidget* parent, const QString& title,
                                                const QString& directory, const QString& filter) = 0;
+    // A file to write, starting at suggested (a folder and a name); nullopt when cancelled.
+    virtual std::optional<QString> choose_save_file(QWidget* parent, const QString& title,
+                                                    const QString& suggested,
+                                                    const QString& filter);
+    // The contest's rules, starting from current; nullopt when cancelled.
+    virtual std::optional<ContestRules> ask_rules(QWidget* parent, const ContestRules& current);
     // A picture, as large as the screen allows, until closed. Qt's own dialog unless replaced.
     virtual void show_picture(QWidget* parent, const QString& title, const QImage& image);
 };
@@ -57,4 +65,8 @@ public:
                    int escape_button) override;
     std::optional<QString> choose_file(QWidget* parent, const QString& title,
                                        const QString& directory, const QString& filter) override;
+    std::optional<QString> choose_save_file(QWidget* parent, const QString& title,
+                                            const QString& suggested,
+                                            const QString& filter) override;
+    std::optional<ContestRules> ask_rules(QWidget* parent, const ContestRules& current) override;
 };

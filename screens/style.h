@@ -133,8 +133,8 @@ inline constexpr const char* TEXT_LAST_STAKE = "Terakhir: %1 taruhan %2";
 inline constexpr const char* TEXT_LAST_MODE = "Terakhir: ganti mode";
 
 // The menu bar's menus, in the order of ControlPanel::Menu.
-inline constexpr std::array<const char*, 5> MENU_TITLES{"Berkas", "Sunting", "Tampilan", "Soal",
-                                                        "Bel"};
+inline constexpr std::array<const char*, 6> MENU_TITLES{"Berkas", "Sunting", "Tampilan",
+                                                        "Soal",   "Bel",     "Lomba"};
 
 // The menu "Sunting", its items naming the step they would take back or do again: "Urungkan:
 // Beta +100", "Urungkan: Beta 300 → 250", "Ulangi: Beta taruhan 200", "Ulangi: ganti mode".
@@ -215,9 +215,74 @@ inline constexpr QColor COLOR_CHECK_IDLE{0x50, 0x50, 0x50};
 // Closing the control panel while scores or stakes are in play.
 inline constexpr const char* TITLE_END = "Velundra";
 inline constexpr const char* TEXT_END = "Akhiri kuis?";
-inline constexpr const char* TEXT_END_DETAIL = "Skor akan hilang.";
+inline constexpr const char* TEXT_END_DETAIL = "Hasil akan disimpan di %1";
 inline constexpr const char* TEXT_END_YES = "Akhiri";
 inline constexpr const char* TEXT_END_NO = "Batal";
+
+// The menu "Lomba": the contest's rules, its history and its standings.
+inline constexpr const char* TEXT_RULES = "Aturan Lomba…";
+inline constexpr const char* TEXT_HISTORY = "Riwayat";
+inline constexpr const char* TEXT_STANDINGS = "Klasemen";
+inline constexpr const char* TEXT_SAVE_RESULTS = "Simpan Hasil…";
+
+// The rules dialog.
+inline constexpr const char* TITLE_RULES = "Aturan Lomba";
+inline constexpr const char* LABEL_CONTEST_NAME = "Nama lomba";
+inline constexpr const char* LABEL_POINTS_RIGHT = "Poin jawaban benar";
+inline constexpr const char* LABEL_POINTS_WRONG = "Poin dikurangi jika salah (0: tidak dikurangi)";
+inline constexpr const char* LABEL_COUNTDOWN = "Waktu hitung mundur (detik)";
+inline constexpr const char* LABEL_BUZZ_ONLY_RUNNING = "Bel hanya saat waktu berjalan";
+inline constexpr const char* LABEL_FALSE_START = "Hukuman bel terlalu cepat (detik, 0: tidak ada)";
+inline constexpr const char* LABEL_REBOUND = "Jawaban salah";
+inline constexpr std::array<const char*, 3> REBOUND_CHOICES{"Bel dibuka lagi", "Tim salah dikunci",
+                                                            "Lempar ke berikutnya"};
+inline constexpr const char* LABEL_ANSWER_TIME = "Waktu jawab (detik, 0: tidak ada)";
+inline constexpr const char* TEXT_OK = "OK";
+inline constexpr const char* TEXT_CANCEL = "Batal";
+
+// A press while the buzzers are closed, in the line "Menyusul".
+inline constexpr const char* TEXT_FALSE_START = "%1 terlalu cepat";
+
+// The history: its window, its columns and what each event says.
+inline constexpr const char* TITLE_HISTORY = "Riwayat";
+inline constexpr std::array<const char*, 7> HISTORY_COLUMNS{"Waktu",     "Soal", "Kejadian",  "Tim",
+                                                            "Perubahan", "Skor", "Diurungkan"};
+inline constexpr const char* TEXT_UNDONE_MARK = "diurungkan";
+inline constexpr const char* TEXT_CLOSE = "Tutup";
+inline constexpr const char* EVENT_BUZZ = "Bel";
+inline constexpr const char* EVENT_FOLLOW = "Menyusul %1 s";
+inline constexpr const char* EVENT_FALSE_START = "Bel terlalu cepat";
+inline constexpr const char* EVENT_RIGHT = "Benar";
+inline constexpr const char* EVENT_WRONG = "Salah";
+inline constexpr const char* EVENT_EDIT = "Edit %1 → %2";
+inline constexpr const char* EVENT_STAKE = "Taruhan %1";
+inline constexpr const char* EVENT_MODE_WAGER = "Ganti mode: PERTARUHAN";
+inline constexpr const char* EVENT_MODE_ORDINARY = "Ganti mode: BIASA";
+inline constexpr const char* EVENT_UNDO = "Urungkan: %1";
+inline constexpr const char* EVENT_REDO = "Ulangi: %1";
+inline constexpr const char* EVENT_QUESTION_SHOWN = "Soal ditampilkan";
+inline constexpr const char* EVENT_ANSWER_SHOWN = "Jawaban ditampilkan";
+inline constexpr const char* EVENT_TIMER_STARTED = "Waktu mulai (%1 s)";
+inline constexpr const char* EVENT_TIMER_STOPPED = "Waktu berhenti (%1 s)";
+inline constexpr const char* EVENT_TIMER_EXPIRED = "Waktu habis";
+
+// The standings on the audience window and in the results.
+inline constexpr const char* TITLE_STANDINGS = "KLASEMEN";
+inline constexpr FontSpec FONT_STANDINGS_TITLE{"Arial", 30, true};
+inline constexpr FontSpec FONT_STANDINGS_ROW{"Arial", 36, true};
+
+// The results: their chooser, the files' names and what a failed save says.
+inline constexpr const char* TITLE_SAVE_RESULTS = "Simpan Hasil";
+inline constexpr const char* FILTER_RESULTS = "Berkas PDF (*.pdf)";
+inline constexpr const char* TEXT_RESULTS_NAME = "Hasil";
+inline constexpr const char* TEXT_RESULTS_FAILED = "Hasil tidak dapat disimpan:\n%1";
+inline constexpr const char* TEXT_RESULTS_TITLE = "Hasil Lomba";
+inline constexpr const char* TEXT_RESULTS_WHEN = "Disimpan %1";
+inline constexpr const char* TEXT_RESULTS_STANDINGS = "Klasemen";
+inline constexpr const char* TEXT_RESULTS_HISTORY = "Riwayat";
+inline constexpr const char* TEXT_RESULTS_SCORES_ONLY =
+    "Riwayat (penilaian dan edit; riwayat lengkap di %1)";
+inline constexpr std::array<const char*, 3> STANDINGS_COLUMNS{"Peringkat", "Tim", "Skor"};
 
 // At start, when the last run did not end by the operator's choice.
 inline constexpr const char* TITLE_RESUME = "Pemulihan";

@@ -66,10 +66,23 @@ void TeamPanel::show_stake(const Team& team)
 
 void TeamPanel::light(bool buzzed_in)
 {
-    const QColor colour = buzzed_in ? style::COLOR_ACTIVE : colour_;
+    const QColor colour = buzzed_in ? style::COLOR_ACTIVE
+                          : dimmed_
+                              ? QColor(colour_.red() / 2, colour_.green() / 2, colour_.blue() / 2)
+                              : colour_;
     // The colour is on the projector before Qt has painted a pixel; the repaint then draws the
     // texts on it, still before the event loop turns to anything else.
     fill_on_server(face_, colour);
     set_background(face_, colour);
     face_->repaint();
+}
+
+void TeamPanel::dim(bool locked_out)
+{
+    if (locked_out == dimmed_) return;
+    dimmed_ = locked_out;
+    const QColor colour =
+        dimmed_ ? QColor(colour_.red() / 2, colour_.green() / 2, colour_.blue() / 2) : colour_;
+    set_background(face_, colour);
+    face_->update();
 }

@@ -19,9 +19,12 @@ public:
     void show_score(Score score);
     void show_stake(const Team& team);
     void light(bool buzzed_in);
+    // Locked out by the buzzer rules: the team's colour at half strength.
+    void dim(bool locked_out);
 
 private:
     QColor colour_;
+    bool dimmed_ = false;
     // What a buzz recolours: everything inside the ridge. The ridge itself is never repainted
     // then, since drawing it costs more than all the rest of a buzz.
     QWidget* face_ = nullptr;

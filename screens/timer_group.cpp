@@ -63,3 +63,8 @@ void TimerGroup::set_timer()
     if (const auto seconds = parse_whole_number(entry_timer_->text()))
         countdown_.set_timer(*seconds);
 }
+
+void TimerGroup::put_seconds(int seconds)
+{
+    entry_timer_->setText(QString::number(seconds));
+}

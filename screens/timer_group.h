@@ -19,6 +19,8 @@ public:
     TimerGroup(Countdown& countdown, BuzzerFocus& focus, QWidget* parent);
 
     void set_timer();
+    // What the entry offers "Set".
+    void put_seconds(int seconds);
 
 private:
     Countdown& countdown_;

@@ -148,14 +148,14 @@ private slots:
             << QByteArray(R"([{"tan\u0079a": 1, "tanya": 98765432109876543210, "jawab": "B"}])")
             << QStringList{"98765432109876543210 => B"};
         QTest::newRow("the element after a list of numbers is read from its own place")
-            << QByteArray(R"([{"tanya": "A", "jawab": "B", "poin": [1, 2, {"jawab": 3}]},)"
+            << QByteArray(R"([{"tanya": "A", "jawab": "B", "nilai": [1, 2, {"jawab": 3}]},)"
                           R"( {"tanya": "C", "jawab": 11111111111111111111}])")
             << QStringList{"A => B", "C => 11111111111111111111"};
         QTest::newRow("a number beyond what a double holds is not valid JSON to Qt's reader")
             << QByteArray(R"([{"tanya": "A", "jawab": 1e400}])")
             << notice(QStringLiteral("Format JSON salah!"));
         QTest::newRow("other members are ignored")
-            << QByteArray(R"([{"no": 1, "tanya": "Apa?", "jawab": "Itu", "poin": [100]}])")
+            << QByteArray(R"([{"no": 1, "tanya": "Apa?", "jawab": "Itu", "nilai": [100]}])")
             << QStringList{"Apa? => Itu"};
         QTest::newRow("markup, ampersands and escaped line breaks are kept as written")
             << QByteArray(R"([{"tanya": "<b>H</b> & O\nlalu?", "jawab": "A &amp; B"}])")

@@ -261,7 +261,8 @@ private slots:
         }
         dialogs.answer_integer(2);
         QTemporaryDir state;
-        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), state.path()});
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), state.path(),
+                                    state.path()});
         QVERIFY(app.start());
         const Ui ui(app);
         QCOMPARE(ui.lbl_q_counter->text(), counter);

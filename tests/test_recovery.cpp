@@ -99,10 +99,13 @@ QByteArray bank_named(const QString& name, int count)
     return bank_of(questions);
 }
 
+// What the directory holds besides the history's journal, which lives beside the recovery file.
 QStringList entries(const QString& dir)
 {
-    return QDir(dir).entryList(
+    QStringList found = QDir(dir).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    found.removeAll(QStringLiteral("history.jsonl"));
+    return found;
 }
 
 const QStringList FILE_AND_LOCK{QStringLiteral("recovery.json"), QStringLiteral("recovery.lock")};
@@ -216,7 +219,7 @@ int scripted_quiz(int argc, char* argv[])
     FakeScheduler clock;
     RecordingCues cues;
     dialogs.answer_teams(NAMES);
-    VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), state});
+    VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), state, state});
     if (!app.start()) return 2;
     const auto saved = [&](int n) {
         QElapsedTimer waited;
@@ -287,8 +290,10 @@ private slots:
         close_from_window_manager(f.ui.root);
 
         const QStringList asked = asked_of(f.dialogs).mid(1 + NAMES.size());
-        QCOMPARE(asked, asks ? QStringList{QStringLiteral("choice: Velundra / Akhiri kuis? / Skor "
-                                                          "akan hilang. / Akhiri|Batal")}
+        const QString folder = QDir(f.documents.path()).filePath(QStringLiteral("Velundra"));
+        QCOMPARE(asked, asks ? QStringList{QStringLiteral("choice: Velundra / Akhiri kuis? / Hasil "
+                                                          "akan disimpan di %1 / Akhiri|Batal")
+                                               .arg(folder)}
                              : QStringList{});
         // Ended by the operator: both windows gone, and nothing left to resume.
         QVERIFY(!f.ui.root->isVisible());
@@ -675,8 +680,9 @@ private slots:
             dialogs.answer_text(replacement);
         else
             dialogs.cancel();
-        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), state.path()},
-                        bank_dir_->bank_path());
+        VelundraApp app(
+            AppServices{&dialogs, &clock, &cues, virtual_controllers(), state.path(), state.path()},
+            bank_dir_->bank_path());
         QVERIFY(app.start());
         const QStringList asked = asked_of(dialogs);
         QCOMPARE(asked.size(), 3);
@@ -726,8 +732,8 @@ private slots:
             RecordingCues cues;
             dialogs.answer_integer(1);
             dialogs.cancel();
-            VelundraApp app(
-                AppServices{&dialogs, &clock, &cues, virtual_controllers(), state.path()});
+            VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(),
+                                        state.path(), state.path()});
             QVERIFY(!app.start());
             QCOMPARE(asked_of(dialogs).size(), 2);
         }
@@ -736,6 +742,8 @@ private slots:
         QVERIFY(again.quiz().snapshot() == old);
         QCOMPARE(again.ui.score_labels_control[2]->text(), QStringLiteral("100"));
         QTRY_VERIFY_WITH_TIMEOUT(on_disk(state.path()) == old, DISK_WAIT);
+        // The start's own write of the same quiz may still have its temporary file.
+        again.app->recovery()->flush();
         QCOMPARE(entries(state.path()), FILE_AND_LOCK);
     }
 
@@ -894,7 +902,8 @@ private slots:
             again.app->recovery()->flush();
             const QStringList left = QDir(state.path()).entryList(QDir::Files | QDir::Hidden);
             QSet<QString> strays(left.begin(), left.end());
-            strays.subtract({QStringLiteral("recovery.json"), QStringLiteral("recovery.lock")});
+            strays.subtract({QStringLiteral("recovery.json"), QStringLiteral("recovery.lock"),
+                             QStringLiteral("history.jsonl")});
             QVERIFY2(strays.isEmpty(), qPrintable(where + ": " + left.join(QLatin1Char(' '))));
             if (!left_over) continue;
             QVERIFY2(again.dialogs.asked.constFirst().title == QLatin1String("Pemulihan"),

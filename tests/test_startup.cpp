@@ -97,8 +97,8 @@ private slots:
         FakeScheduler clock;
         dialogs.cancel(); // the file chooser: no soal.json here
         dialogs.cancel();
-        QCOMPARE(run_velundra(
-                     AppServices{&dialogs, &clock, &cues, virtual_controllers(), fresh_state()}),
+        QCOMPARE(run_velundra(AppServices{&dialogs, &clock, &cues, virtual_controllers(),
+                                          fresh_state(), fresh_state()}),
                  0);
         qApp->removeEventFilter(&watcher);
         QCOMPARE(watcher.shown, QStringList{});
@@ -114,7 +114,8 @@ private slots:
         FailingDialogs dialogs;
         RecordingCues cues;
         FakeScheduler clock;
-        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), fresh_state()});
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), fresh_state(),
+                                    fresh_state()});
         bool started = true;
         QStringList errors;
         {
@@ -137,7 +138,8 @@ private slots:
         ScriptedDialogs dialogs;
         RecordingCues cues;
         FakeScheduler clock;
-        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), fresh_state()});
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), fresh_state(),
+                                    fresh_state()});
         QStringList states;
         dialogs.while_open = [&] {
             states << QStringLiteral("visible=%1 audio=%2 questions=%3 audience=%4")
@@ -323,7 +325,8 @@ private slots:
         dialogs.answer_text(QStringLiteral("First"));
         dialogs.answer(answer);
         dialogs.answer_text(QStringLiteral("Third"));
-        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), fresh_state()});
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), fresh_state(),
+                                    fresh_state()});
         QVERIFY(app.start());
 
         QCOMPARE(dialogs.asked.size(), 5);

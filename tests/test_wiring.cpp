@@ -191,8 +191,8 @@ struct AppWithQtDialogs {
     explicit AppWithQtDialogs(const QStringList& names)
     {
         dialogs.setup.answer_teams(names);
-        app = std::make_unique<VelundraApp>(
-            AppServices{&dialogs, &scheduler, &cues, virtual_controllers(), state.path()});
+        app = std::make_unique<VelundraApp>(AppServices{
+            &dialogs, &scheduler, &cues, virtual_controllers(), state.path(), state.path()});
         started = app->start();
         dialogs.started = true;
         if (started) ui = Ui(*app);

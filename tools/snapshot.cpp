@@ -3,7 +3,9 @@
 
 // Starts the real application with scripted answers to the setup dialogs, plays a few short
 // scenes and saves a picture of each window: the README's screenshots. With "check" it renders
-// the scenes again and compares them with the saved pictures, so that they stay current.
+// the scenes again and compares them with the saved pictures, so that they stay current. With
+// "results" it plays a short contest and saves its results, whose PDF the README shows.
+#include "app/results.h"
 #include "screens/control_panel.h"
 #include "screens/team_groups.h"
 #include "screens/timer_group.h"
@@ -113,6 +115,41 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
             {QStringLiteral("audience-") + scene, shot(f.ui.display_window)}};
 }
 
+// A few questions of a school contest, judged, edited and undone, as the jury's sheet shows them.
+int save_results(const QString& pdf)
+{
+    AppFixture f({QStringLiteral("SMA 1"), QStringLiteral("SMA Harapan"), QStringLiteral("SMK 3"),
+                  QStringLiteral("SMA Tunas Bangsa")});
+    if (!f.started) return 1;
+    Quiz& quiz = f.quiz();
+    ContestRules rules;
+    rules.name = QStringLiteral("Cerdas Cermat Tingkat Kota 2026");
+    quiz.set_rules(rules);
+    const auto buzz = [&f](int team, int follower) {
+        const PressTime pressed = PressTime::clock::now();
+        f.desk().press(team, pressed);
+        f.desk().press(follower, pressed + std::chrono::milliseconds(140));
+    };
+    for (int q = 0; q < 4; ++q) {
+        quiz.show_question();
+        f.countdown().set_timer(30);
+        f.countdown().start_timer();
+        buzz(q % 4, (q + 1) % 4);
+        f.countdown().stop_timer();
+        quiz.process_answer(q % 4, q != 2);
+        quiz.show_answer();
+        f.desk().reset();
+        quiz.next_question();
+    }
+    quiz.set_score(3, 150);
+    quiz.undo();
+    quiz.process_answer(1, true);
+    return results::save(pdf, quiz, f.app->history().events(), QDateTime::currentDateTime())
+                   .isEmpty()
+               ? 0
+               : 1;
+}
+
 // The share of pixels that differ by more than a shade, or 1 when the sizes differ.
 double difference(const QImage& a, const QImage& b)
 {
@@ -137,8 +174,11 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     VelundraApp::prepare_toolkit();
+    if (argc == 3 && qstrcmp(argv[1], "results") == 0)
+        return save_results(QString::fromLocal8Bit(argv[2]));
     if (argc != 3 || (qstrcmp(argv[1], "write") != 0 && qstrcmp(argv[1], "check") != 0)) {
-        std::fprintf(stderr, "usage: velundra-snapshot write|check DIR (run in examples/)\n");
+        std::fprintf(stderr, "usage: velundra-snapshot write|check DIR | results FILE.pdf (run in "
+                             "examples/)\n");
         return 2;
     }
     const bool check = qstrcmp(argv[1], "check") == 0;

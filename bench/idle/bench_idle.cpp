@@ -43,7 +43,8 @@ int child_idle(int argc, char* argv[])
     QSettings settings(dir.filePath(QStringLiteral("velundra.conf")), QSettings::IniFormat);
     ControllerOptions controllers = virtual_controllers();
     controllers.settings = &settings;
-    VelundraApp velundra(AppServices{&dialogs, nullptr, nullptr, controllers, dir.path()});
+    VelundraApp velundra(
+        AppServices{&dialogs, nullptr, nullptr, controllers, dir.path(), dir.path()});
     if (!velundra.start() || !velundra.controllers()->running()) return 1;
     VirtualPad pad(*velundra.controllers());
     // Nothing but the program's own timers and threads may wake it: no polling wait here.

@@ -66,7 +66,7 @@ int run_until_shown(int argc, char* argv[], const std::function<void(VelundraApp
     // Its recovery file goes where it leaves nothing behind.
     QTemporaryDir state;
     VelundraApp velundra(
-        AppServices{&dialogs, nullptr, nullptr, virtual_controllers(), state.path()});
+        AppServices{&dialogs, nullptr, nullptr, virtual_controllers(), state.path(), state.path()});
     if (!velundra.start()) return 1;
     // Nothing is painted before the event loop runs.
     first_paint.panel = velundra.control_panel();

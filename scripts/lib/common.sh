@@ -31,9 +31,10 @@ VELUNDRA_OPTIONAL_PACKAGES=(
 
 # The checkers the test suite runs on the tree and on the package: the licence lines (reuse), the
 # .deb (lintian, with file and dpkg-dev for the package's dependencies), the desktop entry and the
-# AppStream file. Only scripts/test installs them.
+# AppStream file; the results' PDF is read back with pdftotext and shown in the README with
+# pdftoppm (poppler-utils). Only scripts/test and scripts/screenshots install them.
 VELUNDRA_TEST_PACKAGES=(
-    reuse lintian file dpkg-dev desktop-file-utils appstream
+    reuse lintian file dpkg-dev desktop-file-utils appstream poppler-utils
 )
 
 # The accessibility check of the phone page runs axe-core in headless Chromium from Node. Debian

@@ -93,6 +93,28 @@ std::optional<QString> ScriptedDialogs::choose_file(QWidget*, const QString& tit
     return std::nullopt;
 }
 
+std::optional<QString> ScriptedDialogs::choose_save_file(QWidget*, const QString& title,
+                                                         const QString& suggested,
+                                                         const QString& filter)
+{
+    asked.append({QStringLiteral("save"), title, suggested, {}, {}, {}, {filter}, {}});
+    if (while_open) while_open();
+    if (answers.isEmpty()) return std::nullopt;
+    const Answer a = answers.dequeue();
+    if (const auto* t = std::get_if<QString>(&a)) return *t;
+    return std::nullopt;
+}
+
+std::optional<ContestRules> ScriptedDialogs::ask_rules(QWidget*, const ContestRules& current)
+{
+    asked.append({QStringLiteral("rules"), current.name, {}, {}, {}, {}, {}, {}});
+    if (while_open) while_open();
+    if (answers.isEmpty()) return std::nullopt;
+    const Answer a = answers.dequeue();
+    if (const auto* r = std::get_if<ContestRules>(&a)) return *r;
+    return std::nullopt;
+}
+
 void ScriptedDialogs::answer_teams(const QStringList& names)
 {
     answer_integer(names.size());
@@ -205,8 +227,8 @@ QString Ui::status(ControlPanel::Status slot) const
 
 QString Ui::warning(ControlPanel::Warning slot) const
 {
-    static const char* const names[] = {"warning_recovery", "warning_controllers",
-                                        "warning_phones", "warning_serial"};
+    static const char* const names[] = {"warning_recovery", "warning_controllers", "warning_phones",
+                                        "warning_serial"};
     auto* line = root->findChild<FitLabel*>(QString::fromLatin1(names[int(slot)]));
     return line && line->isVisibleTo(root) ? line->full_text() : QString();
 }
@@ -275,6 +297,7 @@ void AppFixture::start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use,
     AppServices services{&dialogs, scheduler_in_use ? scheduler_in_use : &scheduler,
                          cues_in_use ? cues_in_use : &cues, std::move(controllers)};
     services.state_dir = state_dir();
+    services.documents_dir = documents.path();
     services.clips = clips_in_use ? clips_in_use : &clips;
     services.recovery_disk = disk;
     app = std::make_unique<VelundraApp>(std::move(services), question_file);

@@ -33,10 +33,10 @@ class QWidget;
 class ScriptedDialogs final : public Dialogs {
 public:
     struct Cancel {};
-    using Answer = std::variant<Cancel, std::int64_t, QString>;
+    using Answer = std::variant<Cancel, std::int64_t, QString, ContestRules>;
 
     struct Asked {
-        QString kind; // "integer", "text", "warn", "choice", "file" or "picture"
+        QString kind; // "integer", "text", "warn", "choice", "file", "picture", "save" or "rules"
         QString title;
         QString prompt;
         std::optional<std::int64_t> initial;
@@ -69,6 +69,13 @@ public:
     // directory it starts in.
     std::optional<QString> choose_file(QWidget* parent, const QString& title,
                                        const QString& directory, const QString& filter) override;
+    // Answered by a text (the path); anything else cancels. The prompt recorded is the path
+    // suggested.
+    std::optional<QString> choose_save_file(QWidget* parent, const QString& title,
+                                            const QString& suggested,
+                                            const QString& filter) override;
+    // Answered by rules; anything else cancels.
+    std::optional<ContestRules> ask_rules(QWidget* parent, const ContestRules& current) override;
     // Recorded with the picture's size as its prompt ("320x240"), and closed at once.
     void show_picture(QWidget* parent, const QString& title, const QImage& image) override;
 
@@ -195,6 +202,8 @@ struct AppFixture {
 
     QTemporaryDir settings_dir;
     std::unique_ptr<QSettings> settings;
+    // The documents folder: the results' chooser starts there, the end saves into its Velundra/.
+    QTemporaryDir documents;
     // The directory that holds the recovery file.
     QString state_dir() const;
 

@@ -1,0 +1,154 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/contest_menu.h"
+
+#include "app/results.h"
+#include "quiz/history.h"
+#include "quiz/quiz.h"
+#include "screens/audience_window.h"
+#include "screens/control_panel.h"
+#include "screens/dialogs.h"
+#include "screens/history_dialog.h"
+#include "screens/style.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QKeySequence>
+#include <QMenu>
+#include <QSettings>
+
+using namespace style;
+
+namespace {
+
+const QString GROUP = QStringLiteral("rules");
+
+} // namespace
+
+ContestMenu::ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel,
+                         AudienceWindow& audience, Dialogs& dialogs, QString documents,
+                         std::function<QSettings*()> settings)
+    : QObject(&panel)
+    , quiz_(quiz)
+    , history_(history)
+    , panel_(panel)
+    , audience_(audience)
+    , dialogs_(dialogs)
+    , documents_(std::move(documents))
+    , settings_(std::move(settings))
+{
+    QMenu* file = panel.menu(ControlPanel::Menu::Berkas);
+    if (!file->isEmpty()) file->addSeparator();
+    QAction* save = file->addAction(text(TEXT_SAVE_RESULTS));
+    save->setObjectName(QStringLiteral("act_save_results"));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, &ContestMenu::ask_where_and_save);
+
+    QMenu* contest = panel.menu(ControlPanel::Menu::Lomba);
+    QAction* rules = contest->addAction(text(TEXT_RULES));
+    rules->setObjectName(QStringLiteral("act_rules"));
+    connect(rules, &QAction::triggered, this, &ContestMenu::ask_rules);
+    QAction* shown = contest->addAction(text(TEXT_HISTORY));
+    shown->setObjectName(QStringLiteral("act_history"));
+    shown->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(shown, &QAction::triggered, this, &ContestMenu::show_history);
+    standings_ = contest->addAction(text(TEXT_STANDINGS));
+    standings_->setObjectName(QStringLiteral("act_standings"));
+    standings_->setCheckable(true);
+    standings_->setShortcut(QKeySequence(Qt::Key_F6));
+    connect(standings_, &QAction::toggled, &audience_, &AudienceWindow::show_standings);
+    connect(&audience_, &AudienceWindow::standingsShown, standings_, &QAction::setChecked);
+
+    panel.save_at_end(QDir::toNativeSeparators(end_folder()), [this] { return save_at_end(); });
+}
+
+QString ContestMenu::end_folder() const
+{
+    return QDir(documents_).filePath(QStringLiteral("Velundra"));
+}
+
+QString ContestMenu::save_at_end()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString path =
+        QDir(end_folder())
+            .filePath(results::base_name(quiz_.rules().name, now) + QStringLiteral(".pdf"));
+    return results::save(path, quiz_, history_.events(), now);
+}
+
+void ContestMenu::ask_rules()
+{
+    const std::optional<ContestRules> chosen = dialogs_.ask_rules(&panel_, quiz_.rules());
+    if (chosen && chosen->valid()) {
+        quiz_.set_rules(*chosen);
+        if (QSettings* settings = settings_()) save_rules(*settings, *chosen);
+    }
+    panel_.give_keys_back();
+}
+
+void ContestMenu::show_history()
+{
+    HistoryDialog dialog(history_, quiz_, &panel_);
+    dialog.exec();
+    // Not every window manager hands the keyboard back to the panel by itself.
+    panel_.activateWindow();
+    panel_.give_keys_back();
+}
+
+void ContestMenu::ask_where_and_save()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString suggested =
+        QDir(documents_).filePath(results::base_name(quiz_.rules().name, now) + ".pdf");
+    if (const auto path = dialogs_.choose_save_file(&panel_, text(TITLE_SAVE_RESULTS), suggested,
+                                                    text(FILTER_RESULTS))) {
+        const QString failed = results::save(*path, quiz_, history_.events(), now);
+        if (!failed.isEmpty())
+            dialogs_.warn(&panel_, text(TITLE_SAVE_RESULTS), text(TEXT_RESULTS_FAILED).arg(failed));
+    }
+    panel_.give_keys_back();
+}
+
+ContestRules ContestMenu::saved_rules(QSettings& settings)
+{
+    ContestRules rules;
+    settings.beginGroup(GROUP);
+    const auto number = [&settings](const char* key, qint64 fallback) {
+        bool ok = false;
+        const qint64 value = settings.value(QLatin1String(key), fallback).toLongLong(&ok);
+        return ok ? value : fallback;
+    };
+    rules.name = settings.value(QStringLiteral("name")).toString();
+    rules.points_right = number("points_right", rules.points_right);
+    rules.points_wrong = number("points_wrong", rules.points_wrong);
+    rules.countdown_seconds = static_cast<int>(std::clamp<qint64>(
+        number("countdown", rules.countdown_seconds), -1, ContestRules::MAX_SECONDS + 1));
+    rules.buzz_only_while_running =
+        settings.value(QStringLiteral("buzz_only_while_running"), false).toBool();
+    rules.false_start_seconds = static_cast<int>(std::clamp<qint64>(
+        number("false_start", rules.false_start_seconds), -1, ContestRules::MAX_SECONDS + 1));
+    Rebound rebound = Rebound::Reopen;
+    if (rebound_from_key(settings.value(QStringLiteral("rebound")).toString(), &rebound))
+        rules.rebound = rebound;
+    rules.answer_seconds = static_cast<int>(std::clamp<qint64>(
+        number("answer_time", rules.answer_seconds), -1, ContestRules::MAX_SECONDS + 1));
+    settings.endGroup();
+    return rules.valid() ? rules : ContestRules{};
+}
+
+void ContestMenu::save_rules(QSettings& settings, const ContestRules& rules)
+{
+    settings.beginGroup(GROUP);
+    settings.setValue(QStringLiteral("name"), rules.name);
+    settings.setValue(QStringLiteral("points_right"), qint64{rules.points_right});
+    settings.setValue(QStringLiteral("points_wrong"), qint64{rules.points_wrong});
+    settings.setValue(QStringLiteral("countdown"), rules.countdown_seconds);
+    settings.setValue(QStringLiteral("buzz_only_while_running"), rules.buzz_only_while_running);
+    settings.setValue(QStringLiteral("false_start"), rules.false_start_seconds);
+    settings.setValue(QStringLiteral("rebound"), rebound_key(rules.rebound));
+    settings.setValue(QStringLiteral("answer_time"), rules.answer_seconds);
+    settings.endGroup();
+    settings.sync();
+}

@@ -1,0 +1,40 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "quiz/history.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class Quiz;
+
+// The contest's results: a PDF for the jury to sign (name, date, ranked standings, history) and
+// a CSV of the whole history for the organiser's spreadsheet.
+namespace results {
+
+// Past this many events the PDF's history holds only the judgements and the edits; the CSV
+// always holds every event.
+inline constexpr qsizetype PDF_FULL_HISTORY_LIMIT = 500;
+
+// UTF-8 with a byte-order mark, comma-separated, CRLF, one header row, quoted as RFC 4180 does.
+// A cell that a spreadsheet would run as a formula (one starting with = + - @, a tab or a
+// carriage return, unless it is a plain number such as -50) starts with an apostrophe instead.
+QByteArray csv(const Quiz& quiz, const QList<HistoryEvent>& events);
+// The PDF's document as HTML: every name and caption escaped.
+QString html(const Quiz& quiz, const QList<HistoryEvent>& events, const QDateTime& when,
+             const QString& csv_name);
+// A file name (without its extension) from the contest's name and the date, holding no
+// character that a path or a file system would take for something else.
+QString base_name(const QString& contest_name, const QDateTime& when);
+// The CSV that goes with a PDF: the same path ending in .csv.
+QString csv_path(const QString& pdf_path);
+// Writes the PDF at pdf_path and the CSV beside it, each whole or not at all; returns what went
+// wrong, or nothing.
+QString save(const QString& pdf_path, const Quiz& quiz, const QList<HistoryEvent>& events,
+             const QDateTime& when);
+
+} // namespace results

@@ -1,0 +1,366 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "quiz/history.h"
+
+#include "quiz/countdown.h"
+#include "quiz/quiz.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+namespace {
+
+using Kind = HistoryEvent::Kind;
+
+constexpr std::array<std::pair<Kind, const char*>, 15> KIND_KEYS{{
+    {Kind::Buzz, "buzz"},
+    {Kind::Follow, "follow"},
+    {Kind::FalseStart, "false-start"},
+    {Kind::Right, "right"},
+    {Kind::Wrong, "wrong"},
+    {Kind::Edit, "edit"},
+    {Kind::Stake, "stake"},
+    {Kind::Mode, "mode"},
+    {Kind::Undo, "undo"},
+    {Kind::Redo, "redo"},
+    {Kind::QuestionShown, "question"},
+    {Kind::AnswerShown, "answer"},
+    {Kind::TimerStarted, "timer-start"},
+    {Kind::TimerStopped, "timer-stop"},
+    {Kind::TimerExpired, "timer-expired"},
+}};
+
+// Far more than any contest writes; a larger journal is not read past this.
+constexpr qint64 JOURNAL_LIMIT = 64 << 20;
+
+bool has_team(Kind kind)
+{
+    switch (kind) {
+    case Kind::Buzz:
+    case Kind::Follow:
+    case Kind::FalseStart:
+    case Kind::Right:
+    case Kind::Wrong:
+    case Kind::Edit:
+    case Kind::Stake:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<qint64> whole(const QJsonObject& o, const char* key, qint64 lowest, qint64 highest)
+{
+    const QJsonValue value = o.value(QLatin1String(key));
+    if (value.isUndefined())
+        return 0 >= lowest && 0 <= highest ? std::optional<qint64>(0) : std::nullopt;
+    if (!value.isDouble()) return std::nullopt;
+    constexpr qint64 none = std::numeric_limits<qint64>::min();
+    const qint64 number = value.toInteger(none);
+    if (number == none || number < lowest || number > highest) return std::nullopt;
+    return number;
+}
+
+void say(const QString& line)
+{
+    std::fprintf(stderr, "velundra: %s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+namespace history {
+
+QByteArray to_line(const HistoryEvent& event)
+{
+    QJsonObject o{{QStringLiteral("t"), qint64{event.at_ms}},
+                  {QStringLiteral("q"), event.question}};
+    for (const auto& [kind, key] : KIND_KEYS)
+        if (kind == event.kind) o.insert(QStringLiteral("k"), QLatin1String(key));
+    if (event.team >= 0) o.insert(QStringLiteral("team"), event.team);
+    if (event.change != 0) o.insert(QStringLiteral("change"), qint64{event.change});
+    if (event.value != 0) o.insert(QStringLiteral("value"), qint64{event.value});
+    if (event.gap_us != 0) o.insert(QStringLiteral("gap_us"), qint64{event.gap_us});
+    if (event.of >= 0) o.insert(QStringLiteral("of"), event.of);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<HistoryEvent> from_line(QByteArrayView line, int team_count)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(line.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+    const QJsonObject o = document.object();
+    HistoryEvent event;
+    const QString key = o.value(QStringLiteral("k")).toString();
+    bool known = false;
+    for (const auto& [kind, name] : KIND_KEYS)
+        if (key == QLatin1String(name)) {
+            event.kind = kind;
+            known = true;
+        }
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    const auto at = whole(o, "t", 0, most);
+    const auto question = whole(o, "q", 0, std::numeric_limits<int>::max());
+    const auto team = whole(o, "team", -1, team_count - 1);
+    const auto change = whole(o, "change", -2 * SCORE_LIMIT, 2 * SCORE_LIMIT);
+    const auto value = whole(o, "value", -SCORE_LIMIT, SCORE_LIMIT);
+    const auto gap = whole(o, "gap_us", -most, most);
+    const auto of = whole(o, "of", -1, std::numeric_limits<int>::max());
+    if (!known || !at || !question || !team || !change || !value || !gap || !of)
+        return std::nullopt;
+    event.at_ms = *at;
+    event.question = static_cast<int>(*question);
+    event.team = o.contains(QStringLiteral("team")) ? static_cast<int>(*team) : -1;
+    if (has_team(event.kind) != (event.team >= 0)) return std::nullopt;
+    event.change = *change;
+    event.value = *value;
+    event.gap_us = *gap;
+    event.of = o.contains(QStringLiteral("of")) ? static_cast<int>(*of) : -1;
+    if ((event.kind == Kind::Undo || event.kind == Kind::Redo) != (event.of >= 0))
+        return std::nullopt;
+    return event;
+}
+
+QList<HistoryEvent> from_journal(const QByteArray& bytes, int team_count)
+{
+    QList<HistoryEvent> events;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = bytes.indexOf('\n', start);
+        // What follows the last newline is a line whose write was cut short.
+        if (end < 0) break;
+        std::optional<HistoryEvent> event =
+            from_line(QByteArrayView(bytes).sliced(start, end - start), team_count);
+        start = end + 1;
+        if (!event) continue;
+        if (event->of >= 0) {
+            // Only an earlier event that undo could take back.
+            if (event->of >= events.size() || events[event->of].of >= 0 ||
+                events[event->of].kind == Kind::Buzz)
+                continue;
+            events[event->of].undone = event->kind == Kind::Undo;
+        }
+        events.append(*event);
+    }
+    return events;
+}
+
+} // namespace history
+
+History::History(Quiz& quiz, Countdown& countdown, WallClock wall_clock)
+    : quiz_(quiz)
+    , wall_clock_(std::move(wall_clock))
+{
+    if (!wall_clock_) wall_clock_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    connect(&quiz, &Quiz::buzzedIn, this, [this](int team) { append(made(Kind::Buzz, team)); });
+    connect(&quiz, &Quiz::latePressed, this, [this](int team) {
+        HistoryEvent event = made(Kind::Follow, team);
+        for (const Quiz::LatePress& late : quiz_.late_presses())
+            if (late.team == team)
+                event.gap_us =
+                    std::chrono::duration_cast<std::chrono::microseconds>(late.delay).count();
+        append(event);
+    });
+    connect(&quiz, &Quiz::falseStarted, this,
+            [this](int team) { append(made(Kind::FalseStart, team)); });
+    connect(&quiz, &Quiz::judged, this, [this](const Change& change) {
+        HistoryEvent event =
+            made(change.verdict == Change::Verdict::Wrong ? Kind::Wrong : Kind::Right, change.team);
+        event.change = change.delta;
+        event.value = change.value;
+        last_judgement_ = static_cast<int>(events_.size());
+        append(event);
+    });
+    connect(&quiz, &Quiz::changeRecorded, this, &History::recorded);
+    connect(&quiz, &Quiz::changeUndone, this, [this] { take_back(true); });
+    connect(&quiz, &Quiz::changeRedone, this, [this] { take_back(false); });
+    connect(&quiz, &Quiz::questionShown, this, [this] { append(made(Kind::QuestionShown)); });
+    connect(&quiz, &Quiz::answerShown, this, [this] { append(made(Kind::AnswerShown)); });
+    connect(&countdown, &Countdown::started, this, [this](Score seconds) {
+        HistoryEvent event = made(Kind::TimerStarted);
+        event.value = seconds;
+        append(event);
+    });
+    connect(&countdown, &Countdown::stopped, this, [this](Score seconds) {
+        HistoryEvent event = made(Kind::TimerStopped);
+        event.value = seconds;
+        append(event);
+    });
+    connect(&countdown, &Countdown::expired, this, [this] { append(made(Kind::TimerExpired)); });
+}
+
+HistoryEvent History::made(Kind kind, int team) const
+{
+    HistoryEvent event;
+    event.at_ms = wall_clock_();
+    event.question = quiz_.questions().isEmpty() ? 0 : quiz_.current_q_index() + 1;
+    event.kind = kind;
+    event.team = team;
+    return event;
+}
+
+void History::add(Kind kind, int team)
+{
+    if (has_team(kind) && !quiz_.has_team(team)) return;
+    append(made(kind, has_team(kind) ? team : -1));
+}
+
+void History::restore(QList<HistoryEvent> events)
+{
+    events_ = std::move(events);
+    undoable_.clear();
+    redoable_.clear();
+    emit restored();
+}
+
+void History::append(const HistoryEvent& event)
+{
+    events_.append(event);
+    emit added(events_.constLast());
+}
+
+void History::recorded(const Change& change)
+{
+    redoable_.clear();
+    HistoryEvent event;
+    switch (change.kind) {
+    case Change::Kind::Score:
+        // Its event is there already, from the judgement.
+        if (last_judgement_ >= 0) undoable_.append(last_judgement_);
+        return;
+    case Change::Kind::Edit:
+        event = made(Kind::Edit, change.team);
+        event.change = change.delta;
+        event.value = change.value;
+        break;
+    case Change::Kind::Stake:
+        event = made(Kind::Stake, change.team);
+        event.value = change.value;
+        break;
+    case Change::Kind::Mode:
+        event = made(Kind::Mode);
+        event.value = quiz_.wagering_mode() ? 1 : 0;
+        break;
+    }
+    undoable_.append(static_cast<int>(events_.size()));
+    append(event);
+}
+
+void History::take_back(bool undo)
+{
+    QList<int>& from = undo ? undoable_ : redoable_;
+    QList<int>& to = undo ? redoable_ : undoable_;
+    if (from.isEmpty()) return;
+    const int target = from.takeLast();
+    to.append(target);
+    events_[target].undone = undo;
+    emit markChanged(target);
+    HistoryEvent event = made(undo ? Kind::Undo : Kind::Redo, events_[target].team);
+    // The event's own team is shown in the row; has_team() holds the journal to its kinds.
+    event.team = -1;
+    event.of = target;
+    append(event);
+}
+
+HistoryJournal::HistoryJournal(QString path)
+    : path_(std::move(path))
+{
+    writer_ = std::thread([this] { run(); });
+}
+
+HistoryJournal::~HistoryJournal()
+{
+    {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
+}
+
+QByteArray HistoryJournal::read() const
+{
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.read(JOURNAL_LIMIT);
+}
+
+void HistoryJournal::append(const HistoryEvent& event)
+{
+    QByteArray line = history::to_line(event);
+    line.append('\n');
+    {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        due_.append(line);
+    }
+    wake_.notify_one();
+}
+
+void HistoryJournal::clear()
+{
+    {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        due_.clear();
+        clearing_ = true;
+    }
+    wake_.notify_one();
+}
+
+void HistoryJournal::flush()
+{
+    std::unique_lock<std::mutex> hold(mutex_);
+    idle_.wait(hold, [this] { return due_.isEmpty() && !clearing_ && !writing_; });
+}
+
+void HistoryJournal::run()
+{
+    std::unique_lock<std::mutex> hold(mutex_);
+    for (;;) {
+        wake_.wait(hold, [this] { return stopping_ || clearing_ || !due_.isEmpty(); });
+        if (!clearing_ && due_.isEmpty()) return;
+        const bool clearing = std::exchange(clearing_, false);
+        QByteArray bytes = std::exchange(due_, {});
+        writing_ = true;
+        hold.unlock();
+        QString problem;
+        if (clearing && QFileInfo::exists(path_) && !QFile::remove(path_))
+            problem = QStringLiteral("it cannot be removed");
+        if (problem.isEmpty() && !bytes.isEmpty()) {
+            QDir().mkpath(QFileInfo(path_).absolutePath());
+            QFile file(path_);
+            if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
+                problem = file.errorString();
+            } else {
+                // A line cut short by a crash stays where it is, read as no event; the next one
+                // starts on a line of its own.
+                if (file.size() > 0 && file.seek(file.size() - 1)) {
+                    char last = '\n';
+                    if (file.read(&last, 1) == 1 && last != '\n') bytes.prepend('\n');
+                }
+                if (file.write(bytes) != bytes.size() || !file.flush())
+                    problem = file.errorString();
+            }
+        }
+        hold.lock();
+        writing_ = false;
+        if (problem.isEmpty() == failing_) {
+            failing_ = !problem.isEmpty();
+            say(failing_ ? QStringLiteral("the history %1 cannot be written: %2")
+                               .arg(QDir::toNativeSeparators(path_), problem)
+                         : QStringLiteral("the history %1 is written again")
+                               .arg(QDir::toNativeSeparators(path_)));
+        }
+        idle_.notify_all();
+    }
+}

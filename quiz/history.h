@@ -1,0 +1,144 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "quiz/types.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class Countdown;
+class Quiz;
+struct Change;
+
+// One thing that happened in the contest, at its wall-clock time, on the question then under the
+// cursor. Small and flat: a long contest keeps thousands of them.
+struct HistoryEvent {
+    enum class Kind : std::uint8_t {
+        Buzz,       // team has the floor
+        Follow,     // team pressed after the winner, gap_us later
+        FalseStart, // team pressed while the buzzers were closed
+        Right,      // a judgement: change, and the new score in value
+        Wrong,
+        Edit,  // the operator's Edit: value - change -> value
+        Stake, // value: the stake set
+        Mode,  // value: 1 into the wager mode, 0 out of it
+        Undo,  // of: the event taken back
+        Redo,  // of: the event made again
+        QuestionShown,
+        AnswerShown,
+        TimerStarted, // value: the count it started from
+        TimerStopped, // value: the count it stopped at
+        TimerExpired,
+    };
+
+    std::int64_t at_ms = 0; // milliseconds since the epoch
+    int question = 0;       // from 1
+    Kind kind = Kind::Buzz;
+    int team = -1;
+    Score change = 0;
+    Score value = 0;
+    std::int64_t gap_us = 0;
+    int of = -1;
+    bool undone = false;
+
+    bool operator==(const HistoryEvent&) const = default;
+
+    // Judgements and edits: what a protest asks about.
+    bool is_score() const
+    {
+        return kind == Kind::Right || kind == Kind::Wrong || kind == Kind::Edit;
+    }
+};
+
+namespace history {
+
+// One line of the journal (JSON, without its newline), and back. Reading trusts nothing in it.
+QByteArray to_line(const HistoryEvent& event);
+std::optional<HistoryEvent> from_line(QByteArrayView line, int team_count);
+// The events of a journal's bytes in order, with the undo marks put back. A line that cannot be
+// read (the torn last one of a write cut short) is left out.
+QList<HistoryEvent> from_journal(const QByteArray& bytes, int team_count);
+
+} // namespace history
+
+// Every event of the contest, in order. It follows the quiz and the countdown by their signals;
+// what they do not know of (a false start) is added by whoever decides it.
+class History final : public QObject {
+    Q_OBJECT
+
+public:
+    using WallClock = std::function<std::int64_t()>;
+
+    // wall_clock: milliseconds since the epoch; empty: the system's clock.
+    History(Quiz& quiz, Countdown& countdown, WallClock wall_clock = {});
+
+    const QList<HistoryEvent>& events() const { return events_; }
+    void add(HistoryEvent::Kind kind, int team);
+    // A resumed contest's events, from its journal, in place of any kept so far.
+    void restore(QList<HistoryEvent> events);
+
+signals:
+    void added(const HistoryEvent& event);
+    // The undo mark of events()[index] changed.
+    void markChanged(int index);
+    void restored();
+
+private:
+    HistoryEvent made(HistoryEvent::Kind kind, int team = -1) const;
+    void append(const HistoryEvent& event);
+    void recorded(const Change& change);
+    void take_back(bool undo);
+
+    Quiz& quiz_;
+    WallClock wall_clock_;
+    QList<HistoryEvent> events_;
+    // The events that undo and redo would take back and make again, as the quiz's own lists.
+    QList<int> undoable_;
+    QList<int> redoable_;
+    int last_judgement_ = -1;
+};
+
+// The history on disk, beside the recovery file: one line per event, appended by a thread of
+// its own so that a buzz never waits for the disk.
+class HistoryJournal final {
+public:
+    explicit HistoryJournal(QString path);
+    ~HistoryJournal();
+    HistoryJournal(const HistoryJournal&) = delete;
+    HistoryJournal& operator=(const HistoryJournal&) = delete;
+
+    const QString& path() const { return path_; }
+    // What the file holds now; empty when there is none.
+    QByteArray read() const;
+    // Queues an event's line.
+    void append(const HistoryEvent& event);
+    // A new contest: whatever the file held goes.
+    void clear();
+    // Returns once everything queued is on disk (or has failed).
+    void flush();
+
+private:
+    void run();
+
+    QString path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    QByteArray due_;
+    bool clearing_ = false;
+    bool writing_ = false;
+    bool stopping_ = false;
+    bool failing_ = false;
+    std::thread writer_;
+};

@@ -1,0 +1,485 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/contest_menu.h"
+#include "app/results.h"
+#include "quiz/countdown.h"
+#include "quiz/history.h"
+#include "quiz/recovery.h"
+#include "screens/audience_window.h"
+#include "screens/history_dialog.h"
+#include "screens/rules_dialog.h"
+#include "screens/standings_view.h"
+#include "screens/style.h"
+#include "support/fakes.h"
+#include "support/keys.h"
+#include "support/question_files.h"
+#include "support/virtual_pad.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+#include <ctime>
+
+namespace {
+
+const QStringList NAMES{QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gama")};
+
+ContestRules some_rules()
+{
+    ContestRules rules;
+    rules.name = QStringLiteral("Cerdas Cermat 2026");
+    rules.points_right = 10;
+    rules.points_wrong = 5;
+    rules.countdown_seconds = 20;
+    rules.answer_seconds = 0;
+    return rules;
+}
+
+QColor background_of(const QWidget* widget)
+{
+    return widget->palette().color(widget->backgroundRole());
+}
+
+// Closes the dialog of that name once it is up.
+void close_when_shown(const QString& name)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, name] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(window);
+                dialog && dialog->objectName() == name && dialog->isVisible()) {
+                dialog->reject();
+                poll->deleteLater();
+                return;
+            }
+    });
+    poll->start(10);
+}
+
+QStringList files_in(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class ContestTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The history's times as a clock in UTC reads them.
+        qputenv("TZ", "UTC");
+        tzset();
+    }
+
+    void the_rules_dialog_gives_every_rule_back()
+    {
+        ContestRules rules = some_rules();
+        rules.buzz_only_while_running = true;
+        rules.false_start_seconds = 2;
+        rules.rebound = Rebound::LockWrong;
+        rules.answer_seconds = 15;
+        RulesDialog dialog(rules, nullptr);
+        QCOMPARE(dialog.rules(), rules);
+        QVERIFY(dialog.findChild<QSpinBox*>("rules_false_start")->isEnabled());
+        dialog.findChild<QLineEdit*>("rules_name")->setText(QStringLiteral("<b>Final</b> & co"));
+        dialog.findChild<QSpinBox*>("rules_points_wrong")->setValue(0);
+        dialog.findChild<QComboBox*>("rules_rebound")->setCurrentIndex(2);
+        dialog.findChild<QCheckBox*>("rules_only_running")->setChecked(false);
+        QVERIFY(!dialog.findChild<QSpinBox*>("rules_false_start")->isEnabled());
+        rules.name = QStringLiteral("<b>Final</b> & co");
+        rules.points_wrong = 0;
+        rules.rebound = Rebound::PassOn;
+        rules.buzz_only_while_running = false;
+        QCOMPARE(dialog.rules(), rules);
+        // The defaults are the program's behaviour without rules.
+        QCOMPARE(RulesDialog(ContestRules{}, nullptr).rules(), ContestRules{});
+        QCOMPARE(dialog.findChild<QComboBox*>("rules_rebound")->itemText(0),
+                 QStringLiteral("Bel dibuka lagi"));
+    }
+
+    void the_rules_apply_at_once_and_the_next_contest_keeps_them()
+    {
+        QTemporaryDir kept;
+        const QString settings = kept.filePath("velundra.conf");
+        {
+            AppFixture f(NAMES, nullptr, nullptr, {}, settings);
+            activate(f.ui.root);
+            f.dialogs.answer(some_rules());
+            f.ui.action("act_rules")->trigger();
+            QCOMPARE(f.quiz().rules(), some_rules());
+            QCOMPARE(f.ui.entry_timer->text(), QStringLiteral("20"));
+            f.quiz().process_answer(0, true);
+            f.quiz().process_answer(1, false);
+            QCOMPARE(f.quiz().team(0).score, Score{10});
+            QCOMPARE(f.quiz().team(1).score, Score{-5});
+            // A cancelled dialog changes nothing; after either, the next digit buzzes.
+            f.dialogs.cancel();
+            f.ui.action("act_rules")->trigger();
+            QCOMPARE(f.quiz().rules(), some_rules());
+            QVERIFY(wait_for_keys(f.ui.root));
+            press(QStringLiteral("3"));
+            QCOMPARE(f.quiz().buzzed_team(), 2);
+        }
+        AppFixture next(NAMES, nullptr, nullptr, {}, settings);
+        QCOMPARE(next.quiz().rules(), some_rules());
+        QCOMPARE(next.ui.entry_timer->text(), QStringLiteral("20"));
+    }
+
+    void a_question_time_goes_into_the_set_entry()
+    {
+        WorkDir dir(QByteArray(R"([{"tanya": "A?", "jawab": "a"},)"
+                               R"( {"tanya": "B?", "jawab": "b", "waktu": 45, "poin": 300}])"));
+        AppFixture f(NAMES);
+        QCOMPARE(f.ui.entry_timer->text(), QStringLiteral("10"));
+        f.quiz().next_question();
+        QCOMPARE(f.ui.entry_timer->text(), QStringLiteral("45"));
+        f.ui.button(QStringLiteral("Set"))->click();
+        QCOMPARE(f.countdown().seconds(), Score{45});
+        f.quiz().process_answer(0, true);
+        f.quiz().process_answer(1, false);
+        QCOMPARE(f.quiz().team(0).score, Score{300});
+        QCOMPARE(f.quiz().team(1).score, Score{-150});
+        f.quiz().prev_question();
+        QCOMPARE(f.ui.entry_timer->text(), QStringLiteral("10"));
+    }
+
+    void the_answer_time_starts_the_countdown_on_a_buzz()
+    {
+        AppFixture f(NAMES);
+        activate(f.ui.root);
+        ContestRules rules;
+        rules.answer_seconds = 15;
+        f.quiz().set_rules(rules);
+        press(QStringLiteral("2"));
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+        QVERIFY(f.countdown().running());
+        QCOMPARE(f.countdown().seconds(), Score{14});
+        const HistoryEvent& started = f.app->history().events().last();
+        QCOMPARE(started.kind, HistoryEvent::Kind::TimerStarted);
+        QCOMPARE(started.value, Score{15});
+        // Without an answer time a buzz leaves the countdown alone.
+        f.countdown().stop_timer();
+        f.quiz().set_rules({});
+        press(QStringLiteral(" 1"));
+        QVERIFY(!f.countdown().running());
+    }
+
+    // "Lempar ke berikutnya" with every kind of buzzer: each hands its presses to the desk.
+    void a_wrong_answer_passes_on_whatever_the_buzzer_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("keys") << "keys";
+        QTest::newRow("controllers") << "controllers";
+        QTest::newRow("phones") << "phones";
+    }
+    void a_wrong_answer_passes_on_whatever_the_buzzer()
+    {
+        QFETCH(QString, source);
+        WorkDir dir(THREE);
+        AppFixture f(NAMES);
+        activate(f.ui.root);
+        std::optional<VirtualPad> pad;
+        if (source == QLatin1String("controllers")) pad.emplace(f.controllers());
+        const auto buzz = [&](int team) {
+            if (source == QLatin1String("keys"))
+                press(QString::number(team + 1));
+            else if (pad)
+                pad->click(team);
+            else
+                f.desk().press(team, PressTime::clock::now());
+        };
+        ContestRules rules;
+        rules.rebound = Rebound::PassOn;
+        f.quiz().set_rules(rules);
+        buzz(0);
+        buzz(2);
+        QCOMPARE(f.quiz().buzzed_team(), 0);
+        f.ui.team_button(0, QStringLiteral("Salah"))->click();
+        QCOMPARE(f.quiz().buzzed_team(), 2);
+        QCOMPARE(background_of(f.ui.display_frames[2]), style::COLOR_ACTIVE);
+        const QColor own = QColor::fromString(f.quiz().team(0).orig_color);
+        const QColor half(own.red() / 2, own.green() / 2, own.blue() / 2);
+        QCOMPARE(background_of(f.ui.display_frames[0]), half);
+        QCOMPARE(f.cues.played.count(QStringLiteral("buzzer.wav")), 2);
+        QTRY_COMPARE(f.ui.lbl_buzz_control->text(), QStringLiteral("BEL: Gama"));
+        // The team judged wrong stays out after a reset, until the question changes.
+        f.desk().reset();
+        buzz(0);
+        QVERIFY(!f.quiz().buzzer_locked());
+        f.quiz().next_question();
+        QCOMPARE(background_of(f.ui.display_frames[0]), own);
+        buzz(0);
+        QCOMPARE(f.quiz().buzzed_team(), 0);
+    }
+
+    void a_false_start_is_named_in_menyusul()
+    {
+        AppFixture f(NAMES);
+        activate(f.ui.root);
+        ContestRules rules;
+        rules.buzz_only_while_running = true;
+        f.quiz().set_rules(rules);
+        press(QStringLiteral("2"));
+        QVERIFY(!f.quiz().buzzer_locked());
+        QTRY_COMPARE(f.ui.lbl_late_control->text(), QStringLiteral("Menyusul: Beta terlalu cepat"));
+        QCOMPARE(f.cues.played.count(QStringLiteral("buzzer.wav")), 0);
+        // START opens the buzzers; Beta still serves its three seconds.
+        f.ui.button(QStringLiteral("Set"))->click();
+        f.ui.button(QStringLiteral("START"))->click();
+        QVERIFY(f.countdown().running());
+        press(QStringLiteral("2"));
+        QVERIFY(!f.quiz().buzzer_locked());
+        press(QStringLiteral("1"));
+        QCOMPARE(f.quiz().buzzed_team(), 0);
+        const QList<HistoryEvent>& events = f.app->history().events();
+        QCOMPARE(events.first().kind, HistoryEvent::Kind::FalseStart);
+        QCOMPARE(events.first().team, 1);
+    }
+
+    void the_standings_take_the_question_place_and_a_buzz_still_lights()
+    {
+        AppFixture f(QStringList{"Alfa", "Beta", "Gama", "Delta"});
+        activate(f.ui.root);
+        ContestRules rules;
+        rules.name = QStringLiteral("Final");
+        f.quiz().set_rules(rules);
+        f.quiz().set_score(0, 100);
+        f.quiz().set_score(1, 300);
+        f.quiz().set_score(2, 100);
+        f.quiz().show_question();
+        AudienceWindow& audience = *f.app->audience_window();
+        press(Qt::Key_F6);
+        QVERIFY(audience.standings_shown());
+        StandingsView& standings = *audience.standings();
+        QTRY_VERIFY(standings.isVisible());
+        QVERIFY(!f.ui.lbl_question_display->isVisible());
+        QCOMPARE(standings.shown_rows(),
+                 (QStringList{"1. Beta 300", "2. Alfa 100", "2. Gama 100", "4. Delta 0"}));
+        QCOMPARE(whole_text(standings.findChild<QLabel*>("standings_title")),
+                 QStringLiteral("Final — KLASEMEN"));
+        // Scores move the rows while they are shown.
+        f.quiz().set_score(3, 500);
+        QCOMPARE(standings.shown_rows().first(), QStringLiteral("1. Delta 500"));
+        const QWidget* gama = standings.row_face(standings.row_of(2));
+        QCOMPARE(background_of(gama), QColor::fromString(f.quiz().team(2).orig_color));
+        press(QStringLiteral("3"));
+        QCOMPARE(background_of(gama), style::COLOR_ACTIVE);
+        press(QStringLiteral(" "));
+        QCOMPARE(background_of(gama), QColor::fromString(f.quiz().team(2).orig_color));
+        press(Qt::Key_F6);
+        QVERIFY(!audience.standings_shown());
+        QTRY_VERIFY(f.ui.lbl_question_display->isVisible());
+        QVERIFY(!standings.isVisible());
+        QVERIFY(f.ui.display_frames[0]->isVisible());
+    }
+
+    void the_history_window_shows_the_newest_first_and_marks_what_was_undone()
+    {
+        AppFixture f(NAMES);
+        activate(f.ui.root);
+        f.quiz().process_answer(0, true);
+        f.quiz().set_score(1, 40);
+        f.quiz().undo();
+        HistoryModel model(f.app->history(), f.quiz(), nullptr);
+        QCOMPARE(model.rowCount(), 3);
+        const auto cell = [&model](int row, int column) {
+            return model.data(model.index(row, column), Qt::DisplayRole).toString();
+        };
+        QCOMPARE(model.headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Diurungkan"));
+        QCOMPARE(cell(0, 2), QStringLiteral("Urungkan: Edit 0 → 40"));
+        QCOMPARE(cell(0, 3), QStringLiteral("Beta"));
+        QCOMPARE(cell(1, 2), QStringLiteral("Edit 0 → 40"));
+        QCOMPARE(cell(1, 6), QStringLiteral("diurungkan"));
+        QCOMPARE(cell(2, 2), QStringLiteral("Benar"));
+        QCOMPARE(cell(2, 4), QStringLiteral("+100"));
+        QCOMPARE(cell(2, 6), QString());
+        // It follows the contest: a redo takes the mark away, a new event comes on top.
+        f.quiz().redo();
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(cell(0, 2), QStringLiteral("Ulangi: Edit 0 → 40"));
+        QCOMPARE(cell(2, 6), QString());
+
+        // Ctrl+H opens it; closed, the keys are the buzzers' again.
+        close_when_shown(QStringLiteral("history_dialog"));
+        press(Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(wait_for_keys(f.ui.root));
+        press(QStringLiteral("1"));
+        QCOMPARE(f.quiz().buzzed_team(), 0);
+    }
+
+    void the_csv_of_a_small_contest_byte_for_byte()
+    {
+        FakeScheduler clock;
+        Quiz quiz;
+        Countdown countdown(clock);
+        std::int64_t now = 1766102400000; // 2025-12-19 00:00:00 UTC
+        History history(quiz, countdown, [&now] { return now; });
+        quiz.set_teams({make_team(1, "=SUM(A1)"), make_team(2, "Tim \"B\", dua")});
+        quiz.set_questions({{"Q", "A"}});
+        quiz.process_answer(0, true);
+        now += 61000;
+        quiz.process_answer(1, false);
+        quiz.set_score(0, 30);
+        quiz.undo();
+        QCOMPARE(results::csv(quiz, history.events()),
+                 QByteArray("\xEF\xBB\xBF"
+                            "Waktu,Soal,Kejadian,Tim,Perubahan,Skor,Diurungkan\r\n"
+                            "00:00:00,1,Benar,'=SUM(A1),+100,100,\r\n"
+                            "00:01:01,1,Salah,\"Tim \"\"B\"\", dua\",-50,-50,\r\n"
+                            "00:01:01,1,Edit 100 \xE2\x86\x92 30,'=SUM(A1),-70,30,diurungkan\r\n"
+                            "00:01:01,1,Urungkan: Edit 100 \xE2\x86\x92 30,'=SUM(A1),,,\r\n"));
+    }
+
+    void the_results_pdf_holds_the_contest_and_parses()
+    {
+        AppFixture f(NAMES);
+        ContestRules rules = some_rules();
+        rules.name = QStringLiteral("Lomba <Cerdas> & Cermat");
+        f.quiz().set_rules(rules);
+        f.quiz().process_answer(1, true);
+        f.quiz().process_answer(2, false);
+        const QString pdf = f.documents.filePath("hasil.pdf");
+        QCOMPARE(
+            results::save(pdf, f.quiz(), f.app->history().events(), QDateTime::currentDateTime()),
+            QString());
+        QVERIFY(read_file(pdf).startsWith("%PDF-"));
+        QVERIFY(read_file(f.documents.filePath("hasil.csv")).startsWith("\xEF\xBB\xBF"));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed");
+        QProcess reader;
+        reader.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(reader.waitForFinished(30000));
+        QCOMPARE(reader.exitCode(), 0);
+        const QString shown = QString::fromUtf8(reader.readAllStandardOutput());
+        QVERIFY2(shown.contains(QStringLiteral("Lomba <Cerdas> & Cermat")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("Klasemen")));
+        QVERIFY(shown.contains(QRegularExpression(QStringLiteral("1\\s+Beta\\s+10"))));
+        QVERIFY(shown.contains(QRegularExpression(QStringLiteral("2\\s+Alfa\\s+0"))));
+        QVERIFY(shown.contains(QStringLiteral("Salah")));
+    }
+
+    void many_events_leave_the_pdf_to_judgements_and_edits()
+    {
+        AppFixture f(NAMES);
+        for (int i = 0; i <= results::PDF_FULL_HISTORY_LIMIT; ++i)
+            f.quiz().show_question();
+        f.quiz().process_answer(0, true);
+        const QString page = results::html(f.quiz(), f.app->history().events(),
+                                           QDateTime::currentDateTime(), QStringLiteral("x.csv"));
+        QVERIFY(page.contains(QStringLiteral("Benar")));
+        QVERIFY(!page.contains(QStringLiteral("Soal ditampilkan")));
+        QVERIFY(page.contains(QStringLiteral("riwayat lengkap di x.csv")));
+    }
+
+    void simpan_hasil_asks_where_with_a_name_from_the_contest()
+    {
+        AppFixture f(NAMES);
+        activate(f.ui.root);
+        ContestRules rules;
+        rules.name = QStringLiteral("../Babak: 1/2 *final*");
+        f.quiz().set_rules(rules);
+        f.quiz().process_answer(0, true);
+        const QString chosen = f.documents.filePath("pilihan.pdf");
+        f.dialogs.answer_text(chosen);
+        press(Qt::Key_S, Qt::ControlModifier);
+        const ScriptedDialogs::Asked& asked = f.dialogs.asked.last();
+        QCOMPARE(asked.kind, QStringLiteral("save"));
+        QCOMPARE(QFileInfo(asked.prompt).absolutePath(), f.documents.path());
+        const QString name = QFileInfo(asked.prompt).fileName();
+        QVERIFY2(name.startsWith(QStringLiteral("Babak- 1-2 -final- ")), qPrintable(name));
+        QVERIFY(name.endsWith(QStringLiteral(".pdf")));
+        QCOMPARE(files_in(f.documents.path()), (QStringList{"pilihan.csv", "pilihan.pdf"}));
+        QVERIFY(wait_for_keys(f.ui.root));
+        press(QStringLiteral("2"));
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+    }
+
+    void akhiri_saves_the_results_and_batal_saves_nothing()
+    {
+        AppFixture f(NAMES);
+        f.quiz().process_answer(0, true);
+        const QString folder = QDir(f.documents.path()).filePath("Velundra");
+        f.dialogs.answer_integer(1); // "Batal"
+        QVERIFY(!close_from_window_manager(f.ui.root));
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(f.ui.root->isVisible());
+
+        f.app->journal()->flush();
+        QVERIFY(QFileInfo::exists(f.app->journal()->path()));
+        f.dialogs.answer_integer(0); // "Akhiri"
+        QVERIFY(close_from_window_manager(f.ui.root));
+        const QStringList saved = files_in(folder);
+        QCOMPARE(saved.size(), 2);
+        QVERIFY(saved[0].endsWith(".csv") && saved[1].endsWith(".pdf"));
+        QVERIFY(read_file(QDir(folder).filePath(saved[0])).contains("Benar,Alfa,+100,100"));
+        // Ended: nothing is left to resume, neither the quiz nor its history.
+        QVERIFY(!QFileInfo::exists(f.app->recovery()->path()));
+        QVERIFY(!QFileInfo::exists(f.app->journal()->path()));
+    }
+
+    void a_save_that_fails_keeps_the_quiz_open_with_the_error()
+    {
+        AppFixture f(NAMES);
+        f.quiz().process_answer(0, true);
+        // A file where the folder should be: the folder cannot be made.
+        QVERIFY(write_file(QDir(f.documents.path()).filePath("Velundra"), "x"));
+        f.dialogs.answer_integer(0); // "Akhiri"
+        QVERIFY(!close_from_window_manager(f.ui.root));
+        QVERIFY(f.ui.root->isVisible());
+        const QList<ScriptedDialogs::Asked> warned = f.dialogs.warnings();
+        QCOMPARE(warned.size(), 1);
+        QVERIFY2(warned[0].prompt.startsWith(QStringLiteral("Hasil tidak dapat disimpan:\n")),
+                 qPrintable(warned[0].prompt));
+        QVERIFY(warned[0].prompt.contains(QStringLiteral("Velundra")));
+        f.app->recovery()->flush();
+        QVERIFY(QFileInfo::exists(f.app->recovery()->path()));
+    }
+
+    void a_resumed_contest_keeps_its_rules_and_its_history()
+    {
+        QTemporaryDir state;
+        QList<HistoryEvent> before;
+        {
+            AppFixture f(AppFixture::Restart{state.path(), 0, nullptr, {}}, NAMES);
+            f.quiz().set_rules(some_rules());
+            f.quiz().process_answer(0, true);
+            f.quiz().set_score(1, 7);
+            f.quiz().undo();
+            before = f.app->history().events();
+            f.app->recovery()->flush();
+            f.app->journal()->flush();
+        }
+        AppFixture again(AppFixture::Restart{state.path(), 0, nullptr, {}}, NAMES);
+        QCOMPARE(again.quiz().rules(), some_rules());
+        QCOMPARE(again.app->history().events(), before);
+        QVERIFY(again.app->history().events()[1].undone);
+        again.quiz().process_answer(2, false);
+        again.app->journal()->flush();
+        QCOMPARE(history::from_journal(read_file(again.app->journal()->path()), 3),
+                 again.app->history().events());
+
+        // "Mulai Baru": a history of its own, and the rules the settings keep.
+        AppFixture fresh(AppFixture::Restart{state.path(), 1, nullptr, {}}, NAMES);
+        QVERIFY(fresh.app->history().events().isEmpty());
+        QCOMPARE(fresh.quiz().rules(), ContestRules{});
+    }
+};
+
+QTEST_MAIN(ContestTest)
+#include "test_contest.moc"
