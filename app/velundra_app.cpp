@@ -217,6 +217,11 @@ void VelundraApp::connect_view_menu()
     next->setShortcut(QKeySequence(Qt::Key_F10));
     QObject::connect(next, &QAction::triggered, audience_window_,
                      &AudienceWindow::move_to_next_screen);
+    ControlPanel* panel = control_panel_.get();
+    QObject::connect(audience_window_, &AudienceWindow::onlyOneScreen, panel, [panel](bool only) {
+        panel->show_status(ControlPanel::Status::Projector,
+                           only ? style::text(style::TEXT_ONLY_ONE_SCREEN) : QString());
+    });
 }
 
 void VelundraApp::connect_cues()

@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int QUESTION_WRAP_WIDTH = 900;
@@ -125,6 +127,7 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
 
     place_on_audience_screen();
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &AudienceWindow::screen_removed);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &AudienceWindow::screen_added);
 }
 
 void AudienceWindow::show_question_rows()
@@ -186,37 +189,94 @@ void AudienceWindow::take_screen(QScreen* screen)
     if (QWindow* handle = windowHandle()) handle->setScreen(screen);
 }
 
+bool AudienceWindow::is_normal() const
+{
+    return !(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
+}
+
+void AudienceWindow::learn_frame()
+{
+    if (!is_normal() || !windowHandle()) return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (!frame.isNull()) frame_ = frame;
+}
+
+// Where the operator has put the normal window, read from the window itself while it is one.
+void AudienceWindow::remember_normal()
+{
+    if (!is_normal() || !isVisible()) return;
+    learn_frame();
+    normal_ = geometry();
+    normal_screen_ = current_screen();
+}
+
+// The normal window on a monitor: its size, as much of it as the monitor has room for, and its
+// place, as far from the monitor's corner as it was from its own, its frame inside the monitor.
+QRect AudienceWindow::normal_on(const QScreen* screen) const
+{
+    const QRect room = screen->availableGeometry() - frame_;
+    QRect area = normal_.isValid() ? normal_ : QRect(QPoint(), NORMAL_SIZE);
+    area.setSize(area.size().boundedTo(room.size()));
+    QPoint at = room.topLeft();
+    if (normal_.isValid() && normal_screen_)
+        at += normal_.topLeft() - (normal_screen_->availableGeometry() - frame_).topLeft();
+    at.setX(std::clamp(at.x(), room.left(), room.right() + 1 - area.width()));
+    at.setY(std::clamp(at.y(), room.top(), room.bottom() + 1 - area.height()));
+    area.moveTopLeft(at);
+    return area;
+}
+
+void AudienceWindow::unminimise()
+{
+    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
 // Not showFullScreen(): that would also try to activate the window, which never takes the
 // keyboard from the control panel.
 void AudienceWindow::set_full_screen(bool on)
 {
+    unminimise();
     if (on == isFullScreen()) return;
-    if (on) take_screen(current_screen());
-    setWindowState(on ? windowState() | Qt::WindowFullScreen
-                      : windowState() & ~Qt::WindowFullScreen);
+    if (on) {
+        remember_normal();
+        take_screen(current_screen());
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else {
+        place_on(current_screen(), false);
+    }
 }
 
 void AudienceWindow::move_to_next_screen()
 {
+    unminimise();
     const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.size() < 2) return;
+    const QScreen* operator_screen = parentWidget() ? screen_of(parentWidget()) : nullptr;
     const qsizetype at = screens.indexOf(current_screen());
-    place_on(screens.at((at + 1) % screens.size()), isFullScreen());
+    for (qsizetype step = 1; step < screens.size(); ++step) {
+        QScreen* next = screens.at((at + step) % screens.size());
+        if (isFullScreen() && next == operator_screen) continue;
+        place_on(next, isFullScreen());
+        emit onlyOneScreen(false);
+        return;
+    }
+    emit onlyOneScreen(true);
 }
 
 // Window managers fill the monitor a window is on, so a full-screen window first becomes its
-// normal window again, moves into the top left corner of the new monitor and fills that one.
-// The normal window takes its normal size again, as much of it as the monitor has room for.
+// normal window again, takes its normal size and place on the new monitor and fills that one.
+// The normal window's area is set whole, frame included in the sum: the window manager's own
+// memory of it may be the full screen's, and the frame it reports in full screen is none.
 void AudienceWindow::place_on(QScreen* screen, bool full)
 {
     placing_ = true;
+    remember_normal();
     const bool maximized = windowState() & Qt::WindowMaximized;
     setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
-    // The window's own geometry still has the full screen's, without a frame, until the window
-    // system answers; the frame it has again is asked of the window itself.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QRect room = screen->availableGeometry() - frame;
-    setGeometry(QRect(room.topLeft(), NORMAL_SIZE.boundedTo(room.size())));
+    const QRect area = normal_on(screen);
+    setGeometry(area);
+    normal_ = area;
+    normal_screen_ = screen;
+    take_screen(screen);
     Qt::WindowStates again = windowState();
     if (maximized) again |= Qt::WindowMaximized;
     if (full) again |= Qt::WindowFullScreen;
@@ -232,7 +292,15 @@ void AudienceWindow::screen_removed(QScreen* screen)
     const QWindow* handle = windowHandle();
     const bool was_on_it = (handle && handle->screen() == screen) ||
                            !QGuiApplication::screenAt(frameGeometry().center());
+    if (normal_screen_ == screen) normal_screen_ = nullptr;
+    unminimise();
     if (was_on_it) QTimer::singleShot(0, this, &AudienceWindow::come_back);
+}
+
+void AudienceWindow::screen_added()
+{
+    unminimise();
+    emit onlyOneScreen(false);
 }
 
 // Onto another monitor than the control panel's if one is left, full screen if it was; else
@@ -248,10 +316,27 @@ void AudienceWindow::come_back()
     if (QScreen* only = QGuiApplication::primaryScreen()) place_on(only, false);
 }
 
+// A minimised window is given back at once: the hall must never lose its screen to a stray
+// click on the title bar.
 void AudienceWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !placing_) announce_full_screen();
+    if (event->type() != QEvent::WindowStateChange) return;
+    if (windowState() & Qt::WindowMinimized)
+        QTimer::singleShot(0, this, &AudienceWindow::unminimise);
+    if (!placing_) announce_full_screen();
+}
+
+void AudienceWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    learn_frame();
+}
+
+void AudienceWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    learn_frame();
 }
 
 void AudienceWindow::announce_full_screen()

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
+#include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 class Countdown;
@@ -19,7 +22,8 @@ class TeamPanel;
 //
 // On the projector it fills the monitor it is on, without a frame, or is its normal window; it
 // moves from monitor to monitor, and when its monitor goes away it comes back onto one that is
-// left, never lost off-screen.
+// left, never lost off-screen. It refuses to be minimised, as it refuses to close: the program
+// has no way to bring back a window that the hall cannot see.
 class AudienceWindow final : public QWidget {
     Q_OBJECT
 
@@ -27,9 +31,11 @@ public:
     AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWidget* parent);
 
     bool full_screen() const { return isFullScreen(); }
+    // Leaving full screen gives back the normal window's size and place from before it.
     void set_full_screen(bool on);
     // To the monitor after the one it is on, in the order the system lists them, keeping full
-    // screen if it was. Nothing happens with a single monitor.
+    // screen if it was. In full screen it passes over the control panel's monitor, which it would
+    // cover. Where there is no monitor to go to, nothing happens and onlyOneScreen(true) says so.
     void move_to_next_screen();
     // The monitor it is on: the one that holds its middle.
     QScreen* current_screen() const;
@@ -39,10 +45,14 @@ public:
 
 signals:
     void fullScreenChanged(bool on);
+    // True when "Pindah Layar" found nowhere to go; false once it moved or a monitor came.
+    void onlyOneScreen(bool only);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void show_question_rows();
@@ -50,8 +60,14 @@ private:
     void place_on(QScreen* screen, bool full);
     void take_screen(QScreen* screen);
     void screen_removed(QScreen* screen);
+    void screen_added();
     void come_back();
     void announce_full_screen();
+    void unminimise();
+    bool is_normal() const;
+    void remember_normal();
+    void learn_frame();
+    QRect normal_on(const QScreen* screen) const;
 
     const Quiz& quiz_;
     FitLabel* lbl_info_display_ = nullptr;
@@ -62,6 +78,13 @@ private:
     // While it changes monitors it leaves full screen for a moment; that is not announced.
     bool placing_ = false;
     bool announced_full_ = false;
+    // The normal window's own area (without its frame) and the monitor it was on, from before
+    // full screen or a move; the window manager's memory of it is not to be trusted.
+    QRect normal_;
+    QPointer<QScreen> normal_screen_;
+    // The frame, as last known while the window had one: in full screen the window system
+    // reports none, and the title bar must never be placed above the monitor.
+    QMargins frame_;
     QWidget* team_area_ = nullptr;
     QWidget* cover_ = nullptr;
 };

@@ -59,7 +59,7 @@ public:
 
     // One short line of the status bar at the panel's foot, for what the operator should know
     // about the hall's equipment; empty text hides it. Slots keep their order.
-    enum class Status { Sound, Controllers, Phones, Recovery };
+    enum class Status { Sound, Controllers, Phones, Recovery, Projector };
     void show_status(Status slot, const QString& text);
     // A section of its own below the system row, such as the phones' links.
     void add_section(QWidget* section);

@@ -145,6 +145,8 @@ inline constexpr const char* TEXT_OPEN_FILE = "Buka Soal…";
 inline constexpr const char* TEXT_RELOAD_FILE = "Muat Ulang Soal";
 inline constexpr const char* TEXT_FULL_SCREEN = "Layar Penuh";
 inline constexpr const char* TEXT_NEXT_SCREEN = "Pindah Layar";
+// In the status line, when "Pindah Layar" finds no monitor to go to.
+inline constexpr const char* TEXT_ONLY_ONE_SCREEN = "Hanya satu layar";
 
 // The question file: its chooser, and the warning when another file cannot be used. The bank in
 // use then stays; broken JSON also says where the reader stopped.
