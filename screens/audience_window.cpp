@@ -52,6 +52,7 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
     // buzzer keys belong to the control panel.
     : QWidget(parent, Qt::Window | Qt::WindowDoesNotAcceptFocus)
     , quiz_(quiz)
+    , normal_size_(NORMAL_SIZE)
 {
     setObjectName(QStringLiteral("display_window"));
     setWindowTitle(style::text(style::TITLE_AUDIENCE));
@@ -202,12 +203,18 @@ void AudienceWindow::learn_frame()
 }
 
 // Where the operator has put the normal window, read from the window itself while it is one.
-void AudienceWindow::remember_normal()
+// A place that the window was given and that it kept is not read again: a monitor too small
+// for it moved it, not the operator.
+void AudienceWindow::remember_normal(const QScreen* on)
 {
     if (!is_normal() || !isVisible()) return;
     learn_frame();
-    normal_ = geometry();
-    normal_screen_ = current_screen();
+    if (geometry() == placed_at_) return;
+    if (!on) on = current_screen();
+    if (!on) return;
+    normal_size_ = size();
+    normal_offset_ = geometry().topLeft() - (on->availableGeometry() - frame_).topLeft();
+    placed_at_ = geometry();
 }
 
 // The normal window on a monitor: its size, as much of it as the monitor has room for, and its
@@ -215,15 +222,11 @@ void AudienceWindow::remember_normal()
 QRect AudienceWindow::normal_on(const QScreen* screen) const
 {
     const QRect room = screen->availableGeometry() - frame_;
-    QRect area = normal_.isValid() ? normal_ : QRect(QPoint(), NORMAL_SIZE);
-    area.setSize(area.size().boundedTo(room.size()));
-    QPoint at = room.topLeft();
-    if (normal_.isValid() && normal_screen_)
-        at += normal_.topLeft() - (normal_screen_->availableGeometry() - frame_).topLeft();
-    at.setX(std::clamp(at.x(), room.left(), room.right() + 1 - area.width()));
-    at.setY(std::clamp(at.y(), room.top(), room.bottom() + 1 - area.height()));
-    area.moveTopLeft(at);
-    return area;
+    const QSize size = normal_size_.boundedTo(room.size());
+    const QPoint at = room.topLeft() + normal_offset_;
+    return {{std::clamp(at.x(), room.left(), room.right() + 1 - size.width()),
+             std::clamp(at.y(), room.top(), room.bottom() + 1 - size.height())},
+            size};
 }
 
 void AudienceWindow::unminimise()
@@ -274,8 +277,7 @@ void AudienceWindow::place_on(QScreen* screen, bool full)
     setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
     const QRect area = normal_on(screen);
     setGeometry(area);
-    normal_ = area;
-    normal_screen_ = screen;
+    placed_at_ = area;
     take_screen(screen);
     Qt::WindowStates again = windowState();
     if (maximized) again |= Qt::WindowMaximized;
@@ -292,7 +294,10 @@ void AudienceWindow::screen_removed(QScreen* screen)
     const QWindow* handle = windowHandle();
     const bool was_on_it = (handle && handle->screen() == screen) ||
                            !QGuiApplication::screenAt(frameGeometry().center());
-    if (normal_screen_ == screen) normal_screen_ = nullptr;
+    // Its place is read on the monitor it was on, while that one is still known, unless the
+    // window manager has already moved it off.
+    if (was_on_it && screen->geometry().contains(frameGeometry().center()))
+        remember_normal(screen);
     unminimise();
     if (was_on_it) QTimer::singleShot(0, this, &AudienceWindow::come_back);
 }

@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QMargins>
-#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -65,7 +64,7 @@ private:
     void announce_full_screen();
     void unminimise();
     bool is_normal() const;
-    void remember_normal();
+    void remember_normal(const QScreen* on = nullptr);
     void learn_frame();
     QRect normal_on(const QScreen* screen) const;
 
@@ -78,10 +77,12 @@ private:
     // While it changes monitors it leaves full screen for a moment; that is not announced.
     bool placing_ = false;
     bool announced_full_ = false;
-    // The normal window's own area (without its frame) and the monitor it was on, from before
-    // full screen or a move; the window manager's memory of it is not to be trusted.
-    QRect normal_;
-    QPointer<QScreen> normal_screen_;
+    // The normal window's own size (without its frame) and its place on its monitor, as the
+    // operator left it before full screen or a move; the window manager's memory of it is not
+    // to be trusted. Where it was placed last: it is read again only when it was moved since.
+    QSize normal_size_;
+    QPoint normal_offset_;
+    QRect placed_at_;
     // The frame, as last known while the window had one: in full screen the window system
     // reports none, and the title bar must never be placed above the monitor.
     QMargins frame_;

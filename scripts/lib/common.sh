@@ -11,12 +11,14 @@ VELUNDRA_CMAKE_MIN=3.25
 # Compiler, build tools, Qt (its private headers for the tests that plug monitors in and
 # out of the headless platform), SDL2_mixer, the fonts the windows name (Liberation Sans is
 # metric-compatible with Arial, DejaVu Sans Condensed stands in for Impact, Noto Color Emoji
-# draws emoji in names and questions) and a virtual X server for screenshots.
+# draws emoji in names and questions), Qt's lrelease for the Indonesian translation, and a
+# virtual X server for screenshots, with a window manager, RandR's monitors and xdotool for the
+# projector's test under a real window manager.
 VELUNDRA_PACKAGES=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-private-dev libsdl2-dev libsdl2-mixer-dev
+    qt6-base-dev qt6-base-private-dev qt6-l10n-tools libsdl2-dev libsdl2-mixer-dev
     fontconfig fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji
-    xvfb xauth
+    xvfb xauth openbox x11-xserver-utils xdotool
 )
 
 # The phone buzzers' parts. A release that lacks one of them (Ubuntu 22.04 has no Qt HTTP Server)
