@@ -15,6 +15,7 @@
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
+#include "screens/language.h"
 #include "screens/style.h"
 #include "screens/widgets.h"
 #include "sound/cue_player.h"
@@ -47,6 +48,8 @@ void VelundraApp::prepare_toolkit()
         QApplication::setStyle(fusion);
     // The dialogs and the text fields use the application's font: emoji typed there show too.
     QApplication::setFont(with_emoji_fallback(QApplication::font()));
+    if (!use_indonesian())
+        std::fprintf(stderr, "velundra: the Indonesian translation could not be loaded\n");
 }
 
 VelundraApp::VelundraApp(AppServices services, QString question_file)

@@ -36,6 +36,8 @@ public:
         field_->selectAll();
         layout->addWidget(field_);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        buttons->button(QDialogButtonBox::Ok)->setText(style::text(style::TEXT_BUTTON_OK));
+        buttons->button(QDialogButtonBox::Cancel)->setText(style::text(style::TEXT_BUTTON_CANCEL));
         layout->addWidget(buttons);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -96,7 +98,10 @@ std::optional<std::int64_t> QtDialogs::ask_integer(QWidget* parent, const QStrin
         else if (maximum && *value > *maximum)
             problem = style::text(style::TEXT_ABOVE_MAXIMUM).arg(*maximum);
         if (!problem.isEmpty()) {
-            QMessageBox::warning(&dialog, style::text(style::TITLE_BAD_NUMBER), problem);
+            QMessageBox box(QMessageBox::Warning, style::text(style::TITLE_BAD_NUMBER), problem,
+                            QMessageBox::Ok, &dialog);
+            box.button(QMessageBox::Ok)->setText(style::text(style::TEXT_BUTTON_OK));
+            box.exec();
             return false;
         }
         accepted = *value;
@@ -118,6 +123,7 @@ void QtDialogs::warn(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setText(style::text(style::TEXT_BUTTON_OK));
     run_modal(box, parent);
 }
 
@@ -143,8 +149,16 @@ std::optional<QString> QtDialogs::choose_file(QWidget* parent, const QString& ti
                                               const QString& directory, const QString& filter)
 {
     QFileDialog dialog(parent, title, directory, filter);
+    // The desktop's own chooser would speak the desktop's language; Qt's speaks Indonesian, from
+    // these labels and the translation of the rest.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::LookIn, style::text(style::TEXT_CHOOSER_LOOK_IN));
+    dialog.setLabelText(QFileDialog::FileName, style::text(style::TEXT_CHOOSER_FILE_NAME));
+    dialog.setLabelText(QFileDialog::FileType, style::text(style::TEXT_CHOOSER_FILE_TYPE));
+    dialog.setLabelText(QFileDialog::Accept, style::text(style::TEXT_CHOOSER_OPEN));
+    dialog.setLabelText(QFileDialog::Reject, style::text(style::TEXT_BUTTON_CANCEL));
     if (run_modal(dialog, parent) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

@@ -213,6 +213,14 @@ inline constexpr const char* TEXT_CUES_MISSING = "Suara: %1 tidak ditemukan";
 // Shown while the quiz is not on disk, so that the operator knows a crash would lose it.
 inline constexpr const char* TEXT_RECOVERY_NOT_KEPT = "Pemulihan: tidak tersimpan";
 
+// Every dialog's buttons and the file chooser's labels, in Indonesian like the rest.
+inline constexpr const char* TEXT_BUTTON_OK = "OK";
+inline constexpr const char* TEXT_BUTTON_CANCEL = "Batal";
+inline constexpr const char* TEXT_CHOOSER_LOOK_IN = "Lihat di:";
+inline constexpr const char* TEXT_CHOOSER_FILE_NAME = "Nama berkas:";
+inline constexpr const char* TEXT_CHOOSER_FILE_TYPE = "Jenis berkas:";
+inline constexpr const char* TEXT_CHOOSER_OPEN = "Buka";
+
 // What the number dialog says when it refuses an entry and asks again.
 inline constexpr const char* TITLE_BAD_NUMBER = "Input Salah";
 inline constexpr const char* TEXT_NOT_WHOLE = "Masukkan bilangan bulat!";
