@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -81,6 +82,8 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
     lbl_question_display_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbl_question_display_->setMaximumWidth(QUESTION_WRAP_WIDTH);
     lbl_question_display_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A question shown smaller leaves the room it does not need to the teams.
+    lbl_question_display_->set_hugging(true);
     auto* question_row = new QHBoxLayout;
     question_row->setContentsMargins(0, 10, 0, 10);
     question_row->addStretch(1);
@@ -296,8 +299,7 @@ void AudienceWindow::screen_removed(QScreen* screen)
                            !QGuiApplication::screenAt(frameGeometry().center());
     // Its place is read on the monitor it was on, while that one is still known, unless the
     // window manager has already moved it off.
-    if (was_on_it && screen->geometry().contains(frameGeometry().center()))
-        remember_normal(screen);
+    if (was_on_it && screen->geometry().contains(frameGeometry().center())) remember_normal(screen);
     unminimise();
     if (was_on_it) QTimer::singleShot(0, this, &AudienceWindow::come_back);
 }
@@ -342,6 +344,10 @@ void AudienceWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     learn_frame();
+    // A question shown smaller asked for no more room than its smaller text took; a taller
+    // window may have the room for it at a larger size.
+    if (event->size().height() > event->oldSize().height())
+        lbl_question_display_->set_hugging(true);
 }
 
 void AudienceWindow::announce_full_screen()

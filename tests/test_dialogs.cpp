@@ -125,9 +125,9 @@ QString plain(QString text)
 // those that the testers found.
 QSet<QString> qt_english()
 {
-    QSet<QString> english{QStringLiteral("Look in"), QStringLiteral("File name"),
+    QSet<QString> english{QStringLiteral("Look in"),       QStringLiteral("File name"),
                           QStringLiteral("Files of type"), QStringLiteral("Open"),
-                          QStringLiteral("Cancel"), QStringLiteral("Date Modified")};
+                          QStringLiteral("Cancel"),        QStringLiteral("Date Modified")};
     QFile file(QStringLiteral(VELUNDRA_SOURCE_DIR "/translations/velundra_id.ts"));
     if (!file.open(QIODevice::ReadOnly)) qFatal("no translation source");
     QXmlStreamReader xml(&file);
@@ -146,12 +146,12 @@ QSet<QString> qt_english()
 // Words that no Indonesian text here holds, for the texts that the translation does not list
 // ("file" is Indonesian too: "Pilih File Soal").
 const QSet<QString> ENGLISH_WORDS{
-    "cancel", "open",   "look",     "files",  "name",    "type",    "size",
-    "date",   "modified", "kind",   "back",      "forward", "parent", "directory", "directories",
-    "new",    "view",   "list",     "computer",  "recent", "places",  "delete",  "rename",
-    "show",   "hidden", "save",     "choose",    "yes",    "no",      "close",   "undo",
-    "redo",   "copy",   "paste",    "select",    "all",    "scroll",  "remove",  "create",
-    "go",     "details", "sidebar", "bookmarks", "apply",  "reset",   "help",    "discard"};
+    "cancel",   "open",    "look",      "files",   "name",   "type",      "size",        "date",
+    "modified", "kind",    "back",      "forward", "parent", "directory", "directories", "new",
+    "view",     "list",    "computer",  "recent",  "places", "delete",    "rename",      "show",
+    "hidden",   "save",    "choose",    "yes",     "no",     "close",     "undo",        "redo",
+    "copy",     "paste",   "select",    "all",     "scroll", "remove",    "create",      "go",
+    "details",  "sidebar", "bookmarks", "apply",   "reset",  "help",      "discard"};
 
 // The texts of a dialog that are English: Qt's own, or holding an English word.
 QStringList english_in(QWidget* dialog)
@@ -245,7 +245,8 @@ private slots:
         {
             FakeScheduler clock;
             RecordingCues cues;
-            VelundraApp app(AppServices{nullptr, &clock, &cues, virtual_controllers(), state.path()});
+            VelundraApp app(
+                AppServices{nullptr, &clock, &cues, virtual_controllers(), state.path()});
             QVERIFY(app.start());
             app.quiz().process_answer(1, true);
             close_from_window_manager(app.control_panel());
@@ -253,8 +254,8 @@ private slots:
             QTRY_VERIFY(!QApplication::activeModalWidget());
         }
         QDir::setCurrent(before);
-        for (const char* title : {"Pilih File Soal", "Pemulihan", "Setup Awal", "Nama Tim",
-                                     "Velundra"})
+        for (const char* title :
+             {"Pilih File Soal", "Pemulihan", "Setup Awal", "Nama Tim", "Velundra"})
             QVERIFY2(walker.titles.contains(QString::fromUtf8(title)),
                      qPrintable(walker.titles.join(QStringLiteral(", "))));
         QVERIFY2(walker.english.isEmpty(), qPrintable(walker.english.join(QStringLiteral(" | "))));
@@ -276,7 +277,8 @@ private slots:
                 walk(box);
                 static_cast<QDialog*>(box)->accept();
             }});
-            dialogs.warn(nullptr, QStringLiteral("Peringatan"), QStringLiteral("Input taruhan dulu!"));
+            dialogs.warn(nullptr, QStringLiteral("Peringatan"),
+                         QStringLiteral("Input taruhan dulu!"));
         }
         {
             DialogDriver driver({[&](QWidget* dialog) {
@@ -291,8 +293,8 @@ private slots:
             dialogs.ask_integer(nullptr, "Skor", "Skor baru:", {}, {}, {});
         }
         QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral(" | "))));
-        QCOMPARE(captions, (QStringList{"Peringatan: OK", "Skor: OK", "Skor: Batal",
-                                        "Input Salah: OK"}));
+        QCOMPARE(captions,
+                 (QStringList{"Peringatan: OK", "Skor: OK", "Skor: Batal", "Input Salah: OK"}));
     }
 
     // The chooser's labels, buttons, columns and tools, in Indonesian.
@@ -313,11 +315,26 @@ private slots:
             static_cast<QDialog*>(chooser)->reject();
         }});
         dialogs.choose_file(nullptr, "Pilih File Soal", dir.path(), "Berkas JSON (*.json)");
-        for (const char* shown : {"Lihat di:", "Nama berkas:", "Jenis berkas:", "Buka", "Batal",
-                                  "Nama", "Ukuran", "Jenis", "Tanggal Diubah", "Kembali", "Maju",
-                                  "Folder Induk", "Buat Folder Baru", "Tampilan Daftar",
-                                  "Tampilan Rinci", "&Ganti Nama", "&Hapus",
-                                  "Tampilkan berkas &tersembunyi", "Folder &Baru", "babak.json"})
+        for (const char* shown : {"Lihat di:",
+                                  "Nama berkas:",
+                                  "Jenis berkas:",
+                                  "Buka",
+                                  "Batal",
+                                  "Nama",
+                                  "Ukuran",
+                                  "Jenis",
+                                  "Tanggal Diubah",
+                                  "Kembali",
+                                  "Maju",
+                                  "Folder Induk",
+                                  "Buat Folder Baru",
+                                  "Tampilan Daftar",
+                                  "Tampilan Rinci",
+                                  "&Ganti Nama",
+                                  "&Hapus",
+                                  "Tampilkan berkas &tersembunyi",
+                                  "Folder &Baru",
+                                  "babak.json"})
             QVERIFY2(texts.contains(QString::fromUtf8(shown)), shown);
         QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral(" | "))));
     }

@@ -277,11 +277,11 @@ private slots:
             << 3 << "F11 F10 F10 F10" << true << "tv" << false << "";
         QTest::newRow("F10 F10: the normal window goes onto the panel's monitor too")
             << 3 << "F10 F10" << false << "laptop" << false << "";
-        QTest::newRow("F10 F11 F11 F10 F10") << 3 << "F10 F11 F11 F10 F10" << false << "projector"
-                                             << false << "";
+        QTest::newRow("F10 F11 F11 F10 F10")
+            << 3 << "F10 F11 F11 F10 F10" << false << "projector" << false << "";
         QTest::newRow("one monitor: F10") << 1 << "F10" << false << "laptop" << true << only;
-        QTest::newRow("one monitor: F11 F10 F11") << 1 << "F11 F10 F11" << false << "laptop"
-                                                  << true << only;
+        QTest::newRow("one monitor: F11 F10 F11")
+            << 1 << "F11 F10 F11" << false << "laptop" << true << only;
         QTest::newRow("a monitor plugged in clears the status")
             << 2 << "F11 F10 +tv" << true << "projector" << false << "";
         QTest::newRow("min") << 2 << "min" << false << "projector" << true << "";
@@ -294,13 +294,13 @@ private slots:
             << 2 << "F11 -projector" << false << "laptop" << true << "";
         QTest::newRow("F11 -projector F11 F11")
             << 2 << "F11 -projector F11 F11" << false << "laptop" << true << "";
-        QTest::newRow("F11 -projector, another left") << 3 << "F11 -projector" << true << "tv"
-                                                      << false << "";
+        QTest::newRow("F11 -projector, another left")
+            << 3 << "F11 -projector" << true << "tv" << false << "";
         QTest::newRow("F11 -projector F11, another left")
             << 3 << "F11 -projector F11" << false << "tv" << true << "";
         QTest::newRow("-projector") << 3 << "-projector" << false << "tv" << false << "";
-        QTest::newRow("F11 min -projector") << 3 << "F11 min -projector" << true << "tv" << false
-                                            << "";
+        QTest::newRow("F11 min -projector")
+            << 3 << "F11 min -projector" << true << "tv" << false << "";
     }
     void the_window_always_comes_back_whole()
     {
@@ -330,7 +330,8 @@ private slots:
             } else if (step == QLatin1String("min")) {
                 minimise(window);
                 // Under a window manager its answer to the minimise may come late.
-                if (on_x11()) QTRY_VERIFY(!window->isMinimized() && window->windowHandle()->isExposed());
+                if (on_x11())
+                    QTRY_VERIFY(!window->isMinimized() && window->windowHandle()->isExposed());
             } else if (step == QLatin1String("-projector")) {
                 plugged.removeOne(PROJECTOR);
                 plug(plugged);
