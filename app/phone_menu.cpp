@@ -45,6 +45,13 @@ PhoneMenu::PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, ControlPanel& panel,
     qr_->setObjectName(QStringLiteral("action_show_qr"));
     qr_->setCheckable(true);
     qr_->setShortcut(Qt::Key_F4);
+    // Left and Right, which no buzzer uses, step through the teams' codes while they are up.
+    previous_qr_ = bel->addAction(text(TEXT_QR_PREVIOUS));
+    previous_qr_->setObjectName(QStringLiteral("action_qr_previous"));
+    previous_qr_->setShortcut(Qt::Key_Left);
+    next_qr_ = bel->addAction(text(TEXT_QR_NEXT));
+    next_qr_->setObjectName(QStringLiteral("action_qr_next"));
+    next_qr_->setShortcut(Qt::Key_Right);
     new_links_ = bel->addAction(text(TEXT_NEW_LINKS));
     new_links_->setObjectName(QStringLiteral("action_new_links"));
     QAction* port = bel->addAction(text(TEXT_PHONE_PORT));
@@ -57,12 +64,19 @@ PhoneMenu::PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, ControlPanel& panel,
             phones_.stop();
     });
     connect(qr_, &QAction::toggled, this, &PhoneMenu::show_join_screen);
+    connect(previous_qr_, &QAction::triggered, this, [this] {
+        if (join_) join_->previous_team();
+    });
+    connect(next_qr_, &QAction::triggered, this, [this] {
+        if (join_) join_->next_team();
+    });
     connect(new_links_, &QAction::triggered, &phones_, &PhoneBuzzers::new_links);
     connect(port, &QAction::triggered, this, &PhoneMenu::ask_port);
     connect(&phones_, &PhoneBuzzers::runningChanged, this, &PhoneMenu::show_running);
     connect(&phones_, &PhoneBuzzers::linksChanged, this, &PhoneMenu::show_links);
     connect(&phones_, &PhoneBuzzers::phonesChanged, this, &PhoneMenu::show_phones);
     show_running(phones_.running());
+    show_join_screen(false);
 }
 
 quint16 PhoneMenu::saved_port()
@@ -159,11 +173,13 @@ void PhoneMenu::show_links()
 
 void PhoneMenu::show_join_screen(bool shown)
 {
+    previous_qr_->setEnabled(shown);
+    next_qr_->setEnabled(shown);
     if (!shown) {
         audience_.cover_teams(nullptr);
         return;
     }
-    if (!join_) join_ = new JoinScreen(&audience_);
+    if (!join_) join_ = new JoinScreen(quiz_, &audience_);
     QList<JoinScreen::Card> cards;
     for (int i = 0; i < quiz_.team_count(); ++i)
         cards.append(

@@ -15,10 +15,11 @@ class QAction;
 class Quiz;
 
 // The phone buzzers as the operator works them: "Bel HP" (F3) starts and stops the service,
-// "Tampilkan QR" (F4) shows the join screen on the audience window while it runs, "Tautan Baru"
-// makes new links, "Port Bel HP…" sets the port. While the service runs, the control panel
-// lists the links and says in its status line how many phones have joined. While it is off,
-// neither window shows anything of it.
+// "Tampilkan QR" (F4) shows the join screen on the audience window while it runs, one team's
+// code at a time, which Left and Right change ("Kode QR Tim Sebelumnya", "Kode QR Tim
+// Berikutnya"), "Tautan Baru" makes new links, "Port Bel HP…" sets the port. While the service
+// runs, the control panel lists the links and says in its status line how many phones have joined.
+// While it is off, neither window shows anything of it.
 class PhoneMenu final : public QObject {
 public:
     PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, ControlPanel& panel, AudienceWindow& audience,
@@ -43,6 +44,8 @@ private:
     Dialogs& dialogs_;
     QAction* toggle_ = nullptr;
     QAction* qr_ = nullptr;
+    QAction* previous_qr_ = nullptr;
+    QAction* next_qr_ = nullptr;
     QAction* new_links_ = nullptr;
     PhoneLinks* links_ = nullptr;
     JoinScreen* join_ = nullptr;

@@ -4,12 +4,12 @@
 #include "app/velundra_app.h"
 
 #include "app/buzzer_setup.h"
+#include "app/question_source.h"
 #include "buzzers/keyboard.h"
 #if VELUNDRA_PHONES
 #include "app/phone_menu.h"
 #include "buzzers/phones.h"
 #endif
-#include "quiz/question_bank.h"
 #include "quiz/recovery.h"
 #include "quiz/scheduler.h"
 #include "screens/audience_window.h"
@@ -17,11 +17,13 @@
 #include "screens/dialogs.h"
 #include "screens/language.h"
 #include "screens/style.h"
+#include "screens/system_group.h"
 #include "screens/widgets.h"
 #include "sound/cue_player.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -56,36 +58,50 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     : dialogs_(services.dialogs)
     , scheduler_(&or_own(services.scheduler, own_scheduler_))
     , cues_(services.cues)
-    , question_file_(std::move(question_file))
     , controller_options_(std::move(services.controllers))
     , state_dir_(services.state_dir)
+    , recovery_disk_(services.recovery_disk)
     , countdown_(*scheduler_)
-    , presses_(quiz_, press_clock_)
+    , desk_(quiz_, press_clock_)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
     if (!cues_) cues_ = (own_cues_ = std::make_unique<CuePlayer>()).get();
+    questions_ = std::make_unique<QuestionSource>(quiz_, *dialogs_, std::move(question_file));
 }
 
-// The recovery writer may still be telling the control panel how it fares: that ends first.
-VelundraApp::~VelundraApp()
-{
-    if (recovery_) recovery_->on_kept_changed({});
-}
+VelundraApp::~VelundraApp() = default;
 
 bool VelundraApp::start()
 {
     const bool sound = cues_->open_output();
-    load_questions();
-    recovery_ = std::make_unique<RecoveryFile>(state_dir_.isEmpty() ? RecoveryFile::user_directory()
-                                                                    : state_dir_);
-    if (!resume_left_over() && !setup_teams_data()) return false;
-    // From the teams on, every change the operator makes is on disk.
+    recovery_ = std::make_unique<RecoveryFile>(
+        state_dir_.isEmpty() ? RecoveryFile::user_directory() : state_dir_, recovery_disk_);
+    report_recovery_unkept();
+    // "Pemulihan" comes before any question file is read or chosen: a resumed quiz goes on with
+    // the questions it ran on, whatever the command line names.
+    const std::optional<recovery::Record> resumed = left_over_to_resume();
+    if (resumed && !resumed->question_file.isEmpty())
+        questions_->load_for_resume(resumed->question_file);
+    else
+        questions_->load_at_start();
+    const bool restored = resumed && quiz_.restore(resumed->quiz);
+    if (resumed && !restored) recovery_->start_afresh();
+    if (!restored && !setup_teams_data()) return false;
+    // From the teams on, every change the operator makes is on disk, with the file that its
+    // questions come from.
+    recovery_->set_question_file(questions_->question_file());
     recovery_->save(quiz_.snapshot());
     QObject::connect(&quiz_, &Quiz::snapshotChanged, &quiz_,
                      [this] { recovery_->save(quiz_.snapshot()); });
+    questions_->on_file_changed([this](const QString& path) {
+        recovery_->set_question_file(path);
+        recovery_->save(quiz_.snapshot());
+    });
 
     control_panel_ = std::make_unique<ControlPanel>(quiz_, countdown_, *dialogs_);
-    control_panel_->set_question_file(question_file_);
+    questions_->add_to(*control_panel_);
+    QObject::connect(&control_panel_->system_group(), &SystemGroup::resetAsked, &desk_,
+                     &BuzzerDesk::reset);
     QObject::connect(control_panel_.get(), &ControlPanel::endedByOperator, &quiz_,
                      [this] { recovery_->remove(); });
     show_recovery_state();
@@ -97,8 +113,8 @@ bool VelundraApp::start()
 
     // After the windows: a buzz lights its panel first, then loads its cue.
     connect_cues();
-    keys_ = new KeyboardBuzzers(quiz_, presses_, control_panel_.get());
-    controllers_ = std::make_unique<ControllerBuzzers>(quiz_, presses_, controller_options_);
+    keys_ = new KeyboardBuzzers(quiz_, desk_, control_panel_.get());
+    controllers_ = std::make_unique<ControllerBuzzers>(quiz_, desk_, controller_options_);
     install_controller_buzzers(*controllers_, quiz_, *control_panel_);
     add_phones();
     // The audience window was shown last; the keys must start on the control panel.
@@ -111,7 +127,7 @@ bool VelundraApp::start()
 void VelundraApp::add_phones()
 {
 #if VELUNDRA_PHONES
-    phones_ = new PhoneBuzzers(quiz_, presses_, control_panel_.get());
+    phones_ = new PhoneBuzzers(quiz_, desk_, control_panel_.get());
     new PhoneMenu(quiz_, *phones_, *control_panel_, *audience_window_, *dialogs_);
 #else
     QMenu* bel = control_panel_->menu(ControlPanel::Menu::Bel);
@@ -121,19 +137,44 @@ void VelundraApp::add_phones()
 #endif
 }
 
-// The writer tells from its own thread; the panel shows it on the event loop.
 void VelundraApp::show_recovery_state()
 {
-    ControlPanel* panel = control_panel_.get();
-    recovery_->on_kept_changed([panel](bool kept) {
-        QMetaObject::invokeMethod(
-            panel,
-            [panel, kept] {
-                panel->show_status(ControlPanel::Status::Recovery,
-                                   kept ? QString() : style::text(style::TEXT_RECOVERY_NOT_KEPT));
-            },
-            Qt::QueuedConnection);
-    });
+    QObject::connect(
+        recovery_.get(), &RecoveryFile::keptChanged, control_panel_.get(),
+        [this](bool kept, const QString& problem) { recovery_kept_changed(kept, problem); });
+    if (!recovery_->kept())
+        control_panel_->show_status(ControlPanel::Status::Recovery,
+                                    style::text(style::TEXT_RECOVERY_NOT_KEPT));
+}
+
+// The foot says it for as long as it lasts; the warning says it once, as it begins, since from
+// then on a crash would lose what the operator does.
+void VelundraApp::recovery_kept_changed(bool kept, const QString& problem)
+{
+    using namespace style;
+    control_panel_->show_status(ControlPanel::Status::Recovery,
+                                kept ? QString() : text(TEXT_RECOVERY_NOT_KEPT));
+    if (kept) return;
+    dialogs_->warn(control_panel_.get(), text(TITLE_RESUME),
+                   text(TEXT_RECOVERY_WRITE_FAILED).arg(problem));
+    control_panel_->give_keys_back();
+}
+
+void VelundraApp::report_recovery_unkept()
+{
+    using namespace style;
+    switch (recovery_->held()) {
+    case RecoveryFile::Held::Here:
+        return;
+    case RecoveryFile::Held::ByAnother:
+        dialogs_->warn(nullptr, text(TITLE_RESUME), text(TEXT_RECOVERY_HELD));
+        return;
+    case RecoveryFile::Held::NoDirectory:
+        dialogs_->warn(nullptr, text(TITLE_RESUME),
+                       text(TEXT_RECOVERY_NO_FOLDER)
+                           .arg(QDir::toNativeSeparators(QFileInfo(recovery_->path()).path())));
+        return;
+    }
 }
 
 // Said once, at the start: the quiz runs the same without sound, but the operator should know
@@ -150,36 +191,52 @@ void VelundraApp::report_sound(bool output_open)
             style::text(style::TEXT_CUES_MISSING).arg(missing.join(QStringLiteral(", "))));
 }
 
-// The file named on the command line, else soal.json in the working directory, else one the
-// operator chooses. Cancelling the choice leaves soal.json, whose notice says it is missing.
-void VelundraApp::load_questions()
+namespace {
+
+// "Alfa 300 · Beta 150 · Gamma 0 — disimpan 14:32", and the question file it ran on.
+QString resume_summary(const recovery::Record& record)
 {
-    QString path = question_file_;
-    if (path.isEmpty()) {
-        path = QDir::current().filePath(QStringLiteral("soal.json"));
-        if (!QFileInfo::exists(path)) {
-            const auto chosen =
-                dialogs_->choose_file(nullptr, style::text(style::TITLE_CHOOSE_FILE),
-                                      QDir::homePath(), style::text(style::FILTER_QUESTION_FILES));
-            if (chosen) path = *chosen;
-        }
-    }
-    question_file_ = QFileInfo(path).absoluteFilePath();
-    quiz_.set_questions(load_question_file(question_file_).bank());
+    using namespace style;
+    QStringList teams;
+    for (qsizetype i = 0; i < record.quiz.names.size(); ++i)
+        teams << text(TEXT_RESUME_TEAM)
+                     .arg(record.quiz.names[i])
+                     .arg(record.quiz.standings.teams.value(i).score);
+    const QDateTime saved = record.saved.toLocalTime();
+    const bool today = saved.date() == QDate::currentDate();
+    QString summary =
+        text(TEXT_RESUME_SAVED)
+            .arg(teams.join(text(TEXT_RESUME_TEAMS_SEPARATOR)),
+                 saved.toString(text(today ? FORMAT_RESUME_TIME_TODAY : FORMAT_RESUME_TIME)));
+    if (!record.question_file.isEmpty())
+        summary += QLatin1Char('\n') +
+                   text(TEXT_RESUME_QUESTION_FILE).arg(QFileInfo(record.question_file).fileName());
+    return summary;
 }
 
-bool VelundraApp::resume_left_over()
+} // namespace
+
+std::optional<recovery::Record> VelundraApp::left_over_to_resume()
 {
-    std::optional<QuizSnapshot> left = recovery_->take_left_over();
-    if (!left) return false;
     using namespace style;
+    RecoveryFile::LeftOver left = recovery_->take_left_over();
+    if (!left.problem.isEmpty()) {
+        const QString where = QDir::toNativeSeparators(recovery_->path());
+        dialogs_->warn(
+            nullptr, text(TITLE_RESUME),
+            left.set_aside_to.isEmpty()
+                ? text(TEXT_RECOVERY_NOT_MOVED).arg(where, left.problem)
+                : text(TEXT_RECOVERY_SET_ASIDE)
+                      .arg(where, left.problem, QDir::toNativeSeparators(left.set_aside_to)));
+    }
+    if (!left.record) return std::nullopt;
     // Going on is the default and what closing the question does: nothing is lost by a slip.
-    const int chosen =
-        dialogs_->ask_choice(nullptr, text(TITLE_RESUME), text(TEXT_RESUME).arg(left->names.size()),
-                             QString(), {text(TEXT_RESUME_YES), text(TEXT_RESUME_NO)}, 0, 0);
-    if (chosen == 0 && quiz_.restore(*left)) return true;
-    recovery_->remove();
-    return false;
+    const int chosen = dialogs_->ask_choice(nullptr, text(TITLE_RESUME), text(TEXT_RESUME),
+                                            resume_summary(*left.record),
+                                            {text(TEXT_RESUME_YES), text(TEXT_RESUME_NO)}, 0, 0);
+    if (chosen == 0) return std::move(left.record);
+    recovery_->start_afresh();
+    return std::nullopt;
 }
 
 bool VelundraApp::setup_teams_data()

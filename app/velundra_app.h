@@ -4,14 +4,16 @@
 #pragma once
 
 #include "buzzers/controllers.h"
+#include "quiz/buzzer_desk.h"
 #include "quiz/countdown.h"
-#include "quiz/press_order.h"
 #include "quiz/quiz.h"
+#include "quiz/recovery.h"
 #include "quiz/scheduler.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class AudienceWindow;
 class ControlPanel;
@@ -21,6 +23,7 @@ class KeyboardBuzzers;
 class RecoveryFile;
 class Scheduler;
 class PhoneBuzzers;
+class QuestionSource;
 
 // What the program needs from the outside world. A null entry gets the program's own (Qt
 // dialogs, precise Qt timers, the SDL mixer); tests and the benchmark pass their own.
@@ -31,14 +34,18 @@ struct AppServices {
     ControllerOptions controllers;
     // Where the recovery file is kept; empty: the user's state directory.
     QString state_dir;
+    // The calls that write the recovery file; null: the system's own.
+    recovery::Disk* recovery_disk = nullptr;
 };
 
-// The program as a whole: it starts in its order (audio, questions, the teams, the windows),
-// owns the quiz, the countdown and both windows, and wires them to each other and to the cues.
+// The program as a whole: it starts in its order (audio, the last quiz to resume, questions, the
+// teams, the windows), owns the quiz, the countdown and both windows, and wires them to each
+// other and to the cues.
 class VelundraApp final {
 public:
     // question_file: the one named on the command line; empty: soal.json in the working
-    // directory, or, when there is none, a file the operator chooses at start.
+    // directory, or, when there is none, a file the operator chooses at start. A resumed quiz
+    // reads the file it ran on instead.
     explicit VelundraApp(AppServices services = {}, QString question_file = {});
     ~VelundraApp();
     VelundraApp(const VelundraApp&) = delete;
@@ -53,9 +60,10 @@ public:
 
     Quiz& quiz() { return quiz_; }
     Countdown& countdown() { return countdown_; }
-    // Where every buzzer source hands its presses.
-    PressOrder& presses() { return presses_; }
+    // Where every buzzer source hands its presses, and which decides each race.
+    BuzzerDesk& desk() { return desk_; }
     CuePlayer& cues() { return *cues_; }
+    QuestionSource& questions() { return *questions_; }
     // Null until start() has built them.
     ControlPanel* control_panel() const { return control_panel_.get(); }
     AudienceWindow* audience_window() const { return audience_window_; }
@@ -65,12 +73,14 @@ public:
     PhoneBuzzers* phones() const { return phones_; }
 
 private:
-    void load_questions();
-    // The quiz that the last run left, if the operator wants to go on with it.
-    bool resume_left_over();
+    // Says at start why the quiz will not be kept, when it will not.
+    void report_recovery_unkept();
+    // What the last run left, if the operator wants to go on with it.
+    std::optional<recovery::Record> left_over_to_resume();
     bool setup_teams_data();
     void report_sound(bool output_open);
     void show_recovery_state();
+    void recovery_kept_changed(bool kept, const QString& problem);
     void connect_cues();
     void connect_view_menu();
     void add_phones();
@@ -81,22 +91,23 @@ private:
     Dialogs* dialogs_ = nullptr;
     Scheduler* scheduler_ = nullptr;
     CuePlayer* cues_ = nullptr;
-    QString question_file_;
     ControllerOptions controller_options_;
 
     QString state_dir_;
+    recovery::Disk* recovery_disk_ = nullptr;
 
     Quiz quiz_;
     Countdown countdown_;
+    std::unique_ptr<QuestionSource> questions_;
     std::unique_ptr<RecoveryFile> recovery_;
     // Its own clock: a race takes a few milliseconds of real time, whatever the countdown runs on.
     QtScheduler press_clock_;
-    PressOrder presses_;
+    BuzzerDesk desk_;
     // The windows go first: they follow the quiz and the countdown until the end.
     std::unique_ptr<ControlPanel> control_panel_;
     AudienceWindow* audience_window_ = nullptr; // a child window of the control panel
     KeyboardBuzzers* keys_ = nullptr;           // owned by the control panel
     // Before the windows go: no press reaches the quiz once it has stopped.
     std::unique_ptr<ControllerBuzzers> controllers_;
-    PhoneBuzzers* phones_ = nullptr;            // owned by the control panel
+    PhoneBuzzers* phones_ = nullptr; // owned by the control panel
 };

@@ -3,23 +3,25 @@
 
 #include "buzzers/controller_reader.h"
 
+#include "sdl/sdl_subsystem.h"
+
 #define SDL_MAIN_HANDLED
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <map>
-#include <poll.h>
 #include <pthread.h>
-#include <thread>
+#include <set>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -69,34 +71,16 @@ private:
     int fd_ = -1;
 };
 
-// SDL's game-controller subsystem with the joystick and event subsystems it brings, held for
-// the reader's thread and given back on destruction. SDL counts each subsystem's users, so the
-// cue player's audio subsystem comes and goes on its own.
-class ControllerSubsystem {
-public:
-    explicit ControllerSubsystem(const std::function<int(std::uint32_t)>& start)
+// A notifier may be the one whose signal is being handled when its controller goes: it is
+// switched off at once and deleted once the signal is done.
+struct NotifierDeleter {
+    void operator()(QSocketNotifier* notifier) const
     {
-        // There is no SDL window: without this SDL would drop a controller's events as if the
-        // program were in the background.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        // SDL would otherwise take over SIGINT and SIGTERM, and Ctrl+C would no longer end the
-        // program.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        ok_ = (start ? start(SDL_INIT_GAMECONTROLLER)
-                     : SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER)) == 0;
+        notifier->setEnabled(false);
+        notifier->deleteLater();
     }
-    ~ControllerSubsystem()
-    {
-        if (ok_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    }
-    ControllerSubsystem(const ControllerSubsystem&) = delete;
-    ControllerSubsystem& operator=(const ControllerSubsystem&) = delete;
-
-    explicit operator bool() const { return ok_; }
-
-private:
-    bool ok_ = false;
 };
+using NotifierHandle = std::unique_ptr<QSocketNotifier, NotifierDeleter>;
 
 // The names an operator knows a game pad's buttons by.
 QString label_of(SDL_GameControllerButton button)
@@ -140,12 +124,15 @@ QString label_of(SDL_GameControllerButton button)
 }
 
 // One controller the thread has open: its handle, the device it watches for input (none for a
-// virtual joystick or where SDL gives no path), and which buttons are down.
+// virtual joystick or where SDL gives no path), and the buttons that were already down when it
+// was plugged in. SDL reports a change of a button only, so every other button-down is a press;
+// but a button held at plug-in comes as a button-down too, and must not buzz.
 struct OpenController {
     JoystickHandle joystick;
     FileHandle watch;
+    NotifierHandle notifier; // declared after watch: switched off before the file closes
     bool is_virtual = false;
-    std::vector<bool> down;
+    std::set<int> held_at_plug_in;
 };
 
 // Opens the device node SDL reads, for this thread to sleep on: each file of an input device
@@ -188,19 +175,27 @@ PressTime press_time_of(std::uint32_t event_ms, std::uint32_t now_ms, PressTime 
     return now - std::chrono::milliseconds(age);
 }
 
-struct ControllerReader::Thread {
+// The thread sleeps in its event loop until a watched device has input, someone calls wake(),
+// or the timer runs out: IDLE_WAIT_MS for hot-plug, POLL_WAIT_MS while a controller has no device
+// to watch, as SDL's own wait would.
+struct ControllerReader::Thread final : QThread {
     Events events;
     Options options;
-    FileHandle wake_read;
-    FileHandle wake_write;
-    std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> requested{0};
-    std::thread thread;
+    std::atomic<bool> wake_pending{false};
+    std::promise<QString> started;
+    // Lives on the thread, so that a call queued to it runs there.
+    QObject waker;
+    std::map<SDL_JoystickID, OpenController>* open = nullptr;
+    QTimer* timer = nullptr;
+    std::uint64_t reported = 0;
 
-    void run(std::promise<QString>& started);
-    void handle(const SDL_Event& event, std::map<SDL_JoystickID, OpenController>& open);
-    void connect_device(int device_index, std::map<SDL_JoystickID, OpenController>& open);
-    void wait(std::map<SDL_JoystickID, OpenController>& open);
+    void run() override;
+    void update();
+    void watched_device_ready(SDL_JoystickID instance);
+    void handle(const SDL_Event& event);
+    void connect_device(int device_index);
+    void rearm();
 };
 
 // SDL keeps per-thread data (its error text, for one) for a thread it did not start until told
@@ -214,15 +209,19 @@ struct ThreadDataRelease {
     }
 };
 
-void ControllerReader::Thread::run(std::promise<QString>& started)
+void ControllerReader::Thread::run()
 {
     pthread_setname_np(pthread_self(), "velundra-pads");
     const ThreadDataRelease release_last;
-    ControllerSubsystem subsystem(options.start_subsystem);
+    // The game-controller subsystem brings the joystick and event subsystems with it. There is
+    // no SDL window: without the first hint SDL would drop a controller's events as if the
+    // program were in the background.
+    const SdlSubsystem subsystem(
+        SDL_INIT_GAMECONTROLLER,
+        {{SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1"}, {SDL_HINT_NO_SIGNAL_HANDLERS, "1"}},
+        options.start_subsystem);
     if (!subsystem) {
-        const char* reason = SDL_GetError();
-        started.set_value(reason && *reason ? QString::fromUtf8(reason)
-                                            : QStringLiteral("unknown error"));
+        started.set_value(QString::fromStdString(subsystem.error()));
         return;
     }
     // Only buttons and plugging matter: a stick that drifts must not keep the queue busy.
@@ -231,52 +230,84 @@ void ControllerReader::Thread::run(std::promise<QString>& started)
           SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP, SDL_CONTROLLERDEVICEADDED,
           SDL_CONTROLLERDEVICEREMOVED, SDL_CONTROLLERDEVICEREMAPPED})
         SDL_EventState(type, SDL_IGNORE);
-    started.set_value(QString());
 
     // Closed before the subsystem goes.
-    std::map<SDL_JoystickID, OpenController> open;
-    std::uint64_t reported = 0;
-    for (;;) {
-        // Read before the update, so that everything done before the mark was asked for is
-        // in the events that the update brings.
-        const std::uint64_t mark = requested.load();
-        SDL_JoystickUpdate();
-        SDL_Event event;
-        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
-            handle(event, open);
-        if (mark != reported) {
-            reported = mark;
-            if (events.caught_up) events.caught_up(mark);
-        }
-        if (stop.load()) break;
-        wait(open);
-    }
+    std::map<SDL_JoystickID, OpenController> opened;
+    QTimer wait;
+    wait.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wait, &QTimer::timeout, &waker, [this] { update(); });
+    open = &opened;
+    timer = &wait;
+    started.set_value(QString());
+    update();
+    exec();
+    // No signal is being handled now: the notifiers go at once, not later on a loop that has
+    // ended.
+    for (auto& entry : opened)
+        delete entry.second.notifier.release();
+    timer = nullptr;
+    open = nullptr;
 }
 
-void ControllerReader::Thread::handle(const SDL_Event& event,
-                                      std::map<SDL_JoystickID, OpenController>& open)
+void ControllerReader::Thread::update()
+{
+    wake_pending.store(false);
+    // Read before the update, so that everything done before the mark was asked for is in the
+    // events that the update brings.
+    const std::uint64_t mark = requested.load();
+    SDL_JoystickUpdate();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        handle(event);
+    if (mark != reported) {
+        reported = mark;
+        if (events.caught_up) events.caught_up(mark);
+    }
+    rearm();
+}
+
+void ControllerReader::Thread::rearm()
+{
+    const bool unwatched = std::any_of(open->begin(), open->end(), [](const auto& entry) {
+        return !entry.second.notifier && !entry.second.is_virtual;
+    });
+    // Counted from now, as a poll's timeout would be.
+    timer->start(unwatched ? POLL_WAIT_MS : IDLE_WAIT_MS);
+}
+
+void ControllerReader::Thread::watched_device_ready(SDL_JoystickID instance)
+{
+    const auto found = open->find(instance);
+    if (found == open->end()) return;
+    OpenController& controller = found->second;
+    // Gone or broken: SDL notices the removal itself; until then it is asked like the unwatched
+    // ones, and never spins on a dead file.
+    if (!drain(controller.watch.get())) {
+        controller.notifier.reset();
+        controller.watch.reset();
+    }
+    update();
+}
+
+void ControllerReader::Thread::handle(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_JOYDEVICEADDED:
-        connect_device(event.jdevice.which, open);
+        connect_device(event.jdevice.which);
         break;
     case SDL_JOYDEVICEREMOVED:
-        if (open.erase(event.jdevice.which) && events.disconnected)
+        if (open->erase(event.jdevice.which) && events.disconnected)
             events.disconnected(event.jdevice.which);
         break;
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP: {
-        const auto found = open.find(event.jbutton.which);
-        if (found == open.end()) break;
-        std::vector<bool>& down = found->second.down;
-        const int button = event.jbutton.button;
-        if (button >= static_cast<int>(down.size())) down.resize(button + 1, false);
-        const bool pressed = event.type == SDL_JOYBUTTONDOWN;
-        const bool was_down = down[button];
-        down[button] = pressed;
-        if (pressed && !was_down && events.pressed)
+        const auto found = open->find(event.jbutton.which);
+        if (found == open->end()) break;
+        // A held button's first change, either way, ends its being held from the plug-in.
+        if (found->second.held_at_plug_in.erase(event.jbutton.button)) break;
+        if (event.type == SDL_JOYBUTTONDOWN && events.pressed)
             events.pressed(
-                event.jbutton.which, button,
+                event.jbutton.which, event.jbutton.button,
                 press_time_of(event.jbutton.timestamp, SDL_GetTicks(), PressTime::clock::now()));
         break;
     }
@@ -285,8 +316,7 @@ void ControllerReader::Thread::handle(const SDL_Event& event,
     }
 }
 
-void ControllerReader::Thread::connect_device(int device_index,
-                                              std::map<SDL_JoystickID, OpenController>& open)
+void ControllerReader::Thread::connect_device(int device_index)
 {
     if (!options.hardware && !SDL_JoystickIsVirtual(device_index)) return;
     JoystickHandle joystick(SDL_JoystickOpen(device_index));
@@ -298,7 +328,7 @@ void ControllerReader::Thread::connect_device(int device_index,
         return;
     }
     const SDL_JoystickID instance = SDL_JoystickInstanceID(joystick.get());
-    if (instance < 0 || open.count(instance)) return;
+    if (instance < 0 || open->count(instance)) return;
 
     ControllerInfo info;
     info.instance = instance;
@@ -328,42 +358,18 @@ void ControllerReader::Thread::connect_device(int device_index,
 
     OpenController held;
     held.is_virtual = SDL_JoystickIsVirtual(device_index);
-    // A button held while the controller was plugged in is not a press.
-    held.down.resize(info.buttons);
+    // SDL's open reads the device's buttons, and queues a button-down for each one held.
     for (int b = 0; b < info.buttons; ++b)
-        held.down[b] = SDL_JoystickGetButton(joystick.get(), b) != 0;
+        if (SDL_JoystickGetButton(joystick.get(), b)) held.held_at_plug_in.insert(b);
     if (!held.is_virtual) held.watch = watch_device(joystick.get());
+    if (held.watch) {
+        held.notifier.reset(new QSocketNotifier(held.watch.get(), QSocketNotifier::Read));
+        QObject::connect(held.notifier.get(), &QSocketNotifier::activated, &waker,
+                         [this, instance] { watched_device_ready(instance); });
+    }
     held.joystick = std::move(joystick);
-    open.emplace(instance, std::move(held));
+    open->emplace(instance, std::move(held));
     if (events.connected) events.connected(info);
-}
-
-void ControllerReader::Thread::wait(std::map<SDL_JoystickID, OpenController>& open)
-{
-    std::vector<pollfd> fds{{wake_read.get(), POLLIN, 0}};
-    std::vector<OpenController*> watched;
-    bool unwatched = false;
-    for (auto& [instance, controller] : open) {
-        if (controller.watch) {
-            fds.push_back({controller.watch.get(), POLLIN, 0});
-            watched.push_back(&controller);
-        } else if (!controller.is_virtual) {
-            unwatched = true;
-        }
-    }
-    // A controller whose device cannot be watched is asked every millisecond, as SDL's own
-    // wait would; the others are asked when their device has input.
-    const int ready = ::poll(fds.data(), fds.size(), unwatched ? POLL_WAIT_MS : IDLE_WAIT_MS);
-    if (ready <= 0) return;
-    if (fds[0].revents & POLLIN) drain(wake_read.get());
-    for (std::size_t i = 1; i < fds.size(); ++i) {
-        const short got = fds[i].revents;
-        if (!got) continue;
-        // Gone or broken: SDL notices the removal itself; until then it is asked like the
-        // unwatched ones, and never spins on a dead file.
-        if ((got & (POLLERR | POLLHUP | POLLNVAL)) || !drain(fds[i].fd))
-            watched[i - 1]->watch.reset();
-    }
 }
 
 ControllerReader::ControllerReader(Events events, Options options)
@@ -371,50 +377,40 @@ ControllerReader::ControllerReader(Events events, Options options)
 {
     thread_->events = std::move(events);
     thread_->options = std::move(options);
+    thread_->waker.moveToThread(thread_.get());
 }
 
 ControllerReader::~ControllerReader()
 {
-    if (!thread_->thread.joinable()) return;
-    thread_->stop.store(true);
-    wake();
-    thread_->thread.join();
+    thread_->quit();
+    thread_->wait();
 }
 
 bool ControllerReader::start(QString* error)
 {
-    if (thread_->thread.joinable()) return true;
-    int pipe_ends[2];
-    if (::pipe2(pipe_ends, O_NONBLOCK | O_CLOEXEC) != 0) {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    thread_->wake_read = FileHandle(pipe_ends[0]);
-    thread_->wake_write = FileHandle(pipe_ends[1]);
-    std::promise<QString> started;
-    std::future<QString> outcome = started.get_future();
+    if (thread_->isRunning()) return true;
+    std::future<QString> outcome = thread_->started.get_future();
+    thread_->start();
     // The caller waits for the subsystems: SDL's start and stop are not safe to run alongside
     // another thread's, such as the cue player's.
-    thread_->thread = std::thread(
-        [thread = thread_.get(), started = std::move(started)]() mutable { thread->run(started); });
     const QString problem = outcome.get();
     if (problem.isEmpty()) return true;
-    thread_->thread.join();
+    thread_->wait();
     if (error) *error = problem;
     return false;
 }
 
 bool ControllerReader::running() const
 {
-    return thread_->thread.joinable();
+    return thread_->isRunning();
 }
 
 void ControllerReader::wake()
 {
-    if (!thread_->wake_write) return;
-    const char byte = 1;
-    // A full pipe already holds a wake-up.
-    [[maybe_unused]] const ssize_t written = ::write(thread_->wake_write.get(), &byte, 1);
+    // One queued look is enough for any number of wakes before it runs.
+    if (thread_->wake_pending.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        &thread_->waker, [thread = thread_.get()] { thread->update(); }, Qt::QueuedConnection);
 }
 
 std::uint64_t ControllerReader::request_mark()

@@ -23,13 +23,15 @@ struct ControllerInfo {
 };
 
 // Reads every game controller and joystick through SDL's joystick subsystem on a thread of its
-// own, which sleeps until a controller has something to say. The callbacks run on that thread.
+// own, whose event loop sleeps until a controller's device has input. The callbacks run on that
+// thread.
 class ControllerReader {
 public:
     struct Events {
         std::function<void(const ControllerInfo&)> connected;
         std::function<void(std::int32_t instance)> disconnected;
-        // A button went down after having been up: a held button is one press.
+        // A button went down after having been up (a held button is one press), but not one
+        // that was already down when its controller was plugged in.
         std::function<void(std::int32_t instance, int button, PressTime pressed_at)> pressed;
         // Every change before request_mark() returned `mark` has been reported.
         std::function<void(std::uint64_t mark)> caught_up;

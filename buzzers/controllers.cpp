@@ -4,7 +4,7 @@
 #include "buzzers/controllers.h"
 
 #include "buzzers/settings.h"
-#include "quiz/press_order.h"
+#include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 
 #include <QCoreApplication>
@@ -13,11 +13,11 @@
 
 #include <cstdio>
 
-ControllerBuzzers::ControllerBuzzers(Quiz& quiz, PressOrder& presses, ControllerOptions options,
+ControllerBuzzers::ControllerBuzzers(Quiz& quiz, BuzzerDesk& desk, ControllerOptions options,
                                      QObject* parent)
     : QObject(parent)
     , quiz_(quiz)
-    , presses_(presses)
+    , desk_(desk)
     , settings_(options.settings)
 {
     if (!settings_) {
@@ -210,5 +210,5 @@ void ControllerBuzzers::on_pressed(std::int32_t instance, int button, PressTime 
     if (!connected_.isEmpty())
         first = ButtonRef{connected_.front().info.guid, connected_.front().ordinal, 0};
     const int team = map_.team_for(pressed, first, quiz_.team_count());
-    if (team >= 0) presses_.press(team, pressed_at);
+    if (team >= 0) desk_.press(team, pressed_at);
 }

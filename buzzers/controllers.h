@@ -14,7 +14,7 @@
 #include <optional>
 
 class QSettings;
-class PressOrder;
+class BuzzerDesk;
 class Quiz;
 
 // How the program's controllers are set up; tests and the benchmark give their own.
@@ -50,7 +50,7 @@ class ControllerBuzzers final : public QObject {
 
 public:
     // Presses go to presses, which hands them on to the quiz in the order they were made.
-    ControllerBuzzers(Quiz& quiz, PressOrder& presses, ControllerOptions options,
+    ControllerBuzzers(Quiz& quiz, BuzzerDesk& desk, ControllerOptions options,
                       QObject* parent = nullptr);
     ~ControllerBuzzers() override;
 
@@ -91,7 +91,7 @@ private:
     void save();
 
     Quiz& quiz_;
-    PressOrder& presses_;
+    BuzzerDesk& desk_;
     std::unique_ptr<QSettings> own_settings_;
     QSettings* settings_ = nullptr;
     ButtonMap map_;

@@ -3,7 +3,7 @@
 
 #include "buzzers/keyboard.h"
 
-#include "quiz/press_order.h"
+#include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 
 #include <QKeyEvent>
@@ -18,10 +18,10 @@ constexpr std::chrono::seconds CLOCK_JUMP{10};
 
 } // namespace
 
-KeyboardBuzzers::KeyboardBuzzers(Quiz& quiz, PressOrder& presses, QWidget* window)
+KeyboardBuzzers::KeyboardBuzzers(Quiz& quiz, BuzzerDesk& desk, QWidget* window)
     : QObject(window)
     , quiz_(quiz)
-    , presses_(presses)
+    , desk_(desk)
 {
     window->installEventFilter(this);
 }
@@ -44,14 +44,14 @@ bool KeyboardBuzzers::eventFilter(QObject* watched, QEvent* event)
     if ((key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) != Qt::NoModifier)
         return false;
     if (key->key() == Qt::Key_Space) {
-        if (!key->isAutoRepeat()) quiz_.reset_buzzer();
+        if (!key->isAutoRepeat()) desk_.reset();
         return true;
     }
     if (key->key() < Qt::Key_0 || key->key() > Qt::Key_9) return false;
     // A held key repeats; only the first press is a buzz.
     if (!key->isAutoRepeat()) {
         const int team = team_for_key(key->key(), quiz_.team_count());
-        if (team >= 0) presses_.press(team, press_time(*key));
+        if (team >= 0) desk_.press(team, press_time(*key));
     }
     return true;
 }
@@ -68,7 +68,7 @@ PressTime KeyboardBuzzers::press_time(const QKeyEvent& key)
         std::chrono::duration_cast<PressTime::duration>(std::chrono::milliseconds(key.timestamp()));
     const auto lag = now.time_since_epoch() - stamp;
     if (!clock_offset_ || lag - *clock_offset_ > CLOCK_JUMP || *clock_offset_ - lag > CLOCK_JUMP ||
-        (lag < *clock_offset_ && !quiz_.buzzer_locked()))
+        (lag < *clock_offset_ && !desk_.is_locked() && !desk_.deciding()))
         clock_offset_ = lag;
     return PressTime(stamp + *clock_offset_);
 }

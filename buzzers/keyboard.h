@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class PressOrder;
+class BuzzerDesk;
 class Quiz;
 class QKeyEvent;
 class QWidget;
@@ -20,7 +20,7 @@ class QWidget;
 // when it reached the program.
 class KeyboardBuzzers final : public QObject {
 public:
-    KeyboardBuzzers(Quiz& quiz, PressOrder& presses, QWidget* window);
+    KeyboardBuzzers(Quiz& quiz, BuzzerDesk& desk, QWidget* window);
 
     // The team whose key this is, or -1.
     static int team_for_key(int qt_key, int team_count);
@@ -35,5 +35,5 @@ private:
     // The steady clock less the window system's clock, on which key events carry their time:
     // estimated as the shortest delay from a press to its event's arrival seen so far.
     std::optional<PressTime::duration> clock_offset_;
-    PressOrder& presses_;
+    BuzzerDesk& desk_;
 };

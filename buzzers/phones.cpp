@@ -3,7 +3,7 @@
 
 #include "buzzers/phones.h"
 
-#include "quiz/press_order.h"
+#include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 
 #include <QFile>
@@ -173,20 +173,17 @@ private:
     std::shared_ptr<int> open_ = std::make_shared<int>(0);
 };
 
-PhoneBuzzers::PhoneBuzzers(Quiz& quiz, PressOrder& presses, QObject* parent)
+PhoneBuzzers::PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, QObject* parent)
     : QObject(parent)
     , quiz_(quiz)
-    , presses_(presses)
+    , desk_(desk)
     , link_host_(hall_address())
     , epoch_(SteadyClock::now())
 {
     for (int i = 0; i < quiz.team_count(); ++i)
         tokens_ << make_token();
-    connect(&quiz, &Quiz::buzzedIn, this, &PhoneBuzzers::push_state);
-    connect(&quiz, &Quiz::buzzerReset, this, [this] {
-        push_state();
-        if (running()) presses_.reset_told();
-    });
+    connect(&desk, &BuzzerDesk::locked, this, &PhoneBuzzers::push_state);
+    connect(&desk, &BuzzerDesk::reopened, this, &PhoneBuzzers::push_state);
     connect(&sweeper_, &QTimer::timeout, this, &PhoneBuzzers::sweep);
     // Only a phone's press can arrive after a later one: while none is joined, keys and
     // controllers buzz at once, as they do without the service.
@@ -196,7 +193,7 @@ PhoneBuzzers::PhoneBuzzers(Quiz& quiz, PressOrder& presses, QObject* parent)
 void PhoneBuzzers::set_race_window(std::chrono::milliseconds window)
 {
     race_window_ = window;
-    presses_.set_window(running() && phone_count() > 0 ? race_window_ : 0ms);
+    desk_.set_arrival_bound(running() && phone_count() > 0 ? race_window_ : 0ms);
 }
 
 PhoneBuzzers::~PhoneBuzzers()
@@ -308,7 +305,7 @@ void PhoneBuzzers::stop()
 {
     if (!running()) return;
     sweeper_.stop();
-    presses_.set_window(0ms);
+    desk_.set_arrival_bound(0ms);
     const QList<QWebSocket*> sockets = phones_.keys();
     phones_.clear();
     for (QWebSocket* socket : sockets) {
@@ -465,14 +462,16 @@ void PhoneBuzzers::handle_press(Phone& phone, const QJsonObject& message)
             ++counts_.malformed;
             return;
         }
-        // The press order keeps a claim within its window; this only keeps the sum in range.
+        // Only keeps the sum in range; the claim is bounded below.
         const double now_ms = server_ms(now);
         const double ms = std::clamp(at.toDouble(), now_ms - 60000.0, now_ms + 60000.0);
         made = epoch_ + std::chrono::duration_cast<SteadyClock::duration>(
                             std::chrono::duration<double, std::milli>(ms));
     }
+    // A claim may lie before its arrival by at most the desk's arrival bound, never after it.
+    made = std::clamp(made, now - desk_.arrival_bound(), now);
     ++counts_.presses;
-    presses_.press(phone.team, made);
+    desk_.press(phone.team, made);
 }
 
 void PhoneBuzzers::leave(QWebSocket* socket)
@@ -515,8 +514,8 @@ void PhoneBuzzers::sweep()
 
 QString PhoneBuzzers::state_for(int team) const
 {
-    if (!quiz_.buzzer_locked()) return QStringLiteral("ready");
-    return quiz_.buzzed_team() == team ? QStringLiteral("won") : QStringLiteral("locked");
+    if (!desk_.is_locked()) return QStringLiteral("ready");
+    return desk_.winner() == team ? QStringLiteral("won") : QStringLiteral("locked");
 }
 
 void PhoneBuzzers::push_state()

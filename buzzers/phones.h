@@ -17,7 +17,7 @@
 #include <chrono>
 #include <memory>
 
-class PressOrder;
+class BuzzerDesk;
 class QHttpServer;
 class QHttpServerResponse;
 class QJsonObject;
@@ -52,7 +52,7 @@ public:
 
     enum class Outcome { Started, PortInUse, NoPage, Failed };
 
-    PhoneBuzzers(Quiz& quiz, PressOrder& presses, QObject* parent = nullptr);
+    PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, QObject* parent = nullptr);
     ~PhoneBuzzers() override;
 
     static constexpr quint16 DEFAULT_PORT = 8765;
@@ -88,7 +88,7 @@ public:
 
     // Everything that reached the service, counted by what became of it.
     struct Counts {
-        int presses = 0;          // handed to the press order
+        int presses = 0;          // handed to the buzzer desk
         int refused_joins = 0;    // a socket without a valid token
         int refused_presses = 0;  // a press with a token not its phone's
         int malformed = 0;        // not a message this service knows, or binary
@@ -135,7 +135,7 @@ private:
     double server_ms(std::chrono::steady_clock::time_point at) const;
 
     Quiz& quiz_;
-    PressOrder& presses_;
+    BuzzerDesk& desk_;
     Limits limits_;
     std::chrono::milliseconds race_window_ = WINDOW;
     QHostAddress listen_address_ = QHostAddress::Any;

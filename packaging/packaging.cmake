@@ -8,8 +8,19 @@ include(GNUInstallDirs)
 
 set(VELUNDRA_APP_ID org.velundra.Velundra)
 set(VELUNDRA_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+# Directories made by the install, as the package has them, whatever the builder's umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS velundra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) also drops the compiler's notes, as Debian's own packages do.
+if(CMAKE_OBJCOPY)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/velundra\")
+        endif()")
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/sounds/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/velundra/assets/sounds
         FILES_MATCHING PATTERN "*.wav")
@@ -22,6 +33,26 @@ install(FILES ${VELUNDRA_PACKAGING_DIR}/icons/${VELUNDRA_APP_ID}.svg
 install(FILES ${VELUNDRA_PACKAGING_DIR}/icons/256x256/${VELUNDRA_APP_ID}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 
+# The changelog and the manual page are installed compressed, without gzip's name and time
+# stamp, so that the same sources give the same package.
+find_program(VELUNDRA_GZIP gzip REQUIRED)
+set(VELUNDRA_COMPRESSED)
+foreach(source IN ITEMS packaging/changelog docs/velundra.1)
+    get_filename_component(name ${source} NAME)
+    set(copy ${PROJECT_BINARY_DIR}/packaging/${name})
+    add_custom_command(OUTPUT ${copy}.gz
+                       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${source} ${copy}
+                       COMMAND ${VELUNDRA_GZIP} -9nf ${copy}
+                       DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+                       COMMENT "Compressing ${name}"
+                       VERBATIM)
+    list(APPEND VELUNDRA_COMPRESSED ${copy}.gz)
+endforeach()
+add_custom_target(velundra_compressed_docs ALL DEPENDS ${VELUNDRA_COMPRESSED})
+install(FILES ${PROJECT_BINARY_DIR}/packaging/velundra.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz ${VELUNDRA_PACKAGING_DIR}/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velundra)
 set(CPACK_PACKAGE_VENDOR "Velundra")
@@ -33,6 +64,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The summary above is the synopsis line; this is the long description below it.
 string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "An operator runs a quiz for 2 to 10 teams from a control panel while a second"

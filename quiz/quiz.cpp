@@ -173,29 +173,22 @@ void Quiz::update_info_text(const QString& typed)
     if (caption_ != before) emit snapshotChanged();
 }
 
-bool Quiz::activate_buzzer(int team, PressTime pressed_at)
+void Quiz::buzz_in(int team)
 {
-    if (!has_team(team)) return false;
-    if (buzzer_locked()) {
-        note_late_press(team, pressed_at);
-        return false;
-    }
+    if (!has_team(team)) return;
     buzzed_team_ = team;
-    first_press_ = pressed_at;
+    late_presses_.clear();
     emit buzzedIn(team);
-    return true;
 }
 
-void Quiz::note_late_press(int team, PressTime pressed_at)
+void Quiz::add_late_press(int team, std::chrono::nanoseconds delay)
 {
-    if (team == buzzed_team_) return;
-    for (const LatePress& late : std::as_const(late_presses_))
-        if (late.team == team) return;
-    late_presses_.append({team, pressed_at - first_press_});
+    if (!has_team(team) || !buzzer_locked()) return;
+    late_presses_.append({team, delay});
     emit latePressed(team);
 }
 
-void Quiz::reset_buzzer()
+void Quiz::clear_buzz()
 {
     buzzed_team_ = -1;
     late_presses_.clear();

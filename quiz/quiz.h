@@ -48,11 +48,12 @@ public:
     bool mode_switched() const { return mode_switched_; }
     const QString& caption() const { return caption_; }
 
+    // Who has the floor, as the buzzer desk decided it.
     bool buzzer_locked() const { return buzzed_team_ >= 0; }
     // The team that buzzed in first, or -1.
     int buzzed_team() const { return buzzed_team_; }
 
-    // A press that the lock refused, with how long after the first press it came.
+    // A press that came after the winner's, with how long after it.
     struct LatePress {
         int team;
         std::chrono::nanoseconds delay;
@@ -78,10 +79,10 @@ public:
     // The operator's own caption, upper-cased.
     void update_info_text(const QString& typed);
 
-    // The buzzer lock: the first press wins, whatever its source. False when the press is
-    // refused: locked, or no such team.
-    bool activate_buzzer(int team, PressTime pressed_at = PressTime::clock::now());
-    void reset_buzzer();
+    // What the buzzer desk decided, for the windows to show: it alone calls these.
+    void buzz_in(int team);
+    void add_late_press(int team, std::chrono::nanoseconds delay);
+    void clear_buzz();
 
     // Undo and redo move the scores, the stakes and the mode back and forth, silently (no cue).
     // The question, what is revealed, the buzzer lock and the caption stay as they are.
@@ -109,7 +110,7 @@ signals:
     void questionChanged();
     void revealChanged();
     void buzzedIn(int team);
-    // A press the lock refused, now in late_presses().
+    // A press that came after the winner's, now in late_presses().
     void latePressed(int team);
     void buzzerReset();
     void historyChanged();
@@ -134,7 +135,6 @@ private:
     void put_standings(const Standings& target);
     // Keeps what a change did for undo, unless it changed nothing.
     void record(const Standings& before, const Change& change);
-    void note_late_press(int team, PressTime pressed_at);
 
     QList<Team> teams_;
     QList<Question> questions_;
@@ -145,7 +145,6 @@ private:
     bool mode_switched_ = false;
     QString caption_ = CAPTION_ORDINARY;
     int buzzed_team_ = -1;
-    PressTime first_press_{};
     QList<LatePress> late_presses_;
     QList<Step> undo_;
     QList<Step> redo_;

@@ -10,10 +10,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace recovery {
@@ -52,15 +57,16 @@ std::optional<qint64> whole(const QJsonValue& value, qint64 lowest, qint64 highe
     return number;
 }
 
-recovery::Parsed refused(const QString& problem)
+Parsed refused(const QString& problem)
 {
     return {std::nullopt, problem};
 }
 
 } // namespace
 
-QByteArray to_json(const QuizSnapshot& kept)
+QByteArray to_json(const Record& record)
 {
+    const QuizSnapshot& kept = record.quiz;
     QJsonArray teams;
     for (qsizetype i = 0; i < kept.names.size() && i < kept.standings.teams.size(); ++i) {
         const TeamStanding& t = kept.standings.teams[i];
@@ -72,6 +78,8 @@ QByteArray to_json(const QuizSnapshot& kept)
     const QJsonObject root{
         {QStringLiteral("format"), FORMAT_NAME},
         {QStringLiteral("version"), FORMAT_VERSION},
+        {QStringLiteral("saved"), record.saved.toUTC().toString(Qt::ISODateWithMs)},
+        {QStringLiteral("question_file"), record.question_file},
         {QStringLiteral("teams"), teams},
         {QStringLiteral("wagering_mode"), kept.standings.wagering_mode},
         {QStringLiteral("mode_switched"), kept.standings.mode_switched},
@@ -96,11 +104,26 @@ Parsed from_json(const QByteArray& bytes)
     const auto version =
         whole(root.value(QStringLiteral("version")), 0, std::numeric_limits<qint64>::max());
     if (!version) return refused(QStringLiteral("no format version"));
-    if (*version != FORMAT_VERSION)
+    if (*version != FORMAT_VERSION && *version != 1)
         return refused(
             QStringLiteral("format version %1, not %2").arg(*version).arg(FORMAT_VERSION));
 
-    QuizSnapshot kept;
+    Record record;
+    if (*version >= 2) {
+        const QJsonValue saved = root.value(QStringLiteral("saved"));
+        record.saved = QDateTime::fromString(saved.toString(), Qt::ISODateWithMs);
+        if (!saved.isString() || !record.saved.isValid())
+            return refused(QStringLiteral("no time of writing"));
+        // Empty when the quiz was kept without one; a relative path would depend on where the
+        // next start is made.
+        const QJsonValue questions = root.value(QStringLiteral("question_file"));
+        record.question_file = questions.toString();
+        if (!questions.isString() ||
+            (!record.question_file.isEmpty() && !QDir::isAbsolutePath(record.question_file)))
+            return refused(QStringLiteral("no absolute question file path"));
+    }
+
+    QuizSnapshot& kept = record.quiz;
     const QJsonValue teams = root.value(QStringLiteral("teams"));
     const qsizetype count = teams.toArray().size();
     if (!teams.isArray() || count < MIN_TEAMS || count > MAX_TEAMS)
@@ -133,7 +156,28 @@ Parsed from_json(const QByteArray& bytes)
         return refused(QStringLiteral("no question number or caption"));
     kept.current_q_index = static_cast<int>(*question);
     kept.caption = caption.toString();
-    return {std::move(kept), {}};
+    return {std::move(record), {}};
+}
+
+ssize_t Disk::write(int fd, const char* data, std::size_t size)
+{
+    return ::write(fd, data, size);
+}
+
+int Disk::fsync(int fd)
+{
+    return ::fsync(fd);
+}
+
+int Disk::rename(const char* from, const char* to)
+{
+    return ::rename(from, to);
+}
+
+Disk& Disk::real()
+{
+    static Disk calls;
+    return calls;
 }
 
 } // namespace recovery
@@ -141,6 +185,7 @@ Parsed from_json(const QByteArray& bytes)
 namespace {
 
 const QString FILE_NAME = QStringLiteral("recovery.json");
+const QString PREVIOUS_NAME = QStringLiteral("recovery-previous.json");
 
 void say(const QString& line)
 {
@@ -153,29 +198,65 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+QString error_text(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Closes on every way out of a function, once.
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : fd_(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // What close() said; 0 when it had nothing to close.
+    int close()
+    {
+        const int result = fd_ >= 0 ? ::close(fd_) : 0;
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
 } // namespace
 
-RecoveryFile::RecoveryFile(const QString& directory)
+RecoveryFile::RecoveryFile(const QString& directory, recovery::Disk* disk)
     : directory_(directory)
     , path_(QDir(directory).filePath(FILE_NAME))
+    , previous_path_(QDir(directory).filePath(PREVIOUS_NAME))
     , lock_(QDir(directory).filePath(QStringLiteral("recovery.lock")))
+    , disk_(disk ? *disk : recovery::Disk::real())
 {
     // A lock left by a process that is gone is taken over; only a live one keeps it.
     lock_.setStaleLockTime(0);
     if (!QDir().mkpath(directory_)) {
         say(QStringLiteral("no recovery file: %1 cannot be made").arg(shown(directory_)));
+        held_ = Held::NoDirectory;
         return;
     }
     if (!lock_.tryLock(0)) {
         say(QStringLiteral("another Velundra keeps its recovery file in %1; this one keeps none")
                 .arg(shown(directory_)));
+        held_ = Held::ByAnother;
         return;
     }
-    in_use_ = true;
-    // A write killed between its steps can leave QSaveFile's temporary file behind; with the
-    // directory now ours, no write of another process is under way.
+    kept_ = true;
+    // A write killed between its steps can leave its temporary file behind; with the directory
+    // now ours, no write of another process is under way.
     const QDir dir(directory_);
-    for (const QString& stray : dir.entryList({FILE_NAME + QStringLiteral(".??????")}, QDir::Files))
+    for (const QString& stray :
+         dir.entryList({FILE_NAME + QStringLiteral(".??????")}, QDir::Files | QDir::System))
         QFile::remove(dir.filePath(stray));
     writer_ = std::thread([this] { run(); });
 }
@@ -200,41 +281,87 @@ QString RecoveryFile::user_directory()
     return QDir(base).filePath(QStringLiteral("velundra"));
 }
 
-std::optional<QuizSnapshot> RecoveryFile::take_left_over()
+RecoveryFile::LeftOver RecoveryFile::take_left_over()
 {
-    if (!in_use_) return std::nullopt;
-    const QFileInfo info(path_);
-    if (!info.exists() && !info.isSymLink()) return std::nullopt;
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        set_aside(QStringLiteral("it cannot be read: %1").arg(file.errorString()));
-        return std::nullopt;
+    LeftOver left;
+    if (!in_use()) return left;
+    const QByteArray path = QFile::encodeName(path_);
+    struct stat info {};
+    // A start abandoned between "Mulai Baru" and the new quiz's first write: its quiz is still
+    // the one to go on with.
+    if (::lstat(path.constData(), &info) != 0 && errno == ENOENT &&
+        ::rename(QFile::encodeName(previous_path_).constData(), path.constData()) != 0)
+        return left;
+    // Neither a link (whose target would be read and, by QFile, written) nor a FIFO (whose
+    // open and read would wait for a writer forever) nor a device is one of ours.
+    const Descriptor fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        const int error = errno;
+        if (error == ENOENT) return left;
+        set_aside(QStringLiteral("it cannot be read: %1")
+                      .arg(error == ELOOP ? QStringLiteral("a symbolic link") : error_text(error)),
+                  left);
+        return left;
     }
-    const QByteArray bytes = file.read(recovery::MAX_FILE_SIZE + 1);
-    file.close();
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        set_aside(QStringLiteral("it cannot be read: not a regular file"), left);
+        return left;
+    }
+    QByteArray bytes;
+    for (;;) {
+        const qsizetype held = bytes.size();
+        if (held > recovery::MAX_FILE_SIZE) break;
+        bytes.resize(held + 65536);
+        const ssize_t got = ::read(fd.get(), bytes.data() + held, 65536);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(held);
+            continue;
+        }
+        if (got < 0) {
+            set_aside(QStringLiteral("it cannot be read: %1").arg(error_text(errno)), left);
+            return left;
+        }
+        bytes.resize(held + got);
+        if (got == 0) break;
+    }
     recovery::Parsed parsed = recovery::from_json(bytes);
-    if (!parsed.snapshot) set_aside(parsed.problem);
-    return std::move(parsed.snapshot);
+    if (!parsed.record) {
+        set_aside(parsed.problem, left);
+        return left;
+    }
+    if (!parsed.record->saved.isValid())
+        parsed.record->saved = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec);
+    left.record = std::move(parsed.record);
+    return left;
 }
 
-void RecoveryFile::set_aside(const QString& problem)
+void RecoveryFile::set_aside(const QString& problem, LeftOver& left)
 {
+    left.problem = problem;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = path_ + QStringLiteral(".unusable-") + stamp;
     for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
         aside = path_ + QStringLiteral(".unusable-%1-%2").arg(stamp).arg(n);
-    if (QFile::rename(path_, aside))
+    // The entry itself is moved, whatever it is: a link, not what it points to.
+    if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(aside).constData()) == 0) {
+        left.set_aside_to = aside;
         say(QStringLiteral("the recovery file %1 cannot be used (%2); it was moved to %3")
                 .arg(shown(path_), problem, shown(aside)));
-    else
-        say(QStringLiteral("the recovery file %1 cannot be used (%2) nor moved aside")
-                .arg(shown(path_), problem));
+    } else {
+        say(QStringLiteral("the recovery file %1 cannot be used (%2) nor moved aside: %3")
+                .arg(shown(path_), problem, error_text(errno)));
+    }
+}
+
+void RecoveryFile::set_question_file(const QString& absolute_path)
+{
+    question_file_ = absolute_path;
 }
 
 void RecoveryFile::save(const QuizSnapshot& kept)
 {
-    if (!in_use_) return;
-    QByteArray bytes = recovery::to_json(kept);
+    if (!in_use()) return;
+    QByteArray bytes = recovery::to_json({kept, question_file_, QDateTime::currentDateTimeUtc()});
     {
         const std::lock_guard<std::mutex> hold(mutex_);
         due_ = std::move(bytes);
@@ -248,13 +375,26 @@ void RecoveryFile::flush()
     idle_.wait(hold, [this] { return !due_ && !writing_; });
 }
 
+void RecoveryFile::start_afresh()
+{
+    if (!in_use()) return;
+    std::unique_lock<std::mutex> hold(mutex_);
+    idle_.wait(hold, [this] { return !due_ && !writing_; });
+    if (::rename(QFile::encodeName(path_).constData(),
+                 QFile::encodeName(previous_path_).constData()) != 0 &&
+        errno != ENOENT)
+        say(QStringLiteral("the recovery file %1 cannot be moved to %2: %3")
+                .arg(shown(path_), shown(previous_path_), error_text(errno)));
+}
+
 void RecoveryFile::remove()
 {
-    if (!in_use_) return;
+    if (!in_use()) return;
     std::unique_lock<std::mutex> hold(mutex_);
     due_.reset();
     idle_.wait(hold, [this] { return !writing_; });
     QFile::remove(path_);
+    QFile::remove(previous_path_);
 }
 
 void RecoveryFile::run()
@@ -268,6 +408,11 @@ void RecoveryFile::run()
         writing_ = true;
         hold.unlock();
         const QString problem = write(bytes);
+        // The quiz that "Mulai Baru" replaced is given up once the new one is on disk.
+        if (problem.isEmpty() && !written_) {
+            written_ = true;
+            QFile::remove(previous_path_);
+        }
         hold.lock();
         writing_ = false;
         if (problem.isEmpty() == failing_) {
@@ -277,25 +422,66 @@ void RecoveryFile::run()
                         .arg(shown(path_), problem));
             else
                 say(QStringLiteral("the recovery file %1 is written again").arg(shown(path_)));
-            if (tell_) tell_(!failing_);
+            QMetaObject::invokeMethod(
+                this, [this, kept = !failing_, problem] { told(kept, problem); },
+                Qt::QueuedConnection);
         }
         idle_.notify_all();
     }
 }
 
-void RecoveryFile::on_kept_changed(std::function<void(bool kept)> tell)
+void RecoveryFile::told(bool kept, const QString& problem)
 {
-    const std::lock_guard<std::mutex> hold(mutex_);
-    tell_ = std::move(tell);
-    if (tell_) tell_(in_use_ && !failing_);
+    kept_ = kept;
+    problem_ = problem;
+    emit keptChanged(kept, problem);
 }
 
+// Plain system calls rather than QSaveFile, whose commit() on Qt 6.4 can report success for a
+// write that a full disk cut short, leaving the file empty. Each step is checked, and the file
+// takes the old one's place only once it is whole and synced.
 QString RecoveryFile::write(const QByteArray& bytes)
 {
-    QSaveFile file(path_);
     if (!QDir().mkpath(directory_))
         return QStringLiteral("%1 cannot be made").arg(shown(directory_));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
+    const QByteArray path = QFile::encodeName(path_);
+    QByteArray temporary = path + QByteArrayLiteral(".XXXXXX");
+    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.get() < 0) return QStringLiteral("no temporary file: %1").arg(error_text(errno));
+    const auto failed = [&](const QString& why) {
+        fd.close();
+        ::unlink(temporary.constData());
+        return why;
+    };
+
+    const auto size = static_cast<std::size_t>(bytes.size());
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t wrote = disk_.write(fd.get(), bytes.constData() + done, size - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) return failed(error_text(errno));
+        if (wrote == 0) return failed(QStringLiteral("the disk took no more bytes"));
+        done += static_cast<std::size_t>(wrote);
+    }
+    if (disk_.fsync(fd.get()) != 0) return failed(error_text(errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return failed(error_text(errno));
+    if (info.st_size != bytes.size())
+        return failed(QStringLiteral("%1 of %2 bytes reached the disk")
+                          .arg(qint64{info.st_size})
+                          .arg(bytes.size()));
+    if (fd.close() != 0) return failed(error_text(errno));
+    if (disk_.rename(temporary.constData(), path.constData()) != 0)
+        return failed(error_text(errno));
+
+    // The rename itself is on disk only once the directory is. Some file systems cannot sync a
+    // directory at all (EINVAL); they keep the rename as well as they can.
+    const Descriptor folder(
+        ::open(QFile::encodeName(directory_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0 || (disk_.fsync(folder.get()) != 0 && errno != EINVAL))
+        return QStringLiteral("the folder cannot be synced: %1").arg(error_text(errno));
+    if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size != bytes.size())
+        return QStringLiteral("the file is not what was written");
     return QString();
 }

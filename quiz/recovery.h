@@ -6,11 +6,15 @@
 #include "quiz/snapshot.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QLockFile>
+#include <QObject>
 #include <QString>
 
+#include <sys/types.h>
+
 #include <condition_variable>
-#include <functional>
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -18,33 +22,64 @@
 // The recovery file's contents: a versioned JSON object. Reading trusts nothing in it.
 namespace recovery {
 
-inline constexpr int FORMAT_VERSION = 1;
+// Version 2 names the question file and the time of the write; files of version 1 are still
+// read.
+inline constexpr int FORMAT_VERSION = 2;
 // Far more than any quiz writes; a larger file is not one of ours.
 inline constexpr qint64 MAX_FILE_SIZE = 1 << 20;
 
-QByteArray to_json(const QuizSnapshot& kept);
+// What one write keeps.
+struct Record {
+    QuizSnapshot quiz;
+    // The question file the quiz ran on, as an absolute path; empty when a file of version 1
+    // did not say.
+    QString question_file;
+    // When it was written; in a file of version 1, the file's own modification time.
+    QDateTime saved;
 
-// The snapshot that the bytes hold, or why they hold none.
+    bool operator==(const Record&) const = default;
+};
+
+QByteArray to_json(const Record& kept);
+
+// The record that the bytes hold, or why they hold none.
 struct Parsed {
-    std::optional<QuizSnapshot> snapshot;
+    std::optional<Record> record;
     QString problem;
 };
 Parsed from_json(const QByteArray& bytes);
 
+// The calls with which a write reaches the disk. Tests replace them to fail as a full disk
+// does: a short write, ENOSPC, an fsync that reports what the writes did not.
+class Disk {
+public:
+    virtual ~Disk() = default;
+    virtual ssize_t write(int fd, const char* data, std::size_t size);
+    virtual int fsync(int fd);
+    virtual int rename(const char* from, const char* to);
+
+    // The calls themselves.
+    static Disk& real();
+};
+
 } // namespace recovery
 
 // What the operator made of the quiz, kept on disk after every change, so that a crash, a kill
-// or a power cut loses nothing: the next start offers to go on from it. Each write replaces the
-// file atomically (QSaveFile), so it is always the old state or the new one, never a torn one.
-// The writing itself happens on a thread of its own: the event loop only turns the snapshot
-// into bytes, and a buzz never waits for the disk.
-class RecoveryFile final {
+// or a power cut loses nothing: the next start offers to go on from it. Each write goes to a
+// temporary file beside it, is checked to be whole and on the disk, and only then takes the
+// file's place, so that the file is always the old state or the new one, never a torn, short or
+// empty one. The writing itself happens on a thread of its own: the event loop only turns the
+// snapshot into bytes, and a buzz never waits for the disk.
+class RecoveryFile final : public QObject {
+    Q_OBJECT
+
 public:
     // Keeps recovery.json in directory, which it takes over for the life of this object. When
-    // another running Velundra holds the directory, this one keeps no file at all.
-    explicit RecoveryFile(const QString& directory);
+    // another running Velundra holds the directory, this one keeps no file at all. disk: the
+    // calls a write makes; null for the real ones.
+    explicit RecoveryFile(const QString& directory, recovery::Disk* disk = nullptr);
     // Writes what is still due first.
-    ~RecoveryFile();
+    ~RecoveryFile() override;
     RecoveryFile(const RecoveryFile&) = delete;
     RecoveryFile& operator=(const RecoveryFile&) = delete;
 
@@ -53,34 +88,63 @@ public:
     static QString user_directory();
 
     const QString& path() const { return path_; }
-    bool in_use() const { return in_use_; }
+    // Where "Mulai Baru" keeps the quiz it replaced until the new one is on disk.
+    const QString& previous_path() const { return previous_path_; }
 
-    // What an earlier run left behind, when it can be used. A file that cannot be used (corrupt,
-    // truncated, of another version, unreadable) is set aside under another name, with a line
-    // on stderr, and counts as none.
-    std::optional<QuizSnapshot> take_left_over();
+    // Whether this program keeps the file, or why it keeps none at all.
+    enum class Held { Here, NoDirectory, ByAnother };
+    Held held() const { return held_; }
+    bool in_use() const { return held_ == Held::Here; }
 
+    // What an earlier run left behind. A file that cannot be used (corrupt, truncated, of another
+    // version, unreadable, not a regular file) is set aside under another name, with a line on
+    // stderr, and counts as none.
+    struct LeftOver {
+        std::optional<recovery::Record> record;
+        // Why the file there could not be used, and where it went (empty: it could not be moved).
+        QString problem;
+        QString set_aside_to;
+    };
+    LeftOver take_left_over();
+
+    // The question file that every later write names.
+    void set_question_file(const QString& absolute_path);
     // Queues the snapshot; the writer always writes the newest one queued.
     void save(const QuizSnapshot& kept);
     // Returns once everything queued is on disk (or has failed).
     void flush();
+    // "Mulai Baru": the quiz on disk is moved to previous_path(), where it stays until the new
+    // quiz is first written, so that a start abandoned before that still offers it.
+    void start_afresh();
     // The quiz ended by the operator's choice: nothing is left to resume.
     void remove();
 
-    // Called with true while the quiz is on disk, false while it is not (no file is kept at all,
-    // or the last write failed): right away, then on the writer's thread each time that
-    // changes. An empty function ends the calls; when this returns, none is under way.
-    void on_kept_changed(std::function<void(bool kept)> tell);
+    // Whether the quiz is on disk: false while no file is kept at all, or the last write failed.
+    bool kept() const { return kept_; }
+    // Why the last write failed; empty while kept.
+    const QString& problem() const { return problem_; }
+
+signals:
+    // The writes stopped reaching the disk (kept false, with why), or reach it again. Emitted
+    // on this object's thread, once each time that changes.
+    void keptChanged(bool kept, const QString& problem);
 
 private:
     void run();
     QString write(const QByteArray& bytes);
-    void set_aside(const QString& problem);
+    void set_aside(const QString& problem, LeftOver& left);
+    void told(bool kept, const QString& problem);
 
     QString directory_;
     QString path_;
+    QString previous_path_;
     QLockFile lock_;
-    bool in_use_ = false;
+    recovery::Disk& disk_;
+    Held held_ = Held::Here;
+    bool kept_ = false;
+    QString problem_;
+
+    QString question_file_;
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -89,6 +153,6 @@ private:
     bool writing_ = false;
     bool stopping_ = false;
     bool failing_ = false; // said once on stderr, until a write succeeds again
-    std::function<void(bool)> tell_;
+    bool written_ = false; // this run has put a quiz on disk
     std::thread writer_;
 };

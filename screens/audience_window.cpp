@@ -158,6 +158,9 @@ void AudienceWindow::cover_teams(QWidget* cover)
     }
     cover_ = cover;
     team_area_->setVisible(!cover);
+    // A cover (a phone's code, read from the back of the hall) takes the question's rows too.
+    lbl_question_display_->setVisible(!cover);
+    lbl_answer_display_->setVisible(!cover);
     if (!cover) return;
     cover->setParent(this);
     row->addWidget(cover);

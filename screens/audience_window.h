@@ -38,8 +38,8 @@ public:
     void move_to_next_screen();
     // The monitor it is on: the one that holds its middle.
     QScreen* current_screen() const;
-    // Shows a screen of its own (the phones' join screen) in the team panels' place, or the
-    // panels again when null. The window does not own it.
+    // Shows a screen of its own (the phones' join screen) in the place of the team panels and
+    // the question's rows, or them again when null. The window does not own it.
     void cover_teams(QWidget* cover);
 
 signals:

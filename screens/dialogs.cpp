@@ -134,6 +134,9 @@ int QtDialogs::ask_choice(QWidget* parent, const QString& title, const QString& 
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(detail);
+    // The detail may hold what was typed (team names): shown as typed, never as markup.
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     QList<QPushButton*> made;
     for (const QString& caption : buttons)
         made << box.addButton(caption, QMessageBox::ActionRole);

@@ -8,42 +8,33 @@
 
 #include <optional>
 
-// A label for texts of any length, on the audience window above all. It asks the layout for the
-// room its text needs at its own font; when it gets less, it shows the text in a smaller size
-// rather than cutting it off, so that the hall always reads a whole score, name or question. A
-// wrapping label breaks its lines between words, and inside a word that is wider than the label.
-// What still does not fit at the smallest size ends in "…", so nothing is ever cut off unseen.
+// A label that shrinks its font, then ends in "…", instead of cutting its text off.
 //
-// Fitting is bounded whatever the text's length: only as much of it is measured as the label
-// could show at the smallest size, and the size is found in a few halving steps. It is done when
-// the text or the label's size changes, not at every paint: a buzz repaints these labels.
-// What the label asks for never depends on the size it happens to be shown at, so layouts stay
-// steady.
+// Fitting measures only what the label could show at the smallest size and finds the size by
+// halving, so a huge text costs no more than a short one; it runs when the text or the size
+// changes, never in paint, since a buzz repaints these labels. The size asked for never depends
+// on the size given, or layouts would oscillate.
 class FitLabel final : public QLabel {
 public:
     FitLabel(const QString& text, const QFont& font, QWidget* parent);
 
-    // The text to show; text() is what is shown of it: the same, unless it had to be broken
-    // inside a word (at invisible break points) or cut short with "…".
+    // text() is what is shown: the full text with invisible break points or an "…" added.
     void show_text(const QString& text);
     // QLabel::setText is not virtual: called on a FitLabel it is show_text, so that no caller
     // can leave the label fitted to a text it no longer shows.
     void setText(const QString& text) { show_text(text); }
     const QString& full_text() const { return full_; }
 
-    // Lines break between words, and inside a word wider than the label.
     void set_wrapping();
-    // The label asks for at most this many lines of its full-size font and fits the text into
-    // them (0: as many as the text needs).
+    // At most this many lines of the full-size font (0: no limit).
     void set_line_budget(int lines);
 
-    // The size it may shrink to (SMALLEST_POINT_SIZE unless set); the operator's labels keep
-    // their size and only wrap or end in "…".
+    // The operator's labels give their own font's size, so that they only wrap or end in "…".
     void set_smallest_point_size(double size);
-    // Whatever had to be left out is in the tooltip: for the operator, never for the hall.
+    // For the operator's labels only: the hall never sees a tooltip.
     void set_whole_text_tooltip(bool on);
-    // It asks for at least the width of its whole text at the smallest size, so that a layout
-    // that honours minimums never cuts it: for a score, which must always be read whole.
+    // A score is read whole or not at all: its minimum width is its whole text at the
+    // smallest size.
     void set_whole_at_smallest(bool on);
 
     // Once shown smaller, a wrapping label asks for no more height than its smaller text takes,

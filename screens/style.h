@@ -27,6 +27,7 @@ inline constexpr FontSpec FONT_DISPLAY_ANSWER{"Arial", 30, true};
 inline constexpr FontSpec FONT_NAME{"Arial", 20, true};
 inline constexpr FontSpec FONT_TIMER{"Impact", 80, false};
 inline constexpr FontSpec FONT_JOIN_LINK{"Arial", 12, false};
+inline constexpr FontSpec FONT_JOIN_NAME{"Arial", 40, true};
 
 // The control panel.
 inline constexpr FontSpec FONT_HEADER{"Arial", 14, true};
@@ -181,7 +182,14 @@ inline constexpr const char* TEXT_END_NO = "Batal";
 
 // At start, when the last run did not end by the operator's choice.
 inline constexpr const char* TITLE_RESUME = "Pemulihan";
-inline constexpr const char* TEXT_RESUME = "Kuis sebelumnya terhenti (%1 tim). Lanjutkan?";
+inline constexpr const char* TEXT_RESUME = "Kuis sebelumnya terhenti. Lanjutkan?";
+// Each team with its score, then when it was kept: "Alfa 300 · Beta 150 — disimpan 14:32".
+inline constexpr const char* TEXT_RESUME_TEAM = "%1 %2";
+inline constexpr const char* TEXT_RESUME_TEAMS_SEPARATOR = " · ";
+inline constexpr const char* TEXT_RESUME_SAVED = "%1 — disimpan %2";
+inline constexpr const char* FORMAT_RESUME_TIME_TODAY = "HH:mm";
+inline constexpr const char* FORMAT_RESUME_TIME = "dd/MM/yyyy HH:mm";
+inline constexpr const char* TEXT_RESUME_QUESTION_FILE = "Soal: %1";
 inline constexpr const char* TEXT_RESUME_YES = "Lanjutkan";
 inline constexpr const char* TEXT_RESUME_NO = "Mulai Baru";
 
@@ -189,6 +197,8 @@ inline constexpr const char* TEXT_RESUME_NO = "Mulai Baru";
 inline constexpr const char* TEXT_PHONES = "Bel HP";
 inline constexpr const char* TEXT_SHOW_QR = "Tampilkan QR";
 inline constexpr const char* TEXT_NEW_LINKS = "Tautan Baru";
+inline constexpr const char* TEXT_QR_NEXT = "Kode QR Tim Berikutnya";
+inline constexpr const char* TEXT_QR_PREVIOUS = "Kode QR Tim Sebelumnya";
 inline constexpr const char* TEXT_PHONE_PORT = "Port Bel HP…";
 inline constexpr const char* TEXT_PHONES_MISSING = "Bel HP (tidak tersedia di versi ini)";
 inline constexpr const char* TITLE_PHONES = "Bel HP";
@@ -212,6 +222,24 @@ inline constexpr const char* TEXT_CUES_MISSING = "Suara: %1 tidak ditemukan";
 
 // Shown while the quiz is not on disk, so that the operator knows a crash would lose it.
 inline constexpr const char* TEXT_RECOVERY_NOT_KEPT = "Pemulihan: tidak tersimpan";
+// Said when the writes stop reaching the disk, with the system's reason.
+inline constexpr const char* TEXT_RECOVERY_WRITE_FAILED =
+    "Kuis tidak dapat disimpan untuk pemulihan: %1.\n"
+    "Kuis tetap berjalan, tetapi bila program berhenti, perubahan sejak ini tidak dapat "
+    "dipulihkan.";
+// Said at start when no recovery file can be kept.
+inline constexpr const char* TEXT_RECOVERY_HELD =
+    "Velundra lain sedang berjalan; kuis ini tidak akan dipulihkan.";
+inline constexpr const char* TEXT_RECOVERY_NO_FOLDER =
+    "Folder pemulihan %1 tidak dapat dibuat; kuis ini tidak akan dipulihkan.";
+// Said at start when the last run's file cannot be used.
+inline constexpr const char* TEXT_RECOVERY_SET_ASIDE =
+    "Berkas pemulihan %1 tidak dapat dipakai (%2), jadi dipindahkan ke %3.";
+inline constexpr const char* TEXT_RECOVERY_NOT_MOVED =
+    "Berkas pemulihan %1 tidak dapat dipakai (%2) dan tidak dapat dipindahkan.";
+// A resumed quiz whose question file is gone: the chooser opens next.
+inline constexpr const char* TEXT_RESUME_FILE_GONE =
+    "Berkas soal kuis ini, %1, tidak ada atau tidak dapat dibaca.\nPilih berkas soalnya.";
 
 // Every dialog's buttons and the file chooser's labels, in Indonesian like the rest.
 inline constexpr const char* TEXT_BUTTON_OK = "OK";

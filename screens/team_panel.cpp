@@ -4,6 +4,7 @@
 #include "screens/team_panel.h"
 
 #include "screens/fit_label.h"
+#include "screens/server_fill.h"
 #include "screens/widgets.h"
 
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@ TeamPanel::TeamPanel(const Team& team, int index, QWidget* parent)
     face_ = new QWidget(this);
     face_->setObjectName(QStringLiteral("display_frame_%1").arg(index + 1));
     set_background(face_, colour_);
+    prepare_server_fill(face_);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(face_);
@@ -64,7 +66,10 @@ void TeamPanel::show_stake(const Team& team)
 
 void TeamPanel::light(bool buzzed_in)
 {
-    set_background(face_, buzzed_in ? style::COLOR_ACTIVE : colour_);
-    // On the screen now, before the event loop turns to anything else.
+    const QColor colour = buzzed_in ? style::COLOR_ACTIVE : colour_;
+    // The colour is on the projector before Qt has painted a pixel; the repaint then draws the
+    // texts on it, still before the event loop turns to anything else.
+    fill_on_server(face_, colour);
+    set_background(face_, colour);
     face_->repaint();
 }

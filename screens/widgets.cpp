@@ -168,3 +168,18 @@ void add_spaced(QBoxLayout* row, QWidget* widget, int left, int right)
     row->addWidget(widget);
     row->addSpacing(right);
 }
+
+QVBoxLayout* stack_of(QWidget* widget)
+{
+    auto* layout = new QVBoxLayout(widget);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QHBoxLayout* row_with(const QMargins& margins)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(margins);
+    row->setSpacing(0);
+    return row;
+}

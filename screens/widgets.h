@@ -11,8 +11,10 @@
 #include <QString>
 
 class QBoxLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // Every font lists a colour emoji family last, so that emoji in names and questions are drawn
@@ -51,3 +53,7 @@ void add_with_margins(QBoxLayout* layout, QWidget* widget, const QMargins& margi
                       Qt::Alignment alignment = {}, int stretch = 0);
 // Adds a widget to a row with the given pixels to its left and right.
 void add_spaced(QBoxLayout* row, QWidget* widget, int left, int right);
+
+// A section's column and its rows, with no room between their children but their own margins.
+QVBoxLayout* stack_of(QWidget* widget);
+QHBoxLayout* row_with(const QMargins& margins);

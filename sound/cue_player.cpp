@@ -3,6 +3,7 @@
 
 #include "sound/cue_player.h"
 
+#include "sdl/sdl_subsystem.h"
 #include "sound/resources.h"
 
 #define SDL_MAIN_HANDLED
@@ -39,48 +40,26 @@ bool has_sound_card()
 // terminal as it fails to open one (so does sndio, which goes through ALSA on Linux). Then only
 // the sound servers are worth trying, in SDL's own order: one may still play to a Bluetooth or
 // network speaker. A driver named in SDL_AUDIODRIVER is left to decide.
-void prefer_sound_servers_without_a_card()
+std::vector<SdlSubsystem::Hint> audio_hints()
 {
+    std::vector<SdlSubsystem::Hint> hints{{SDL_HINT_NO_SIGNAL_HANDLERS, "1"}};
 #ifdef Q_OS_LINUX
-    if (!qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER") || has_sound_card()) return;
+    if (!qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER") || has_sound_card()) return hints;
     QByteArrayList servers;
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
         const QByteArray name(SDL_GetAudioDriver(i));
         if (name == "pipewire" || name == "pulseaudio") servers.append(name);
     }
-    if (servers.isEmpty()) return;
+    if (servers.isEmpty()) return hints;
 #ifdef SDL_HINT_AUDIODRIVER
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, servers.join(',').constData());
+    hints.push_back({SDL_HINT_AUDIODRIVER, servers.join(',').toStdString()});
 #else
     // Before SDL 2.0.22 the driver was chosen by the environment alone.
     SDL_setenv("SDL_AUDIODRIVER", servers.join(',').constData(), 1);
 #endif
 #endif
+    return hints;
 }
-
-// One reference to SDL's audio subsystem, given back on destruction.
-class AudioSubsystem {
-public:
-    AudioSubsystem()
-    {
-        // SDL would otherwise take over SIGINT and SIGTERM for an event queue nobody reads,
-        // and the program could no longer be stopped from a terminal.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        prefer_sound_servers_without_a_card();
-        ok_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    }
-    ~AudioSubsystem()
-    {
-        if (ok_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    AudioSubsystem(const AudioSubsystem&) = delete;
-    AudioSubsystem& operator=(const AudioSubsystem&) = delete;
-
-    explicit operator bool() const { return ok_; }
-
-private:
-    bool ok_ = false;
-};
 
 // The mixer's hold on the audio device, closed on destruction.
 class MixerDevice {
@@ -122,7 +101,7 @@ struct CuePlayer::Output {
         ChunkHandle chunk;
     };
 
-    AudioSubsystem subsystem;
+    SdlSubsystem subsystem{SDL_INIT_AUDIO, audio_hints()};
     MixerDevice device;
     std::vector<Playing> playing;
 

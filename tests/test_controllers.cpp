@@ -3,7 +3,7 @@
 
 #include "app/buzzer_setup.h"
 #include "buzzers/controllers.h"
-#include "quiz/press_order.h"
+#include "quiz/buzzer_desk.h"
 #include "quiz/scheduler.h"
 #include "screens/buzzer_dialog.h"
 #include "screens/control_panel.h"
@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -46,11 +47,11 @@ QList<int> teams_of_buttons(AppFixture& f, VirtualPad& pad, int buttons)
 {
     QList<int> teams;
     for (int b = 0; b < buttons; ++b) {
-        f.quiz().reset_buzzer();
+        f.desk().reset();
         pad.click(b);
         teams << f.quiz().buzzed_team();
     }
-    f.quiz().reset_buzzer();
+    f.desk().reset();
     return teams;
 }
 
@@ -159,13 +160,31 @@ private slots:
         VirtualPad pad(f.controllers());
         pad.press(1);
         verify_lit(f, 1);
-        f.quiz().reset_buzzer();
+        f.desk().reset();
         // Still held across the reset: the reader is woken and finds nothing new.
         for (int i = 0; i < 3; ++i) {
             pad.press(1);
             QVERIFY(f.controllers().catch_up());
         }
         QVERIFY(!f.quiz().buzzer_locked());
+        pad.release(1);
+        QVERIFY(!f.quiz().buzzer_locked());
+        pad.press(1);
+        verify_lit(f, 1);
+        QCOMPARE(buzzes(f), 2);
+    }
+
+    void a_button_held_while_plugged_in_does_not_buzz_until_pressed_again()
+    {
+        AppFixture f(team_names(3));
+        VirtualPad pad(f.controllers());
+        pad.unplug();
+        pad.plug({1});
+        QVERIFY(!f.quiz().buzzer_locked());
+        // The others buzz as ever while it is held.
+        pad.click(2);
+        verify_lit(f, 2);
+        f.desk().reset();
         pad.release(1);
         QVERIFY(!f.quiz().buzzer_locked());
         pad.press(1);
@@ -524,12 +543,16 @@ private slots:
         options.settings = &settings;
         // Whichever starts SDL first must keep SDL's hands off Ctrl+C.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+        // SDL takes only a signal left at its default, and the test library has one of its own.
         struct sigaction before {};
-        QCOMPARE(sigaction(SIGINT, nullptr, &before), 0);
+        before.sa_handler = SIG_DFL;
+        struct sigaction test_library {};
+        QCOMPARE(sigaction(SIGINT, &before, &test_library), 0);
+        const auto restore = qScopeGuard([&] { sigaction(SIGINT, &test_library, nullptr); });
 
         // No phones: every press goes on to the quiz at once.
         QtScheduler clock;
-        PressOrder presses(quiz, clock);
+        BuzzerDesk desk(quiz, clock);
         std::unique_ptr<CuePlayer> cues;
         std::unique_ptr<ControllerBuzzers> controllers;
         const auto start_sound = [&] {
@@ -537,7 +560,7 @@ private slots:
             return cues->open_output();
         };
         if (sound_starts_first) QVERIFY(start_sound());
-        controllers = std::make_unique<ControllerBuzzers>(quiz, presses, options);
+        controllers = std::make_unique<ControllerBuzzers>(quiz, desk, options);
         if (!sound_starts_first) QVERIFY(start_sound());
         QVERIFY(controllers->running());
         QVERIFY(SDL_WasInit(SDL_INIT_AUDIO));

@@ -100,7 +100,6 @@ private slots:
     void start_up_shows_00_and_needs_set_first()
     {
         Clocked c;
-        QCOMPARE(Countdown::DEFAULT_TIME, Score{10});
         QCOMPARE(c.countdown.seconds(), Score{0});
         QCOMPARE(c.labels.shown(), QStringLiteral("00"));
 

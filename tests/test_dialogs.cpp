@@ -232,7 +232,9 @@ private slots:
         QTemporaryDir state;
         {
             // A quiz left over, with points in play, so that "Pemulihan" is asked.
-            AppFixture first(AppFixture::Restart{state.path()}, team_names(2));
+            AppFixture::Restart restart;
+            restart.state_dir = state.path();
+            AppFixture first(restart, team_names(2));
             first.quiz().process_answer(0, true);
             const QString left = QDir(state.path()).filePath(QStringLiteral("recovery.json"));
             QTRY_VERIFY(QFile::exists(left));
@@ -425,16 +427,23 @@ private slots:
         {
             QStringList captions;
             QString text;
+            // Both the text and the detail show markup as typed (a team named "<i>Skor</i>").
+            QStringList plain;
             DialogDriver driver({[&](QWidget* box) {
                 for (QPushButton* b : box->findChildren<QPushButton*>())
                     captions << b->text();
                 text = static_cast<QMessageBox*>(box)->text();
+                for (QLabel* label : box->findChildren<QLabel*>())
+                    if (label->textFormat() == Qt::PlainText) plain << label->text();
                 button_named(box, QStringLiteral("Akhiri"))->click();
             }});
-            QCOMPARE(dialogs.ask_choice(nullptr, "Akhiri kuis?", "<b>Akhiri</b> kuis?", "Skor",
-                                        buttons, 1, 1),
+            QCOMPARE(dialogs.ask_choice(nullptr, "Akhiri kuis?", "<b>Akhiri</b> kuis?",
+                                        "<i>Skor</i>", buttons, 1, 1),
                      0);
             QCOMPARE(text, QStringLiteral("<b>Akhiri</b> kuis?"));
+            QVERIFY2(plain.contains(QStringLiteral("<b>Akhiri</b> kuis?")),
+                     qPrintable(plain.join('|')));
+            QVERIFY2(plain.contains(QStringLiteral("<i>Skor</i>")), qPrintable(plain.join('|')));
             QVERIFY(captions.contains(QStringLiteral("Akhiri")));
             QVERIFY(captions.contains(QStringLiteral("Batal")));
         }

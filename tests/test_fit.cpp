@@ -6,6 +6,7 @@
 // names the size it was given, in logical pixels).
 #include "screens/control_panel.h"
 #include "screens/fit_label.h"
+#include "screens/system_group.h"
 #include "support/fakes.h"
 
 #include <QGroupBox>
@@ -148,7 +149,7 @@ private slots:
         f.quiz().show_question();
         f.quiz().show_answer();
         f.ui.entry_info->setText(shown.caption);
-        f.app->control_panel()->update_info_text();
+        f.app->control_panel()->system_group().update_info_text();
         f.quiz().toggle_mode();
         f.quiz().set_score(0, shown.score);
         f.quiz().set_wager(0, 100000);

@@ -4,15 +4,19 @@
 #include "buzzers/keyboard.h"
 #include "screens/control_panel.h"
 #include "screens/style.h"
+#include "screens/team_groups.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
 #include "support/keys.h"
 
+#include <QBackingStore>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -44,6 +48,28 @@ void verify_panels(AppFixture& f, int lit)
                                          background_of(widget).name())));
     }
 }
+
+// The colour at a widget's point in its window's backing store: what the window system has been
+// handed, or was last handed, for that pixel. Invalid where the backing store keeps no image.
+QColor stored(QWidget* widget, QPoint at)
+{
+    QBackingStore* store = widget->window()->backingStore();
+    auto* image = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+    if (!image) return {};
+    const QPoint pixel = widget->mapTo(widget->window(), at) * image->devicePixelRatio();
+    return image->pixelColor(pixel);
+}
+
+// Counts a widget's paints.
+struct Paints final : QObject {
+    explicit Paints(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
 
 } // namespace
 
@@ -193,6 +219,27 @@ private slots:
         QCOMPARE(f.quiz().buzzed_team(), 0);
     }
 
+    // The buzz is painted inside the key's own handling, not merely scheduled for the event loop's
+    // next turn: what else the loop has to do then (the control panel, the cue) would delay it.
+    void a_buzz_is_painted_before_the_key_event_returns()
+    {
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        QVERIFY(QTest::qWaitForWindowExposed(f.ui.display_window));
+        QWidget* face = f.ui.display_frames[0];
+        const QColor team = QColor::fromString(f.quiz().team(0).orig_color);
+        // The face's own pixel left of the centred name.
+        const QPoint corner(2, 2);
+        QTRY_COMPARE(stored(face, corner), team);
+        Paints paints(face);
+
+        qt_handleKeyEvent(f.ui.root->windowHandle(), QEvent::KeyPress, Qt::Key_1, Qt::NoModifier,
+                          QStringLiteral("1"));
+        QCOMPARE(f.quiz().buzzed_team(), 0);
+        QVERIFY(paints.count > 0);
+        QCOMPARE(stored(face, corner), QColor(style::COLOR_ACTIVE));
+    }
+
     void a_held_digit_buzzes_only_once()
     {
         AppFixture f(team_names(3));
@@ -241,8 +288,8 @@ private slots:
         AppFixture f(team_names(3));
         activate(f.ui.root);
         f.dialogs.answer_integer(20);
-        f.dialogs.while_open = [&] { f.quiz().activate_buzzer(2); };
-        f.app->control_panel()->manual_edit(0);
+        f.dialogs.while_open = [&] { f.buzz(2); };
+        f.app->control_panel()->team_groups().manual_edit(0);
         f.dialogs.while_open = nullptr;
         QCOMPARE(f.quiz().team(0).score, Score{20});
         QCOMPARE(f.quiz().buzzed_team(), 2);
@@ -307,7 +354,7 @@ private slots:
         QVERIFY(!f.quiz().buzzer_locked());
         QCOMPARE(buzzes(f), 0);
         // A space there is text too: it must not unlock a team that has buzzed in.
-        f.quiz().activate_buzzer(1);
+        f.buzz(1);
         press(" 3");
         QVERIFY(field_text(target).contains(QStringLiteral("1 3")));
         QCOMPARE(field_text(target).size(), before.size() + 3);
@@ -342,6 +389,27 @@ private slots:
         QCOMPARE(f.quiz().buzzed_team(), 2);
         QCOMPARE(buzzes(f), 2);
         verify_panels(f, 2);
+    }
+
+    // A field's own context menu borrows the keyboard for a moment: the header keeps saying that
+    // the buzzers are deaf, and the field has the keys again when it closes.
+    void a_popup_over_a_text_field_leaves_it_the_keys()
+    {
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        auto* header = f.ui.root->findChild<QLabel*>(QStringLiteral("lbl_header"));
+        QTest::mouseClick(f.ui.entry_info, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), f.ui.entry_info);
+        QMenu popup(f.ui.entry_info);
+        popup.addAction(QStringLiteral("Salin"));
+        popup.popup(f.ui.entry_info->mapToGlobal(QPoint(2, 2)));
+        QTRY_VERIFY(QApplication::activePopupWidget() == &popup);
+        QCOMPARE(header->text(), QStringLiteral("Bel tidak aktif — Esc untuk kembali"));
+        popup.close();
+        QTRY_COMPARE(QApplication::focusWidget(), f.ui.entry_info);
+        QCOMPARE(header->text(), QStringLiteral("Bel tidak aktif — Esc untuk kembali"));
+        press("1");
+        QVERIFY(!f.quiz().buzzer_locked());
     }
 };
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "screens/control_panel.h"
+#include "screens/team_groups.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
 #include "support/keys.h"
@@ -169,9 +170,9 @@ private slots:
     {
         const QString longest(120, QLatin1Char('W'));
         AppFixture f({longest, longest + QStringLiteral("2")});
-        const PressTime first = PressTime::clock::now();
-        QVERIFY(f.quiz().activate_buzzer(0, first));
-        f.quiz().activate_buzzer(1, first + std::chrono::milliseconds(40));
+        const PressTime first = PressTime::clock::now() - std::chrono::milliseconds(40);
+        f.desk().press(0, first);
+        f.desk().press(1, first + std::chrono::milliseconds(40));
         f.quiz().set_score(1, -SCORE_LIMIT);
         QCoreApplication::processEvents();
         f.ui.root->layout()->activate();
@@ -185,9 +186,9 @@ private slots:
         AppFixture f(team_names(3));
         f.quiz().toggle_mode();
         f.dialogs.answer_integer(200);
-        f.app->control_panel()->set_wager_amount(2);
+        f.app->control_panel()->team_groups().set_wager_amount(2);
         const Looks before = looks(f);
-        QVERIFY(f.quiz().activate_buzzer(2));
+        f.buzz(2);
         QCoreApplication::processEvents();
         QCOMPARE(buzzed_groups(f), QStringLiteral("3"));
         QCOMPARE(looks(f), before);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Velundra developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Packs the current build tree into a .deb, checks what it holds and declares, unpacks it into
+# Packs the current build tree into a .deb, runs Debian's checker lintian on it, checks what it
+# holds and declares, validates its desktop entry and AppStream file, unpacks it into
 # a scratch root and starts the unpacked velundra from an unrelated directory with SDL's disk
 # audio driver, to hear (as bytes) that it finds its cues where the package put them.
 # Usage: test_package.sh BUILD_DIR DRIVER_LIBRARY [phones|no-phones]
@@ -48,6 +49,22 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ -n $(field Description) ]] || fail "no Description"
 [[ -n $(field Section) ]] || fail "no Section"
 
+# lintian: no error and no warning but the maintainer's address, which stays velundra@localhost
+# until the project has a real one (the Maintainer field's and the changelog's). That tag shows
+# that lintian did look.
+if command -v lintian >/dev/null 2>&1; then
+    if ! lintian --no-cfg --fail-on none --display-level '>=warning' "$deb" >"$scratch/lintian.log" 2>&1; then
+        fail "lintian could not check the package: $(cat "$scratch/lintian.log")"
+    fi
+    reported=$(grep -E '^[EW]: ' "$scratch/lintian.log" |
+        grep -v -E '^E: velundra: bogus-mail-host(-in-debian-changelog)? (Maintainer )?velundra@localhost')
+    [[ -z $reported ]] || fail "lintian reports: $reported"
+    grep -q '^E: velundra: bogus-mail-host Maintainer' "$scratch/lintian.log" ||
+        fail "lintian did not report the maintainer's address: $(cat "$scratch/lintian.log")"
+else
+    echo "lintian is not installed: the package is not checked with it"
+fi
+
 # Split Depends into bare package names, one a line.
 depends=$(field Depends | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/[[:space:]]//g')
 runtime=(libqt6widgets6 libqt6gui6 qt6-qpa-plugins libsdl2-mixer-2.0-0
@@ -63,6 +80,10 @@ expected=(
     "./usr/share/applications/$app_id.desktop"
     "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
     "./usr/share/icons/hicolor/256x256/apps/$app_id.png"
+    "./usr/share/metainfo/$app_id.metainfo.xml"
+    ./usr/share/doc/velundra/copyright
+    ./usr/share/doc/velundra/changelog.gz
+    ./usr/share/man/man1/velundra.1.gz
 )
 for cue in "${cues[@]}"; do expected+=("./usr/share/velundra/assets/sounds/$cue"); done
 for path in "${expected[@]}"; do
@@ -83,8 +104,42 @@ if [[ -f $desktop ]]; then
     grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not name the icon $app_id"
     grep -q '^Categories=.*Education;' "$desktop" || fail "desktop entry is not in Education"
     if command -v desktop-file-validate >/dev/null 2>&1; then
-        desktop-file-validate "$desktop" || fail "desktop entry does not validate"
+        if ! report=$(desktop-file-validate "$desktop" 2>&1) || [[ -n $report ]]; then
+            fail "desktop entry does not validate cleanly: $report"
+        fi
     fi
+fi
+
+metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+if [[ -f $metainfo ]] && command -v appstreamcli >/dev/null 2>&1; then
+    # Pedantic notes are not warnings: the id's capitals are the reverse domain's convention.
+    report=$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1) ||
+        fail "the AppStream file does not validate: $report"
+    ! grep -q -E '^[EWI]: ' <<<"$report" || fail "appstreamcli reports: $report"
+fi
+
+# The copyright file is machine-readable, and its releases are those of the changelog, newest
+# first.
+copyright=$root/usr/share/doc/velundra/copyright
+if [[ -f $copyright ]]; then
+    head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "copyright file is not in the machine-readable format"
+fi
+changelog=$root/usr/share/doc/velundra/changelog.gz
+if [[ -f $changelog && -f $metainfo ]]; then
+    versions=$(gzip -dc "$changelog" | sed -n 's/^velundra (\([^)]*\)).*/\1/p')
+    releases=$(grep -o '<release version="[^"]*"' "$metainfo" | sed 's/.*="\(.*\)"/\1/')
+    [[ $versions == "$releases" ]] ||
+        fail "the AppStream releases (${releases//$'\n'/ }) are not the changelog's (${versions//$'\n'/ })"
+    [[ $(head -n1 <<<"$versions") == "$(field Version)" ]] ||
+        fail "the changelog's newest version is not the package's $(field Version)"
+fi
+man_page=$root/usr/share/man/man1/velundra.1.gz
+if [[ -f $man_page ]] && command -v man >/dev/null 2>&1; then
+    page=$(MANWIDTH=80 man -l "$man_page" 2>&1)
+    for part in SYNOPSIS OPTIONS KEYS FILES ENVIRONMENT 'EXIT STATUS' --version --help; do
+        grep -q -- "$part" <<<"$page" || fail "the manual page lacks $part"
+    done
 fi
 
 png=$root/usr/share/icons/hicolor/256x256/apps/$app_id.png

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFrame>
 #include <QInputDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +25,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -401,7 +403,7 @@ private slots:
         one.press();
         QTRY_COMPARE(r.phones.counts().presses, 2);
         QCOMPARE(r.f.quiz().buzzed_team(), 1);
-        r.f.quiz().reset_buzzer();
+        r.f.desk().reset();
         QTRY_COMPARE(one.state(), QStringLiteral("ready"));
         QTRY_COMPARE(two.state(), QStringLiteral("ready"));
         // A phone joining now hears the state as it is.
@@ -465,11 +467,12 @@ private slots:
         QFETCH(double, clock_off_ms);
         QFETCH(bool, slow_first);
         QFETCH(bool, against_key);
-        constexpr int DELAY_MS = 80; // each way
-        constexpr int GAP_MS = 40;   // the other press arrives first all the same
+        constexpr int DELAY_MS = 10; // each way
+        constexpr int GAP_MS = 8;    // the other press arrives first all the same
         Running r;
-        // A window wide enough that a busy test machine cannot push the slow press out of it.
-        r.phones.set_race_window(300ms);
+        // The widest race the desk allows, so that a busy test machine does not push the slow
+        // press out of it.
+        r.phones.set_race_window(40ms);
         Phone slow(r.port, r.phones.token(0), clock_off_ms, DELAY_MS);
         Phone fast(r.port, r.phones.token(1));
         QVERIFY(slow.joined() && fast.joined());
@@ -497,21 +500,22 @@ private slots:
     void keys_wait_for_a_race_only_while_a_phone_is_joined()
     {
         Running r;
-        QCOMPARE(r.f.app->presses().window(), 0ms);
+        QCOMPARE(r.f.desk().arrival_bound(), 0us);
         QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_2);
         QCOMPARE(r.f.quiz().buzzed_team(), 1);
-        r.f.quiz().reset_buzzer();
+        r.f.desk().reset();
         {
             Phone phone(r.port, r.phones.token(0));
             QVERIFY(phone.joined());
-            QTRY_COMPARE(r.f.app->presses().window(), PhoneBuzzers::WINDOW);
+            QTRY_COMPARE(r.f.desk().arrival_bound(),
+                         std::chrono::microseconds(PhoneBuzzers::WINDOW));
             QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_2);
             QVERIFY(!r.f.quiz().buzzer_locked());
             QTRY_COMPARE(r.f.quiz().buzzed_team(), 1);
-            r.f.quiz().reset_buzzer();
+            r.f.desk().reset();
         }
         QTRY_COMPARE(r.phones.phone_count(), 0);
-        QCOMPARE(r.f.app->presses().window(), 0ms);
+        QCOMPARE(r.f.desk().arrival_bound(), 0us);
         QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_3);
         QCOMPARE(r.f.quiz().buzzed_team(), 2);
     }
@@ -699,10 +703,10 @@ private slots:
             flood.socket.sendTextMessage(i % 2 ? QStringLiteral("garbage") : press);
         QVERIFY(flood.gone());
         QCOMPARE(r.phones.counts().cut_off, 1);
-        // Its presses within the rate were presses; the rest never reached the press order.
+        // Its presses within the rate were presses; the rest never reached the buzzer desk.
         QVERIFY(r.phones.counts().presses <= limit);
         QTRY_COMPARE(r.phones.phone_count(2), 0);
-        r.f.quiz().reset_buzzer();
+        r.f.desk().reset();
 
         // Everyone else carries on, and so do the keys.
         QVERIFY(calm.sync(1));
@@ -812,8 +816,9 @@ private slots:
         for (QAction* a : bel->actions())
             if (!a->isSeparator()) texts << a->text();
         // Below the controllers' entry.
-        QCOMPARE(texts, (QStringList{"Atur Bel…", "Bel HP", "Tampilkan QR", "Tautan Baru",
-                                     "Port Bel HP…"}));
+        QCOMPARE(texts,
+                 (QStringList{"Atur Bel…", "Bel HP", "Tampilkan QR", "Kode QR Tim Sebelumnya",
+                              "Kode QR Tim Berikutnya", "Tautan Baru", "Port Bel HP…"}));
         QAction* phones = f.ui.action("action_phones");
         QAction* qr = f.ui.action("action_show_qr");
         QAction* links = f.ui.action("action_new_links");
@@ -821,6 +826,11 @@ private slots:
         QCOMPARE(qr->shortcut(), QKeySequence(Qt::Key_F4));
         QVERIFY(phones->isCheckable() && qr->isCheckable());
         QVERIFY(!qr->isEnabled() && !links->isEnabled());
+        QAction* previous = f.ui.action("action_qr_previous");
+        QAction* next = f.ui.action("action_qr_next");
+        QCOMPARE(previous->shortcut(), QKeySequence(Qt::Key_Left));
+        QCOMPARE(next->shortcut(), QKeySequence(Qt::Key_Right));
+        QVERIFY(!previous->isEnabled() && !next->isEnabled());
         // Off: neither window shows anything of the phones.
         QVERIFY(!panel.findChild<QWidget*>(QStringLiteral("phone_links")));
         QVERIFY(!panel.findChild<QWidget*>(QStringLiteral("status_2")));
@@ -860,18 +870,19 @@ private slots:
         // The keys still buzz after the menu.
         QTest::keyClick(window, Qt::Key_1);
         QTRY_COMPARE(f.quiz().buzzed_team(), 0);
-        f.quiz().reset_buzzer();
+        f.desk().reset();
 
         QTest::keyClick(window, Qt::Key_F4);
         QVERIFY(qr->isChecked());
         auto* join = f.ui.display_window->findChild<QWidget*>(QStringLiteral("join_screen"));
         QVERIFY(join && join->isVisible());
         QVERIFY(!f.ui.display_frames[0]->isVisible());
+        QVERIFY(previous->isEnabled() && next->isEnabled());
         verify_cards(f, join);
 
         QTest::keyClick(window, Qt::Key_3);
         QTRY_COMPARE(f.quiz().buzzed_team(), 2);
-        f.quiz().reset_buzzer();
+        f.desk().reset();
 
         links->trigger();
         QVERIFY(phone.gone());
@@ -879,10 +890,14 @@ private slots:
         for (int i = 0; i < NAMES.size(); ++i)
             QCOMPARE(new_labels[i]->text(), service.link(i));
         verify_cards(f, join);
+        // From the first team, Left goes round to the last.
+        QTest::keyClick(window, Qt::Key_Left);
+        QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_%1").arg(NAMES.size())));
 
         QTest::keyClick(window, Qt::Key_F4);
         QVERIFY(!join->isVisible());
         QVERIFY(f.ui.display_frames[0]->isVisible());
+        QVERIFY(!previous->isEnabled() && !next->isEnabled());
         QTest::keyClick(window, Qt::Key_F4);
         QVERIFY(join->isVisible());
 
@@ -897,13 +912,91 @@ private slots:
         QCOMPARE(f.quiz().buzzed_team(), 1);
     }
 
+    // While the codes are up they hide the team panels: a buzz shows on them instead, the team's
+    // name in a yellow bar where the title was, and the code keeps its size. Each code is as
+    // large as the audience window leaves room for.
+    void a_buzz_shows_over_the_codes()
+    {
+        App f(NAMES);
+        f.ui.action("action_phones")->trigger();
+        QVERIFY(f.app->phones()->running());
+        f.ui.action("action_show_qr")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(f.ui.display_window));
+        auto* join = f.ui.display_window->findChild<QWidget*>(QStringLiteral("join_screen"));
+        QVERIFY(join && join->isVisible());
+        auto* title = join->findChild<QLabel*>(QStringLiteral("join_title"));
+        auto* bar = join->findChild<QLabel*>(QStringLiteral("join_buzz"));
+        QVERIFY(title && bar);
+        QVERIFY(title->isVisible() && !bar->isVisible());
+        // The question's rows make way; the caption and the countdown stay.
+        auto* question = f.ui.display_window->findChild<QLabel*>("lbl_question_display");
+        auto* answer = f.ui.display_window->findChild<QLabel*>("lbl_answer_display");
+        QVERIFY(question && answer);
+        QVERIFY(!question->isVisible() && !answer->isVisible());
+        QVERIFY(f.ui.display_window->findChild<QLabel*>("lbl_info_display")->isVisible());
+        QVERIFY(f.ui.display_window->findChild<QLabel*>("lbl_timer_display")->isVisible());
+        auto* code = join->findChild<QrCode*>(QStringLiteral("join_code"));
+        QVERIFY(code);
+        QCoreApplication::processEvents();
+        const QRect code_at = code->geometry();
+        // The card takes the whole join screen but for its title, and the code all of the card
+        // but for the name and the link.
+        QVERIFY2(std::min(code_at.width(), code_at.height()) > join->height() / 2,
+                 qPrintable(QStringLiteral("code %1x%2 on a join screen %3 high")
+                                .arg(code_at.width())
+                                .arg(code_at.height())
+                                .arg(join->height())));
+
+        QVERIFY(QTest::qWaitForWindowExposed(f.ui.root));
+        QWindow* window = f.ui.root->windowHandle();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QTest::keyClick(window, Qt::Key_2);
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+        QVERIFY(bar->isVisible() && !title->isVisible());
+        QCOMPARE(bar->text(), NAMES[1]);
+        QCOMPARE(bar->textFormat(), Qt::PlainText);
+        QCOMPARE(background_of(bar), QColor(style::COLOR_ACTIVE));
+        QCoreApplication::processEvents();
+        QCOMPARE(code->geometry(), code_at);
+        // Another team's code while the buzz stands: the bar stays.
+        QTest::keyClick(window, Qt::Key_Right);
+        QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_2")));
+        QVERIFY(bar->isVisible());
+        QTest::keyClick(window, Qt::Key_Space);
+        QVERIFY(!f.quiz().buzzer_locked());
+        QVERIFY(title->isVisible() && !bar->isVisible());
+        // Left and Right never buzz, and the digits still do.
+        QTest::keyClick(window, Qt::Key_Left);
+        QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_1")));
+        QVERIFY(!f.quiz().buzzer_locked());
+        QTest::keyClick(window, Qt::Key_3);
+        QCOMPARE(f.quiz().buzzed_team(), 2);
+        QCOMPARE(bar->text(), NAMES[2]);
+        // In a text field the arrows move the cursor, as ever, and leave the code alone.
+        QTest::mouseClick(f.ui.entry_info, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), f.ui.entry_info);
+        f.ui.entry_info->setCursorPosition(3);
+        QTest::keyClick(window, Qt::Key_Left);
+        QCOMPARE(f.ui.entry_info->cursorPosition(), 2);
+        QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_1")));
+        QTest::keyClick(window, Qt::Key_Escape);
+        f.ui.action("action_show_qr")->trigger();
+        QVERIFY(!join->isVisible());
+        QVERIFY(question->isVisible() && answer->isVisible());
+    }
+
 private:
-    // One card per team: its name and its link as texts, and the link's code in black on the
-    // team's colour.
+    // One card at a time, Right stepping from the first team to the last and round again: each
+    // in its team's colour, its name above the link's code in black on that colour, and the link
+    // as text.
     void verify_cards(AppFixture& f, QWidget* join)
     {
         const PhoneBuzzers& service = *f.app->phones();
+        QWindow* window = f.ui.root->windowHandle();
         for (int i = 0; i < NAMES.size(); ++i) {
+            QCOMPARE(join->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^join_card_")))
+                         .size(),
+                     1);
             auto* card = join->findChild<QWidget*>(QStringLiteral("join_card_%1").arg(i + 1));
             QVERIFY(card);
             const QColor colour = QColor::fromString(QString::fromLatin1(TEAM_COLORS[i]));
@@ -919,7 +1012,10 @@ private:
             const QImage& image = code->image();
             QCOMPARE(image.pixelColor(0, 0), colour);
             QCOMPARE(image.pixelColor(4, 4), QColor(style::BLACK)); // a finder pattern's corner
+            QVERIFY(name->geometry().bottom() < code->geometry().top());
+            QTest::keyClick(window, Qt::Key_Right);
         }
+        QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_1")));
     }
 };
 

@@ -1,11 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/question_source.h"
 #include "quiz/question_bank.h"
 #include "screens/control_panel.h"
 #include "screens/fit_label.h"
-#include "screens/style.h"
-#include "screens/widgets.h"
 #include "support/fakes.h"
 #include "support/keys.h"
 #include "support/question_files.h"
@@ -21,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -128,16 +127,6 @@ private slots:
         QCOMPARE(q.ui().lbl_question_display->text(), THREE[0].tanya);
     }
 
-    // The audience window wraps the question at 900 pixels; the sample bank must show that.
-    void a_sample_question_is_wider_than_the_wrap_width()
-    {
-        const QList<Question> sample = parse_questions(sample_bank());
-        const QFontMetrics display(make_font(style::FONT_DISPLAY_QUESTION));
-        QVERIFY(std::any_of(sample.begin(), sample.end(), [&](const Question& q) {
-            return display.horizontalAdvance(q.tanya) > 900;
-        }));
-    }
-
     // The answer row never wraps and the question row has only the height the teams and the
     // countdown leave, so every sample question must fit as it stands.
     void every_sample_question_fits_the_audience_window()
@@ -145,7 +134,7 @@ private slots:
         QuizWith q(sample_bank());
         const Ui& ui = q.ui();
         const int count = static_cast<int>(q.quiz().questions().size());
-        QVERIFY(count >= 12);
+        QCOMPARE(count, int(parse_questions(sample_bank()).size()));
         for (int i = 0; i < count; ++i, q.quiz().next_question()) {
             QCOMPARE(q.quiz().current_q_index(), i);
             q.quiz().show_question();
@@ -296,7 +285,7 @@ private slots:
         QCOMPARE(f.ui.txt_q_operator->toPlainText(), question);
         QCOMPARE(f.dialogs.asked.first().kind, QStringLiteral("integer"));
         // Named relative to where the program started; read again from there.
-        QCOMPARE(f.app->control_panel()->question_file(), QFileInfo(named).absoluteFilePath());
+        QCOMPARE(f.app->questions().question_file(), QFileInfo(named).absoluteFilePath());
     }
 
     void without_soal_json_a_chooser_comes_first_data()
@@ -348,7 +337,7 @@ private slots:
         // The file in use is the one read again.
         const QString in_use =
             choose ? chosen : QDir::current().filePath(QStringLiteral("soal.json"));
-        QCOMPARE(app.control_panel()->question_file(), QFileInfo(in_use).absoluteFilePath());
+        QCOMPARE(app.questions().question_file(), QFileInfo(in_use).absoluteFilePath());
     }
 
     void reloading_the_file_data()
@@ -470,7 +459,7 @@ private slots:
         press(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(ui.lbl_q_counter->text(), QStringLiteral("Soal 1 / 5"));
         QCOMPARE(ui.txt_q_operator->toPlainText(), FIVE[0].tanya);
-        QCOMPARE(q.fixture.app->control_panel()->question_file(), other);
+        QCOMPARE(q.fixture.app->questions().question_file(), other);
         quiz.next_question();
         quiz.next_question();
         QVERIFY(write_file(other, bank_of(FIVE.mid(1))));

@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 #include "quiz/whole_number.h"
+#include "support/fake_clock.h"
 #include "support/question_files.h"
 
 #include <QLocale>
@@ -51,6 +53,24 @@ int run(Quiz& quiz, int team, const Steps& steps)
                    step);
     return refused;
 }
+
+// The buzzers as the program has them with no phone joined: a desk that decides at once and
+// tells the quiz. press() takes a time in milliseconds from the desk's start.
+struct Buzzers {
+    explicit Buzzers(Quiz& quiz)
+        : desk(quiz, clock)
+    {
+    }
+    void press(int team, int at_ms = 0)
+    {
+        const PressTime at = zero + std::chrono::milliseconds(at_ms);
+        if (at > clock.now()) clock.advance(at - clock.now());
+        desk.press(team, at);
+    }
+    FakeScheduler clock;
+    const PressTime zero = clock.now();
+    BuzzerDesk desk;
+};
 
 // The buzzers' side: a team's key, or the reset.
 struct Buzz {
@@ -491,19 +511,19 @@ private slots:
             names << QString();
         quiz.set_teams(teams_named(names));
         Hall hall(quiz);
+        Buzzers buzzers(quiz);
 
-        int taken = 0;
         for (const Press& press : presses)
             std::visit(Overloaded{
-                           [&](Buzz b) { taken += quiz.activate_buzzer(b.team) ? 1 : 0; },
-                           [&](Reset) { quiz.reset_buzzer(); },
+                           [&](Buzz b) { buzzers.press(b.team); },
+                           [&](Reset) { buzzers.desk.reset(); },
                        },
                        press);
 
         QCOMPARE(quiz.buzzed_team(), lit);
         QCOMPARE(quiz.buzzer_locked(), lit >= 0);
+        QCOMPARE(buzzers.desk.winner(), lit);
         QCOMPARE(hall.buzzes, buzzes);
-        QCOMPARE(taken, int(buzzes.size()));
         QCOMPARE(hall.cues, QStringList(buzzes.size(), buzzer));
     }
 
@@ -512,14 +532,15 @@ private slots:
         Quiz quiz;
         quiz.set_teams(teams_named({"Alpha", "Beta", "Gamma"}));
         Hall hall(quiz);
+        Buzzers buzzers(quiz);
 
-        QVERIFY(quiz.activate_buzzer(1));
+        buzzers.press(1);
         QCOMPARE(run(quiz, 1, {Right{}}), 0);
-        QVERIFY(!quiz.activate_buzzer(2));
+        buzzers.press(2);
         QCOMPARE(quiz.buzzed_team(), 1);
 
-        quiz.reset_buzzer();
-        QVERIFY(quiz.activate_buzzer(2));
+        buzzers.desk.reset();
+        buzzers.press(2);
         QCOMPARE(hall.buzzes, (QList<int>{1, 2}));
         QCOMPARE(hall.cues, (QStringList{buzzer, correct, buzzer}));
     }
@@ -632,7 +653,8 @@ private slots:
         quiz.next_question();
         quiz.show_question();
         quiz.show_answer();
-        QVERIFY(quiz.activate_buzzer(1));
+        Buzzers buzzers(quiz);
+        buzzers.press(1);
         quiz.update_info_text(QStringLiteral("final"));
         QCOMPARE(history.size(), 2);
 
@@ -689,16 +711,25 @@ private slots:
         Quiz quiz;
         quiz.set_teams(teams_named({"Alfa", "Beta", "Gamma"}));
         Hall hall(quiz);
-        QSignalSpy announced(&quiz, &Quiz::latePressed);
-        const PressTime zero = PressTime::clock::now();
+        QList<int> announced;
+        QObject::connect(&quiz, &Quiz::latePressed, &quiz, [&](int team) { announced << team; });
+        // Every late press listed in any round, the rounds a reset ended included.
+        QList<int> entered;
+        const auto take_listed = [&] {
+            for (const Quiz::LatePress& p : quiz.late_presses())
+                entered << p.team;
+        };
+        Buzzers buzzers(quiz);
         for (const auto& press : presses)
             std::visit(Overloaded{
-                           [&](TimedPress p) {
-                               quiz.activate_buzzer(p.team, zero + std::chrono::milliseconds(p.ms));
+                           [&](TimedPress p) { buzzers.press(p.team, p.ms); },
+                           [&](Reset) {
+                               take_listed();
+                               buzzers.desk.reset();
                            },
-                           [&](Reset) { quiz.reset_buzzer(); },
                        },
                        press);
+        take_listed();
 
         QStringList listed;
         for (const Quiz::LatePress& p : quiz.late_presses()) {
@@ -706,9 +737,10 @@ private slots:
             listed << QStringLiteral("%1 %2%3").arg(p.team).arg(ms >= 0 ? "+" : "").arg(ms);
         }
         QCOMPARE(listed.join(QStringLiteral(", ")), late);
-        // A late press is no buzz: one buzzer sound per round, and each late press announced.
+        // A late press is no buzz: one buzzer sound per round, and each listed press announced
+        // once, as it was listed.
         QCOMPARE(hall.cues.count(buzzer), int(hall.buzzes.size()));
-        QVERIFY(announced.size() >= listed.size());
+        QCOMPARE(announced, entered);
     }
 
     void nothing_at_stake_data()
@@ -822,7 +854,8 @@ private slots:
         for (int i = 0; i < start; ++i)
             quiz.next_question();
         quiz.show_question();
-        QVERIFY(quiz.activate_buzzer(0));
+        Buzzers buzzers(quiz);
+        buzzers.press(0);
         Hall hall(quiz);
         QSignalSpy changed(&quiz, &Quiz::questionChanged);
         QList<Question> bank;

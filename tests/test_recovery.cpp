@@ -1,9 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/question_source.h"
 #include "quiz/question_bank.h"
 #include "quiz/recovery.h"
 #include "screens/control_panel.h"
+#include "screens/system_group.h"
+#include "screens/team_groups.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
 #include "support/keys.h"
@@ -25,6 +28,10 @@
 #include <QThread>
 #include <QtTest>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -69,8 +76,77 @@ QString recovery_path(const QString& dir)
 
 std::optional<QuizSnapshot> on_disk(const QString& dir)
 {
-    return recovery::from_json(read_file(recovery_path(dir))).snapshot;
+    const recovery::Parsed parsed = recovery::from_json(read_file(recovery_path(dir)));
+    if (!parsed.record) return std::nullopt;
+    return parsed.record->quiz;
 }
+
+std::optional<recovery::Record> record_on_disk(const QString& dir)
+{
+    return recovery::from_json(read_file(recovery_path(dir))).record;
+}
+
+// A bank of count questions, each naming the file: "round2 soal 3?".
+QByteArray bank_named(const QString& name, int count)
+{
+    QList<Question> questions;
+    for (int n = 1; n <= count; ++n)
+        questions << Question{QStringLiteral("%1 soal %2?").arg(name).arg(n), QString::number(n)};
+    return bank_of(questions);
+}
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+const QStringList FILE_AND_LOCK{QStringLiteral("recovery.json"), QStringLiteral("recovery.lock")};
+
+// A disk that fills up: the writes stop with ENOSPC at a chosen byte, or the sync finds no room
+// for what the writes left in the cache, or the writes say they are done when they are not.
+// Armed on the test's thread, called on the writer's.
+class FullDisk final : public recovery::Disk {
+public:
+    enum class Fault { None, Room, Sync, Rename, Lie, FolderSync };
+    std::atomic<Fault> fault{Fault::None};
+    std::atomic<qint64> room{0}; // bytes the disk still takes, for Fault::Room
+
+    ssize_t write(int fd, const char* data, std::size_t size) override
+    {
+        if (fault == Fault::Lie) {
+            Disk::write(fd, data, size / 2);
+            return static_cast<ssize_t>(size);
+        }
+        if (fault != Fault::Room) return Disk::write(fd, data, size);
+        if (room <= 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const ssize_t wrote =
+            Disk::write(fd, data, std::min<std::size_t>(size, static_cast<std::size_t>(room)));
+        if (wrote > 0) room -= wrote;
+        return wrote;
+    }
+    int fsync(int fd) override
+    {
+        struct stat info {};
+        const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+        if (fault == (folder ? Fault::FolderSync : Fault::Sync)) {
+            errno = folder ? EIO : ENOSPC;
+            return -1;
+        }
+        return Disk::fsync(fd);
+    }
+    int rename(const char* from, const char* to) override
+    {
+        if (fault == Fault::Rename) {
+            errno = EIO;
+            return -1;
+        }
+        return Disk::rename(from, to);
+    }
+};
 
 QStringList asked_of(const ScriptedDialogs& dialogs)
 {
@@ -284,6 +360,151 @@ private slots:
         AppFixture second(AppFixture::Restart{held.path()}, NAMES);
         QVERIFY(second.started);
         QTRY_COMPARE(second.ui.status(ControlPanel::Status::Recovery), not_kept);
+        QCOMPARE(asked_of(second.dialogs).constFirst(),
+                 QStringLiteral("warn: Pemulihan / Velundra lain sedang berjalan; kuis ini tidak "
+                                "akan dipulihkan. /  / "));
+        QCOMPARE(second.dialogs.warnings().size(), 1);
+
+        // A state directory that cannot be made keeps nothing either.
+        QTemporaryFile blocker;
+        QVERIFY(blocker.open());
+        const QString nowhere = QDir(blocker.fileName()).filePath(QStringLiteral("velundra"));
+        AppFixture third(AppFixture::Restart{nowhere}, NAMES);
+        QVERIFY(third.started);
+        QCOMPARE(third.ui.status(ControlPanel::Status::Recovery), not_kept);
+        QCOMPARE(asked_of(third.dialogs).constFirst(),
+                 QStringLiteral("warn: Pemulihan / Folder pemulihan %1 tidak dapat dibuat; kuis "
+                                "ini tidak akan dipulihkan. /  / ")
+                     .arg(nowhere));
+    }
+
+    void a_write_that_fails_keeps_the_old_file_and_says_so_data()
+    {
+        using Fault = FullDisk::Fault;
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<double>("full_at"); // where in the write the disk is full, for Room
+        QTest::addColumn<bool>("old_kept");
+        QTest::addColumn<QString>("problem");
+        const QString full = QStringLiteral("No space left on device");
+        QTest::newRow("the disk full at the first byte") << Fault::Room << 0.0 << true << full;
+        QTest::newRow("the disk full in the middle") << Fault::Room << 0.5 << true << full;
+        QTest::newRow("the disk full at the last byte") << Fault::Room << 1.0 << true << full;
+        QTest::newRow("the commit's sync finds the disk full")
+            << Fault::Sync << 0.0 << true << full;
+        QTest::newRow("the rename refused")
+            << Fault::Rename << 0.0 << true << QStringLiteral("Input/output error");
+        QTest::newRow("writes that say they are done and are not")
+            << Fault::Lie << 0.0 << true << QStringLiteral("bytes reached the disk");
+        // The new file is in place, but a power cut could still take the rename back.
+        QTest::newRow("the folder's sync fails")
+            << Fault::FolderSync << 0.0 << false << QStringLiteral("the folder cannot be synced");
+    }
+
+    void a_write_that_fails_keeps_the_old_file_and_says_so()
+    {
+        QFETCH(FullDisk::Fault, fault);
+        QFETCH(double, full_at);
+        QFETCH(bool, old_kept);
+        QFETCH(QString, problem);
+        FullDisk disk;
+        QTemporaryDir state;
+        AppFixture f(AppFixture::Restart{state.path(), 0, &disk}, NAMES);
+        QVERIFY(f.started);
+        RecoveryFile& file = *f.app->recovery();
+        f.quiz().set_score(0, 100);
+        QTRY_VERIFY(on_disk(state.path()) == f.quiz().snapshot());
+        file.flush();
+        const QByteArray old = read_file(recovery_path(state.path()));
+        const qsizetype asked = f.dialogs.asked.size();
+
+        // The same number of digits: the failing write is as long as the last one.
+        disk.room = std::min<qint64>(old.size() - 1, qint64(double(old.size()) * full_at));
+        disk.fault = fault;
+        StderrCapture quiet;
+        f.quiz().set_score(0, 200);
+        file.flush();
+        QTRY_COMPARE(f.dialogs.warnings().size(), 1);
+        const ScriptedDialogs::Asked warned = f.dialogs.asked.at(asked);
+        QCOMPARE(warned.kind, QStringLiteral("warn"));
+        QCOMPARE(warned.title, QStringLiteral("Pemulihan"));
+        QVERIFY2(
+            warned.prompt.startsWith(QStringLiteral("Kuis tidak dapat disimpan untuk pemulihan: ")),
+            qPrintable(warned.prompt));
+        QVERIFY2(warned.prompt.contains(problem), qPrintable(warned.prompt));
+        QCOMPARE(f.ui.status(ControlPanel::Status::Recovery),
+                 QStringLiteral("Pemulihan: tidak tersimpan"));
+        if (old_kept)
+            QCOMPARE(read_file(recovery_path(state.path())), old);
+        else
+            QVERIFY(on_disk(state.path()) == f.quiz().snapshot());
+        QCOMPARE(entries(state.path()), FILE_AND_LOCK);
+
+        // While it goes on failing, the foot says so and no warning comes again.
+        f.quiz().set_score(1, 300);
+        file.flush();
+        QTest::qWait(20);
+        QCOMPARE(f.dialogs.warnings().size(), 1);
+        if (old_kept) QCOMPARE(read_file(recovery_path(state.path())), old);
+
+        disk.fault = FullDisk::Fault::None;
+        f.quiz().set_score(2, 50);
+        QTRY_COMPARE(f.ui.status(ControlPanel::Status::Recovery), QString());
+        QVERIFY(on_disk(state.path()) == f.quiz().snapshot());
+        QCOMPARE(entries(state.path()), FILE_AND_LOCK);
+        QCOMPARE(f.dialogs.warnings().size(), 1);
+        // The warning handed the keys back to the buzzers.
+        activate(f.ui.root);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_2);
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+    }
+
+    void pemulihan_names_the_teams_their_scores_and_the_time_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<Score>>("scores");
+        QTest::addColumn<QDateTime>("saved");
+        QTest::addColumn<QString>("question_file");
+        QTest::addColumn<QString>("detail");
+        const QDate today = QDate::currentDate();
+        QTest::newRow("today")
+            << NAMES << QList<Score>{300, 150, 0} << QDateTime(today, QTime(14, 32, 59))
+            << "/srv/kuis/round2.json"
+            << QString::fromUtf8(
+                   "Alfa 300 · Beta 150 · Gamma 0 — disimpan 14:32\nSoal: round2.json");
+        QTest::newRow("another day, scores below zero, names as typed")
+            << QStringList{QStringLiteral("<b>SMA 1</b>"), QStringLiteral("Tim  &2")}
+            << QList<Score>{-50, SCORE_LIMIT} << QDateTime(QDate(2026, 3, 7), QTime(9, 5))
+            << "/srv/kuis/soal.json"
+            << QString::fromUtf8("<b>SMA 1</b> -50 · Tim  &2 %1 — disimpan 07/03/2026 09:05\n"
+                                 "Soal: soal.json")
+                   .arg(SCORE_LIMIT);
+        QTest::newRow("a file that names no question file")
+            << NAMES << QList<Score>{1, 2, 3} << QDateTime(today, QTime(8, 0)) << ""
+            << QString::fromUtf8("Alfa 1 · Beta 2 · Gamma 3 — disimpan 08:00");
+    }
+
+    void pemulihan_names_the_teams_their_scores_and_the_time()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QList<Score>, scores);
+        QFETCH(QDateTime, saved);
+        QFETCH(QString, question_file);
+        QFETCH(QString, detail);
+        recovery::Record record;
+        record.quiz.names = names;
+        for (Score score : scores)
+            record.quiz.standings.teams << TeamStanding{score, 0, StakeStatus::Untouched};
+        record.question_file = question_file;
+        record.saved = saved;
+        QTemporaryDir state;
+        QVERIFY(write_file(recovery_path(state.path()), recovery::to_json(record)));
+
+        AppFixture again(AppFixture::Restart{state.path(), 0});
+        QVERIFY(again.started);
+        QCOMPARE(asked_of(again.dialogs).constFirst(),
+                 QStringLiteral("choice: Pemulihan / Kuis sebelumnya terhenti. Lanjutkan? / %1 / "
+                                "Lanjutkan|Mulai Baru")
+                     .arg(detail));
     }
 
     void lanjutkan_puts_the_last_quiz_back_into_both_windows()
@@ -297,16 +518,16 @@ private slots:
             ControlPanel& panel = *first.app->control_panel();
             first.quiz().process_answer(1, true);
             first.dialogs.answer_integer(-75);
-            panel.manual_edit(2);
+            panel.team_groups().manual_edit(2);
             first.quiz().toggle_mode();
             first.dialogs.answer_integer(400);
-            panel.set_wager_amount(0);
+            panel.team_groups().set_wager_amount(0);
             first.quiz().next_question();
             first.quiz().next_question();
             first.ui.entry_info->setText(QStringLiteral("final <b>&</b>"));
-            panel.update_info_text();
+            panel.system_group().update_info_text();
             first.quiz().show_question();
-            first.quiz().activate_buzzer(0);
+            first.buzz(0);
             QCoreApplication::processEvents();
             before = kept_on_screen(first);
             snapshot = first.quiz().snapshot();
@@ -315,9 +536,14 @@ private slots:
 
         AppFixture again(AppFixture::Restart{state.path(), 0});
         QVERIFY(again.started);
-        QCOMPARE(asked_of(again.dialogs),
-                 QStringList{QStringLiteral("choice: Pemulihan / Kuis sebelumnya terhenti (3 tim). "
-                                            "Lanjutkan? /  / Lanjutkan|Mulai Baru")});
+        const QStringList asked = asked_of(again.dialogs);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].startsWith(QString::fromUtf8(
+                     "choice: Pemulihan / Kuis sebelumnya terhenti. Lanjutkan? / Alfa 0 · Beta 100 "
+                     "· Gamma -75 — disimpan ")),
+                 qPrintable(asked[0]));
+        QVERIFY2(asked[0].endsWith(QStringLiteral("\nSoal: soal.json / Lanjutkan|Mulai Baru")),
+                 qPrintable(asked[0]));
         QCOMPARE(kept_on_screen(again), before);
         QVERIFY(again.quiz().snapshot() == snapshot);
         // The caption entry holds the caption in use, so "Update Teks" does not undo it.
@@ -336,7 +562,7 @@ private slots:
         QTRY_VERIFY(on_disk(state.path()) == again.quiz().snapshot());
     }
 
-    void mulai_baru_deletes_the_file_and_starts_as_today()
+    void mulai_baru_starts_as_today_and_the_new_quiz_replaces_the_old()
     {
         QTemporaryDir state;
         {
@@ -354,46 +580,196 @@ private slots:
         QCOMPARE(fresh.quiz().team_count(), 2);
         QCOMPARE(fresh.ui.score_labels_control[1]->text(), QStringLiteral("0"));
         QTRY_VERIFY(on_disk(state.path()) == fresh.quiz().snapshot());
+        fresh.app->recovery()->flush();
+        QCOMPARE(entries(state.path()), FILE_AND_LOCK);
     }
 
-    void mulai_baru_then_a_cancelled_count_leaves_no_file()
+    void a_resume_reads_the_question_file_it_ran_on_data()
     {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("whatever the command line names") << true;
+        QTest::newRow("and not the soal.json of where it starts") << false;
+    }
+
+    // The quiz ran on round2.json, opened with "Buka Soal…"; the next start names another.
+    void a_resume_reads_the_question_file_it_ran_on()
+    {
+        QFETCH(bool, named);
         QTemporaryDir state;
+        QTemporaryDir files;
+        const QString other = files.filePath(QStringLiteral("lain.json"));
+        const QString round2 = files.filePath(QStringLiteral("round2.json"));
+        QVERIFY(write_file(other, bank_named(QStringLiteral("lain"), 2)));
+        QVERIFY(write_file(round2, bank_named(QStringLiteral("round2"), 16)));
         {
-            AppFixture first(AppFixture::Restart{state.path()}, NAMES);
+            AppFixture first(AppFixture::Restart{state.path(), 0, nullptr, other}, NAMES);
+            QVERIFY(first.started);
+            QTRY_COMPARE(record_on_disk(state.path())->question_file, other);
+            first.dialogs.answer_text(round2);
+            first.app->questions().open_question_file();
+            first.quiz().next_question();
+            first.quiz().next_question();
+            first.quiz().process_answer(0, true);
             QTRY_VERIFY(on_disk(state.path()) == first.quiz().snapshot());
+            QCOMPARE(record_on_disk(state.path())->question_file, round2);
         }
+
+        AppFixture again(AppFixture::Restart{state.path(), 0, nullptr, named ? other : QString()});
+        QVERIFY(again.started);
+        const QStringList asked = asked_of(again.dialogs);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].endsWith(QStringLiteral("\nSoal: round2.json / Lanjutkan|Mulai Baru")),
+                 qPrintable(asked[0]));
+        QCOMPARE(again.app->questions().question_file(), round2);
+        QCOMPARE(again.ui.lbl_q_counter->text(), QStringLiteral("Soal 3 / 16"));
+        QCOMPARE(again.quiz().current_question().tanya, QStringLiteral("round2 soal 3?"));
+        QCOMPARE(again.ui.score_labels_control[0]->text(), QStringLiteral("100"));
+        // It goes on naming it, and F5 reads it again.
+        again.quiz().process_answer(1, true);
+        QTRY_VERIFY(on_disk(state.path()) == again.quiz().snapshot());
+        QCOMPARE(record_on_disk(state.path())->question_file, round2);
+    }
+
+    void a_resume_whose_question_file_is_gone_says_so_and_asks_for_it_data()
+    {
+        QTest::addColumn<QString>("gone");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("deleted, another chosen") << "deleted" << true;
+        QTest::newRow("a directory in its place, another chosen") << "directory" << true;
+        QTest::newRow("a FIFO in its place, another chosen") << "fifo" << true;
+        QTest::newRow("deleted, the choice cancelled") << "deleted" << false;
+    }
+
+    void a_resume_whose_question_file_is_gone_says_so_and_asks_for_it()
+    {
+        QFETCH(QString, gone);
+        QFETCH(bool, chosen);
+        QTemporaryDir state;
+        QTemporaryDir files;
+        const QString recorded = files.filePath(QStringLiteral("babak final.json"));
+        const QString replacement = files.filePath(QStringLiteral("salinan.json"));
+        QVERIFY(write_file(replacement, bank_named(QStringLiteral("salinan"), 5)));
+        if (gone == QLatin1String("directory")) QVERIFY(QDir().mkpath(recorded));
+        if (gone == QLatin1String("fifo")) QCOMPARE(::mkfifo(QFile::encodeName(recorded), 0600), 0);
+        recovery::Record record;
+        record.quiz.names = NAMES;
+        record.quiz.standings.teams = {{200, 0, StakeStatus::Untouched}, {}, {}};
+        record.quiz.current_q_index = 3;
+        record.quiz.caption = QStringLiteral("FINAL");
+        record.question_file = recorded;
+        record.saved = QDateTime::currentDateTime();
+        QVERIFY(write_file(recovery_path(state.path()), recovery::to_json(record)));
+
         ScriptedDialogs dialogs;
         FakeScheduler clock;
         RecordingCues cues;
-        dialogs.answer_integer(1);
-        dialogs.cancel();
-        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), state.path()});
-        QVERIFY(!app.start());
-        QVERIFY(!QFileInfo::exists(recovery_path(state.path())));
+        dialogs.answer_integer(0);
+        if (chosen)
+            dialogs.answer_text(replacement);
+        else
+            dialogs.cancel();
+        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), state.path()},
+                        bank_dir_->bank_path());
+        QVERIFY(app.start());
+        const QStringList asked = asked_of(dialogs);
+        QCOMPARE(asked.size(), 3);
+        QVERIFY(asked[0].startsWith(QStringLiteral("choice: Pemulihan")));
+        QCOMPARE(asked[1], QStringLiteral("warn: Pemulihan / Berkas soal kuis ini, %1, tidak ada "
+                                          "atau tidak dapat dibaca.\nPilih berkas soalnya. /  / ")
+                               .arg(recorded));
+        // The chooser starts where the file was.
+        QCOMPARE(dialogs.asked[2].kind, QStringLiteral("file"));
+        QCOMPARE(dialogs.asked[2].prompt, files.path());
+
+        // Without the file, the question comes back within the bank there is: the notice.
+        QuizSnapshot expected = record.quiz;
+        if (!chosen) expected.current_q_index = 0;
+        QVERIFY(app.quiz().snapshot() == expected);
+        app.recovery()->flush();
+        if (chosen) {
+            QCOMPARE(app.questions().question_file(), replacement);
+            QCOMPARE(app.quiz().current_question().tanya, QStringLiteral("salinan soal 4?"));
+        } else {
+            // The notice says what is wrong, on the panel; the file stays the one to read again.
+            QCOMPARE(app.questions().question_file(), recorded);
+            QCOMPARE(app.quiz().questions().size(), 1);
+            QVERIFY2(
+                app.quiz().current_question().tanya.contains(QStringLiteral("babak final.json")),
+                qPrintable(app.quiz().current_question().tanya));
+        }
+        QTRY_COMPARE(record_on_disk(state.path())->question_file, chosen ? replacement : recorded);
+        QVERIFY(record_on_disk(state.path())->quiz == expected);
+    }
+
+    // The old quiz is given up only once the new one is on disk.
+    void mulai_baru_then_a_cancelled_count_keeps_the_old_quiz()
+    {
+        QTemporaryDir state;
+        QuizSnapshot old;
+        {
+            AppFixture first(AppFixture::Restart{state.path()}, NAMES);
+            first.quiz().process_answer(2, true);
+            old = first.quiz().snapshot();
+            QTRY_VERIFY(on_disk(state.path()) == old);
+        }
+        {
+            ScriptedDialogs dialogs;
+            FakeScheduler clock;
+            RecordingCues cues;
+            dialogs.answer_integer(1);
+            dialogs.cancel();
+            VelundraApp app(
+                AppServices{&dialogs, &clock, &cues, virtual_controllers(), state.path()});
+            QVERIFY(!app.start());
+            QCOMPARE(asked_of(dialogs).size(), 2);
+        }
+        AppFixture again(AppFixture::Restart{state.path(), 0});
+        QVERIFY(again.started);
+        QVERIFY(again.quiz().snapshot() == old);
+        QCOMPARE(again.ui.score_labels_control[2]->text(), QStringLiteral("100"));
+        QTRY_VERIFY(on_disk(state.path()) == old);
+        QCOMPARE(entries(state.path()), FILE_AND_LOCK);
     }
 
     void an_unusable_file_is_set_aside_and_the_start_is_as_today_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("problem");
         QByteArray good;
         {
-            QuizSnapshot kept;
-            kept.names = {QStringLiteral("A"), QStringLiteral("B")};
-            kept.standings.teams = {{100, 0, StakeStatus::Untouched}, {}};
+            recovery::Record kept;
+            kept.quiz.names = {QStringLiteral("A"), QStringLiteral("B")};
+            kept.quiz.standings.teams = {{100, 0, StakeStatus::Untouched}, {}};
+            kept.saved = QDateTime::currentDateTime();
             good = recovery::to_json(kept);
         }
-        QTest::newRow("corrupt") << QByteArray("{\"format\": \x01\x02 garbage");
-        QTest::newRow("truncated") << good.left(good.size() - 20);
+        QTest::newRow("corrupt") << "file" << QByteArray("{\"format\": \x01\x02 garbage")
+                                 << "not JSON";
+        QTest::newRow("truncated") << "file" << good.left(good.size() - 20) << "not JSON";
         QTest::newRow("of another version")
-            << QByteArray(good).replace("\"version\": 1", "\"version\": 7");
+            << "file" << QByteArray(good).replace("\"version\": 2", "\"version\": 7")
+            << "format version 7, not 2";
+        // Neither holds the start nor sends the writes elsewhere.
+        QTest::newRow("a FIFO") << "fifo" << QByteArray() << "not a regular file";
+        QTest::newRow("a link to a good file") << "link" << good << "a symbolic link";
     }
 
     void an_unusable_file_is_set_aside_and_the_start_is_as_today()
     {
+        QFETCH(QString, kind);
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
         QTemporaryDir state;
-        QVERIFY(write_file(recovery_path(state.path()), bytes));
+        QTemporaryDir elsewhere;
+        const QString path = recovery_path(state.path());
+        const QString target = elsewhere.filePath(QStringLiteral("target.json"));
+        if (kind == QLatin1String("file")) QVERIFY(write_file(path, bytes));
+        if (kind == QLatin1String("fifo")) QCOMPARE(::mkfifo(QFile::encodeName(path), 0600), 0);
+        if (kind == QLatin1String("link")) {
+            QVERIFY(write_file(target, bytes));
+            QVERIFY(QFile::link(target, path));
+        }
 
         QStringList said;
         std::unique_ptr<AppFixture> f;
@@ -405,13 +781,26 @@ private slots:
         QVERIFY(f->started);
         QCOMPARE(said.size(), 1);
         QVERIFY2(said[0].contains(QStringLiteral("cannot be used")), qPrintable(said[0]));
+        const QStringList aside = QDir(state.path())
+                                      .entryList({QStringLiteral("recovery.json.unusable-*")},
+                                                 QDir::AllEntries | QDir::System);
+        QCOMPARE(aside.size(), 1);
+        // Said on screen too, with what happened and where the file went.
         const QStringList asked = asked_of(f->dialogs);
-        QCOMPARE(asked.size(), 1 + NAMES.size());
-        QVERIFY(asked[0].startsWith(QStringLiteral("integer: Setup Awal")));
+        QCOMPARE(asked.size(), 2 + NAMES.size());
+        QVERIFY2(asked[0].startsWith(
+                     QStringLiteral("warn: Pemulihan / Berkas pemulihan %1 tidak dapat dipakai (")
+                         .arg(path)),
+                 qPrintable(asked[0]));
+        QVERIFY2(asked[0].contains(problem), qPrintable(asked[0]));
+        QVERIFY2(asked[0].endsWith(QStringLiteral("), jadi dipindahkan ke %1. /  / ")
+                                       .arg(QDir(state.path()).filePath(aside[0]))),
+                 qPrintable(asked[0]));
+        QVERIFY(asked[1].startsWith(QStringLiteral("integer: Setup Awal")));
         QCOMPARE(f->quiz().team(0).name, NAMES[0]);
-        QCOMPARE(QDir(state.path()).entryList({QStringLiteral("recovery.json.unusable-*")}).size(),
-                 1);
         QTRY_VERIFY(on_disk(state.path()) == f->quiz().snapshot());
+        QVERIFY(!QFileInfo(path).isSymLink());
+        if (kind == QLatin1String("link")) QCOMPARE(read_file(target), bytes);
     }
 
     // A real program killed at many points of a quiz: on restart, the quiz is the last one
@@ -454,6 +843,8 @@ private slots:
             const QString where = QStringLiteral("round %1, saved %2").arg(round).arg(saved);
             const bool left_over = QFileInfo::exists(recovery_path(state.path()));
             QVERIFY2(left_over || saved < 0, qPrintable(where));
+            // Started where another soal.json lies: the quiz goes on with the child's questions.
+            const WorkDir elsewhere(bank_named(QStringLiteral("lain"), 1));
             AppFixture again(AppFixture::Restart{state.path(), 0}, NAMES);
             QVERIFY2(again.started, qPrintable(where));
             // A write cut short may leave its temporary file; the next start clears it away. The
@@ -466,6 +857,8 @@ private slots:
             if (!left_over) continue;
             QVERIFY2(again.dialogs.asked.constFirst().title == QLatin1String("Pemulihan"),
                      qPrintable(where));
+            QCOMPARE(again.app->questions().question_file(), bank_dir_->bank_path());
+            QCOMPARE(again.quiz().questions().size(), 4);
             const QuizSnapshot restored = again.quiz().snapshot();
             const int next = std::min(saved + 1, int(expected.size()) - 1);
             QVERIFY2((saved >= 0 && restored == expected[saved]) || restored == expected[next],

@@ -13,6 +13,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <memory>
 
 namespace {
@@ -44,10 +54,16 @@ QuizSnapshot plain(Score first_score)
     return kept;
 }
 
-// The JSON of a plain snapshot with one member replaced (or removed, for an undefined value).
+recovery::Record record_of(const QuizSnapshot& kept)
+{
+    return {kept, QStringLiteral("/srv/kuis/soal.json"),
+            QDateTime(QDate(2026, 12, 18), QTime(14, 32, 5, 120), Qt::UTC)};
+}
+
+// The JSON of a plain record with one member replaced (or removed, for an undefined value).
 QByteArray with(const QString& member, const QJsonValue& value)
 {
-    QJsonObject root = QJsonDocument::fromJson(recovery::to_json(plain(100))).object();
+    QJsonObject root = QJsonDocument::fromJson(recovery::to_json(record_of(plain(100)))).object();
     if (value.isUndefined())
         root.remove(member);
     else
@@ -57,7 +73,7 @@ QByteArray with(const QString& member, const QJsonValue& value)
 
 QByteArray with_first_team(const QString& member, const QJsonValue& value)
 {
-    QJsonObject root = QJsonDocument::fromJson(recovery::to_json(plain(100))).object();
+    QJsonObject root = QJsonDocument::fromJson(recovery::to_json(record_of(plain(100)))).object();
     QJsonArray teams = root.value(QStringLiteral("teams")).toArray();
     QJsonObject first = teams.at(0).toObject();
     first.insert(member, value);
@@ -73,11 +89,27 @@ QStringList entries(const QString& directory)
 }
 
 // Asks for the left-over quiz, which the file must refuse, keeping what it says on stderr.
-void take_refused(RecoveryFile& file, QStringList& said)
+RecoveryFile::LeftOver take_refused(RecoveryFile& file, QStringList& said)
 {
     StderrCapture capture;
-    QVERIFY(!file.take_left_over());
+    RecoveryFile::LeftOver left = file.take_left_over();
     said = capture.lines();
+    if (left.record) qWarning("a left-over quiz where none can be used");
+    return left;
+}
+
+std::optional<QuizSnapshot> offered(RecoveryFile& file)
+{
+    const RecoveryFile::LeftOver left = file.take_left_over();
+    if (!left.record) return std::nullopt;
+    return left.record->quiz;
+}
+
+std::optional<QuizSnapshot> quiz_in(const QString& path)
+{
+    const recovery::Parsed parsed = recovery::from_json(read_file(path));
+    if (!parsed.record) return std::nullopt;
+    return parsed.record->quiz;
 }
 
 } // namespace
@@ -86,27 +118,60 @@ class RecoveryFileTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void a_snapshot_comes_back_as_it_was_written()
+    void a_record_comes_back_as_it_was_written()
     {
-        const QuizSnapshot kept = varied();
+        recovery::Record kept = record_of(varied());
+        kept.question_file = QString::fromUtf8("/home/guru/Kuis Ünal/babak \"2\".json");
         const recovery::Parsed parsed = recovery::from_json(recovery::to_json(kept));
-        QVERIFY2(parsed.snapshot, qPrintable(parsed.problem));
-        QVERIFY(*parsed.snapshot == kept);
+        QVERIFY2(parsed.record, qPrintable(parsed.problem));
+        QVERIFY(*parsed.record == kept);
 
         QTemporaryDir dir;
+        const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
         {
             RecoveryFile file(dir.path());
             QVERIFY(file.in_use());
-            QVERIFY(!file.take_left_over());
-            file.save(kept);
+            QVERIFY(!file.take_left_over().record);
+            file.set_question_file(kept.question_file);
+            file.save(kept.quiz);
             file.flush();
         }
+        const QDateTime after = QDateTime::currentDateTimeUtc().addMSecs(1);
         // Written atomically: the file and nothing else, not even a temporary one.
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("recovery.json")});
         RecoveryFile again(dir.path());
-        const std::optional<QuizSnapshot> found = again.take_left_over();
+        const std::optional<recovery::Record> found = again.take_left_over().record;
         QVERIFY(found);
-        QVERIFY(*found == kept);
+        QVERIFY(found->quiz == kept.quiz);
+        QCOMPARE(found->question_file, kept.question_file);
+        QVERIFY2(found->saved >= before && found->saved <= after,
+                 qPrintable(found->saved.toString(Qt::ISODateWithMs)));
+    }
+
+    // The last format, without the question file and the time: its quiz is still offered, kept
+    // at the file's own time.
+    void a_file_of_the_first_version_is_still_read()
+    {
+        QJsonObject root =
+            QJsonDocument::fromJson(recovery::to_json(record_of(plain(40)))).object();
+        root.insert(QStringLiteral("version"), 1);
+        root.remove(QStringLiteral("saved"));
+        root.remove(QStringLiteral("question_file"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("recovery.json"));
+        QVERIFY(write_file(path, QJsonDocument(root).toJson()));
+        const QDateTime modified(QDate(2026, 12, 17), QTime(9, 5));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        RecoveryFile file(dir.path());
+        const std::optional<recovery::Record> found = file.take_left_over().record;
+        QVERIFY(found);
+        QVERIFY(found->quiz == plain(40));
+        QCOMPARE(found->question_file, QString());
+        QCOMPARE(found->saved, modified);
     }
 
     void files_that_cannot_be_used_are_set_aside_data()
@@ -114,7 +179,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("problem");
 
-        const QByteArray good = recovery::to_json(plain(100));
+        const QByteArray good = recovery::to_json(record_of(plain(100)));
         QTest::newRow("an empty file") << QByteArray() << "not JSON";
         QTest::newRow("a file cut short by a crash of the disk")
             << good.left(good.size() / 2) << "not JSON";
@@ -126,7 +191,17 @@ private slots:
         QTest::newRow("some other program's JSON")
             << with(QStringLiteral("format"), QStringLiteral("other")) << "not a Velundra";
         QTest::newRow("a later version of the format")
-            << with(QStringLiteral("version"), 2) << "format version 2, not 1";
+            << with(QStringLiteral("version"), 3) << "format version 3, not 2";
+        QTest::newRow("no time of writing")
+            << with(QStringLiteral("saved"), QJsonValue::Undefined) << "no time of writing";
+        QTest::newRow("a time that is no time")
+            << with(QStringLiteral("saved"), QStringLiteral("14:32")) << "no time of writing";
+        QTest::newRow("no question file")
+            << with(QStringLiteral("question_file"), QJsonValue::Undefined)
+            << "no absolute question file path";
+        QTest::newRow("a question file relative to wherever the program starts")
+            << with(QStringLiteral("question_file"), QStringLiteral("soal.json"))
+            << "no absolute question file path";
         QTest::newRow("no version")
             << with(QStringLiteral("version"), QJsonValue::Undefined) << "no format version";
         QTest::newRow("a version as text")
@@ -168,7 +243,7 @@ private slots:
 
         RecoveryFile file(dir.path());
         QStringList said;
-        take_refused(file, said);
+        const RecoveryFile::LeftOver left = take_refused(file, said);
         if (QTest::currentTestFailed()) return;
 
         QCOMPARE(said.size(), 1);
@@ -176,34 +251,172 @@ private slots:
                      QStringLiteral("velundra: the recovery file %1 cannot be used (").arg(path)),
                  qPrintable(said[0]));
         QVERIFY2(said[0].contains(problem), qPrintable(said[0]));
+        QVERIFY2(left.problem.startsWith(problem), qPrintable(left.problem));
         const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("recovery.json.*")});
         QCOMPARE(aside.size(), 1);
         QVERIFY(said[0].endsWith(dir.filePath(aside[0])));
+        QCOMPARE(left.set_aside_to, dir.filePath(aside[0]));
         QCOMPARE(read_file(dir.filePath(aside[0])), bytes);
         QVERIFY(!QFile::exists(path));
         // The next write goes where the file was.
         file.save(plain(5));
         file.flush();
-        QVERIFY(*recovery::from_json(read_file(path)).snapshot == plain(5));
+        QVERIFY(quiz_in(path) == plain(5));
     }
 
-    void a_file_that_cannot_be_read_is_set_aside_too()
+    // What is no regular file of ours is never opened as one: a FIFO would hold the start
+    // forever, a link would have the quiz read from and written to wherever it points.
+    void odd_files_are_set_aside_unopened_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a FIFO") << "fifo"
+                                << "it cannot be read: not a regular file";
+        QTest::newRow("a directory") << "directory"
+                                     << "it cannot be read: not a regular file";
+        QTest::newRow("a link to a good recovery file") << "link"
+                                                        << "it cannot be read: a symbolic link";
+        QTest::newRow("a link to nothing") << "dangling"
+                                           << "it cannot be read: a symbolic link";
+    }
+
+    void odd_files_are_set_aside_unopened()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString path = dir.filePath(QStringLiteral("recovery.json"));
+        const QString target = elsewhere.filePath(QStringLiteral("quiz.json"));
+        const QByteArray good = recovery::to_json(record_of(plain(100)));
+        QVERIFY(write_file(target, good));
+        if (kind == QLatin1String("fifo")) QCOMPARE(::mkfifo(QFile::encodeName(path), 0600), 0);
+        if (kind == QLatin1String("directory")) QVERIFY(QDir().mkpath(path));
+        if (kind == QLatin1String("link")) QVERIFY(QFile::link(target, path));
+        if (kind == QLatin1String("dangling"))
+            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("gone.json")), path));
+
+        RecoveryFile file(dir.path());
+        QStringList said;
+        // Should the read wait for a writer after all, a writer comes, so that the test fails
+        // instead of hanging.
+        std::mutex mutex;
+        std::condition_variable done;
+        bool returned = false;
+        std::atomic<bool> unblocked{false};
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> hold(mutex);
+            if (done.wait_for(hold, std::chrono::seconds(5), [&] { return returned; })) return;
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                unblocked = true;
+                ::close(fd);
+            }
+        });
+        const RecoveryFile::LeftOver left = take_refused(file, said);
+        {
+            const std::lock_guard<std::mutex> hold(mutex);
+            returned = true;
+        }
+        done.notify_all();
+        watchdog.join();
+        QVERIFY(!unblocked);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(left.problem, problem);
+        QCOMPARE(said.size(), 1);
+        // The entry itself went aside, as it was.
+        QVERIFY(!left.set_aside_to.isEmpty());
+        const QFileInfo aside(left.set_aside_to);
+        QCOMPARE(aside.isSymLink(),
+                 kind == QLatin1String("link") || kind == QLatin1String("dangling"));
+        QCOMPARE(aside.isDir(), kind == QLatin1String("directory"));
+        QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+
+        file.save(plain(5));
+        file.flush();
+        QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+        QVERIFY(quiz_in(path) == plain(5));
+        QCOMPARE(read_file(target), good);
+    }
+
+    // A link or a FIFO put there while the quiz runs is replaced, never written through.
+    void a_write_replaces_what_was_put_in_the_files_place()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString path = dir.filePath(QStringLiteral("recovery.json"));
+        const QString target = elsewhere.filePath(QStringLiteral("precious.txt"));
+        QVERIFY(write_file(target, "precious"));
+        RecoveryFile file(dir.path());
+        QVERIFY(!file.take_left_over().record);
+
+        QVERIFY(QFile::link(target, path));
+        file.save(plain(1));
+        file.flush();
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QVERIFY(quiz_in(path) == plain(1));
+        QCOMPARE(read_file(target), QByteArray("precious"));
+
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path), 0600), 0);
+        file.save(plain(2));
+        file.flush();
+        QVERIFY(QFileInfo(path).isFile());
+        QVERIFY(quiz_in(path) == plain(2));
+        QVERIFY(file.kept());
+    }
+
+    void a_second_set_aside_in_the_same_second_takes_another_name()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("recovery.json"));
-        QVERIFY(QDir().mkpath(path));
         RecoveryFile file(dir.path());
         QStringList said;
-        take_refused(file, said);
-        if (QTest::currentTestFailed()) return;
-        QCOMPARE(said.size(), 1);
-        QVERIFY2(said[0].contains(QStringLiteral("cannot be read")), qPrintable(said[0]));
-        QVERIFY(!QFileInfo::exists(path));
-        // A second set-aside in the same second takes another name.
-        QVERIFY(QDir().mkpath(path));
-        take_refused(file, said);
-        if (QTest::currentTestFailed()) return;
-        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("recovery.json.*")}).size(), 2);
+        for (int n = 1; n <= 2; ++n) {
+            QVERIFY(write_file(path, "{"));
+            take_refused(file, said);
+            if (QTest::currentTestFailed()) return;
+            QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("recovery.json.*")}).size(), n);
+        }
+    }
+
+    // "Mulai Baru" keeps the quiz it replaces until the new one is on disk: a start abandoned
+    // before that (a cancelled team count) offers it again next time.
+    void mulai_baru_keeps_the_old_quiz_until_the_new_one_is_written()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("recovery.json"));
+        const QString previous = dir.filePath(QStringLiteral("recovery-previous.json"));
+        {
+            RecoveryFile first(dir.path());
+            first.save(plain(300));
+        }
+        {
+            RecoveryFile abandoned(dir.path());
+            QCOMPARE(abandoned.previous_path(), previous);
+            QVERIFY(offered(abandoned) == plain(300));
+            abandoned.start_afresh();
+            QVERIFY(!QFileInfo::exists(path));
+            QVERIFY(quiz_in(previous) == plain(300));
+        }
+        {
+            RecoveryFile again(dir.path());
+            QVERIFY(offered(again) == plain(300));
+            QVERIFY(quiz_in(path) == plain(300));
+            QVERIFY(!QFileInfo::exists(previous));
+            again.start_afresh();
+            again.save(plain(7));
+            again.flush();
+            QVERIFY(quiz_in(path) == plain(7));
+            QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("recovery.json"),
+                                                       QStringLiteral("recovery.lock")}));
+        }
+        // One generation only, and the ordinary end takes it too.
+        QVERIFY(write_file(previous, recovery::to_json(record_of(plain(1)))));
+        RecoveryFile last(dir.path());
+        QVERIFY(offered(last) == plain(7));
+        last.remove();
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("recovery.lock")});
     }
 
     void the_newest_of_many_saves_is_written_and_remove_leaves_nothing()
@@ -214,7 +427,7 @@ private slots:
         for (Score s = 1; s <= 2000; ++s)
             file.save(plain(s));
         file.flush();
-        QVERIFY(*recovery::from_json(read_file(path)).snapshot == plain(2000));
+        QVERIFY(quiz_in(path) == plain(2000));
 
         for (Score s = 1; s <= 200; ++s)
             file.save(plain(s));
@@ -238,7 +451,9 @@ private slots:
             RecoveryFile second(dir.path());
             QVERIFY(!second.in_use());
             // It neither offers the first one's quiz nor writes over it, nor removes it.
-            QVERIFY(!second.take_left_over());
+            QCOMPARE(second.held(), RecoveryFile::Held::ByAnother);
+            QVERIFY(!second.kept());
+            QVERIFY(!second.take_left_over().record);
             second.save(plain(7));
             second.flush();
             second.remove();
@@ -247,12 +462,12 @@ private slots:
         QCOMPARE(said, QStringList{QStringLiteral("velundra: another Velundra keeps its recovery "
                                                   "file in %1; this one keeps none")
                                        .arg(dir.path())});
-        QVERIFY(*recovery::from_json(read_file(path)).snapshot == plain(300));
+        QVERIFY(quiz_in(path) == plain(300));
 
         first.reset();
         RecoveryFile third(dir.path());
         QVERIFY(third.in_use());
-        QVERIFY(*third.take_left_over() == plain(300));
+        QVERIFY(offered(third) == plain(300));
     }
 
     void a_file_that_cannot_be_written_says_so_once()
@@ -264,13 +479,30 @@ private slots:
         {
             StderrCapture capture;
             RecoveryFile file(dir.path());
+            QSignalSpy told(&file, &RecoveryFile::keptChanged);
+            QVERIFY(file.kept());
             for (Score s = 1; s <= 3; ++s) {
                 file.save(plain(s));
                 file.flush();
             }
+            QTRY_COMPARE(told.size(), 1);
+            QCoreApplication::processEvents();
+            QCOMPARE(told.size(), 1);
+            QCOMPARE(told[0][0].toBool(), false);
+            QVERIFY(!file.kept());
+            QCOMPARE(file.problem(), told[0][1].toString());
+            QVERIFY(!file.problem().isEmpty());
+            // Once the file can be written again, it says so, once.
+            QVERIFY(QDir(path).removeRecursively());
+            file.save(plain(4));
+            file.flush();
+            QTRY_COMPARE(told.size(), 2);
+            QCOMPARE(told[1][0].toBool(), true);
+            QVERIFY(file.kept());
+            QCOMPARE(file.problem(), QString());
             said = capture.lines();
         }
-        QCOMPARE(said.size(), 1);
+        QCOMPARE(said.size(), 2);
         QVERIFY2(
             said[0].startsWith(
                 QStringLiteral("velundra: the recovery file %1 cannot be written: ").arg(path)),

@@ -5,6 +5,9 @@
 #include "screens/control_panel.h"
 #include "screens/row_layout.h"
 #include "screens/style.h"
+#include "screens/system_group.h"
+#include "screens/team_groups.h"
+#include "screens/timer_group.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
 #include "support/question_files.h"
@@ -166,7 +169,7 @@ void run(AppFixture& f, const QStringList& actions, int team)
             f.quiz().process_answer(team, verb == QLatin1String("right"));
         } else if (action == QLatin1String("stake cancel")) {
             f.dialogs.cancel();
-            f.app->control_panel()->set_wager_amount(team);
+            f.app->control_panel()->team_groups().set_wager_amount(team);
         } else if (verb == QLatin1String("stake")) {
             f.quiz().set_wager(team, number);
         } else if (verb == QLatin1String("edit")) {
@@ -433,7 +436,7 @@ private slots:
         const Ui& ui = f.ui;
         for (int i = 0; i < 10; ++i) {
             f.dialogs.answer_integer(i % 3 == 0 ? 100000 : 100 * (i + 1));
-            f.app->control_panel()->manual_edit(i);
+            f.app->control_panel()->team_groups().manual_edit(i);
         }
         settle(ui.display_window);
         for (int i = 0; i < 10; ++i) {
@@ -489,10 +492,10 @@ private slots:
                 f.quiz().show_answer();
             } else if (row == "caption") {
                 ui.entry_info->setText(shown);
-                f.app->control_panel()->update_info_text();
+                f.app->control_panel()->system_group().update_info_text();
             } else {
                 ui.entry_timer->setText(shown);
-                f.app->control_panel()->set_timer();
+                f.app->control_panel()->timer_group().set_timer();
             }
         };
         const int nominal = label->font().pointSize();
@@ -823,11 +826,11 @@ private slots:
         f.quiz().toggle_mode();
         f.quiz().set_wager(1, 200);
         QCOMPARE(stake->text(), QStringLiteral("Taruhan: 200"));
-        f.quiz().activate_buzzer(1);
+        f.buzz(1);
         QCOMPARE(background_of(stake), style::COLOR_ACTIVE);
         QCOMPARE(stake->palette().color(QPalette::WindowText), style::COLOR_WAGER_TEXT);
         QCOMPARE(stake->text(), QStringLiteral("Taruhan: 200"));
-        f.quiz().reset_buzzer();
+        f.desk().reset();
         QCOMPARE(background_of(stake), QColor(TEAM_COLORS[1]));
         QCOMPARE(stake->palette().color(QPalette::WindowText), style::COLOR_WAGER_TEXT);
     }

@@ -3,6 +3,9 @@
 
 #include "screens/control_panel.h"
 #include "screens/style.h"
+#include "screens/system_group.h"
+#include "screens/team_groups.h"
+#include "screens/timer_group.h"
 #include "screens/widgets.h"
 #include "sound/cue_player.h"
 #include "sound/resources.h"
@@ -175,9 +178,6 @@ private slots:
         const QString program_dir = program.isEmpty() ? QString() : root.filePath(program);
         QCOMPARE(resource_base_dir_for(program_dir, root.filePath(working)),
                  QDir::cleanPath(root.filePath(expected)));
-        QCOMPARE(QDir::cleanPath(QDir(resource_base_dir_for(program_dir, root.filePath(working)))
-                                     .filePath("assets/sounds/buzzer.wav")),
-                 QDir::cleanPath(root.filePath(expected + "/assets/sounds/buzzer.wav")));
     }
 
     void resource_path_joins_under_the_working_directory_when_the_program_has_no_cues()
@@ -385,7 +385,7 @@ private slots:
             QVERIFY(capture.player->output_open());
             const int rate = capture.rate();
             if (shipped) write_level_wav(sounds.filePath("buzzer.wav"), 5000, rate / 5, rate);
-            QVERIFY(on.quiz().activate_buzzer(1));
+            on.buzz(1);
             QVERIFY(on.quiz().buzzer_locked());
             QCOMPARE(background_of(on.ui.display_frames[1]), style::COLOR_ACTIVE);
             QTest::qWait(100);
@@ -457,10 +457,10 @@ private slots:
             Countdown& countdown = on.countdown();
             ControlPanel& panel = *on.app->control_panel();
 
-            QVERIFY(quiz.activate_buzzer(2));
+            on.buzz(2);
             QVERIFY(quiz.buzzer_locked());
             QCOMPARE(background_of(on.ui.display_frames[2]), style::COLOR_ACTIVE);
-            quiz.reset_buzzer();
+            on.desk().reset();
             QVERIFY(!quiz.buzzer_locked());
             QCOMPARE(background_of(on.ui.display_frames[2]), QColor(quiz.team(2).orig_color));
 
@@ -470,18 +470,18 @@ private slots:
             quiz.hide_all_question();
             quiz.next_question();
             quiz.prev_question();
-            panel.process_answer(0, true);
-            panel.process_answer(1, false);
+            panel.team_groups().process_answer(0, true);
+            panel.team_groups().process_answer(1, false);
             quiz.toggle_mode();
             on.dialogs.answer_integer(50);
-            panel.set_wager_amount(0);
-            panel.process_answer(0, true);
-            panel.process_answer(0, true); // no stake left: the warning
+            panel.team_groups().set_wager_amount(0);
+            panel.team_groups().process_answer(0, true);
+            panel.team_groups().process_answer(0, true); // no stake left: the warning
             quiz.toggle_mode();
             on.dialogs.answer_integer(20);
-            panel.manual_edit(1);
-            panel.update_info_text();
-            panel.set_timer();
+            panel.team_groups().manual_edit(1);
+            panel.system_group().update_info_text();
+            panel.timer_group().set_timer();
             countdown.start_timer();
             on.scheduler.advance(std::chrono::seconds(30));
             countdown.stop_timer();

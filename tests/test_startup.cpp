@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -191,12 +192,32 @@ private slots:
             << QStringList{"--", "-babak.json"} << "-babak.json" << -1 << "";
         QTest::newRow("the help") << QStringList{"--help"} << "" << 0 << "Usage: velundra [FILE]";
         QTest::newRow("the short help") << QStringList{"-h"} << "" << 0 << "Usage: velundra [FILE]";
+        QTest::newRow("the help after a file")
+            << QStringList{"kuis.json", "--help"} << "" << 0 << "Usage: velundra [FILE]";
+        QTest::newRow("the version")
+            << QStringList{"--version"} << "" << 0 << "velundra " VELUNDRA_VERSION;
+        QTest::newRow("the short version")
+            << QStringList{"-v"} << "" << 0 << "velundra " VELUNDRA_VERSION;
+        QTest::newRow("--help after -- is a file")
+            << QStringList{"--", "--help"} << "--help" << -1 << "";
+        QTest::newRow("a second -- is a file") << QStringList{"--", "--"} << "--" << -1 << "";
+        QTest::newRow("short options are not run together")
+            << QStringList{"-hv"} << "" << 2 << "velundra: unknown option '-hv'";
+        QTest::newRow("a value given to the help")
+            << QStringList{"--help=x"} << "" << 2 << "velundra: unknown option '--help=x'";
+        QTest::newRow("a lone dash is no file")
+            << QStringList{"-"} << "" << 2 << "velundra: unknown option '-'";
+        QTest::newRow("an unknown option with a value")
+            << QStringList{"--teams=3"} << "" << 2 << "velundra: unknown option '--teams=3'";
         QTest::newRow("an option of the toolkit's is not taken")
             << QStringList{"-platform", "xcb"} << "" << 2 << "velundra: unknown option '-platform'";
         QTest::newRow("an unknown option after a file")
             << QStringList{"kuis.json", "--full"} << "" << 2 << "velundra: unknown option '--full'";
         QTest::newRow("two files") << QStringList{"a.json", "b.json"} << "" << 2
                                    << "velundra: only one question file can be given";
+        QTest::newRow("two files, one after --")
+            << QStringList{"a.json", "--", "-b.json"} << "" << 2
+            << "velundra: only one question file can be given";
         QTest::newRow("an empty name")
             << QStringList{""} << "" << 2 << "velundra: the question file's name is empty";
     }
@@ -211,6 +232,10 @@ private slots:
         QCOMPARE(line.exit_status.value_or(-1), status);
         QCOMPARE(line.message.section(QLatin1Char('\n'), 0, 0), says);
         if (status == 2) QVERIFY(line.message.contains(QStringLiteral("Usage: velundra [FILE]")));
+        // The help lists every option it takes.
+        if (says.startsWith(QLatin1String("Usage")))
+            for (const char* option : {"-h, --help", "-v, --version"})
+                QVERIFY2(line.message.contains(QLatin1String(option)), qPrintable(line.message));
     }
 
     // The program itself, before any window: what it prints, where, and its status.
@@ -236,18 +261,26 @@ private slots:
         QCOMPARE(help, 0);
         QVERIFY2(help_out.startsWith("Usage: velundra [FILE]\n"), help_out.constData());
         QVERIFY(help_err.isEmpty());
+        const auto [version, version_out, version_err] = run({QStringLiteral("--version")});
+        QCOMPARE(version, 0);
+        QCOMPARE(version_out, QByteArray("velundra " VELUNDRA_VERSION "\n"));
+        QVERIFY(version_err.isEmpty());
     }
 
     void start_values()
     {
         AppFixture f(::team_names(3));
         QVERIFY(f.started);
-        QCOMPARE(f.ui.root, f.app->control_panel());
-        QCOMPARE(f.ui.display_window, f.app->audience_window());
+        // The start-up opens the two windows and nothing else.
+        QWidgetList shown;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible()) shown << window;
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown.contains(f.ui.root) && shown.contains(f.ui.display_window));
         QCOMPARE(f.quiz().buzzer_locked(), false);
         QCOMPARE(f.countdown().running(), false);
         QCOMPARE(f.countdown().seconds(), Score{0});
-        QCOMPARE(Countdown::DEFAULT_TIME, Score{10});
+        QCOMPARE(f.ui.entry_timer->text(), QStringLiteral("10"));
         QCOMPARE(f.quiz().wagering_mode(), false);
         QCOMPARE(f.quiz().current_q_index(), 0);
         QCOMPARE(f.quiz().team_count(), 3);

@@ -112,7 +112,7 @@ void set_up(AppFixture& f, const QString& step)
     else if (step == QLatin1String("start"))
         f.countdown().start_timer();
     else if (words[0] == QLatin1String("buzz"))
-        QVERIFY(f.quiz().activate_buzzer(int(number(1)) - 1));
+        f.buzz(int(number(1)) - 1);
     else if (words[0] == QLatin1String("stake"))
         f.quiz().set_wager(int(number(1)) - 1, number(2));
     else

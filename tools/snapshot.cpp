@@ -5,6 +5,8 @@
 // scenes and saves a picture of each window: the README's screenshots. With "check" it renders
 // the scenes again and compares them with the saved pictures, so that they stay current.
 #include "screens/control_panel.h"
+#include "screens/team_groups.h"
+#include "screens/timer_group.h"
 #include "support/fakes.h"
 
 #include <QApplication>
@@ -49,24 +51,24 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
 
     if (scene == QLatin1String("play")) {
         f.dialogs.answer_integer(250);
-        panel.manual_edit(0);
+        panel.team_groups().manual_edit(0);
         quiz.next_question();
         quiz.show_question();
         quiz.show_answer();
         f.ui.entry_timer->setText(QStringLiteral("30"));
-        panel.set_timer();
+        panel.timer_group().set_timer();
         f.countdown().start_timer();
-        const PressTime pressed = PressTime::clock::now();
-        quiz.activate_buzzer(1, pressed);
-        quiz.activate_buzzer(2, pressed + std::chrono::milliseconds(120));
+        const PressTime pressed = PressTime::clock::now() - std::chrono::milliseconds(120);
+        f.desk().press(1, pressed);
+        f.desk().press(2, pressed + std::chrono::milliseconds(120));
     } else if (scene == QLatin1String("wager")) {
         f.dialogs.answer_integer(400);
         f.dialogs.answer_integer(150);
-        panel.manual_edit(0);
-        panel.manual_edit(1);
+        panel.team_groups().manual_edit(0);
+        panel.team_groups().manual_edit(1);
         quiz.toggle_mode();
         f.dialogs.answer_integer(200);
-        panel.set_wager_amount(2);
+        panel.team_groups().set_wager_amount(2);
     }
 
     // Side by side, so that a capture of the screen shows each window whole.

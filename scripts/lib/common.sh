@@ -9,14 +9,15 @@ VELUNDRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 VELUNDRA_CMAKE_MIN=3.25
 
 # Compiler, build tools, Qt (its private headers for the tests that plug monitors in and
-# out of the headless platform), SDL2_mixer, the fonts the windows name (Liberation Sans is
+# out of the headless platform), SDL2_mixer, libxcb's headers (the X server fills a buzzed
+# panel itself), the fonts the windows name (Liberation Sans is
 # metric-compatible with Arial, DejaVu Sans Condensed stands in for Impact, Noto Color Emoji
 # draws emoji in names and questions), Qt's lrelease for the Indonesian translation, and a
 # virtual X server for screenshots, with a window manager, RandR's monitors and xdotool for the
 # projector's test under a real window manager.
 VELUNDRA_PACKAGES=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-private-dev qt6-l10n-tools libsdl2-dev libsdl2-mixer-dev
+    qt6-base-dev qt6-base-private-dev qt6-l10n-tools libsdl2-dev libsdl2-mixer-dev libxcb1-dev
     fontconfig fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji
     xvfb xauth openbox x11-xserver-utils xdotool
 )
@@ -26,6 +27,20 @@ VELUNDRA_PACKAGES=(
 VELUNDRA_OPTIONAL_PACKAGES=(
     qt6-websockets-dev qt6-httpserver-dev libqrencode-dev
 )
+
+# The checkers the test suite runs on the tree and on the package: the licence lines (reuse), the
+# .deb (lintian, with file and dpkg-dev for the package's dependencies), the desktop entry and the
+# AppStream file. Only scripts/test installs them.
+VELUNDRA_TEST_PACKAGES=(
+    reuse lintian file dpkg-dev desktop-file-utils appstream
+)
+
+# The accessibility check of the phone page runs axe-core in headless Chromium from Node. Debian
+# has Chromium as a package; Ubuntu only as a snap, so there the check is skipped.
+VELUNDRA_BROWSER_PACKAGES=(
+    chromium nodejs npm
+)
+VELUNDRA_AXE_VERSION=4.14.1
 
 velundra_say() { printf 'velundra: %s\n' "$*" >&2; }
 velundra_die() {
@@ -159,9 +174,36 @@ velundra_build() {
     cmake --build "$dir" --parallel "$(velundra_jobs)"
 }
 
+# Chromium, Node and npm where apt has them, then axe-core from npm into .cache/, once, so that
+# the test itself fetches nothing. A program already on the PATH is taken as it is (Node from
+# NodeSource brings its own npm, which conflicts with Debian's). Without them, the accessibility
+# check is skipped.
+velundra_install_browser() {
+    local package command wanted=() axe="$VELUNDRA_ROOT/.cache/axe-core"
+    for package in "${VELUNDRA_BROWSER_PACKAGES[@]}"; do
+        command=$package
+        [[ $package == nodejs ]] && command=node
+        command -v "$command" >/dev/null 2>&1 && continue
+        if ! velundra_has_candidate "$package"; then
+            velundra_say "$package is not available here; the accessibility check will be skipped"
+            return 0
+        fi
+        wanted+=("$package")
+    done
+    ((${#wanted[@]} == 0)) || velundra_install "${wanted[@]}"
+    if grep -qs "\"version\": \"$VELUNDRA_AXE_VERSION\"" "$axe/node_modules/axe-core/package.json"; then
+        return 0
+    fi
+    mkdir -p "$axe"
+    npm install --prefix "$axe" --no-save --no-audit --no-fund --silent "axe-core@$VELUNDRA_AXE_VERSION" ||
+        velundra_say "could not fetch axe-core from npm; the accessibility check will be skipped"
+}
+
 # The ordinary set-up of scripts/test: packages, then everything in build/.
 velundra_setup() {
     velundra_install_base
+    velundra_install "${VELUNDRA_TEST_PACKAGES[@]}"
+    velundra_install_browser
     velundra_build "$VELUNDRA_ROOT/build"
 }
 

@@ -24,8 +24,8 @@ if(rc EQUAL 0)
 endif()
 set(expected
     "quiz/rules.h:7: #include \"screens/style.h\": quiz/ may not use screens/, only quiz\n"
-    "quiz/rules.h:10: #include <QWidget>: this is Qt:Widgets, and quiz/ may include only std Qt:Core\n"
-    "quiz/rules.h:11: #include <QtWidgets/QLabel>: this is Qt:Widgets, and quiz/ may include only std Qt:Core\n"
+    "quiz/rules.h:10: #include <QWidget>: this is Qt:Widgets, and quiz/ may include only std posix Qt:Core\n"
+    "quiz/rules.h:11: #include <QtWidgets/QLabel>: this is Qt:Widgets, and quiz/ may include only std posix Qt:Core\n"
     "buzzers/phones.cpp:7: #include \"sound/resources.h\": buzzers/ may not use sound/, only buzzers, quiz, sdl\n"
     "buzzers/phones.cpp:11: #include <SDL_mixer.h>: this is SDL_mixer, and buzzers/ may include only "
     "buzzers/phones.cpp:12: #include <gtk/gtk.h>: in no family of headers that the table names\n"

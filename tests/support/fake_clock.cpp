@@ -15,7 +15,7 @@ void FakeScheduler::cancel()
     callback_ = nullptr;
 }
 
-void FakeScheduler::advance(std::chrono::milliseconds by)
+void FakeScheduler::advance(std::chrono::nanoseconds by)
 {
     const TimePoint target = now_ + by;
     while (callback_ && deadline_ <= target) {

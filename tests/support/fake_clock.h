@@ -16,7 +16,7 @@ public:
     void cancel() override;
     bool pending() const override { return static_cast<bool>(callback_); }
 
-    void advance(std::chrono::milliseconds by);
+    void advance(std::chrono::nanoseconds by);
     TimePoint deadline() const { return deadline_; }
     int scheduled_count = 0;
 

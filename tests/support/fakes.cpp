@@ -196,15 +196,28 @@ AppFixture::AppFixture(const QStringList& names, Scheduler* scheduler_in_use,
 
 AppFixture::AppFixture(const Restart& restart, const QStringList& names)
     : given_state(restart.state_dir)
+    , disk(restart.disk)
 {
-    cancel_chooser_if_asked({});
-    // "Pemulihan" comes first when it comes at all: for a file that can be used.
-    QFile file(QDir(given_state).filePath(QStringLiteral("recovery.json")));
-    const bool left_over =
-        file.open(QIODevice::ReadOnly) && recovery::from_json(file.readAll()).snapshot;
-    if (left_over) dialogs.answer_integer(restart.choice);
-    if (!left_over || restart.choice != 0) dialogs.answer_teams(names);
-    start(nullptr, nullptr, {}, {}, {});
+    // "Pemulihan" comes first when it comes at all: for a file that can be used, or for the
+    // one that "Mulai Baru" moved aside when no new quiz took its place.
+    const QDir dir(given_state);
+    QFileInfo kept(dir.filePath(QStringLiteral("recovery.json")));
+    if (!kept.exists() && !kept.isSymLink())
+        kept = QFileInfo(dir.filePath(QStringLiteral("recovery-previous.json")));
+    QFile file(kept.filePath());
+    std::optional<recovery::Record> left;
+    if (kept.isFile() && !kept.isSymLink() && file.open(QIODevice::ReadOnly))
+        left = recovery::from_json(file.readAll()).record;
+    if (left) dialogs.answer_integer(restart.choice);
+    const bool resumed = left && restart.choice == 0;
+    // A resumed quiz reads the file it ran on; when that is gone, the chooser is cancelled.
+    if (resumed && !left->question_file.isEmpty()) {
+        if (!QFileInfo(left->question_file).isFile()) dialogs.cancel();
+    } else {
+        cancel_chooser_if_asked(restart.question_file);
+    }
+    if (!resumed) dialogs.answer_teams(names);
+    start(nullptr, nullptr, restart.question_file, {}, {});
 }
 
 void AppFixture::cancel_chooser_if_asked(const QString& question_file)
@@ -227,6 +240,7 @@ void AppFixture::start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use,
     AppServices services{&dialogs, scheduler_in_use ? scheduler_in_use : &scheduler,
                          cues_in_use ? cues_in_use : &cues, std::move(controllers)};
     services.state_dir = state_dir();
+    services.recovery_disk = disk;
     app = std::make_unique<VelundraApp>(std::move(services), question_file);
     started = app->start();
     if (started) ui = Ui(*app);

@@ -152,11 +152,18 @@ struct AppFixture {
     struct Restart {
         QString state_dir;
         int choice = 0;
+        // The calls that write the recovery file; null: the system's own.
+        recovery::Disk* disk = nullptr;
+        // The file named on the command line.
+        QString question_file;
     };
     explicit AppFixture(const Restart& restart, const QStringList& names = {});
     ~AppFixture();
 
     Quiz& quiz() { return app->quiz(); }
+    BuzzerDesk& desk() { return app->desk(); }
+    // Team's buzzer pressed now, as a key would be.
+    void buzz(int team) { desk().press(team, PressTime::clock::now()); }
     Countdown& countdown() { return app->countdown(); }
     ControllerBuzzers& controllers() { return *app->controllers(); }
 
@@ -170,6 +177,7 @@ struct AppFixture {
     RecordingCues cues;
     QTemporaryDir own_state;
     QString given_state;
+    recovery::Disk* disk = nullptr;
     std::unique_ptr<VelundraApp> app;
     bool started = false;
     Ui ui;

@@ -23,15 +23,22 @@ VirtualPad::~VirtualPad()
     unplug();
 }
 
-void VirtualPad::plug()
+void VirtualPad::plug(std::initializer_list<int> held)
 {
     if (joystick_) return;
+    // Locked, so that the controllers' thread opens the joystick only once its buttons are down
+    // and SDL has read them.
+    SDL_LockJoysticks();
     const int index = SDL_JoystickAttachVirtual(type_, 0, buttons_, 0);
     if (index < 0 || !(joystick_ = SDL_JoystickOpen(index))) {
         std::fprintf(stderr, "virtual joystick: %s\n", SDL_GetError());
         std::abort();
     }
     instance_ = SDL_JoystickInstanceID(joystick_);
+    for (int button : held)
+        SDL_JoystickSetVirtualButton(joystick_, button, SDL_PRESSED);
+    if (held.size() > 0) SDL_JoystickUpdate();
+    SDL_UnlockJoysticks();
     settle();
 }
 

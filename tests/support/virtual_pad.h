@@ -5,6 +5,8 @@
 
 #include <SDL_joystick.h>
 
+#include <initializer_list>
+
 class ControllerBuzzers;
 
 // One of SDL's virtual joysticks, plugged in from construction until unplug() or destruction.
@@ -17,7 +19,9 @@ public:
     VirtualPad(const VirtualPad&) = delete;
     VirtualPad& operator=(const VirtualPad&) = delete;
 
-    void plug();
+    // held: buttons already down as it goes in, as when a player leans on a button while the
+    // cable is plugged.
+    void plug(std::initializer_list<int> held = {});
     void unplug();
 
     // Buttons count from 0, as SDL's do.

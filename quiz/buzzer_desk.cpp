@@ -1,0 +1,111 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "quiz/buzzer_desk.h"
+
+#include "quiz/quiz.h"
+#include "quiz/scheduler.h"
+
+#include <algorithm>
+
+BuzzerDesk::BuzzerDesk(Quiz& quiz, Scheduler& clock)
+    : quiz_(quiz)
+    , clock_(clock)
+{
+}
+
+void BuzzerDesk::press(int team, PressTime at)
+{
+    if (!quiz_.has_team(team)) return;
+    // A time from the future would hold a race open for as long: while races wait, a press
+    // counts at its arrival at the latest.
+    if (bound_.count() > 0) at = std::min(at, clock_.now());
+    // With phones joined the reset is exact: a phone pressed while its screen still showed the
+    // lock, and a hall that presses all the time would otherwise win the next race from it.
+    const std::chrono::microseconds grain =
+        bound_.count() == 0 ? CLOCK_GRAIN : std::chrono::microseconds{0};
+    if (at + grain < reset_at_) {
+        emit dropped(team, at);
+        return;
+    }
+    if (is_locked()) {
+        place({team, at});
+        return;
+    }
+    race_.append({team, at});
+    close_at_deadline();
+}
+
+void BuzzerDesk::reset()
+{
+    reset_at_ = clock_.now();
+    const QList<Press> race = std::exchange(race_, {});
+    if (!race.isEmpty()) clock_.cancel();
+    winner_ = -1;
+    followers_.clear();
+    quiz_.clear_buzz();
+    for (const Press& press : race)
+        emit dropped(press.team, press.at);
+    emit reopened();
+    // Telling every buzzer takes a moment (a hundred phones): a press made before the last of
+    // them could show it was made under the lock.
+    reset_at_ = clock_.now();
+}
+
+void BuzzerDesk::set_arrival_bound(std::chrono::microseconds bound)
+{
+    bound_ = std::clamp(bound, std::chrono::microseconds{0}, MAX_ARRIVAL_BOUND);
+    if (deciding()) close_at_deadline();
+}
+
+PressTime BuzzerDesk::deadline() const
+{
+    if (race_.isEmpty()) return {};
+    const auto earliest = std::min_element(
+        race_.cbegin(), race_.cend(), [](const Press& a, const Press& b) { return a.at < b.at; });
+    return earliest->at + bound_;
+}
+
+// No press still on its way can have been made before now - bound, so once the earliest press
+// seen is a bound old, nothing can beat it. A later claim never brings this forward.
+void BuzzerDesk::close_at_deadline()
+{
+    const PressTime at = deadline();
+    if (bound_.count() == 0 || at <= clock_.now())
+        decide();
+    else
+        clock_.call_at(at, [this] { decide(); });
+}
+
+void BuzzerDesk::decide()
+{
+    clock_.cancel();
+    QList<Press> race = std::exchange(race_, {});
+    if (race.isEmpty()) return;
+    // Stable: of two presses made at the same moment, the one that arrived first wins.
+    std::stable_sort(race.begin(), race.end(),
+                     [](const Press& a, const Press& b) { return a.at < b.at; });
+    winner_ = race.first().team;
+    winner_at_ = race.first().at;
+    quiz_.buzz_in(winner_);
+    emit locked(winner_);
+    emit placed(winner_, winner_at_);
+    // A listener may have reset already.
+    for (qsizetype i = 1; i < race.size() && is_locked(); ++i)
+        place(race[i]);
+}
+
+void BuzzerDesk::place(const Press& press)
+{
+    follow(press);
+    emit placed(press.team, press.at);
+}
+
+void BuzzerDesk::follow(const Press& press)
+{
+    if (press.team == winner_ || followers_.contains(press.team)) return;
+    followers_.append(press.team);
+    const std::chrono::nanoseconds delay = press.at - winner_at_;
+    quiz_.add_late_press(press.team, delay);
+    emit followed(press.team, delay);
+}

@@ -1,0 +1,93 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "quiz/types.h"
+
+#include <QList>
+#include <QObject>
+
+#include <chrono>
+
+class Quiz;
+class Scheduler;
+
+// The buzzers' judge: it owns the lock and decides every race, whatever the source. Each source
+// (keys, controllers, phones) only calls press(); Space and the reset button call reset(). The
+// desk tells the quiz who has the floor and who followed, and announces the same on its own
+// signals for the sources that show the lock (the phones).
+//
+// A race opens with its first press. While no press can still be on its way (no phone joined,
+// the arrival bound zero), that press wins at once. Otherwise a press made earlier may arrive
+// later, but never later than the arrival bound after it was made: the race stays open until
+// the earliest press time seen plus the bound, and then the earliest press wins. Later presses
+// are the followers ("Menyusul"), each team once, with their delay after the winner.
+class BuzzerDesk final : public QObject {
+    Q_OBJECT
+
+public:
+    // However slow a joined phone is measured to be, no race waits longer than this for it.
+    static constexpr std::chrono::microseconds MAX_ARRIVAL_BOUND{40'000};
+    // The coarsest press clock (a controller's millisecond ticks) may put a press made just
+    // after a reset up to a tick before it; with no phone joined, such a press still counts.
+    static constexpr std::chrono::microseconds CLOCK_GRAIN{2'000};
+
+    BuzzerDesk(Quiz& quiz, Scheduler& clock);
+
+    // Team's buzzer was pressed at `at` (on the clock's time line). While races wait (a bound
+    // above zero), a time after now is taken as now. A press made before the last reset (with no
+    // phone joined, by more than a clock grain) belonged to a race that is over and is dropped. The
+    // phones bound their own claims before they press.
+    void press(int team, PressTime at);
+    // Every buzzer ready again: the lock, the followers and any open race are cleared. Runs in
+    // full whether or not anything was locked.
+    void reset();
+    // The longest time, over every live joined phone, from a press being made to its message
+    // arriving. Zero: no phone, every race decides at its first press. Capped at
+    // MAX_ARRIVAL_BOUND. An open race closes at its new deadline (at once when that has passed).
+    void set_arrival_bound(std::chrono::microseconds bound);
+    std::chrono::microseconds arrival_bound() const { return bound_; }
+
+    bool is_locked() const { return winner_ >= 0; }
+    // The team with the floor, or -1.
+    int winner() const { return winner_; }
+    // True while a race waits for presses still on their way.
+    bool deciding() const { return !race_.isEmpty(); }
+    // When the open race closes; meaningful only while deciding().
+    PressTime deadline() const;
+
+signals:
+    // A race was decided: team has the floor and every other buzzer is locked.
+    void locked(int team);
+    // A press that came after the winner's: team is now listed as following, delay after it.
+    void followed(int team, std::chrono::nanoseconds delay);
+    // Every press that was not dropped, once its place is known (a race's presses when it is
+    // decided, the winner's first), with the time it counts at.
+    void placed(int team, PressTime at);
+    // The reset: every buzzer is ready again. A press made before the listeners have all
+    // returned counts as made before the reset.
+    void reopened();
+    // A press made before the last reset that only arrived after it: the race it belonged to is
+    // over, as a key pressed then would have been.
+    void dropped(int team, PressTime at);
+
+private:
+    struct Press {
+        int team;
+        PressTime at;
+    };
+    void decide();
+    void close_at_deadline();
+    void follow(const Press& press);
+    void place(const Press& press);
+
+    Quiz& quiz_;
+    Scheduler& clock_;
+    std::chrono::microseconds bound_{0};
+    QList<Press> race_;
+    int winner_ = -1;
+    PressTime winner_at_{};
+    QList<int> followers_;
+    PressTime reset_at_ = PressTime::min();
+};

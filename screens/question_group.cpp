@@ -1,0 +1,106 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "screens/question_group.h"
+
+#include "quiz/question_bank.h"
+#include "quiz/quiz.h"
+#include "screens/buzzer_focus.h"
+#include "screens/fit_label.h"
+#include "screens/widgets.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace style;
+
+QuestionGroup::QuestionGroup(Quiz& quiz, BuzzerFocus& focus, QWidget* parent)
+    : QGroupBox(literal_title(text(TITLE_QUESTIONS)), parent)
+    , quiz_(quiz)
+{
+    setObjectName(QStringLiteral("question_group"));
+    setFont(make_font(FONT_GROUP_TITLE));
+    // The window colour only, so that the buttons inside keep the toolkit's own unless they are
+    // given one; and only the title is blue, as the labels inside have text colours of their own.
+    QPalette look = palette();
+    look.setColor(QPalette::Window, COLOR_QUESTION_GROUP);
+    look.setColor(QPalette::WindowText, BLUE);
+    setPalette(look);
+    setAutoFillBackground(true);
+    const QFont plain = default_font();
+    QVBoxLayout* inner = stack_of(this);
+
+    QHBoxLayout* nav = row_with({0, 5, 0, 5});
+    auto* prev = make_button(text(TEXT_PREV), plain, this);
+    lbl_q_counter_ = make_label(QString(), make_font(FONT_COUNTER), this);
+    lbl_q_counter_->setObjectName(QStringLiteral("lbl_q_counter"));
+    // The labels fill their own rows flat, over the shading that the style gives a group's inside.
+    set_background(lbl_q_counter_, COLOR_QUESTION_GROUP);
+    set_text_color(lbl_q_counter_, QApplication::palette().color(QPalette::WindowText));
+    auto* next = make_button(text(TEXT_NEXT), plain, this);
+    auto* hide = make_button(text(TEXT_HIDE), plain, this);
+    set_background(hide, GREY);
+    set_text_color(hide, WHITE);
+    auto* show_q = make_button(text(TEXT_SHOW_QUESTION), plain, this);
+    set_background(show_q, YELLOW);
+    auto* show_a = make_button(text(TEXT_SHOW_ANSWER), plain, this);
+    set_background(show_a, LIGHT_GREEN);
+    add_spaced(nav, prev, 5, 5);
+    add_spaced(nav, lbl_q_counter_, 10, 10);
+    add_spaced(nav, next, 5, 5);
+    nav->addStretch(1);
+    add_spaced(nav, hide, 5, 5);
+    add_spaced(nav, show_q, 2, 2);
+    add_spaced(nav, show_a, 2, 2);
+    inner->addLayout(nav);
+    connect(prev, &QPushButton::clicked, &quiz_, &Quiz::prev_question);
+    connect(next, &QPushButton::clicked, &quiz_, &Quiz::next_question);
+    connect(hide, &QPushButton::clicked, &quiz_, &Quiz::hide_all_question);
+    connect(show_q, &QPushButton::clicked, &quiz_, &Quiz::show_question);
+    connect(show_a, &QPushButton::clicked, &quiz_, &Quiz::show_answer);
+
+    txt_q_operator_ = focus.text_field(this);
+    txt_q_operator_->setObjectName(QStringLiteral("txt_q_operator"));
+    txt_q_operator_->setFont(make_font(FONT_PREVIEW));
+    txt_q_operator_->setMinimumWidth(chars_width(txt_q_operator_, 50));
+    txt_q_operator_->setFixedHeight(
+        txt_q_operator_->fontMetrics().lineSpacing() * 2 +
+        2 * static_cast<int>(txt_q_operator_->document()->documentMargin()) +
+        2 * txt_q_operator_->frameWidth());
+    add_with_margins(inner, txt_q_operator_, {5, 5, 5, 5});
+
+    // A long answer takes a second line and ends in "…", the whole of it in the tooltip: it never
+    // widens the panel.
+    const QFont answer_font = make_font(FONT_ANSWER_PREVIEW);
+    lbl_a_operator_ = new FitLabel(QString(), answer_font, this);
+    lbl_a_operator_->setObjectName(QStringLiteral("lbl_a_operator"));
+    lbl_a_operator_->set_wrapping();
+    lbl_a_operator_->set_line_budget(2);
+    lbl_a_operator_->set_smallest_point_size(answer_font.pointSizeF());
+    lbl_a_operator_->set_whole_text_tooltip(true);
+    QSizePolicy answer_policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    answer_policy.setHeightForWidth(true);
+    lbl_a_operator_->setSizePolicy(answer_policy);
+    set_background(lbl_a_operator_, COLOR_QUESTION_GROUP);
+    set_text_color(lbl_a_operator_, GREEN);
+    lbl_a_operator_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    add_with_margins(inner, lbl_a_operator_, {5, 2, 5, 2});
+
+    connect(&quiz, &Quiz::questionChanged, this, &QuestionGroup::update_question_ui);
+    update_question_ui();
+}
+
+void QuestionGroup::update_question_ui()
+{
+    if (quiz_.questions().isEmpty()) return;
+    const Question& question = quiz_.current_question();
+    // No longer than the reader takes from a file, whatever the quiz was given.
+    txt_q_operator_->setPlainText(question.tanya.left(QUESTION_TEXT_UNITS));
+    lbl_a_operator_->show_text(text(TEXT_ANSWER_PREVIEW).arg(question.jawab));
+    lbl_q_counter_->setText(
+        text(TEXT_COUNTER).arg(quiz_.current_q_index() + 1).arg(quiz_.questions().size()));
+}
