@@ -9,8 +9,11 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -67,6 +70,24 @@ protected:
 
 private:
     QLineEdit* field_ = nullptr;
+};
+
+// The chooser's sizes and dates in the program's locale: Qt writes them in the system's, which
+// may say "bytes" and "Dec".
+class FileColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 3))
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        if (index.column() == 3)
+            return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+        return info.isDir() ? QString() : QLocale().formattedDataSize(info.size());
+    }
 };
 
 // Not every window manager gives the keyboard back to the window that asked once a dialog
@@ -162,6 +183,7 @@ std::optional<QString> QtDialogs::choose_file(QWidget* parent, const QString& ti
     dialog.setLabelText(QFileDialog::FileType, style::text(style::TEXT_CHOOSER_FILE_TYPE));
     dialog.setLabelText(QFileDialog::Accept, style::text(style::TEXT_CHOOSER_OPEN));
     dialog.setLabelText(QFileDialog::Reject, style::text(style::TEXT_BUTTON_CANCEL));
+    dialog.setProxyModel(new FileColumns(&dialog));
     if (run_modal(dialog, parent) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

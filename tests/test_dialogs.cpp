@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,7 +96,8 @@ QStringList shown_texts(QWidget* dialog)
             for (int column = 0; column < model->columnCount(); ++column)
                 texts << model->headerData(column, Qt::Horizontal).toString();
             for (int row = 0; row < std::min(model->rowCount(view->rootIndex()), 50); ++row)
-                texts << model->index(row, 0, view->rootIndex()).data().toString();
+                for (int column = 0; column < model->columnCount(view->rootIndex()); ++column)
+                    texts << model->index(row, column, view->rootIndex()).data().toString();
         }
         if (!widget->isVisibleTo(dialog)) continue;
         texts << widget->toolTip();
@@ -144,14 +146,16 @@ QSet<QString> qt_english()
 }
 
 // Words that no Indonesian text here holds, for the texts that the translation does not list
-// ("file" is Indonesian too: "Pilih File Soal").
+// ("file" is Indonesian too: "Pilih File Soal"), with the English months that Indonesian
+// abbreviates otherwise.
 const QSet<QString> ENGLISH_WORDS{
     "cancel",   "open",    "look",      "files",   "name",   "type",      "size",        "date",
     "modified", "kind",    "back",      "forward", "parent", "directory", "directories", "new",
     "view",     "list",    "computer",  "recent",  "places", "delete",    "rename",      "show",
     "hidden",   "save",    "choose",    "yes",     "no",     "close",     "undo",        "redo",
     "copy",     "paste",   "select",    "all",     "scroll", "remove",    "create",      "go",
-    "details",  "sidebar", "bookmarks", "apply",   "reset",  "help",      "discard"};
+    "details",  "sidebar", "bookmarks", "apply",   "reset",  "help",      "discard",     "bytes",
+    "may",      "aug",     "oct",       "dec"};
 
 // The texts of a dialog that are English: Qt's own, or holding an English word.
 QStringList english_in(QWidget* dialog)
