@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "screens/buzzer_dialog.h"
 #include "screens/dialogs.h"
 #include "screens/style.h"
 #include "support/fakes.h"
+#include "support/keys.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -254,6 +256,16 @@ private slots:
             VelundraApp app(
                 AppServices{nullptr, &clock, &cues, virtual_controllers(), state.path()});
             QVERIFY(app.start());
+            // "Atur Bel" (F2) is a window of its own, beside the panel.
+            activate(app.control_panel());
+            QTest::keyClick(app.control_panel()->windowHandle(), Qt::Key_F2);
+            auto* setup = app.control_panel()->findChild<BuzzerDialog*>();
+            QVERIFY(setup);
+            QTRY_VERIFY(setup->isVisible());
+            walker.titles << setup->windowTitle();
+            for (const QString& text : english_in(setup))
+                walker.english << setup->windowTitle() + QStringLiteral(": ") + text;
+            setup->reject();
             app.quiz().process_answer(1, true);
             close_from_window_manager(app.control_panel());
             QTRY_VERIFY(walker.titles.contains(QStringLiteral("Velundra")));
@@ -261,7 +273,7 @@ private slots:
         }
         QDir::setCurrent(before);
         for (const char* title :
-             {"Pilih File Soal", "Pemulihan", "Setup Awal", "Nama Tim", "Velundra"})
+             {"Pilih File Soal", "Pemulihan", "Setup Awal", "Nama Tim", "Atur Bel", "Velundra"})
             QVERIFY2(walker.titles.contains(QString::fromUtf8(title)),
                      qPrintable(walker.titles.join(QStringLiteral(", "))));
         QVERIFY2(walker.english.isEmpty(), qPrintable(walker.english.join(QStringLiteral(" | "))));
