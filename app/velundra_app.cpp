@@ -5,6 +5,7 @@
 
 #include "app/buzzer_setup.h"
 #include "app/question_source.h"
+#include "app/termination.h"
 #include "buzzers/keyboard.h"
 #if VELUNDRA_PHONES
 #include "app/phone_menu.h"
@@ -104,6 +105,14 @@ bool VelundraApp::start()
                      &BuzzerDesk::reset);
     QObject::connect(control_panel_.get(), &ControlPanel::endedByOperator, &quiz_,
                      [this] { recovery_->remove(); });
+    // An end asked from outside (SIGTERM) is a close from inside: with points in play the quiz
+    // stays on disk to be resumed, and with none there is nothing to keep, as when the operator
+    // closes the window.
+    auto* ending = new TerminationRequests(control_panel_.get());
+    QObject::connect(ending, &TerminationRequests::requested, control_panel_.get(), [this] {
+        if (quiz_.all_at_zero()) recovery_->remove();
+        QCoreApplication::quit();
+    });
     show_recovery_state();
     report_sound(sound);
     control_panel_->show();

@@ -74,6 +74,10 @@ QString recovery_path(const QString& dir)
     return QDir(dir).filePath(QStringLiteral("recovery.json"));
 }
 
+// Every write is synced to the disk, which on a busy machine takes far longer than QTRY's five
+// seconds; the wait says what ends up on disk, not how soon.
+constexpr int DISK_WAIT = 60000;
+
 std::optional<QuizSnapshot> on_disk(const QString& dir)
 {
     const recovery::Parsed parsed = recovery::from_json(read_file(recovery_path(dir)));
@@ -226,7 +230,9 @@ int scripted_quiz(int argc, char* argv[])
         return true;
     };
     if (!saved(0)) return 3;
-    for (int n = 1; n <= SCRIPT.size(); ++n) {
+    // A fifth argument stops the script after that many changes.
+    const int steps = argc > 4 ? QByteArray(argv[4]).toInt() : int(SCRIPT.size());
+    for (int n = 1; n <= steps; ++n) {
         SCRIPT[n - 1](app.quiz());
         QCoreApplication::processEvents();
         if (!saved(n)) return 3;
@@ -275,7 +281,7 @@ private slots:
             if (step == QLatin1String("switch")) quiz.toggle_mode();
             if (step.startsWith(QLatin1String("stake"))) quiz.set_wager(2, number);
         }
-        QTRY_VERIFY(on_disk(f.state_dir()) == quiz.snapshot());
+        QTRY_VERIFY_WITH_TIMEOUT(on_disk(f.state_dir()) == quiz.snapshot(), DISK_WAIT);
         f.dialogs.answer_integer(0); // "Akhiri", if asked
 
         close_from_window_manager(f.ui.root);
@@ -296,7 +302,7 @@ private slots:
         activate(f.ui.root);
         QTest::mouseClick(f.ui.team_button(0, QStringLiteral("Benar")), Qt::LeftButton);
         QTest::mouseClick(f.ui.entry_info, Qt::LeftButton);
-        QTRY_VERIFY(on_disk(f.state_dir()) == f.quiz().snapshot());
+        QTRY_VERIFY_WITH_TIMEOUT(on_disk(f.state_dir()) == f.quiz().snapshot(), DISK_WAIT);
         f.dialogs.answer_integer(1);
 
         close_from_window_manager(f.ui.root);
@@ -321,7 +327,7 @@ private slots:
     {
         AppFixture f(NAMES);
         f.quiz().process_answer(2, false);
-        QTRY_VERIFY(on_disk(f.state_dir()) == f.quiz().snapshot());
+        QTRY_VERIFY_WITH_TIMEOUT(on_disk(f.state_dir()) == f.quiz().snapshot(), DISK_WAIT);
         const qsizetype asked = f.dialogs.asked.size();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
@@ -336,7 +342,7 @@ private slots:
         const QString not_kept = QStringLiteral("Pemulihan: tidak tersimpan");
         AppFixture f(NAMES);
         const QString path = recovery_path(f.state_dir());
-        QTRY_VERIFY(on_disk(f.state_dir()) == f.quiz().snapshot());
+        QTRY_VERIFY_WITH_TIMEOUT(on_disk(f.state_dir()) == f.quiz().snapshot(), DISK_WAIT);
         QCOMPARE(f.ui.status(ControlPanel::Status::Recovery), QString());
 
         // A directory where the file goes: every write fails until it is gone.
@@ -350,7 +356,7 @@ private slots:
             f.quiz().process_answer(1, true);
             QTRY_COMPARE(f.ui.status(ControlPanel::Status::Recovery), QString());
         }
-        QTRY_VERIFY(on_disk(f.state_dir()) == f.quiz().snapshot());
+        QTRY_VERIFY_WITH_TIMEOUT(on_disk(f.state_dir()) == f.quiz().snapshot(), DISK_WAIT);
 
         // A second Velundra on a directory already held keeps nothing, and says so from the
         // start.
@@ -412,7 +418,7 @@ private slots:
         QVERIFY(f.started);
         RecoveryFile& file = *f.app->recovery();
         f.quiz().set_score(0, 100);
-        QTRY_VERIFY(on_disk(state.path()) == f.quiz().snapshot());
+        QTRY_VERIFY_WITH_TIMEOUT(on_disk(state.path()) == f.quiz().snapshot(), DISK_WAIT);
         file.flush();
         const QByteArray old = read_file(recovery_path(state.path()));
         const qsizetype asked = f.dialogs.asked.size();
@@ -531,7 +537,7 @@ private slots:
             QCoreApplication::processEvents();
             before = kept_on_screen(first);
             snapshot = first.quiz().snapshot();
-            QTRY_VERIFY(on_disk(state.path()) == snapshot);
+            QTRY_VERIFY_WITH_TIMEOUT(on_disk(state.path()) == snapshot, DISK_WAIT);
         }
 
         AppFixture again(AppFixture::Restart{state.path(), 0});
@@ -559,7 +565,7 @@ private slots:
         QCOMPARE(again.ui.lbl_last_control->text(), QString());
         // And it goes on being kept.
         again.quiz().process_answer(2, true);
-        QTRY_VERIFY(on_disk(state.path()) == again.quiz().snapshot());
+        QTRY_VERIFY_WITH_TIMEOUT(on_disk(state.path()) == again.quiz().snapshot(), DISK_WAIT);
     }
 
     void mulai_baru_starts_as_today_and_the_new_quiz_replaces_the_old()
@@ -568,7 +574,7 @@ private slots:
         {
             AppFixture first(AppFixture::Restart{state.path()}, NAMES);
             first.quiz().process_answer(1, true);
-            QTRY_VERIFY(on_disk(state.path()) == first.quiz().snapshot());
+            QTRY_VERIFY_WITH_TIMEOUT(on_disk(state.path()) == first.quiz().snapshot(), DISK_WAIT);
         }
         AppFixture fresh(AppFixture::Restart{state.path(), 1},
                          {QStringLiteral("Merah"), QStringLiteral("Biru")});
@@ -579,7 +585,7 @@ private slots:
         QVERIFY(asked[1].startsWith(QStringLiteral("integer: Setup Awal")));
         QCOMPARE(fresh.quiz().team_count(), 2);
         QCOMPARE(fresh.ui.score_labels_control[1]->text(), QStringLiteral("0"));
-        QTRY_VERIFY(on_disk(state.path()) == fresh.quiz().snapshot());
+        QTRY_VERIFY_WITH_TIMEOUT(on_disk(state.path()) == fresh.quiz().snapshot(), DISK_WAIT);
         fresh.app->recovery()->flush();
         QCOMPARE(entries(state.path()), FILE_AND_LOCK);
     }
@@ -604,13 +610,14 @@ private slots:
         {
             AppFixture first(AppFixture::Restart{state.path(), 0, nullptr, other}, NAMES);
             QVERIFY(first.started);
-            QTRY_COMPARE(record_on_disk(state.path())->question_file, other);
+            QTRY_COMPARE_WITH_TIMEOUT(record_on_disk(state.path())->question_file, other,
+                                      DISK_WAIT);
             first.dialogs.answer_text(round2);
             first.app->questions().open_question_file();
             first.quiz().next_question();
             first.quiz().next_question();
             first.quiz().process_answer(0, true);
-            QTRY_VERIFY(on_disk(state.path()) == first.quiz().snapshot());
+            QTRY_VERIFY_WITH_TIMEOUT(on_disk(state.path()) == first.quiz().snapshot(), DISK_WAIT);
             QCOMPARE(record_on_disk(state.path())->question_file, round2);
         }
 
@@ -626,7 +633,7 @@ private slots:
         QCOMPARE(again.ui.score_labels_control[0]->text(), QStringLiteral("100"));
         // It goes on naming it, and F5 reads it again.
         again.quiz().process_answer(1, true);
-        QTRY_VERIFY(on_disk(state.path()) == again.quiz().snapshot());
+        QTRY_VERIFY_WITH_TIMEOUT(on_disk(state.path()) == again.quiz().snapshot(), DISK_WAIT);
         QCOMPARE(record_on_disk(state.path())->question_file, round2);
     }
 
@@ -697,7 +704,8 @@ private slots:
                 app.quiz().current_question().tanya.contains(QStringLiteral("babak final.json")),
                 qPrintable(app.quiz().current_question().tanya));
         }
-        QTRY_COMPARE(record_on_disk(state.path())->question_file, chosen ? replacement : recorded);
+        QTRY_COMPARE_WITH_TIMEOUT(record_on_disk(state.path())->question_file,
+                                  chosen ? replacement : recorded, DISK_WAIT);
         QVERIFY(record_on_disk(state.path())->quiz == expected);
     }
 
@@ -710,7 +718,7 @@ private slots:
             AppFixture first(AppFixture::Restart{state.path()}, NAMES);
             first.quiz().process_answer(2, true);
             old = first.quiz().snapshot();
-            QTRY_VERIFY(on_disk(state.path()) == old);
+            QTRY_VERIFY_WITH_TIMEOUT(on_disk(state.path()) == old, DISK_WAIT);
         }
         {
             ScriptedDialogs dialogs;
@@ -727,7 +735,7 @@ private slots:
         QVERIFY(again.started);
         QVERIFY(again.quiz().snapshot() == old);
         QCOMPARE(again.ui.score_labels_control[2]->text(), QStringLiteral("100"));
-        QTRY_VERIFY(on_disk(state.path()) == old);
+        QTRY_VERIFY_WITH_TIMEOUT(on_disk(state.path()) == old, DISK_WAIT);
         QCOMPARE(entries(state.path()), FILE_AND_LOCK);
     }
 
@@ -798,9 +806,43 @@ private slots:
                  qPrintable(asked[0]));
         QVERIFY(asked[1].startsWith(QStringLiteral("integer: Setup Awal")));
         QCOMPARE(f->quiz().team(0).name, NAMES[0]);
-        QTRY_VERIFY(on_disk(state.path()) == f->quiz().snapshot());
+        QTRY_VERIFY_WITH_TIMEOUT(on_disk(state.path()) == f->quiz().snapshot(), DISK_WAIT);
         QVERIFY(!QFileInfo(path).isSymLink());
         if (kind == QLatin1String("link")) QCOMPARE(read_file(target), bytes);
+    }
+
+    void an_end_asked_from_outside_keeps_only_a_quiz_with_points_in_play_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("nothing played yet: nothing to keep") << 0 << false;
+        QTest::newRow("points in play: kept to resume") << 2 << true;
+    }
+
+    void an_end_asked_from_outside_keeps_only_a_quiz_with_points_in_play()
+    {
+        QFETCH(int, steps);
+        QFETCH(bool, kept);
+        QTemporaryDir state;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QString::fromLatin1(CHILD), state.path(), bank_dir_->path(), QString::number(steps)});
+        QVERIFY(child.waitForStarted());
+        int saved = -1;
+        while (saved < steps && child.waitForReadyRead(DISK_WAIT))
+            while (child.canReadLine())
+                saved = child.readLine().mid(6).trimmed().toInt();
+        QCOMPARE(saved, steps);
+
+        ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+        QVERIFY(child.waitForFinished(DISK_WAIT));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QFileInfo::exists(recovery_path(state.path())), kept);
+        if (kept)
+            QVERIFY(on_disk(state.path()) == expected_snapshots(bank_dir_->bank_path())[steps]);
     }
 
     // A real program killed at many points of a quiz: on restart, the quiz is the last one
@@ -877,7 +919,7 @@ private:
 
 int main(int argc, char* argv[])
 {
-    if (argc == 4 && qstrcmp(argv[1], CHILD) == 0) return scripted_quiz(argc, argv);
+    if ((argc == 4 || argc == 5) && qstrcmp(argv[1], CHILD) == 0) return scripted_quiz(argc, argv);
     QApplication application(argc, argv);
     RecoveryTest test;
     QTEST_SET_MAIN_SOURCE_PATH
