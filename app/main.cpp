@@ -26,5 +26,5 @@ int main(int argc, char* argv[])
     // on it may change what the toolkit does.
     int qt_argc = argc > 0 ? 1 : 0;
     QApplication application(qt_argc, argv);
-    return run_velundra(AppServices{}, line.question_file);
+    return run_velundra(AppServices{}, line.question_file, line.serial ? &*line.serial : nullptr);
 }

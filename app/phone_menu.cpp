@@ -148,6 +148,7 @@ void PhoneMenu::show_running(bool running)
     if (!links_) return;
     links_->hide();
     panel_.show_status(ControlPanel::Status::Phones, QString());
+    panel_.show_warning(ControlPanel::Warning::Phones, QString());
 }
 
 void PhoneMenu::show_phones()
@@ -159,9 +160,18 @@ void PhoneMenu::show_phones()
                            .arg(phones_.port())
                            .arg(phones_.phone_count()));
     QList<PhoneLinks::Row> rows;
-    for (int i = 0; i < quiz_.team_count(); ++i)
+    QStringList without;
+    for (int i = 0; i < quiz_.team_count(); ++i) {
         rows.append({quiz_.team(i).name, phones_.link(i), phones_.phone_count(i)});
+        if (phones_.phone_count(i) == 0) without << quiz_.team(i).name;
+    }
     links_->show_rows(rows);
+    // A team without a phone cannot buzz by phone: the strip says which, until one joins.
+    panel_.show_warning(
+        ControlPanel::Warning::Phones,
+        without.isEmpty()
+            ? QString()
+            : text(TEXT_WARNING_NO_PHONE).arg(without.join(text(TEXT_WARNING_TEAMS_SEPARATOR))));
 }
 
 void PhoneMenu::show_links()

@@ -7,10 +7,12 @@
 
 #include <QApplication>
 
-int run_velundra(const AppServices& services, const QString& question_file)
+int run_velundra(const AppServices& services, const QString& question_file,
+                 const SerialBinding* serial)
 {
     VelundraApp::prepare_toolkit();
     VelundraApp app(services, question_file);
+    if (serial) app.set_serial({nullptr, *serial});
     if (!app.start()) return 0;
     return QApplication::exec();
 }

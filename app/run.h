@@ -6,7 +6,10 @@
 #include <QString>
 
 struct AppServices;
+struct SerialBinding;
 
 // Starts the program on the question file (see VelundraApp) and runs the event loop. Returns the
 // process's exit status: 0 at once, without any window shown, when team setup is cancelled.
-int run_velundra(const AppServices& services, const QString& question_file = {});
+// serial: a buzzer box bound for this run only, or null.
+int run_velundra(const AppServices& services, const QString& question_file = {},
+                 const SerialBinding* serial = nullptr);

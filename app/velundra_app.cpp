@@ -6,6 +6,7 @@
 #include "app/buzzer_setup.h"
 #include "app/question_source.h"
 #include "app/termination.h"
+#include "buzzers/buzzer_check.h"
 #include "buzzers/keyboard.h"
 #if VELUNDRA_PHONES
 #include "app/phone_menu.h"
@@ -124,7 +125,12 @@ bool VelundraApp::start()
     connect_cues();
     keys_ = new KeyboardBuzzers(quiz_, desk_, control_panel_.get());
     controllers_ = std::make_unique<ControllerBuzzers>(quiz_, desk_, controller_options_);
-    install_controller_buzzers(*controllers_, quiz_, *control_panel_);
+    if (!serial_options_.settings) serial_options_.settings = controller_options_.settings;
+    serial_ = std::make_unique<SerialBuzzers>(quiz_, desk_, serial_options_);
+    // When the rules open the buzzers only while the countdown runs, their opening calls
+    // serial_->announce_open(), which sends the box "A".
+    install_controller_buzzers(*controllers_, *serial_, quiz_, *control_panel_);
+    add_buzzer_check();
     add_phones();
     // The audience window was shown last; the keys must start on the control panel.
     control_panel_->raise();
@@ -133,10 +139,20 @@ bool VelundraApp::start()
     return true;
 }
 
+void VelundraApp::add_buzzer_check()
+{
+    check_ = new BuzzerCheck(control_panel_.get());
+    keys_->set_check(check_);
+    controllers_->set_check(check_);
+    serial_->set_check(check_);
+    install_buzzer_check(*check_, quiz_, *control_panel_, *audience_window_);
+}
+
 void VelundraApp::add_phones()
 {
 #if VELUNDRA_PHONES
     phones_ = new PhoneBuzzers(quiz_, desk_, control_panel_.get());
+    phones_->set_check(check_);
     new PhoneMenu(quiz_, *phones_, *control_panel_, *audience_window_, *dialogs_);
 #else
     QMenu* bel = control_panel_->menu(ControlPanel::Menu::Bel);
@@ -163,6 +179,11 @@ void VelundraApp::recovery_kept_changed(bool kept, const QString& problem)
     using namespace style;
     control_panel_->show_status(ControlPanel::Status::Recovery,
                                 kept ? QString() : text(TEXT_RECOVERY_NOT_KEPT));
+    control_panel_->show_warning(ControlPanel::Warning::Recovery,
+                                 kept ? QString()
+                                 : problem.isEmpty()
+                                     ? text(TEXT_WARNING_RECOVERY)
+                                     : text(TEXT_WARNING_RECOVERY_WHY).arg(problem));
     if (kept) return;
     dialogs_->warn(control_panel_.get(), text(TITLE_RESUME),
                    text(TEXT_RECOVERY_WRITE_FAILED).arg(problem));

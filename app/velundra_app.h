@@ -4,6 +4,7 @@
 #pragma once
 
 #include "buzzers/controllers.h"
+#include "buzzers/serial.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/countdown.h"
 #include "quiz/quiz.h"
@@ -16,6 +17,7 @@
 #include <optional>
 
 class AudienceWindow;
+class BuzzerCheck;
 class ControlPanel;
 class CuePlayer;
 class Dialogs;
@@ -54,6 +56,10 @@ public:
     // Application-wide look: the Fusion style, so that button colours show on every platform.
     static void prepare_toolkit();
 
+    // The buzzer box, before start(); with no settings of its own it keeps its port where the
+    // controllers keep their buttons.
+    void set_serial(SerialOptions options) { serial_options_ = std::move(options); }
+
     // False when team setup was cancelled or failed: no window was shown and the process should
     // end with status 0.
     bool start();
@@ -68,6 +74,8 @@ public:
     ControlPanel* control_panel() const { return control_panel_.get(); }
     AudienceWindow* audience_window() const { return audience_window_; }
     ControllerBuzzers* controllers() const { return controllers_.get(); }
+    SerialBuzzers* serial() const { return serial_.get(); }
+    BuzzerCheck* buzzer_check() const { return check_; }
     RecoveryFile* recovery() const { return recovery_.get(); }
     // Null until start(), and in a build without the phone buzzers.
     PhoneBuzzers* phones() const { return phones_; }
@@ -84,6 +92,7 @@ private:
     void connect_cues();
     void connect_view_menu();
     void add_phones();
+    void add_buzzer_check();
 
     std::unique_ptr<Dialogs> own_dialogs_;
     std::unique_ptr<Scheduler> own_scheduler_;
@@ -92,6 +101,7 @@ private:
     Scheduler* scheduler_ = nullptr;
     CuePlayer* cues_ = nullptr;
     ControllerOptions controller_options_;
+    SerialOptions serial_options_;
 
     QString state_dir_;
     recovery::Disk* recovery_disk_ = nullptr;
@@ -109,5 +119,7 @@ private:
     KeyboardBuzzers* keys_ = nullptr;           // owned by the control panel
     // Before the windows go: no press reaches the quiz once it has stopped.
     std::unique_ptr<ControllerBuzzers> controllers_;
+    std::unique_ptr<SerialBuzzers> serial_;
+    BuzzerCheck* check_ = nullptr;   // owned by the control panel
     PhoneBuzzers* phones_ = nullptr; // owned by the control panel
 };

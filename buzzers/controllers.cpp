@@ -3,6 +3,7 @@
 
 #include "buzzers/controllers.h"
 
+#include "buzzers/buzzer_check.h"
 #include "buzzers/settings.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
@@ -210,5 +211,9 @@ void ControllerBuzzers::on_pressed(std::int32_t instance, int button, PressTime 
     if (!connected_.isEmpty())
         first = ButtonRef{connected_.front().info.guid, connected_.front().ordinal, 0};
     const int team = map_.team_for(pressed, first, quiz_.team_count());
-    if (team >= 0) desk_.press(team, pressed_at);
+    if (team < 0) return;
+    // Numbered as the operator sees them plugged in, from 1.
+    const auto number = static_cast<int>(controller - connected_.constData());
+    if (check_ && check_->offer(team, BuzzerCheck::controller_source(number, button))) return;
+    desk_.press(team, pressed_at);
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class BuzzerCheck;
 class QSettings;
 class BuzzerDesk;
 class Quiz;
@@ -67,6 +68,9 @@ public:
     void end_capture();
     bool capturing() const { return static_cast<bool>(capture_); }
 
+    // While the check runs, a button lights its team's tile and buzzes nobody.
+    void set_check(BuzzerCheck* check) { check_ = check; }
+
     // Both save the bindings at once.
     void bind(int team, const Binding& binding);
     void unbind(int team);
@@ -97,6 +101,7 @@ private:
     ButtonMap map_;
     QList<Controller> connected_;
     std::function<void(const Binding&)> capture_;
+    BuzzerCheck* check_ = nullptr;
     std::uint64_t caught_up_ = 0;
     std::unique_ptr<ControllerReader> reader_; // last: stopped before the rest goes
 };

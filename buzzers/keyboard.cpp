@@ -3,6 +3,7 @@
 
 #include "buzzers/keyboard.h"
 
+#include "buzzers/buzzer_check.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 
@@ -51,7 +52,8 @@ bool KeyboardBuzzers::eventFilter(QObject* watched, QEvent* event)
     // A held key repeats; only the first press is a buzz.
     if (!key->isAutoRepeat()) {
         const int team = team_for_key(key->key(), quiz_.team_count());
-        if (team >= 0) desk_.press(team, press_time(*key));
+        if (team >= 0 && !(check_ && check_->offer(team, BuzzerCheck::key_source(team))))
+            desk_.press(team, press_time(*key));
     }
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class BuzzerCheck;
 class BuzzerDesk;
 class Quiz;
 class QKeyEvent;
@@ -25,6 +26,9 @@ public:
     // The team whose key this is, or -1.
     static int team_for_key(int qt_key, int team_count);
 
+    // While the check runs, a digit lights its team's tile and buzzes nobody.
+    void set_check(BuzzerCheck* check) { check_ = check; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -36,4 +40,5 @@ private:
     // estimated as the shortest delay from a press to its event's arrival seen so far.
     std::optional<PressTime::duration> clock_offset_;
     BuzzerDesk& desk_;
+    BuzzerCheck* check_ = nullptr;
 };

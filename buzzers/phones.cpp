@@ -3,6 +3,7 @@
 
 #include "buzzers/phones.h"
 
+#include "buzzers/buzzer_check.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 
@@ -471,6 +472,8 @@ void PhoneBuzzers::handle_press(Phone& phone, const QJsonObject& message)
     // A claim may lie before its arrival by at most the desk's arrival bound, never after it.
     made = std::clamp(made, now - desk_.arrival_bound(), now);
     ++counts_.presses;
+    if (check_ && check_->offer(phone.team, BuzzerCheck::phone_source(quiz_.team(phone.team).name)))
+        return;
     desk_.press(phone.team, made);
 }
 

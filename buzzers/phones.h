@@ -17,6 +17,7 @@
 #include <chrono>
 #include <memory>
 
+class BuzzerCheck;
 class BuzzerDesk;
 class QHttpServer;
 class QHttpServerResponse;
@@ -62,6 +63,8 @@ public:
 
     // All interfaces unless told otherwise: phones reach the program over the hall's network.
     void set_listen_address(const QHostAddress& address) { listen_address_ = address; }
+    // While the check runs, a phone's press lights its team's tile and buzzes nobody.
+    void set_check(BuzzerCheck* check) { check_ = check; }
     // The host the links name; by default this computer's address on the hall's network.
     void set_link_host(const QString& host) { link_host_ = host; }
     void set_limits(const Limits& limits) { limits_ = limits; }
@@ -136,6 +139,7 @@ private:
 
     Quiz& quiz_;
     BuzzerDesk& desk_;
+    BuzzerCheck* check_ = nullptr;
     Limits limits_;
     std::chrono::milliseconds race_window_ = WINDOW;
     QHostAddress listen_address_ = QHostAddress::Any;

@@ -88,7 +88,8 @@ else()
     set(VELUNDRA_QT_MIN "${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR}")
     list(PREPEND VELUNDRA_RUNTIME_PACKAGES libc6 libgcc-s1 libstdc++6
          "libqt6core6 (>= ${VELUNDRA_QT_MIN})" "libqt6gui6 (>= ${VELUNDRA_QT_MIN})"
-         "libqt6widgets6 (>= ${VELUNDRA_QT_MIN})" libsdl2-2.0-0 libsdl2-mixer-2.0-0)
+         "libqt6widgets6 (>= ${VELUNDRA_QT_MIN})" "libqt6serialport6 (>= ${VELUNDRA_QT_MIN})"
+         libsdl2-2.0-0 libsdl2-mixer-2.0-0)
     if(VELUNDRA_HAVE_PHONES)
         list(APPEND VELUNDRA_RUNTIME_PACKAGES "libqt6network6 (>= ${VELUNDRA_QT_MIN})"
              "libqt6websockets6 (>= ${VELUNDRA_QT_MIN})"

@@ -130,7 +130,7 @@ void Quiz::set_score(int team, Score score)
     teams_[team].score = clamp_score(score);
     emit scoreChanged(team, teams_[team].score);
     const Score now = teams_[team].score;
-    record(before, {Change::Kind::Score, team, now - before.teams[team].score, now});
+    record(before, {Change::Kind::Edit, team, now - before.teams[team].score, now});
 }
 
 void Quiz::set_wager(int team, Score wager)
@@ -153,6 +153,7 @@ void Quiz::clear_stake(int team, StakeStatus why)
 void Quiz::toggle_mode()
 {
     const Standings before = standings();
+    const QString caption_before = caption_;
     emit modeToggled();
     wagering_mode_ = !wagering_mode_;
     mode_switched_ = true;
@@ -161,7 +162,7 @@ void Quiz::toggle_mode()
     caption_ = wagering_mode_ ? CAPTION_WAGER : CAPTION_ORDINARY;
     emit modeChanged(wagering_mode_);
     emit captionChanged(caption_);
-    record(before, {Change::Kind::Mode, -1, 0, 0});
+    record(before, {Change::Kind::Mode, -1, 0, 0}, caption_before);
 }
 
 void Quiz::update_info_text(const QString& typed)
@@ -212,11 +213,13 @@ Standings Quiz::standings() const
     return now;
 }
 
-void Quiz::record(const Standings& before, const Change& change)
+void Quiz::record(const Standings& before, const Change& change, const QString& caption_before)
 {
     Standings after = standings();
     if (after == before) return;
-    undo_.append({before, std::move(after), change});
+    const bool mode = change.kind == Change::Kind::Mode;
+    undo_.append({before, std::move(after), change, mode ? caption_before : QString(),
+                  mode ? caption_ : QString()});
     redo_.clear();
     emit historyChanged();
     emit snapshotChanged();
@@ -226,6 +229,12 @@ std::optional<Change> Quiz::last_change() const
 {
     if (undo_.isEmpty()) return std::nullopt;
     return undo_.constLast().change;
+}
+
+std::optional<Change> Quiz::redo_change() const
+{
+    if (redo_.isEmpty()) return std::nullopt;
+    return redo_.constLast().change;
 }
 
 // Everything changes first, then the signals go out, so that a window reading the quiz while it
@@ -250,11 +259,22 @@ void Quiz::put_standings(const Standings& target)
         emit modeChanged(wagering_mode_);
 }
 
+// The hall never reads the caption of a mode it is no longer in; a caption the operator typed
+// after the switch is the operator's and stays.
+void Quiz::step_to(const Standings& target, const Step& step, const QString& from,
+                   const QString& to)
+{
+    const bool caption_moves = step.change.kind == Change::Kind::Mode && caption_ == from;
+    if (caption_moves) caption_ = to;
+    put_standings(target);
+    if (caption_moves && from != to) emit captionChanged(caption_);
+}
+
 bool Quiz::undo()
 {
     if (undo_.isEmpty()) return false;
     Step step = undo_.takeLast();
-    put_standings(step.before);
+    step_to(step.before, step, step.caption_after, step.caption_before);
     redo_.append(std::move(step));
     emit historyChanged();
     emit snapshotChanged();
@@ -265,7 +285,7 @@ bool Quiz::redo()
 {
     if (redo_.isEmpty()) return false;
     Step step = redo_.takeLast();
-    put_standings(step.after);
+    step_to(step.after, step, step.caption_before, step.caption_after);
     undo_.append(std::move(step));
     emit historyChanged();
     emit snapshotChanged();

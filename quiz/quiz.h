@@ -85,11 +85,15 @@ public:
     void clear_buzz();
 
     // Undo and redo move the scores, the stakes and the mode back and forth, silently (no cue).
-    // The question, what is revealed, the buzzer lock and the caption stay as they are.
+    // The question, what is revealed and the buzzer lock stay as they are. The caption stays too,
+    // except that a mode switch undone gives back the caption it replaced, and redone the one it
+    // set, as long as the caption is still the one that the switch (or its undo) left: one typed
+    // since stays.
     bool can_undo() const { return !undo_.isEmpty(); }
     bool can_redo() const { return !redo_.isEmpty(); }
-    // What undo would take back.
+    // What undo would take back, and what redo would do again.
     std::optional<Change> last_change() const;
+    std::optional<Change> redo_change() const;
     bool undo();
     bool redo();
 
@@ -128,13 +132,18 @@ private:
         Standings before;
         Standings after;
         Change change;
+        // Of a mode switch: the caption it replaced and the one it set.
+        QString caption_before;
+        QString caption_after;
     };
 
     void clear_stake(int team, StakeStatus why);
     Standings standings() const;
     void put_standings(const Standings& target);
     // Keeps what a change did for undo, unless it changed nothing.
-    void record(const Standings& before, const Change& change);
+    void record(const Standings& before, const Change& change, const QString& caption_before = {});
+    // Moves to the standings and, for a mode switch, to its caption from the other one.
+    void step_to(const Standings& target, const Step& step, const QString& from, const QString& to);
 
     QList<Team> teams_;
     QList<Question> questions_;

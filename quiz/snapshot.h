@@ -39,9 +39,10 @@ struct QuizSnapshot {
     bool operator==(const QuizSnapshot&) const = default;
 };
 
-// A change that undo would take back, as the control panel tells it.
+// A change that undo would take back, as the control panel tells it: a judgement (Score), a score
+// typed over (Edit), a stake or a mode switch.
 struct Change {
-    enum class Kind { Score, Stake, Mode };
+    enum class Kind { Score, Edit, Stake, Mode };
     Kind kind = Kind::Score;
     int team = -1;
     Score delta = 0; // how far the score moved

@@ -7,7 +7,15 @@
 #include <QList>
 #include <QStringList>
 
+class QComboBox;
 class QLabel;
+class QVBoxLayout;
+
+// A serial port as the dialog lists it.
+struct SerialPortEntry {
+    QString name;        // "ttyACM0"
+    QString description; // the device's own words, or empty
+};
 
 // "Atur Bel": walks the teams in order, asking for each team's buzzer ("Tekan bel untuk ...")
 // and showing every team's current one. The button pressed reaches it from outside, through
@@ -26,8 +34,18 @@ public:
     // On to the next team; closes after the last.
     void next_team();
 
+    // The part for a buzzer box on a serial port: the ports, the speeds and the protocols to
+    // choose from, the one chosen first, and what is bound now.
+    void show_serial(const QList<SerialPortEntry>& ports, const QList<int>& speeds,
+                     const QStringList& protocols);
+    void choose_serial(const QString& port, int speed, const QString& protocol);
+    void show_serial_binding(const QString& text);
+
 signals:
     void removeRequested(int team);
+    void serialBindRequested(const QString& port, int speed, const QString& protocol);
+    void serialUnbindRequested();
+    void serialRefreshRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -40,5 +58,10 @@ private:
     QList<QLabel*> markers_;
     QList<QLabel*> captions_;
     QList<QLabel*> buzzers_;
+    QVBoxLayout* layout_ = nullptr;
+    QComboBox* ports_ = nullptr;
+    QComboBox* speeds_ = nullptr;
+    QComboBox* protocols_ = nullptr;
+    QLabel* serial_binding_ = nullptr;
     int current_ = 0;
 };

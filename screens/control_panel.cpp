@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -38,6 +40,10 @@ namespace {
 
 // The header may shrink to this rather than widen the panel.
 constexpr double HEADER_SMALLEST_POINT_SIZE = 8.0;
+// The late presses are never smaller: those that do not fit are counted ("+3").
+constexpr double LATE_SMALLEST_POINT_SIZE = 9.0;
+// A team's name in an item of the menu "Sunting" takes at most this many average characters.
+constexpr int MENU_NAME_CHARS = 32;
 
 // "+0,08": seconds to the hundredth, with a sign and a decimal comma.
 QString signed_seconds(std::chrono::nanoseconds delay)
@@ -48,6 +54,25 @@ QString signed_seconds(std::chrono::nanoseconds delay)
         .arg(hundredths < 0 ? QLatin1Char('-') : QLatin1Char('+'))
         .arg(whole / 100)
         .arg(whole % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString signed_number(Score value)
+{
+    return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value);
+}
+
+// A menu item's text for a name: '&' shown as typed rather than as a mnemonic, a tab or a line
+// break as a blank (a tab would start the shortcut's column), and a long name cut in the middle,
+// where two schools' names differ least often.
+QString menu_name(const QString& name, const QFontMetrics& metrics)
+{
+    // Both ends are all that can show: the middle of a very long name is never measured.
+    QString flat = name.size() > 400 ? name.left(200) + name.right(200) : name;
+    for (QChar& c : flat)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    flat = metrics.elidedText(flat, Qt::ElideMiddle, metrics.averageCharWidth() * MENU_NAME_CHARS);
+    return flat.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 } // namespace
@@ -77,6 +102,7 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(build_header());
+    layout->addWidget(build_warnings());
     focus_ = new BuzzerFocus(keypad_, lbl_header_);
     question_group_ = new QuestionGroup(quiz, *focus_, keypad_);
     timer_group_ = new TimerGroup(countdown, *focus_, keypad_);
@@ -120,6 +146,47 @@ QWidget* ControlPanel::build_header()
     return header;
 }
 
+QWidget* ControlPanel::build_warnings()
+{
+    // Its margins are its own, so that a hidden strip takes no room at all.
+    warnings_ = new QWidget(keypad_);
+    auto* place = new QVBoxLayout(warnings_);
+    place->setContentsMargins(10, 0, 10, 2);
+    auto* strip = new QWidget(warnings_);
+    strip->setObjectName(QStringLiteral("warning_strip"));
+    set_background(strip, COLOR_WARNING_STRIP);
+    place->addWidget(strip);
+    auto* lines = new QVBoxLayout(strip);
+    lines->setContentsMargins(6, 2, 6, 2);
+    lines->setSpacing(0);
+    const QFont font = make_font(FONT_WARNING);
+    for (const char* name :
+         {"warning_recovery", "warning_controllers", "warning_phones", "warning_serial"}) {
+        // Never smaller, never wider than the panel: what does not fit ends in "…", the whole of
+        // it in the tooltip.
+        auto* line = new FitLabel(QString(), font, strip);
+        line->setObjectName(QString::fromLatin1(name));
+        line->set_smallest_point_size(font.pointSizeF());
+        line->set_whole_text_tooltip(true);
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        set_text_color(line, WHITE);
+        line->hide();
+        lines->addWidget(line);
+        warning_lines_.append(line);
+    }
+    warnings_->hide();
+    return warnings_;
+}
+
+void ControlPanel::show_warning(Warning slot, const QString& text)
+{
+    FitLabel* line = warning_lines_[static_cast<int>(slot)];
+    line->show_text(text);
+    line->setVisible(!text.isEmpty());
+    warnings_->setVisible(std::any_of(warning_lines_.begin(), warning_lines_.end(),
+                                      [](const FitLabel* l) { return !l->full_text().isEmpty(); }));
+}
+
 // Who buzzed in, and below it the presses that came too late. Both lines keep their height when
 // empty, so that nothing below moves when a team buzzes.
 QWidget* ControlPanel::build_buzz_view(QWidget* header)
@@ -134,6 +201,9 @@ QWidget* ControlPanel::build_buzz_view(QWidget* header)
     lbl_late_control_ = new FitLabel(QString(), make_font(FONT_LATE_PRESSES), view);
     lbl_late_control_->setObjectName(QStringLiteral("lbl_late_control"));
     lbl_late_control_->setContentsMargins(4, 0, 4, 0);
+    lbl_late_control_->set_smallest_point_size(LATE_SMALLEST_POINT_SIZE);
+    buzz_view_ = view;
+    view->installEventFilter(this);
     lines->addWidget(lbl_buzz_control_, 0, Qt::AlignLeft);
     lines->addWidget(lbl_late_control_, 0, Qt::AlignLeft);
     return view;
@@ -169,17 +239,84 @@ void ControlPanel::show_buzz()
         lbl_buzz_control_->show_text(QString());
         inherit_colors(lbl_buzz_control_);
     }
-    QStringList late;
-    for (const Quiz::LatePress& press : quiz_.late_presses())
-        late << text(TEXT_LATE_PRESS).arg(quiz_.team(press.team).name, signed_seconds(press.delay));
-    lbl_late_control_->show_text(
-        late.isEmpty() ? QString() : text(TEXT_LATE_PRESSES).arg(late.join(QStringLiteral(", "))));
+    show_late_presses();
+}
+
+// As many late presses as the header holds at the smallest size, in the order they came, then
+// how many more; a single one too long for the header has its name cut short.
+void ControlPanel::show_late_presses()
+{
+    const QList<Quiz::LatePress>& presses = quiz_.late_presses();
+    lbl_late_control_->setToolTip(QString());
+    if (presses.isEmpty()) {
+        lbl_late_control_->show_text(QString());
+        return;
+    }
+    QFont smallest = lbl_late_control_->nominal_font();
+    smallest.setPointSizeF(LATE_SMALLEST_POINT_SIZE);
+    const QFontMetrics metrics(smallest);
+    const QMargins margins = lbl_late_control_->contentsMargins();
+    const int room = buzz_view_->contentsRect().width() - margins.left() - margins.right();
+    const auto line = [&](qsizetype listed, const QString& first_name) {
+        QStringList late;
+        for (qsizetype i = 0; i < listed; ++i)
+            late << text(TEXT_LATE_PRESS)
+                        .arg(i == 0 ? first_name : quiz_.team(presses[i].team).name,
+                             signed_seconds(presses[i].delay));
+        if (listed < presses.size()) late << text(TEXT_LATE_MORE).arg(presses.size() - listed);
+        return text(TEXT_LATE_PRESSES).arg(late.join(QStringLiteral(", ")));
+    };
+    const QString first_name = quiz_.team(presses[0].team).name;
+    const QString all = line(presses.size(), first_name);
+    QString shown;
+    // Before the panel is laid out there is no width to fit: all of it, for now.
+    for (qsizetype listed = presses.size(); listed >= 1 && shown.isEmpty(); --listed) {
+        const QString tried = line(listed, first_name);
+        if (room <= 0 || metrics.horizontalAdvance(tried) <= room) shown = tried;
+    }
+    if (shown.isEmpty()) {
+        const int for_name = room - metrics.horizontalAdvance(line(1, QString()));
+        shown = line(1, metrics.elidedText(first_name, Qt::ElideRight, std::max(for_name, 0)));
+    }
+    lbl_late_control_->show_text(shown);
+    // Rich text, so that the tooltip wraps; escaped, so that it shows the names as typed.
+    if (shown != all)
+        lbl_late_control_->setToolTip(QStringLiteral("<p style='white-space:pre-wrap'>") +
+                                      all.toHtmlEscaped() + QStringLiteral("</p>"));
+}
+
+bool ControlPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == buzz_view_ && event->type() == QEvent::Resize) show_late_presses();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QString ControlPanel::step_name(const Change& change) const
+{
+    if (change.kind == Change::Kind::Mode) return text(TEXT_STEP_MODE);
+    const QString name = menu_name(quiz_.team(change.team).name, menuBar()->fontMetrics());
+    // One arg() for all, so that a '%' in a name stays as typed.
+    switch (change.kind) {
+    case Change::Kind::Stake:
+        return text(TEXT_STEP_STAKE).arg(name, QString::number(change.value));
+    case Change::Kind::Edit:
+        return text(TEXT_STEP_EDITED)
+            .arg(name, QString::number(change.value - change.delta), QString::number(change.value));
+    case Change::Kind::Score:
+    case Change::Kind::Mode:
+        break;
+    }
+    return text(TEXT_STEP_JUDGED).arg(name, signed_number(change.delta));
 }
 
 void ControlPanel::show_history()
 {
-    act_undo_->setEnabled(quiz_.can_undo());
-    act_redo_->setEnabled(quiz_.can_redo());
+    const std::optional<Change> undo = quiz_.last_change();
+    const std::optional<Change> redo = quiz_.redo_change();
+    act_undo_->setText(undo ? text(TEXT_UNDO_STEP).arg(step_name(*undo)) : text(TEXT_UNDO));
+    act_redo_->setText(redo ? text(TEXT_REDO_STEP).arg(step_name(*redo)) : text(TEXT_REDO));
+    act_undo_->setEnabled(undo.has_value());
+    act_redo_->setEnabled(redo.has_value());
 }
 
 void ControlPanel::give_keys_back()
@@ -248,6 +385,7 @@ void ControlPanel::keep_on_screen()
 {
     const QScreen* where = screen();
     if (!where) return;
+    if (windowHandle()) fitted_frame_ = windowHandle()->frameMargins();
     const QRect room = where->availableGeometry();
     const QSize most = room_on_screen();
     if (width() > most.width() || height() > most.height()) resize(size().boundedTo(most));
@@ -265,8 +403,31 @@ void ControlPanel::showEvent(QShowEvent* event)
     if (placed_) return;
     placed_ = true;
     keep_on_screen();
-    // Under a window manager the frame arrives a moment after the window shows.
-    QTimer::singleShot(0, this, &ControlPanel::keep_on_screen);
+    // Some window managers tell the frame without moving the panel: a look once the events of
+    // the show are handled.
+    QTimer::singleShot(0, this, &ControlPanel::fit_to_frame);
+}
+
+// A window manager tells the size of its frame (_NET_FRAME_EXTENTS) after the panel was sized and
+// shown, and moves the panel as it puts the frame around it: the panel was sized for no frame,
+// and its foot would be below the screen by the height of the title bar.
+void ControlPanel::fit_to_frame()
+{
+    if (!placed_ || !windowHandle()) return;
+    if (windowHandle()->frameMargins() == fitted_frame_) return;
+    keep_on_screen();
+}
+
+void ControlPanel::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    fit_to_frame();
+}
+
+void ControlPanel::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fit_to_frame();
 }
 
 // The audience window closes with the control panel, and the program with both. Only the window

@@ -5,8 +5,10 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QMargins>
 
 class BuzzerFocus;
+struct Change;
 class Countdown;
 class Dialogs;
 class FitLabel;
@@ -44,8 +46,13 @@ public:
 
     // One short line of the status bar at the panel's foot, for what the operator should know
     // about the hall's equipment; empty text hides it. Slots keep their order.
-    enum class Status { Sound, Controllers, Phones, Recovery, Projector };
+    enum class Status { Sound, Controllers, Phones, Recovery, Serial, Projector };
     void show_status(Status slot, const QString& text);
+    // A warning in the strip under the header, in dark red, one line for each slot in this order;
+    // empty text takes it away, and the strip goes when it holds none. For what the operator
+    // must put right; the status line keeps what is only worth knowing.
+    enum class Warning { Recovery, Controllers, Phones, Serial };
+    void show_warning(Warning slot, const QString& text);
     // A section of its own below the system row, such as the phones' links.
     void add_section(QWidget* section);
 
@@ -54,19 +61,29 @@ signals:
     void endedByOperator();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* build_header();
+    QWidget* build_warnings();
     QWidget* build_buzz_view(QWidget* header);
     void build_edit_menu();
     void show_mode(bool wagering);
     void show_buzz();
+    void show_late_presses();
     void show_history();
+    // A step of the undo history as the menu names it: "Beta +100", "ganti mode".
+    QString step_name(const Change& change) const;
     QSize room_on_screen() const;
     QSize fitted_size(int teams) const;
     void keep_on_screen();
+    // Fits again once the window manager has put its frame around the panel, and whenever the
+    // frame changes after.
+    void fit_to_frame();
 
     Quiz& quiz_;
     Dialogs& dialogs_;
@@ -79,6 +96,7 @@ private:
     QPushButton* btn_mode_ = nullptr;
     FitLabel* lbl_buzz_control_ = nullptr;
     FitLabel* lbl_late_control_ = nullptr;
+    QWidget* buzz_view_ = nullptr;
     QuestionGroup* question_group_ = nullptr;
     TimerGroup* timer_group_ = nullptr;
     TeamGroups* team_groups_ = nullptr;
@@ -87,5 +105,8 @@ private:
     QAction* act_redo_ = nullptr;
     QList<std::pair<Menu, QMenu*>> menus_;
     QList<std::pair<Status, QLabel*>> status_;
+    QWidget* warnings_ = nullptr;
+    QList<FitLabel*> warning_lines_;
     bool placed_ = false;
+    QMargins fitted_frame_;
 };

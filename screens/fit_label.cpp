@@ -148,21 +148,22 @@ QString elided_lines(const QString& bounded, const QFont& font, QSize room, Qt::
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
-    QList<qsizetype> starts;
+    QList<std::pair<qsizetype, qsizetype>> lines; // where each line starts, and its length
     qreal height = -metrics.leading();
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(room.width());
         height += metrics.leading() + line.height();
-        if (!starts.isEmpty() && height > room.height()) break;
-        starts << line.textStart();
+        if (!lines.isEmpty() && height > room.height()) break;
+        lines.append({line.textStart(), line.textLength()});
     }
     layout.endLayout();
 
-    // Drawing may break a line a little differently; then one line less is kept.
-    for (qsizetype kept = starts.size(); kept >= 1; --kept) {
-        const qsizetype from = starts[kept - 1];
-        QString last = text.mid(from, kept < starts.size() ? starts[kept] - from : -1);
+    // Drawing may break a line a little differently; then one line less is kept. The last line
+    // kept is that line alone, never the lines below it that did not fit.
+    for (qsizetype kept = lines.size(); kept >= 1; --kept) {
+        const auto [from, length] = lines[kept - 1];
+        QString last = text.mid(from, length);
         qsizetype end = last.size();
         while (end > 0 && (last[end - 1].isSpace() || last[end - 1] == BREAK_POINT))
             --end;

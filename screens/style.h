@@ -45,6 +45,7 @@ inline constexpr FontSpec FONT_EDIT_BUTTON{"Arial", 8, false};
 inline constexpr FontSpec FONT_RESET_BUTTON{"Arial", 10, true};
 inline constexpr FontSpec FONT_BUZZ{"Arial", 12, true};
 inline constexpr FontSpec FONT_LATE_PRESSES{"Arial", 10, false};
+inline constexpr FontSpec FONT_WARNING{"Arial", 10, true};
 
 inline constexpr QColor BLACK{0x00, 0x00, 0x00};
 inline constexpr QColor WHITE{0xff, 0xff, 0xff};
@@ -73,6 +74,8 @@ inline constexpr QColor COLOR_STAKE_IDLE = CYAN;             // a stake button w
 inline constexpr QColor COLOR_STAKE_SET = YELLOW;            // a stake button holding a stake
 inline constexpr QColor COLOR_KEYS_TAKEN{0xb0, 0x00, 0x00};  // the header while the keys type
 inline constexpr QColor COLOR_DISABLED_TEXT{0x60, 0x60, 0x60}; // a disabled stake button's caption
+// The control panel's warnings: the web colour darkred.
+inline constexpr QColor COLOR_WARNING_STRIP{0x8b, 0x00, 0x00};
 
 // The two modes, as the header's button and the team groups show them.
 struct ModeLook {
@@ -122,6 +125,8 @@ inline constexpr const char* TEXT_UPDATE_CAPTION = "Update Teks";
 inline constexpr const char* TEXT_BUZZ = "BEL: %1";
 inline constexpr const char* TEXT_LATE_PRESSES = "Menyusul: %1";
 inline constexpr const char* TEXT_LATE_PRESS = "%1 %2 s";
+// After the late presses that fit the header, how many more came.
+inline constexpr const char* TEXT_LATE_MORE = "+%1";
 inline constexpr const char* TEXT_LAST_SCORE = "Terakhir: %1 %2 → %3";
 inline constexpr const char* TEXT_LAST_STAKE = "Terakhir: %1 taruhan %2";
 inline constexpr const char* TEXT_LAST_MODE = "Terakhir: ganti mode";
@@ -129,9 +134,16 @@ inline constexpr const char* TEXT_LAST_MODE = "Terakhir: ganti mode";
 // The menu bar's menus, in the order of ControlPanel::Menu.
 inline constexpr std::array<const char*, 4> MENU_TITLES{"Berkas", "Sunting", "Tampilan", "Bel"};
 
-// The menu "Sunting".
+// The menu "Sunting", its items naming the step they would take back or do again: "Urungkan:
+// Beta +100", "Urungkan: Beta 300 → 250", "Ulangi: Beta taruhan 200", "Ulangi: ganti mode".
 inline constexpr const char* TEXT_UNDO = "Urungkan";
 inline constexpr const char* TEXT_REDO = "Ulangi";
+inline constexpr const char* TEXT_UNDO_STEP = "Urungkan: %1";
+inline constexpr const char* TEXT_REDO_STEP = "Ulangi: %1";
+inline constexpr const char* TEXT_STEP_JUDGED = "%1 %2";
+inline constexpr const char* TEXT_STEP_EDITED = "%1 %2 → %3";
+inline constexpr const char* TEXT_STEP_STAKE = "%1 taruhan %2";
+inline constexpr const char* TEXT_STEP_MODE = "ganti mode";
 
 // The questions that the control panel asks, and its warning.
 inline constexpr const char* TITLE_EDIT = "Input";
@@ -172,6 +184,33 @@ inline constexpr const char* TEXT_BUZZER_UNPLUGGED = "%1 (tidak terhubung)";
 inline constexpr const char* STATUS_CONTROLLERS = "Bel: %1 pengontrol";
 inline constexpr const char* STATUS_NO_CONTROLLERS = "Bel: tidak ada pengontrol";
 inline constexpr FontSpec FONT_BUZZER_PROMPT{"Arial", 14, true};
+
+// A buzzer box on a serial port: its part of "Atur Bel" and its status line.
+inline constexpr const char* TEXT_SERIAL_GROUP = "Kotak bel serial";
+inline constexpr const char* TEXT_SERIAL_PORT = "Port";
+inline constexpr const char* TEXT_SERIAL_SPEED = "Kecepatan";
+inline constexpr const char* TEXT_SERIAL_PROTOCOL = "Protokol";
+inline constexpr const char* TEXT_SERIAL_NO_PORTS = "(tidak ada port serial)";
+inline constexpr const char* TEXT_SERIAL_PORT_ENTRY = "%1 — %2";
+inline constexpr const char* TEXT_SERIAL_BIND = "Pakai";
+inline constexpr const char* TEXT_SERIAL_UNBIND = "Lepas";
+inline constexpr const char* TEXT_SERIAL_REFRESH = "Segarkan";
+inline constexpr const char* TEXT_SERIAL_NONE = "Tidak ada kotak bel";
+inline constexpr const char* TEXT_SERIAL_BOUND = "%1, %2 bps, %3";
+inline constexpr const char* STATUS_SERIAL = "Kotak bel: %1";
+
+// "Uji Bel": every buzzer tried before the contest, with no buzz.
+inline constexpr const char* MENU_BUZZER_CHECK = "Uji Bel";
+inline constexpr const char* TITLE_BUZZER_CHECK = "Uji Bel";
+inline constexpr const char* TEXT_BUZZER_CHECK_HINT =
+    "Tekan setiap bel: tidak ada bunyi, tidak ada skor.    Esc atau F9: selesai";
+inline constexpr const char* TEXT_BUZZER_CHECK_WAITING = "belum ditekan";
+inline constexpr FontSpec FONT_CHECK_TITLE{"Arial", 28, true};
+inline constexpr FontSpec FONT_CHECK_HINT{"Arial", 14, false};
+inline constexpr FontSpec FONT_CHECK_TEAM{"Arial", 26, true};
+inline constexpr FontSpec FONT_CHECK_SOURCE{"Arial", 16, false};
+inline constexpr QColor COLOR_CHECK_BG{0x20, 0x20, 0x20};
+inline constexpr QColor COLOR_CHECK_IDLE{0x50, 0x50, 0x50};
 
 // Closing the control panel while scores or stakes are in play.
 inline constexpr const char* TITLE_END = "Velundra";
@@ -240,6 +279,15 @@ inline constexpr const char* TEXT_RECOVERY_NOT_MOVED =
 // A resumed quiz whose question file is gone: the chooser opens next.
 inline constexpr const char* TEXT_RESUME_FILE_GONE =
     "Berkas soal kuis ini, %1, tidak ada atau tidak dapat dibaca.\nPilih berkas soalnya.";
+
+// The strip of warnings under the control panel's header, white on dark red, one line each: what
+// the operator must put right before the next question.
+inline constexpr const char* TEXT_WARNING_RECOVERY = "Pemulihan gagal disimpan";
+inline constexpr const char* TEXT_WARNING_RECOVERY_WHY = "Pemulihan gagal disimpan: %1";
+inline constexpr const char* TEXT_WARNING_UNPLUGGED = "Pengontrol terlepas: %1";
+inline constexpr const char* TEXT_WARNING_SERIAL = "Kotak bel terlepas: %1";
+inline constexpr const char* TEXT_WARNING_NO_PHONE = "Belum ada HP: %1";
+inline constexpr const char* TEXT_WARNING_TEAMS_SEPARATOR = ", ";
 
 // Every dialog's buttons and the file chooser's labels, in Indonesian like the rest.
 inline constexpr const char* TEXT_BUTTON_OK = "OK";

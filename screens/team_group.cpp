@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 using namespace style;
@@ -23,7 +24,53 @@ namespace {
 // A long name asks for at most this many average characters of the title's font.
 constexpr int TITLE_CHARS = 40;
 
+// The longest start of the name that fits the width: up to a blank between words when one fits,
+// else up to a character (a long single word breaks inside).
+qsizetype first_line_end(const QString& name, const QFontMetrics& metrics, int width)
+{
+    qsizetype best = -1;
+    for (qsizetype at = name.indexOf(QLatin1Char(' ')); at > 0;
+         at = name.indexOf(QLatin1Char(' '), at + 1)) {
+        if (metrics.horizontalAdvance(name.left(at)) > width) break;
+        best = at;
+    }
+    if (best > 0) return best;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    qsizetype fits = 0;
+    for (qsizetype to = graphemes.toNextBoundary(); to > 0; to = graphemes.toNextBoundary()) {
+        if (metrics.horizontalAdvance(name.left(to)) > width) break;
+        fits = to;
+    }
+    return fits;
+}
+
 } // namespace
+
+// One line when the whole title fits; else two, broken between words: the name's start on the
+// first, the rest with the key on the second. What the second cannot hold is cut from the start
+// of its part of the name, that is from the middle of the name, so that the ends that tell
+// schools apart stay, and the key is always whole.
+QStringList TeamGroup::title_lines(const QString& name, const QString& key,
+                                   const QFontMetrics& metrics, int width)
+{
+    const QString whole = text(TITLE_TEAM).arg(name, key);
+    if (metrics.horizontalAdvance(whole) <= width) return {whole};
+    if (metrics.horizontalAdvance(name) <= width)
+        return {name, text(TITLE_TEAM).arg(QString(), key).trimmed()};
+    const qsizetype end = first_line_end(name, metrics, width);
+    const QString first = name.left(end);
+    const QString rest =
+        name.mid(end < name.size() && name[end] == QLatin1Char(' ') ? end + 1 : end);
+    QString second = text(TITLE_TEAM).arg(rest, key);
+    if (metrics.horizontalAdvance(second) > width) {
+        const int for_rest =
+            width - metrics.horizontalAdvance(text(TITLE_TEAM).arg(QString(), key));
+        QString kept = metrics.elidedText(rest, Qt::ElideLeft, std::max(for_rest, 0));
+        if (kept.isEmpty()) kept = QString(QChar(0x2026));
+        second = text(TITLE_TEAM).arg(kept, key);
+    }
+    return {first, second};
+}
 
 TeamGroup::TeamGroup(const Team& team, int index, QWidget* parent)
     : QGroupBox(literal_title(text(TITLE_TEAM).arg(team.name, team.shortcut)), parent)
@@ -36,6 +83,7 @@ TeamGroup::TeamGroup(const Team& team, int index, QWidget* parent)
     setAutoFillBackground(true);
     auto* inner = new QVBoxLayout(this);
     inner->setSpacing(0);
+    inner_margins_ = inner->contentsMargins();
 
     // A score too wide for its group is shown smaller, down to the size of the title, and
     // always whole: the group is never narrower than that.
@@ -108,24 +156,33 @@ void TeamGroup::resizeEvent(QResizeEvent* event)
 void TeamGroup::show_title()
 {
     const QString whole = text(TITLE_TEAM).arg(name_, key_);
-    const QFontMetrics metrics(font());
-    const int room = width() - title_room(0);
-    QString shown = whole;
-    if (metrics.horizontalAdvance(whole) > room) {
-        const int for_name =
-            room - metrics.horizontalAdvance(text(TITLE_TEAM).arg(QString(), key_));
-        shown = text(TITLE_TEAM).arg(metrics.elidedText(name_, Qt::ElideRight, for_name), key_);
-    }
-    // Qt measures a text holding emoji narrower than it draws it, and the style clips a group's
-    // title to that measure: trailing blanks make up the difference, so that the key shows.
-    QString padded = shown;
-    const int drawn = metrics.horizontalAdvance(shown);
-    for (int i = 0; i < 64 && metrics.boundingRect(padded).width() < drawn; ++i)
-        padded += QLatin1Char(' ');
-    const QString title = literal_title(padded);
+    // The lines are drawn here, not by the style: they may take the group's whole width.
+    const int room = width() - 2 * std::max(0, title_line_rect(0).left()) - 2;
+    const QStringList lines = title_lines(name_, key_, QFontMetrics(font()), room);
+    const QString shown = lines.join(QLatin1Char('\n'));
+    const QString title = literal_title(shown);
     if (this->title() != title) setTitle(title);
-    const QString tip = shown == whole ? QString() : whole;
+    if (accessibleName() != whole) setAccessibleName(whole);
+    // Whether broken into lines or not, the name is all there unless a part of it was left out.
+    const bool whole_shown = lines.join(QLatin1Char(' ')) == whole;
+    const QString tip = whole_shown ? QString() : whole;
     if (toolTip() != tip) setToolTip(tip);
+    if (lines.size() != title_lines_.size()) {
+        title_lines_ = lines;
+        emit titleLinesChanged();
+    }
+    title_lines_ = lines;
+    update();
+}
+
+void TeamGroup::set_title_room(int lines)
+{
+    lines = std::clamp(lines, 1, 2);
+    if (lines == title_room_) return;
+    title_room_ = lines;
+    layout()->setContentsMargins(
+        inner_margins_ + QMargins(0, (lines - 1) * QFontMetrics(font()).lineSpacing(), 0, 0));
+    update();
 }
 
 void TeamGroup::show_score(Score score)
@@ -180,19 +237,42 @@ void TeamGroup::show_buzzed(bool buzzed)
     update(marked_area());
 }
 
-QRect TeamGroup::marked_area() const
+QRect TeamGroup::title_line_rect(int line) const
 {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    const QRect title =
+    option.text = literal_title(title_lines_.value(0));
+    const QRect first =
         style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
-    return title.adjusted(-3, 0, 3, 0);
+    return {first.left(), first.top() + line * QFontMetrics(font()).lineSpacing(),
+            width() - first.left(), first.height()};
 }
 
-// The yellow goes under the title only, so the group's own colours (the mode's, the stake
-// button's) stay as they are.
-void TeamGroup::paintEvent(QPaintEvent* event)
+QRect TeamGroup::marked_area() const
 {
-    if (buzzed_) QPainter(this).fillRect(marked_area(), COLOR_ACTIVE);
-    QGroupBox::paintEvent(event);
+    const QFontMetrics metrics(font());
+    QRect marked;
+    for (int i = 0; i < title_lines_.size(); ++i) {
+        QRect line = title_line_rect(i);
+        line.setWidth(metrics.horizontalAdvance(title_lines_[i]) + 2);
+        marked = marked.united(line);
+    }
+    return marked.adjusted(-3, 0, 3, 0);
+}
+
+// The style draws a group's title on one line: the frame is drawn lower by the lines above one,
+// and the title line by line above it. The yellow goes under the title only, so the group's own
+// colours (the mode's, the stake button's) stay as they are.
+void TeamGroup::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (buzzed_) painter.fillRect(marked_area(), COLOR_ACTIVE);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    option.rect.setTop(option.rect.top() + (title_room_ - 1) * QFontMetrics(font()).lineSpacing());
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+    for (int i = 0; i < title_lines_.size(); ++i)
+        style()->drawItemText(&painter, title_line_rect(i), Qt::AlignLeft, palette(), isEnabled(),
+                              title_lines_[i], QPalette::WindowText);
 }

@@ -12,6 +12,8 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+
 using namespace style;
 
 TeamGroups::TeamGroups(Quiz& quiz, Dialogs& dialogs, QWidget* parent)
@@ -32,6 +34,7 @@ TeamGroups::TeamGroups(Quiz& quiz, Dialogs& dialogs, QWidget* parent)
         connect(group, &TeamGroup::judged, this,
                 [this, i](bool is_correct) { process_answer(i, is_correct); });
         connect(group, &TeamGroup::editClicked, this, [this, i] { manual_edit(i); });
+        connect(group, &TeamGroup::titleLinesChanged, this, &TeamGroups::level_titles);
         row->addWidget(group);
         team_frames_control_.append(group);
     }
@@ -61,6 +64,15 @@ QSize TeamGroups::minimumSizeHint() const
 {
     const QSize inner = widget() ? widget()->minimumSizeHint() : QSize();
     return {0, inner.height() + bar_height()};
+}
+
+void TeamGroups::level_titles()
+{
+    int lines = 1;
+    for (const TeamGroup* group : std::as_const(team_frames_control_))
+        lines = std::max(lines, group->title_lines_needed());
+    for (TeamGroup* group : std::as_const(team_frames_control_))
+        group->set_title_room(lines);
 }
 
 int TeamGroups::bar_height() const

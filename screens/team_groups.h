@@ -30,6 +30,8 @@ public:
 
 private:
     int bar_height() const;
+    // Every group makes room for as many title lines as the one that needs most.
+    void level_titles();
     void show_mode(bool wagering);
     void show_buzz();
 

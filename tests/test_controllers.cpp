@@ -359,6 +359,43 @@ private slots:
         QCOMPARE(buzzes(f), 3);
     }
 
+    // A team whose buzzer is unplugged cannot buzz: the warning strip names it until it is back,
+    // with the buttons bound or not.
+    void an_unplugged_buzzer_is_a_warning_until_it_is_back()
+    {
+        using W = ControlPanel::Warning;
+        AppFixture f(
+            {QStringLiteral("Alfa"), QStringLiteral("Beta & Co"), QStringLiteral("Gamma")});
+        QCOMPARE(f.ui.warning(W::Controllers), QString());
+        // Nothing bound: the first controller serves every team that it has a button for.
+        auto pad = std::make_unique<VirtualPad>(f.controllers(), 2);
+        QCOMPARE(f.ui.warning(W::Controllers), QString());
+        pad->unplug();
+        QCOMPARE(f.ui.warning(W::Controllers),
+                 QStringLiteral("Pengontrol terlepas: Alfa, Beta & Co"));
+        pad->plug();
+        QCOMPARE(f.ui.warning(W::Controllers), QString());
+
+        // Bound: only the teams on the controller that went.
+        VirtualPad other(f.controllers(), 4, SDL_JOYSTICK_TYPE_GAMECONTROLLER);
+        QPointer<BuzzerDialog> dialog = open_setup(f);
+        QVERIFY(dialog);
+        pad->click(0);
+        other.click(1);
+        pad->click(1);
+        QVERIFY(closed(dialog));
+        QCOMPARE(f.ui.warning(W::Controllers), QString());
+        pad->unplug();
+        QCOMPARE(f.ui.warning(W::Controllers), QStringLiteral("Pengontrol terlepas: Alfa, Gamma"));
+        // The keyboard still buzzes, and the foot keeps its count.
+        QCOMPARE(f.ui.status(ControlPanel::Status::Controllers),
+                 QStringLiteral("Bel: 1 pengontrol"));
+        f.controllers().unbind(0);
+        QCOMPARE(f.ui.warning(W::Controllers), QStringLiteral("Pengontrol terlepas: Gamma"));
+        pad->plug();
+        QCOMPARE(f.ui.warning(W::Controllers), QString());
+    }
+
     void unplugging_during_binding_keeps_what_was_bound()
     {
         AppFixture f(team_names(2));

@@ -199,8 +199,9 @@ private slots:
                      qPrintable(what));
         }
 
-        // Every team's group shows its score whole; a name that does not fit ends in "…" with
-        // the whole title in the tooltip.
+        // Every team's group shows its score whole; a title takes two lines at most, each
+        // within the group, and a name that still does not fit has "…" where a part was left
+        // out, with the whole title in the tooltip.
         for (int i = 0; i < teams; ++i) {
             QGroupBox* group = f.ui.team_frames_control[i];
             QLabel* score = f.ui.score_labels_control[i];
@@ -209,9 +210,14 @@ private slots:
                      qPrintable(QStringLiteral("team %1's score").arg(i + 1)));
             const QString title =
                 QStringLiteral("%1 (Key: %2)").arg(f.quiz().team(i).name).arg((i + 1) % 10);
-            if (group->title() != title) {
-                QVERIFY(group->title().contains(QChar(0x2026)));
-                QVERIFY(group->title().endsWith(QStringLiteral("(Key: %1)").arg((i + 1) % 10)));
+            const QStringList lines = group->title().split(QLatin1Char('\n'));
+            QVERIFY(lines.size() <= 2);
+            for (const QString& line : lines)
+                QVERIFY2(group->fontMetrics().horizontalAdvance(line) <= group->width(),
+                         qPrintable(line.left(80)));
+            QVERIFY(lines.last().endsWith(QStringLiteral("(Key: %1)").arg((i + 1) % 10)));
+            if (lines.join(QLatin1Char(' ')) != title) {
+                QVERIFY(group->title().contains(QChar(0x2026)) || lines.join(QString()) == title);
                 QCOMPARE(group->toolTip(), title);
             }
         }

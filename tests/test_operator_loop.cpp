@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -176,8 +177,12 @@ private slots:
         f.quiz().set_score(1, -SCORE_LIMIT);
         QCoreApplication::processEvents();
         f.ui.root->layout()->activate();
-        QCOMPARE(f.ui.lbl_late_control->text(),
-                 QStringLiteral("Menyusul: %1 +0,04 s").arg(longest + QStringLiteral("2")));
+        // The name is cut short, never the delay; the whole line is in the tooltip.
+        const QString late = f.ui.lbl_late_control->text();
+        QVERIFY2(late.startsWith(QStringLiteral("Menyusul: W")) &&
+                     late.endsWith(QStringLiteral("\u2026 +0,04 s")),
+                 qPrintable(late));
+        QVERIFY(f.ui.lbl_late_control->toolTip().contains(longest + QStringLiteral("2 +0,04 s")));
         QCOMPARE(f.ui.root->size(), QSize(600, 800));
     }
 
@@ -216,11 +221,20 @@ private slots:
         press(Qt::Key_Z, Qt::ControlModifier);
         press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(looks(f), start);
-        // The caption is the operator's: undoing the switch leaves it.
-        QCOMPARE(f.ui.lbl_info_display->text(), QStringLiteral("BABAK PERTARUHAN"));
+        // The hall reads the caption of the mode it is in again.
+        QCOMPARE(f.ui.lbl_info_display->text(), QStringLiteral("BABAK PENYISIHAN"));
 
         press(Qt::Key_Y, Qt::ControlModifier);
         press(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(f.ui.lbl_info_display->text(), QStringLiteral("BABAK PERTARUHAN"));
+        // A caption typed now is the operator's: undoing the switch leaves it.
+        f.ui.entry_info->setText(QStringLiteral("final"));
+        QTest::mouseClick(f.ui.button(QStringLiteral("Update Teks")), Qt::LeftButton);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.ui.lbl_info_display->text(), QStringLiteral("FINAL"));
+        QVERIFY(!f.quiz().wagering_mode());
+        press(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(f.ui.lbl_info_display->text(), QStringLiteral("FINAL"));
         press(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(looks(f), staked);
         press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -235,53 +249,91 @@ private slots:
     void the_last_change_and_the_menu_tell_what_undo_and_redo_would_do()
     {
         AppFixture f(
-            {QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gamma %1 %3")});
+            {QStringLiteral("Alfa & Co"), QStringLiteral("Beta"), QStringLiteral("Gamma %1 %3")});
         activate(f.ui.root);
         QLabel* last = f.ui.lbl_last_control;
         QAction* undo = f.ui.action("act_undo");
         QAction* redo = f.ui.action("act_redo");
         QCOMPARE(sunting(f)->actions(), (QList<QAction*>{undo, redo}));
-        QCOMPARE(undo->text(), QStringLiteral("Urungkan"));
-        QCOMPARE(redo->text(), QStringLiteral("Ulangi"));
         QCOMPARE(undo->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
         QCOMPARE(redo->shortcuts(),
                  (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
                                       QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+        // The menu items as the menu shows them: "&&" is an '&' as typed.
         const auto state = [&] {
-            return QStringLiteral("%1 | undo %2, redo %3")
-                .arg(last->text(), undo->isEnabled() ? "on" : "off",
-                     redo->isEnabled() ? "on" : "off");
+            return QStringLiteral("%1 | %2 %3 | %4 %5")
+                .arg(last->text(), undo->text(), undo->isEnabled() ? "(on)" : "(off)", redo->text(),
+                     redo->isEnabled() ? "(on)" : "(off)");
         };
-        QCOMPARE(state(), QStringLiteral(" | undo off, redo off"));
+        QCOMPARE(state(), QStringLiteral(" | Urungkan (off) | Ulangi (off)"));
 
         QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Benar")), Qt::LeftButton);
         QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Benar")), Qt::LeftButton);
         QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Benar")), Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Beta +100 → 300 | undo on, redo off"));
+        QCOMPARE(state(), QStringLiteral("Terakhir: Beta +100 → 300 | Urungkan: Beta +100 (on) | "
+                                         "Ulangi (off)"));
         QVERIFY(readable(last));
         QTest::mouseClick(f.ui.team_button(0, QStringLiteral("Salah")), Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Alfa -50 → -50 | undo on, redo off"));
+        QCOMPARE(state(), QStringLiteral("Terakhir: Alfa & Co -50 → -50 | Urungkan: Alfa && Co -50 "
+                                         "(on) | Ulangi (off)"));
+        f.dialogs.answer_integer(250);
+        QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Edit")), Qt::LeftButton);
+        QCOMPARE(state(),
+                 QStringLiteral("Terakhir: Beta -50 → 250 | Urungkan: Beta 300 → 250 (on) | "
+                                "Ulangi (off)"));
         f.dialogs.answer_integer(75);
         QTest::mouseClick(f.ui.team_button(2, QStringLiteral("Edit")), Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Gamma %1 %3 +75 → 75 | undo on, redo off"));
+        QCOMPARE(state(),
+                 QStringLiteral("Terakhir: Gamma %1 %3 +75 → 75 | Urungkan: Gamma %1 %3 0 → "
+                                "75 (on) | Ulangi (off)"));
         QTest::mouseClick(f.ui.btn_mode, Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: ganti mode | undo on, redo off"));
+        QCOMPARE(state(), QStringLiteral("Terakhir: ganti mode | Urungkan: ganti mode (on) | "
+                                         "Ulangi (off)"));
         f.dialogs.answer_integer(-30);
         QTest::mouseClick(f.ui.btn_wagers[2], Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Gamma %1 %3 taruhan -30 | undo on, redo off"));
+        QCOMPARE(state(),
+                 QStringLiteral("Terakhir: Gamma %1 %3 taruhan -30 | Urungkan: Gamma %1 %3 "
+                                "taruhan -30 (on) | Ulangi (off)"));
         f.dialogs.answer_integer(200);
         QTest::mouseClick(f.ui.btn_wagers[1], Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Beta taruhan 200 | undo on, redo off"));
+        QCOMPARE(state(), QStringLiteral("Terakhir: Beta taruhan 200 | Urungkan: Beta taruhan 200 "
+                                         "(on) | Ulangi (off)"));
         QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Salah")), Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Beta -200 → 100 | undo on, redo off"));
+        QCOMPARE(state(), QStringLiteral("Terakhir: Beta -200 → 50 | Urungkan: Beta -200 (on) | "
+                                         "Ulangi (off)"));
 
         press(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Beta taruhan 200 | undo on, redo on"));
+        QCOMPARE(state(), QStringLiteral("Terakhir: Beta taruhan 200 | Urungkan: Beta taruhan 200 "
+                                         "(on) | Ulangi: Beta -200 (on)"));
+        press(Qt::Key_Z, Qt::ControlModifier);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(state(), QStringLiteral("Terakhir: ganti mode | Urungkan: ganti mode (on) | "
+                                         "Ulangi: Gamma %1 %3 taruhan -30 (on)"));
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(state(),
+                 QStringLiteral("Terakhir: Gamma %1 %3 +75 → 75 | Urungkan: Gamma %1 %3 0 → "
+                                "75 (on) | Ulangi: ganti mode (on)"));
         for (int i = 0; i < 8; ++i)
             press(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(state(), QStringLiteral(" | undo off, redo on"));
+        QCOMPARE(state(), QStringLiteral(" | Urungkan (off) | Ulangi: Beta +100 (on)"));
         press(Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Beta +100 → 100 | undo on, redo on"));
+        QCOMPARE(state(), QStringLiteral("Terakhir: Beta +100 → 100 | Urungkan: Beta +100 (on) | "
+                                         "Ulangi: Beta +100 (on)"));
+    }
+
+    // A name of any length keeps the menu inside the panel's monitor; both of its ends stay.
+    void a_long_name_in_the_menu_is_cut_in_its_middle()
+    {
+        const QString name = QStringLiteral("SMA Negeri 1 ") + QString(3000, QLatin1Char('x')) +
+                             QStringLiteral(" Yogyakarta\tpagi");
+        AppFixture f({name, QStringLiteral("Beta")});
+        QTest::mouseClick(f.ui.team_button(0, QStringLiteral("Benar")), Qt::LeftButton);
+        const QString shown = f.ui.action("act_undo")->text();
+        QVERIFY2(shown.startsWith(QStringLiteral("Urungkan: SMA Negeri 1")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("karta pagi +100")), qPrintable(shown));
+        QVERIFY(shown.contains(QChar(0x2026)));
+        QMenu* menu = sunting(f);
+        QVERIFY(menu->sizeHint().width() < f.ui.root->screen()->availableGeometry().width() / 2);
     }
 
     void the_menu_bar_never_takes_the_keys_from_the_buzzers()

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/phone_menu.h"
+#include "buzzers/buzzer_check.h"
 #include "buzzers/phones.h"
 #include "screens/audience_window.h"
+#include "screens/buzzer_check_panel.h"
 #include "screens/control_panel.h"
 #include "screens/join_screen.h"
 #include "screens/qr_code.h"
@@ -386,6 +388,24 @@ private slots:
         QCOMPARE(seen.size(), 1000);
     }
 
+    void during_the_buzzer_check_a_phone_lights_its_tile_and_buzzes_nobody()
+    {
+        Running r;
+        Phone two(r.port, r.phones.token(1));
+        QVERIFY(two.joined());
+        r.f.app->buzzer_check()->start();
+        auto* tiles = r.f.ui.display_window->findChild<BuzzerCheckPanel*>();
+        QVERIFY(tiles);
+        two.press();
+        QTRY_VERIFY(tiles->lit(1));
+        QCOMPARE(tiles->source(1), QStringLiteral("HP ") + r.f.quiz().team(1).name);
+        QVERIFY(!r.f.quiz().buzzer_locked());
+        QVERIFY(r.f.cues.played.isEmpty());
+        r.f.app->buzzer_check()->stop();
+        two.press();
+        QTRY_COMPARE(r.f.quiz().buzzed_team(), 1);
+    }
+
     void a_press_buzzes_its_team_and_every_phone_hears_the_state()
     {
         Running r;
@@ -535,6 +555,31 @@ private slots:
         QVERIFY(phone.sync());
         phone.press();
         QTRY_COMPARE(r.f.quiz().buzzed_team(), 2);
+    }
+
+    // While phone buzzers are on, the warning strip names the teams that have no phone joined.
+    void a_team_without_a_phone_is_a_warning_while_the_phones_are_on()
+    {
+        using W = ControlPanel::Warning;
+        Running r;
+        const QString alpha = NAMES[0];
+        const QString beta = NAMES[1];
+        const QString gamma = NAMES[2];
+        QCOMPARE(r.f.ui.warning(W::Phones),
+                 QStringLiteral("Belum ada HP: %1, %2, %3").arg(alpha, beta, gamma));
+        Phone second(r.port, r.phones.token(1));
+        QVERIFY(second.joined());
+        QTRY_COMPARE(r.f.ui.warning(W::Phones),
+                     QStringLiteral("Belum ada HP: %1, %2").arg(alpha, gamma));
+        Phone first(r.port, r.phones.token(0));
+        Phone third(r.port, r.phones.token(2));
+        QVERIFY(first.joined() && third.joined());
+        QTRY_COMPARE(r.f.ui.warning(W::Phones), QString());
+        third.socket.close();
+        QVERIFY(third.gone());
+        QTRY_COMPARE(r.f.ui.warning(W::Phones), QStringLiteral("Belum ada HP: %1").arg(gamma));
+        r.phones.stop();
+        QCOMPARE(r.f.ui.warning(W::Phones), QString());
     }
 
     void start_and_stop_with_connections_open()
@@ -815,10 +860,10 @@ private slots:
         QStringList texts;
         for (QAction* a : bel->actions())
             if (!a->isSeparator()) texts << a->text();
-        // Below the controllers' entry.
-        QCOMPARE(texts,
-                 (QStringList{"Atur Bel…", "Bel HP", "Tampilkan QR", "Kode QR Tim Sebelumnya",
-                              "Kode QR Tim Berikutnya", "Tautan Baru", "Port Bel HP…"}));
+        // Below the controllers' entry and the check.
+        QCOMPARE(texts, (QStringList{"Atur Bel…", "Uji Bel", "Bel HP", "Tampilkan QR",
+                                     "Kode QR Tim Sebelumnya", "Kode QR Tim Berikutnya",
+                                     "Tautan Baru", "Port Bel HP…"}));
         QAction* phones = f.ui.action("action_phones");
         QAction* qr = f.ui.action("action_show_qr");
         QAction* links = f.ui.action("action_new_links");

@@ -96,7 +96,11 @@ struct EnterStake {
 struct SwitchMode {};
 struct Undo {};
 struct Redo {};
-using Action = std::variant<Judge, EditScore, EnterStake, SwitchMode, Undo, Redo>;
+// "Update Teks" with what the entry holds.
+struct TypeCaption {
+    const char* typed;
+};
+using Action = std::variant<Judge, EditScore, EnterStake, SwitchMode, Undo, Redo, TypeCaption>;
 using Actions = QList<Action>;
 
 void apply(Quiz& quiz, const Action& action)
@@ -108,6 +112,7 @@ void apply(Quiz& quiz, const Action& action)
                    [&](SwitchMode) { quiz.toggle_mode(); },
                    [&](Undo) { quiz.undo(); },
                    [&](Redo) { quiz.redo(); },
+                   [&](TypeCaption t) { quiz.update_info_text(QString::fromUtf8(t.typed)); },
                },
                action);
 }
@@ -205,19 +210,24 @@ QString standings_line(bool wagering, bool switched, const QList<Team>& teams)
     QStringList parts{QString::fromLatin1(wagering ? "wager" : "ordinary") +
                       QString::fromLatin1(switched ? ", switched" : "")};
     for (const Team& t : teams)
-        parts << QStringLiteral("%1 %2 %3").arg(t.score).arg(stake_word(t.stake_status)).arg(t.wager);
+        parts
+            << QStringLiteral("%1 %2 %3").arg(t.score).arg(stake_word(t.stake_status)).arg(t.wager);
     return parts.join(QStringLiteral(" | "));
 }
 
-QString change_line(const Quiz& quiz)
+QString change_line(const Quiz& quiz, const std::optional<Change>& last)
 {
-    const std::optional<Change> last = quiz.last_change();
     if (!last) return {};
     switch (last->kind) {
     case Change::Kind::Mode:
         return QStringLiteral("mode");
     case Change::Kind::Stake:
         return QStringLiteral("%1 stake %2").arg(quiz.team(last->team).name).arg(last->value);
+    case Change::Kind::Edit:
+        return QStringLiteral("%1 %2 -> %3")
+            .arg(quiz.team(last->team).name)
+            .arg(last->value - last->delta)
+            .arg(last->value);
     case Change::Kind::Score:
         break;
     }
@@ -550,30 +560,37 @@ private slots:
         QTest::addColumn<Actions>("actions");
         QTest::addColumn<QString>("standings");
         QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("next");
         QTest::addColumn<bool>("can_undo");
         QTest::addColumn<bool>("can_redo");
 
         const QString start = "ordinary | 0 untouched 0 | 0 untouched 0 | 0 untouched 0";
         QTest::newRow("a judgement is undone to the score before it")
-            << Actions{Judge{1, true}, Undo{}} << start << "" << false << true;
+            << Actions{Judge{1, true}, Undo{}} << start << ""
+            << "Beta 100 = 100" << false << true;
         QTest::newRow("an Edit is undone, and the judgement before it stays")
             << Actions{Judge{0, false}, EditScore{0, 75}, Undo{}}
             << "ordinary | -50 untouched 0 | 0 untouched 0 | 0 untouched 0"
-            << "Alfa -50 = -50" << true << true;
+            << "Alfa -50 = -50"
+            << "Alfa -50 -> 75" << true << true;
         QTest::newRow("a stake entered is undone to the stake before it")
             << Actions{SwitchMode{}, EnterStake{2, 200}, EnterStake{2, 50}, Undo{}}
             << "wager, switched | 0 cleared 0 | 0 cleared 0 | 0 set 200"
-            << "Gamma stake 200" << true << true;
+            << "Gamma stake 200"
+            << "Gamma stake 50" << true << true;
         QTest::newRow("a judgement in the wager mode is undone with the stake it used")
             << Actions{SwitchMode{}, EnterStake{1, 200}, Judge{1, true}, Undo{}}
             << "wager, switched | 0 cleared 0 | 0 set 200 | 0 cleared 0"
-            << "Beta stake 200" << true << true;
+            << "Beta stake 200"
+            << "Beta 200 = 200" << true << true;
         QTest::newRow("a mode switch is undone with the stakes it cleared")
             << Actions{SwitchMode{}, EnterStake{0, 300}, SwitchMode{}, Undo{}}
             << "wager, switched | 0 set 300 | 0 cleared 0 | 0 cleared 0"
-            << "Alfa stake 300" << true << true;
+            << "Alfa stake 300"
+            << "mode" << true << true;
         QTest::newRow("the first mode switch undone brings back the look of the start")
-            << Actions{SwitchMode{}, Undo{}} << start << "" << false << true;
+            << Actions{SwitchMode{}, Undo{}} << start << ""
+            << "mode" << false << true;
         QTest::newRow("repeated undo goes back to the start of the quiz")
             << Actions{Judge{0, true},
                        Judge{1, false},
@@ -585,33 +602,40 @@ private slots:
                        Undo{},
                        Undo{},
                        Undo{}}
-            << start << "" << false << true;
+            << start << ""
+            << "Alfa 100 = 100" << false << true;
         QTest::newRow("undo past the start does nothing more")
-            << Actions{Judge{0, true}, Undo{}, Undo{}, Undo{}} << start << "" << false << true;
+            << Actions{Judge{0, true}, Undo{}, Undo{}, Undo{}} << start << ""
+            << "Alfa 100 = 100" << false << true;
         QTest::newRow("redo puts back what undo took, one step at a time")
             << Actions{Judge{0, true}, Judge{1, false}, Undo{}, Undo{}, Redo{}}
             << "ordinary | 100 untouched 0 | 0 untouched 0 | 0 untouched 0"
-            << "Alfa 100 = 100" << true << true;
+            << "Alfa 100 = 100"
+            << "Beta -50 = -50" << true << true;
         QTest::newRow("redo past the end does nothing more")
             << Actions{Judge{0, true}, Undo{}, Redo{}, Redo{}}
             << "ordinary | 100 untouched 0 | 0 untouched 0 | 0 untouched 0"
-            << "Alfa 100 = 100" << true << false;
+            << "Alfa 100 = 100"
+            << "" << true << false;
         QTest::newRow("redo of a mode switch clears the stakes again")
             << Actions{SwitchMode{}, EnterStake{0, 300}, SwitchMode{}, Undo{}, Redo{}}
             << "ordinary, switched | 0 cleared 0 | 0 cleared 0 | 0 cleared 0"
-            << "mode" << true << false;
+            << "mode"
+            << "" << true << false;
         QTest::newRow("a new change drops what could be redone")
             << Actions{Judge{0, true}, Judge{0, true}, Undo{}, Judge{1, false}, Redo{}}
             << "ordinary | 100 untouched 0 | -50 untouched 0 | 0 untouched 0"
-            << "Beta -50 = -50" << true << false;
+            << "Beta -50 = -50"
+            << "" << true << false;
         QTest::newRow("a refused judgement leaves nothing to undo")
-            << Actions{SwitchMode{}, Judge{0, true}, Undo{}} << start << "" << false << true;
+            << Actions{SwitchMode{}, Judge{0, true}, Undo{}} << start << ""
+            << "mode" << false << true;
         QTest::newRow("an Edit to the score it had leaves nothing to undo")
-            << Actions{EditScore{0, 100}, EditScore{0, 100}, Undo{}} << start << "" << false
-            << true;
+            << Actions{EditScore{0, 100}, EditScore{0, 100}, Undo{}} << start << ""
+            << "Alfa 0 -> 100" << false << true;
         QTest::newRow("a judgement at the limit that moves nothing leaves nothing to undo")
-            << Actions{EditScore{0, SCORE_LIMIT}, Judge{0, true}, Undo{}} << start << "" << false
-            << true;
+            << Actions{EditScore{0, SCORE_LIMIT}, Judge{0, true}, Undo{}} << start << ""
+            << "Alfa 0 -> 999999999999999" << false << true;
     }
 
     void undo_and_redo()
@@ -619,6 +643,7 @@ private slots:
         QFETCH(Actions, actions);
         QFETCH(QString, standings);
         QFETCH(QString, last);
+        QFETCH(QString, next);
         QFETCH(bool, can_undo);
         QFETCH(bool, can_redo);
 
@@ -637,7 +662,8 @@ private slots:
                  standings);
         // What the windows were told adds up to the same.
         QCOMPARE(standings_line(hall.wagering, hall.mode_switched, hall.teams), standings);
-        QCOMPARE(change_line(quiz), last);
+        QCOMPARE(change_line(quiz, quiz.last_change()), last);
+        QCOMPARE(change_line(quiz, quiz.redo_change()), next);
         QCOMPARE(quiz.can_undo(), can_undo);
         QCOMPARE(quiz.can_redo(), can_redo);
     }
@@ -675,6 +701,66 @@ private slots:
         QCOMPARE(questions.size() + reveals.size() + captions.size() + resets.size(), 0);
         QVERIFY(hall.cues.isEmpty());
         QCOMPARE(history.size(), 4);
+    }
+
+    // The hall never reads the caption of the mode it has left: undoing a switch gives back the
+    // caption it replaced, redoing it the one it set, but only while the caption is still the one
+    // that the step left.
+    void undoing_a_mode_switch_gives_back_its_caption_data()
+    {
+        QTest::addColumn<Actions>("actions");
+        QTest::addColumn<bool>("wagering");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("told");
+
+        const QString ordinary = QStringLiteral("BABAK PENYISIHAN");
+        const QString wager = QStringLiteral("BABAK PERTARUHAN");
+        QTest::newRow("the first switch undone shows the ordinary caption again")
+            << Actions{SwitchMode{}, Undo{}} << false << ordinary << QStringList{wager, ordinary};
+        QTest::newRow("a typed caption replaced by the switch comes back with its undo")
+            << Actions{TypeCaption{"final"}, SwitchMode{}, Undo{}} << false << "FINAL"
+            << QStringList{"FINAL", wager, "FINAL"};
+        QTest::newRow("a caption typed after the switch stays when it is undone")
+            << Actions{SwitchMode{}, TypeCaption{"babak akhir"}, Undo{}} << false << "BABAK AKHIR"
+            << QStringList{wager, "BABAK AKHIR"};
+        QTest::newRow("redo sets the switch's caption again")
+            << Actions{TypeCaption{"final"}, SwitchMode{}, Undo{}, Redo{}} << true << wager
+            << QStringList{"FINAL", wager, "FINAL", wager};
+        QTest::newRow("a caption typed after the undo stays when it is redone")
+            << Actions{SwitchMode{}, Undo{}, TypeCaption{"final"}, Redo{}} << true << "FINAL"
+            << QStringList{wager, ordinary, "FINAL"};
+        QTest::newRow("two switches undone one by one walk the captions back")
+            << Actions{SwitchMode{}, SwitchMode{}, Undo{}, Undo{}} << false << ordinary
+            << QStringList{wager, ordinary, wager, ordinary};
+        QTest::newRow("undoing a judgement never touches the caption")
+            << Actions{SwitchMode{}, EnterStake{0, 100}, Judge{0, true}, Undo{}, Undo{}} << true
+            << wager << QStringList{wager};
+        QTest::newRow("undoing the switch after a stake was undone still gives back the caption")
+            << Actions{SwitchMode{}, EnterStake{0, 100}, Undo{}, Undo{}} << false << ordinary
+            << QStringList{wager, ordinary};
+    }
+
+    void undoing_a_mode_switch_gives_back_its_caption()
+    {
+        QFETCH(Actions, actions);
+        QFETCH(bool, wagering);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, told);
+
+        Quiz quiz;
+        quiz.set_teams(teams_named({"Alfa", "Beta"}));
+        QStringList captions;
+        QObject::connect(&quiz, &Quiz::captionChanged, &quiz,
+                         [&captions](const QString& now) { captions << now; });
+        QSignalSpy kept(&quiz, &Quiz::snapshotChanged);
+        for (const Action& action : actions)
+            apply(quiz, action);
+        QCOMPARE(quiz.wagering_mode(), wagering);
+        QCOMPARE(quiz.caption(), caption);
+        QCOMPARE(captions, told);
+        // What the recovery file keeps follows.
+        QCOMPARE(quiz.snapshot().caption, caption);
+        QVERIFY(!kept.isEmpty());
     }
 
     void late_presses_data()

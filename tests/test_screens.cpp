@@ -854,12 +854,13 @@ private slots:
     void the_menu_bel_says_whether_there_are_phone_buzzers()
     {
         AppFixture f(team_names(2));
-        // The phones' entries follow the controllers' one, after a separator.
+        // The phones' entries follow the controllers' one and the check, after a separator.
         const QList<QAction*> actions =
             f.app->control_panel()->menu(ControlPanel::Menu::Bel)->actions();
-        QCOMPARE(actions.size() > 2, true);
-        QVERIFY(actions[1]->isSeparator());
-        QAction* phones = actions[2];
+        QCOMPARE(actions.size() > 3, true);
+        QCOMPARE(actions[1]->text(), QStringLiteral("Uji Bel"));
+        QVERIFY(actions[2]->isSeparator());
+        QAction* phones = actions[3];
 #if VELUNDRA_PHONES
         QCOMPARE(phones->text(), QStringLiteral("Bel HP"));
         QVERIFY(phones->isEnabled());

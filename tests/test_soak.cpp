@@ -58,6 +58,8 @@ public:
         lit_before_ = lit_panel();
         expected_lit_ = lit_before_;
         act();
+        // A change made since the last undo leaves nothing to redo.
+        if (!quiz_.can_redo()) undone_switches_.clear();
         // The control panel's buzz view follows on the next turn of the event loop.
         QCoreApplication::processEvents();
         return check();
@@ -182,11 +184,14 @@ private:
             click(ui_.btn_wagers[i], QStringLiteral("stake of team %1").arg(i + 1));
             break;
         }
-        case 7:
+        case 7: {
+            const QString before = caption_;
             click(ui_.btn_mode, QStringLiteral("mode"));
             caption_ = quiz_.wagering_mode() ? QStringLiteral("BABAK PERTARUHAN")
                                              : QStringLiteral("BABAK PENYISIHAN");
+            switches_.append({before, caption_});
             break;
+        }
         case 8:
             type_into(ui_.entry_timer, countdown_texts[pick(countdown_texts.size())],
                       QStringLiteral("the countdown entry"));
@@ -233,9 +238,22 @@ private:
                 {Qt::ControlModifier, Qt::Key_Y},
                 {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z}};
             const auto& [modifiers, k] = keys[pick(keys.size())];
+            const bool wagering = quiz_.wagering_mode();
             key(panel, k, modifiers,
                 QStringLiteral("%1%2").arg(modifiers & Qt::ShiftModifier ? "Ctrl+Shift+" : "Ctrl+",
                                            k == Qt::Key_Z ? "Z" : "Y"));
+            // Only a mode switch undone or redone changes the mode, and with it the caption that
+            // the switch replaced or set, unless one was typed since.
+            if (quiz_.wagering_mode() != wagering && !switches_.isEmpty() && k == Qt::Key_Z &&
+                !(modifiers & Qt::ShiftModifier)) {
+                const Switched last = switches_.takeLast();
+                if (caption_ == last.after) caption_ = last.before;
+                undone_switches_.append(last);
+            } else if (quiz_.wagering_mode() != wagering && !undone_switches_.isEmpty()) {
+                const Switched next = undone_switches_.takeLast();
+                if (caption_ == next.before) caption_ = next.after;
+                switches_.append(next);
+            }
             break;
         }
         case 17:
@@ -390,6 +408,14 @@ private:
     QMap<QString, QPushButton*> buttons_;
     QList<QList<QPushButton*>> team_buttons_;
     QString caption_;
+    // The mode switches that undo would take back, and those that redo would do again, with the
+    // caption each replaced and the one it set.
+    struct Switched {
+        QString before;
+        QString after;
+    };
+    QList<Switched> switches_;
+    QList<Switched> undone_switches_;
     int lit_before_ = -1;
     int expected_lit_ = -1;
 };

@@ -23,7 +23,20 @@
 
 namespace {
 
-const QStringList SCENES{QStringLiteral("start"), QStringLiteral("play"), QStringLiteral("wager")};
+const QStringList SCENES{QStringLiteral("start"), QStringLiteral("play"), QStringLiteral("wager"),
+                         QStringLiteral("schools")};
+
+// Ten schools whose names differ only in the middle, on a laptop's screen: 1366 x 768 less the
+// window manager's title bar.
+const QSize LAPTOP_PANEL(1366, 748);
+
+QStringList school_names()
+{
+    QStringList names;
+    for (int n = 1; n <= 10; ++n)
+        names << QStringLiteral("SMA Negeri %1 Yogyakarta").arg(n);
+    return names;
+}
 
 void wait(int ms)
 {
@@ -44,7 +57,10 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
 {
     // The fixture's clock never moves, so a running countdown shows the same number in every
     // picture, and its player stays silent.
-    AppFixture f({QStringLiteral("SMA 1"), QStringLiteral("SMA Harapan"), QStringLiteral("SMK 3")});
+    const bool schools = scene == QLatin1String("schools");
+    AppFixture f(schools ? school_names()
+                         : QStringList{QStringLiteral("SMA 1"), QStringLiteral("SMA Harapan"),
+                                       QStringLiteral("SMK 3")});
     if (!f.started) return {};
     ControlPanel& panel = *f.app->control_panel();
     Quiz& quiz = f.quiz();
@@ -61,6 +77,18 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
         const PressTime pressed = PressTime::clock::now() - std::chrono::milliseconds(120);
         f.desk().press(1, pressed);
         f.desk().press(2, pressed + std::chrono::milliseconds(120));
+    } else if (schools) {
+        panel.resize(LAPTOP_PANEL);
+        for (int team = 0; team < 10; ++team)
+            quiz.set_score(team, 50 * ((team * 7) % 10));
+        quiz.next_question();
+        quiz.show_question();
+        const PressTime pressed = PressTime::clock::now() - std::chrono::milliseconds(400);
+        int after = 0;
+        for (int team : {6, 9, 1, 3, 0, 4, 8})
+            f.desk().press(team, pressed + std::chrono::milliseconds(after += 47));
+        panel.show_warning(ControlPanel::Warning::Controllers,
+                           QStringLiteral("Pengontrol terlepas: SMA Negeri 8 Yogyakarta"));
     } else if (scene == QLatin1String("wager")) {
         f.dialogs.answer_integer(400);
         f.dialogs.answer_integer(150);
@@ -74,6 +102,7 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
     // Side by side, so that a capture of the screen shows each window whole.
     f.ui.display_window->move(panel.frameGeometry().right() + 20, 0);
     wait(400);
+    if (schools) return {{QStringLiteral("control-") + scene, shot(&panel)}};
     return {{QStringLiteral("control-") + scene, shot(&panel)},
             {QStringLiteral("audience-") + scene, shot(f.ui.display_window)}};
 }

@@ -178,6 +178,14 @@ QString Ui::status(ControlPanel::Status slot) const
     return label && label->isVisibleTo(root) ? label->text() : QString();
 }
 
+QString Ui::warning(ControlPanel::Warning slot) const
+{
+    static const char* const names[] = {"warning_recovery", "warning_controllers",
+                                        "warning_phones", "warning_serial"};
+    auto* line = root->findChild<FitLabel*>(QString::fromLatin1(names[int(slot)]));
+    return line && line->isVisibleTo(root) ? line->full_text() : QString();
+}
+
 QAction* Ui::action(const char* name) const
 {
     auto* found = root->findChild<QAction*>(QString::fromLatin1(name));

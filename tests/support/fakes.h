@@ -130,6 +130,9 @@ struct Ui {
     QLabel* display_name(int team) const;
     // A line at the foot of the control panel, or nothing when it is not shown.
     QString status(ControlPanel::Status slot) const;
+    // A line of the warning strip under the header (its whole text), or nothing when the line,
+    // or the strip, is not shown.
+    QString warning(ControlPanel::Warning slot) const;
     // An action of the control panel by its object name; the run stops without it.
     QAction* action(const char* name) const;
 };
