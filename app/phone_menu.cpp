@@ -75,6 +75,10 @@ PhoneMenu::PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, ControlPanel& panel,
     connect(&phones_, &PhoneBuzzers::runningChanged, this, &PhoneMenu::show_running);
     connect(&phones_, &PhoneBuzzers::linksChanged, this, &PhoneMenu::show_links);
     connect(&phones_, &PhoneBuzzers::phonesChanged, this, &PhoneMenu::show_phones);
+    // A picture shown takes the codes' place: "Tampilkan QR" is off again.
+    connect(&audience_, &AudienceWindow::coverDropped, this, [this](QWidget* dropped) {
+        if (join_ && dropped == join_) qr_->setChecked(false);
+    });
     show_running(phones_.running());
     show_join_screen(false);
 }

@@ -102,6 +102,7 @@ bool QuestionSource::replace_bank_from(const QString& path, const QString& title
     const QuestionFile file = load_question_file(path);
     if (file.ok()) {
         quiz_.replace_questions(file.questions);
+        if (bank_replaced_) bank_replaced_();
         return true;
     }
     const QString why = file.line > 0 ? text(TEXT_FILE_STOPPED_AT)

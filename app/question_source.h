@@ -40,6 +40,8 @@ public:
     // reads cleanly; otherwise the bank in use stays and a warning says why.
     void open_question_file();
     void reload_question_file();
+    // Called whenever one of those replaced the bank: its media are read again.
+    void on_bank_replaced(std::function<void()> done) { bank_replaced_ = std::move(done); }
 
 private:
     std::optional<QString> choose(const QString& start_in);
@@ -49,5 +51,6 @@ private:
     Dialogs& dialogs_;
     QWidget* parent_ = nullptr;
     QString question_file_;
+    std::function<void()> bank_replaced_;
     std::function<void(const QString&)> file_changed_;
 };

@@ -4,6 +4,7 @@
 #include "app/velundra_app.h"
 
 #include "app/buzzer_setup.h"
+#include "app/media_menu.h"
 #include "app/question_source.h"
 #include "app/termination.h"
 #include "buzzers/buzzer_check.h"
@@ -18,9 +19,12 @@
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
 #include "screens/language.h"
+#include "screens/question_group.h"
+#include "screens/question_media.h"
 #include "screens/style.h"
 #include "screens/system_group.h"
 #include "screens/widgets.h"
+#include "sound/clip_player.h"
 #include "sound/cue_player.h"
 
 #include <QAction>
@@ -60,6 +64,7 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     : dialogs_(services.dialogs)
     , scheduler_(&or_own(services.scheduler, own_scheduler_))
     , cues_(services.cues)
+    , clips_(services.clips)
     , controller_options_(std::move(services.controllers))
     , state_dir_(services.state_dir)
     , recovery_disk_(services.recovery_disk)
@@ -68,6 +73,7 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
     if (!cues_) cues_ = (own_cues_ = std::make_unique<CuePlayer>()).get();
+    if (!clips_) clips_ = (own_clips_ = std::make_unique<ClipPlayer>()).get();
     questions_ = std::make_unique<QuestionSource>(quiz_, *dialogs_, std::move(question_file));
 }
 
@@ -120,6 +126,7 @@ bool VelundraApp::start()
     audience_window_ = new AudienceWindow(quiz_, countdown_, control_panel_.get());
     audience_window_->show();
     connect_view_menu();
+    add_media();
 
     // After the windows: a buzz lights its panel first, then loads its cue.
     connect_cues();
@@ -137,6 +144,17 @@ bool VelundraApp::start()
     control_panel_->activateWindow();
     control_panel_->give_keys_back();
     return true;
+}
+
+// The pictures follow the bank on both windows; the clip plays on the cues' output.
+void VelundraApp::add_media()
+{
+    media_ = new QuestionMedia(quiz_, control_panel_.get());
+    audience_window_->show_pictures_from(*media_);
+    control_panel_->question_group().show_media_from(*media_, *dialogs_);
+    media_menu_ = new MediaMenu(quiz_, *media_, *clips_, *control_panel_, *dialogs_);
+    questions_->on_bank_replaced([this] { media_menu_->bank_loaded(); });
+    media_menu_->bank_loaded();
 }
 
 void VelundraApp::add_buzzer_check()

@@ -17,6 +17,7 @@
 #include <optional>
 
 class AudienceWindow;
+class ClipPlayer;
 class BuzzerCheck;
 class ControlPanel;
 class CuePlayer;
@@ -24,7 +25,9 @@ class Dialogs;
 class KeyboardBuzzers;
 class RecoveryFile;
 class Scheduler;
+class MediaMenu;
 class PhoneBuzzers;
+class QuestionMedia;
 class QuestionSource;
 
 // What the program needs from the outside world. A null entry gets the program's own (Qt
@@ -38,6 +41,7 @@ struct AppServices {
     QString state_dir;
     // The calls that write the recovery file; null: the system's own.
     recovery::Disk* recovery_disk = nullptr;
+    ClipPlayer* clips = nullptr;
 };
 
 // The program as a whole: it starts in its order (audio, the last quiz to resume, questions, the
@@ -69,11 +73,14 @@ public:
     // Where every buzzer source hands its presses, and which decides each race.
     BuzzerDesk& desk() { return desk_; }
     CuePlayer& cues() { return *cues_; }
+    ClipPlayer& clips() { return *clips_; }
     QuestionSource& questions() { return *questions_; }
     // Null until start() has built them.
     ControlPanel* control_panel() const { return control_panel_.get(); }
     AudienceWindow* audience_window() const { return audience_window_; }
     ControllerBuzzers* controllers() const { return controllers_.get(); }
+    QuestionMedia* media() const { return media_; }
+    MediaMenu* media_menu() const { return media_menu_; }
     SerialBuzzers* serial() const { return serial_.get(); }
     BuzzerCheck* buzzer_check() const { return check_; }
     RecoveryFile* recovery() const { return recovery_.get(); }
@@ -92,14 +99,17 @@ private:
     void connect_cues();
     void connect_view_menu();
     void add_phones();
+    void add_media();
     void add_buzzer_check();
 
     std::unique_ptr<Dialogs> own_dialogs_;
     std::unique_ptr<Scheduler> own_scheduler_;
     std::unique_ptr<CuePlayer> own_cues_;
+    std::unique_ptr<ClipPlayer> own_clips_;
     Dialogs* dialogs_ = nullptr;
     Scheduler* scheduler_ = nullptr;
     CuePlayer* cues_ = nullptr;
+    ClipPlayer* clips_ = nullptr;
     ControllerOptions controller_options_;
     SerialOptions serial_options_;
 
@@ -120,6 +130,8 @@ private:
     // Before the windows go: no press reaches the quiz once it has stopped.
     std::unique_ptr<ControllerBuzzers> controllers_;
     std::unique_ptr<SerialBuzzers> serial_;
-    BuzzerCheck* check_ = nullptr;   // owned by the control panel
-    PhoneBuzzers* phones_ = nullptr; // owned by the control panel
+    BuzzerCheck* check_ = nullptr;    // owned by the control panel
+    PhoneBuzzers* phones_ = nullptr;  // owned by the control panel
+    QuestionMedia* media_ = nullptr;  // owned by the control panel
+    MediaMenu* media_menu_ = nullptr; // owned by the control panel
 };

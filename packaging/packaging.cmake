@@ -75,11 +75,13 @@ string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "read from a JSON file named on the command line or opened from the file"
     "manager, or from soal.json in the working directory, or from a file chosen at"
     "start.")
-# The platform plugins and the fonts the windows ask for are loaded at run time, so no look at
-# the binary finds them: they are always named. The libraries it links are computed by
+# The platform plugins, the picture formats beyond PNG, JPEG and GIF (WebP, SVG) and the fonts
+# the windows ask for are loaded at run time, so no look at the binary finds them: they are
+# always named. The libraries it links are computed by
 # dpkg-shlibdeps when it can run (it needs file), which also gives their minimum versions.
-set(VELUNDRA_RUNTIME_PACKAGES qt6-qpa-plugins fonts-liberation2 fonts-dejavu-core
-                              fonts-dejavu-extra fonts-noto-color-emoji)
+set(VELUNDRA_RUNTIME_PACKAGES qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6
+                              fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
+                              fonts-noto-color-emoji)
 find_program(VELUNDRA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(VELUNDRA_FILE file)
 if(VELUNDRA_DPKG_SHLIBDEPS AND VELUNDRA_FILE)

@@ -3,6 +3,7 @@
 
 #include "quiz/question_bank.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -276,7 +277,46 @@ bool member_text(const QJsonObject& entry, int slot, qsizetype position, const Q
     return true;
 }
 
+// A picture or clip member: absent or empty names nothing; any other value than a text leaves
+// the question without it, and says why.
+MediaRef media_member(const QJsonObject& entry, QLatin1StringView key, const char* fault)
+{
+    const QJsonValue value = entry.value(key);
+    MediaRef media;
+    if (value.isUndefined() || value.isNull()) return media;
+    if (value.isString())
+        media.path = value.toString();
+    else
+        media.fault = QString::fromUtf8(fault).arg(key);
+    return media;
+}
+
+void read_media(const QJsonObject& entry, Question* question)
+{
+    question->gambar = media_member(entry, QLatin1StringView("gambar"),
+                                    "Gambar rusak: isi \"%1\" bukan nama file");
+    question->gambar_jawaban = media_member(entry, QLatin1StringView("gambar_jawaban"),
+                                            "Gambar rusak: isi \"%1\" bukan nama file");
+    question->suara = media_member(entry, QLatin1StringView("suara"),
+                                   "Suara tidak dapat diputar: isi \"%1\" bukan nama file");
+}
+
+void resolve(MediaRef* media, const QDir& folder)
+{
+    if (!media->path.isEmpty()) media->path = QDir::cleanPath(folder.absoluteFilePath(media->path));
+}
+
 } // namespace
+
+void resolve_media(QList<Question>* questions, const QString& folder)
+{
+    const QDir dir(folder);
+    for (Question& question : *questions) {
+        resolve(&question.gambar, dir);
+        resolve(&question.gambar_jawaban, dir);
+        resolve(&question.suara, dir);
+    }
+}
 
 QList<Question> QuestionFile::bank() const
 {
@@ -312,6 +352,7 @@ QuestionFile parse_question_file(const QByteArray& bytes, const QString& file_na
             return bad_entry(i + 1);
         if (longer_than_limit(question.tanya) || longer_than_limit(question.jawab))
             return too_long(i + 1);
+        read_media(entry.toObject(), &question);
         file.questions.append(question);
     }
     return file;
@@ -342,7 +383,9 @@ QuestionFile load_question_file(const QString& path)
         if (bytes.size() > QUESTION_FILE_LIMIT) return too_big(name);
         if (got == 0) break;
     }
-    return parse_question_file(bytes, name);
+    QuestionFile parsed = parse_question_file(bytes, name);
+    resolve_media(&parsed.questions, info.absolutePath());
+    return parsed;
 }
 
 QList<Question> parse_questions(const QByteArray& bytes)

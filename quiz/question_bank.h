@@ -35,12 +35,17 @@ struct QuestionFile {
 };
 
 // The bytes of a question file: a JSON array of objects with the members "tanya" and "jawab",
-// each a text or a number; a number is taken exactly as the file writes it. The notices name
-// the file by file_name.
+// each a text or a number; a number is taken exactly as the file writes it. The optional
+// members "gambar", "gambar_jawaban" and "suara" name a picture or a clip; their paths are kept
+// as written. The notices name the file by file_name.
 QuestionFile parse_question_file(const QByteArray& bytes,
                                  const QString& file_name = QStringLiteral("soal.json"));
 
-// The question file at path, including the cases where it is missing or cannot be read.
+// Makes every relative media path one under folder, the question file's own; absolute ones stay.
+void resolve_media(QList<Question>* questions, const QString& folder);
+
+// The question file at path, including the cases where it is missing or cannot be read; its
+// media paths are resolved against the file's folder.
 QuestionFile load_question_file(const QString& path);
 
 // Both always return at least one question.

@@ -50,7 +50,22 @@ Team make_team(int number, const QString& typed_name);
 // gives one, otherwise when the press reached the program.
 using PressTime = std::chrono::steady_clock::time_point;
 
+// A picture or a clip named by a question file. The path is the file's own text until the reader
+// resolves it against the question file's folder; fault holds why the member cannot be used
+// where the file already shows it (a member that is not a text), and the path is then empty.
+struct MediaRef {
+    QString path;
+    QString fault;
+
+    bool named() const { return !path.isEmpty() || !fault.isEmpty(); }
+};
+
 struct Question {
     QString tanya;
     QString jawab;
+    MediaRef gambar{};         // shown with the question
+    MediaRef gambar_jawaban{}; // shown with the answer
+    MediaRef suara{};          // played with the question
+
+    bool has_media() const { return gambar.named() || gambar_jawaban.named() || suara.named(); }
 };

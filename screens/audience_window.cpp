@@ -6,6 +6,8 @@
 #include "quiz/countdown.h"
 #include "quiz/quiz.h"
 #include "screens/fit_label.h"
+#include "screens/picture_view.h"
+#include "screens/question_media.h"
 #include "screens/row_layout.h"
 #include "screens/team_panel.h"
 #include "screens/widgets.h"
@@ -99,6 +101,12 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
     lbl_answer_display_->set_line_budget(3);
     add_with_margins(layout, lbl_answer_display_, {0, 5, 0, 5});
 
+    // Hidden, and so taking no room, whenever no picture shows; its stretch is given only
+    // while it shows (show_picture).
+    picture_display_ = new PictureView(this);
+    picture_display_->setContentsMargins(10, 0, 10, 5);
+    layout->addWidget(picture_display_);
+
     auto* team_area = team_area_ = new QWidget(this);
     auto* team_row = new RowLayout(team_area, 5, 0);
     for (int i = 0; i < quiz.team_count(); ++i) {
@@ -141,10 +149,81 @@ void AudienceWindow::show_question_rows()
     lbl_answer_display_->show_text(quiz_.answer_shown()
                                        ? style::text(style::TEXT_ANSWER_SHOWN).arg(question.jawab)
                                        : QString());
+    show_picture();
+}
+
+void AudienceWindow::show_pictures_from(QuestionMedia& media)
+{
+    media_ = &media;
+    media.fit_pictures_to(size() * devicePixelRatio());
+    connect(&media, &QuestionMedia::pictureReady, this, &AudienceWindow::show_picture);
+    connect(&media, &QuestionMedia::faultsChanged, this, &AudienceWindow::show_picture);
+    // A picture asked for takes its place back from a cover.
+    auto asked = [this] {
+        picture_covered_ = false;
+        show_picture();
+        if (picture_display_->has_picture()) drop_cover();
+    };
+    connect(&quiz_, &Quiz::questionShown, this, asked);
+    connect(&quiz_, &Quiz::answerShown, this, asked);
+    show_picture();
+}
+
+// The answer's picture once the answer shows, else the question's while the question shows.
+// Nothing of a picture before that: the decoded pictures stay with the media until then.
+void AudienceWindow::show_picture()
+{
+    if (!media_) return;
+    const int at = quiz_.current_q_index();
+    using Which = QuestionMedia::Which;
+    const Picture* picture = nullptr;
+    bool waiting = false;
+    for (const auto& [shown, which] : {std::pair{quiz_.answer_shown(), Which::Answer},
+                                       std::pair{quiz_.question_shown(), Which::Question}}) {
+        if (!shown || !media_->may_show(at, which)) continue;
+        picture = media_->picture(at, which);
+        waiting = !picture;
+        break;
+    }
+    if (picture_covered_) picture = nullptr;
+    // A picture still being decoded shows once it is ready; until then the old one goes.
+    if (waiting) picture = nullptr;
+    const bool had = picture_display_->has_picture();
+    picture_display_->show_picture(picture);
+    // The picture takes the room that it can fill; the teams keep a third of the height.
+    const bool has = picture_display_->has_picture();
+    if (has != had) {
+        static_cast<QBoxLayout*>(layout())->setStretchFactor(picture_display_, has ? 1000 : 0);
+        team_area_->setMinimumHeight(has ? height() / 3 : 0);
+    }
+}
+
+void AudienceWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    learn_frame();
+    if (media_) media_->fit_pictures_to(size() * devicePixelRatio());
+    if (picture_display_->has_picture()) team_area_->setMinimumHeight(height() / 3);
+    // A question shown smaller asked for no more room than its smaller text took; a taller
+    // window may have the room for it at a larger size.
+    if (event->size().height() > event->oldSize().height())
+        lbl_question_display_->set_hugging(true);
+}
+
+void AudienceWindow::drop_cover()
+{
+    QWidget* dropped = cover_;
+    if (!dropped) return;
+    cover_teams(nullptr);
+    emit coverDropped(dropped);
 }
 
 void AudienceWindow::cover_teams(QWidget* cover)
 {
+    if (cover && picture_display_->has_picture()) {
+        picture_covered_ = true;
+        show_picture();
+    }
     if (cover == cover_) return;
     // The team area sits in a row of its own, which gives it its margins and all the height left.
     QLayout* row = nullptr;
@@ -161,7 +240,11 @@ void AudienceWindow::cover_teams(QWidget* cover)
     // A cover (a phone's code, read from the back of the hall) takes the question's rows too.
     lbl_question_display_->setVisible(!cover);
     lbl_answer_display_->setVisible(!cover);
-    if (!cover) return;
+    if (!cover) {
+        picture_covered_ = false;
+        show_picture();
+        return;
+    }
     cover->setParent(this);
     row->addWidget(cover);
     cover->show();
@@ -341,16 +424,6 @@ void AudienceWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     learn_frame();
-}
-
-void AudienceWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    learn_frame();
-    // A question shown smaller asked for no more room than its smaller text took; a taller
-    // window may have the room for it at a larger size.
-    if (event->size().height() > event->oldSize().height())
-        lbl_question_display_->set_hugging(true);
 }
 
 void AudienceWindow::announce_full_screen()

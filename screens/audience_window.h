@@ -10,7 +10,9 @@
 
 class Countdown;
 class FitLabel;
+class PictureView;
 class QScreen;
+class QuestionMedia;
 class Quiz;
 class TeamPanel;
 
@@ -38,14 +40,21 @@ public:
     void move_to_next_screen();
     // The monitor it is on: the one that holds its middle.
     QScreen* current_screen() const;
-    // Shows a screen of its own (the phones' join screen) in the place of the team panels and
-    // the question's rows, or them again when null. The window does not own it.
+    // Shows a screen of its own (the phones' join screen, the standings) in the place of the team
+    // panels and the question's rows, or them again when null. The window does not own it. It
+    // takes the place of the question's picture too: of the two, the one asked for last shows.
     void cover_teams(QWidget* cover);
+    QWidget* cover() const { return cover_; }
+
+    // The question's and the answer's pictures, shown under the question once revealed.
+    void show_pictures_from(QuestionMedia& media);
 
 signals:
     void fullScreenChanged(bool on);
     // True when "Pindah Layar" found nowhere to go; false once it moved or a monitor came.
     void onlyOneScreen(bool only);
+    // A picture shown took the cover's place: the panels are back.
+    void coverDropped(QWidget* cover);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -55,6 +64,8 @@ protected:
 
 private:
     void show_question_rows();
+    void show_picture();
+    void drop_cover();
     void place_on_audience_screen();
     void place_on(QScreen* screen, bool full);
     void take_screen(QScreen* screen);
@@ -88,4 +99,8 @@ private:
     QMargins frame_;
     QWidget* team_area_ = nullptr;
     QWidget* cover_ = nullptr;
+    QuestionMedia* media_ = nullptr;
+    PictureView* picture_display_ = nullptr;
+    // The cover was asked for after the picture: the picture waits for the next reveal.
+    bool picture_covered_ = false;
 };

@@ -41,7 +41,7 @@ public:
 
     // The menus of the menu bar, which holds every operator action beyond the buttons. A menu
     // appears the first time it is asked for, always in this order.
-    enum class Menu { Berkas, Sunting, Tampilan, Bel };
+    enum class Menu { Berkas, Sunting, Tampilan, Soal, Bel };
     QMenu* menu(Menu which);
 
     // One short line of the status bar at the panel's foot, for what the operator should know

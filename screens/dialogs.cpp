@@ -11,11 +11,15 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -138,6 +142,27 @@ std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title
     LineDialog dialog(parent, title, prompt, QString());
     if (run_modal(dialog, parent) != QDialog::Accepted) return std::nullopt;
     return dialog.text();
+}
+
+void Dialogs::show_picture(QWidget* parent, const QString& title, const QImage& image)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* view = new QLabel(&dialog);
+    // Larger than the thumbnail, up to most of the screen, never past the picture's own size.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() * 8 / 10 : QSize(800, 600);
+    view->setPixmap(QPixmap::fromImage(
+        image.size().width() <= room.width() && image.size().height() <= room.height()
+            ? image
+            : image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    view->setAlignment(Qt::AlignCenter);
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    run_modal(dialog, parent);
 }
 
 void QtDialogs::warn(QWidget* parent, const QString& title, const QString& text)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+class QImage;
 class QWidget;
 
 // Every modal question the program asks goes through this seam, so that tests can answer from a
@@ -37,6 +38,8 @@ public:
     // ("Berkas JSON (*.json)"); nullopt when cancelled.
     virtual std::optional<QString> choose_file(QWidget* parent, const QString& title,
                                                const QString& directory, const QString& filter) = 0;
+    // A picture, as large as the screen allows, until closed. Qt's own dialog unless replaced.
+    virtual void show_picture(QWidget* parent, const QString& title, const QImage& image);
 };
 
 class QtDialogs final : public Dialogs {

@@ -6,21 +6,66 @@
 #include "quiz/question_bank.h"
 #include "quiz/quiz.h"
 #include "screens/buzzer_focus.h"
+#include "screens/dialogs.h"
 #include "screens/fit_label.h"
+#include "screens/question_media.h"
 #include "screens/widgets.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 using namespace style;
 
+// A thumbnail to click. It draws its picture itself: an icon would keep every thumbnail shown in
+// Qt's pixmap cache, up to its 10 MB.
+class Thumbnail final : public QAbstractButton {
+public:
+    explicit Thumbnail(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    void show_image(const QImage& image)
+    {
+        image_ = image;
+        update();
+    }
+    QSize sizeHint() const override { return THUMBNAIL_SIZE + QSize(8, 8); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOptionButton option;
+        option.initFrom(this);
+        if (isDown()) option.state |= QStyle::State_Sunken;
+        style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
+        if (image_.isNull()) {
+            painter.drawText(rect(), Qt::AlignCenter, style::text(TEXT_PICTURE_WAITING));
+            return;
+        }
+        QRect placed(QPoint(), image_.size());
+        placed.moveCenter(rect().center());
+        painter.drawImage(placed, image_);
+    }
+
+private:
+    QImage image_;
+};
+
 QuestionGroup::QuestionGroup(Quiz& quiz, BuzzerFocus& focus, QWidget* parent)
     : QGroupBox(literal_title(text(TITLE_QUESTIONS)), parent)
     , quiz_(quiz)
+    , focus_(focus)
 {
     setObjectName(QStringLiteral("question_group"));
     setFont(make_font(FONT_GROUP_TITLE));
@@ -90,8 +135,80 @@ QuestionGroup::QuestionGroup(Quiz& quiz, BuzzerFocus& focus, QWidget* parent)
     lbl_a_operator_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     add_with_margins(inner, lbl_a_operator_, {5, 2, 5, 2});
 
+    media_row_ = new QWidget(this);
+    media_row_->setObjectName(QStringLiteral("media_row"));
+    auto* media = new QHBoxLayout(media_row_);
+    media->setContentsMargins(5, 2, 5, 2);
+    const char* thumb_names[] = {"btn_thumb_question", "btn_thumb_answer"};
+    const char* thumb_titles[] = {TITLE_PICTURE_QUESTION, TITLE_PICTURE_ANSWER};
+    for (int which = 0; which < 2; ++which) {
+        auto* thumb = thumbs_[which] = new Thumbnail(media_row_);
+        thumb->setObjectName(QString::fromLatin1(thumb_names[which]));
+        thumb->setToolTip(text(thumb_titles[which]));
+        media->addWidget(thumb);
+        connect(thumb, &QAbstractButton::clicked, this, [this, which] { open_picture(which); });
+    }
+    lbl_media_control_ = make_label(QString(), plain, media_row_);
+    lbl_media_control_->setObjectName(QStringLiteral("lbl_media_control"));
+    lbl_media_control_->setTextFormat(Qt::PlainText);
+    lbl_media_control_->setWordWrap(true);
+    set_text_color(lbl_media_control_, RED);
+    media->addWidget(lbl_media_control_, 1);
+    lbl_clip_control_ = make_label(QString(), plain, media_row_);
+    lbl_clip_control_->setObjectName(QStringLiteral("lbl_clip_control"));
+    lbl_clip_control_->setTextFormat(Qt::PlainText);
+    media->addWidget(lbl_clip_control_);
+    inner->addWidget(media_row_);
+    media_row_->hide();
+
     connect(&quiz, &Quiz::questionChanged, this, &QuestionGroup::update_question_ui);
     update_question_ui();
+}
+
+void QuestionGroup::show_media_from(QuestionMedia& media, Dialogs& dialogs)
+{
+    media_ = &media;
+    dialogs_ = &dialogs;
+    connect(&media, &QuestionMedia::pictureReady, this, &QuestionGroup::update_media);
+    connect(&media, &QuestionMedia::faultsChanged, this, &QuestionGroup::update_media);
+    update_media();
+}
+
+void QuestionGroup::show_clip(const QString& line)
+{
+    lbl_clip_control_->setText(line);
+    lbl_clip_control_->setVisible(!line.isEmpty());
+}
+
+void QuestionGroup::update_media()
+{
+    if (!media_) return;
+    media_row_->setVisible(media_->bank_has_media());
+    const int at = quiz_.current_q_index();
+    for (int which = 0; which < 2; ++which) {
+        Thumbnail* thumb = thumbs_[which];
+        const auto kind = static_cast<QuestionMedia::Which>(which);
+        const Picture* picture = media_->picture(at, kind);
+        thumb->setVisible(media_->may_show(at, kind));
+        thumb->show_image(picture ? picture->thumbnail : QImage());
+        thumb->setEnabled(picture != nullptr);
+    }
+    const QStringList faults = media_->faults(at);
+    lbl_media_control_->setText(faults.join(QLatin1Char('\n')));
+}
+
+void QuestionGroup::open_picture(int which)
+{
+    const auto kind = static_cast<QuestionMedia::Which>(which);
+    const Picture* picture = media_ ? media_->picture(quiz_.current_q_index(), kind) : nullptr;
+    if (picture && dialogs_) {
+        const QImage image = picture->image;
+        dialogs_->show_picture(window(),
+                               text(kind == QuestionMedia::Which::Question ? TITLE_PICTURE_QUESTION
+                                                                           : TITLE_PICTURE_ANSWER),
+                               image);
+    }
+    focus_.give_keys_back();
 }
 
 void QuestionGroup::update_question_ui()
@@ -103,4 +220,5 @@ void QuestionGroup::update_question_ui()
     lbl_a_operator_->show_text(text(TEXT_ANSWER_PREVIEW).arg(question.jawab));
     lbl_q_counter_->setText(
         text(TEXT_COUNTER).arg(quiz_.current_q_index() + 1).arg(quiz_.questions().size()));
+    update_media();
 }

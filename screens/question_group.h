@@ -6,10 +6,13 @@
 #include <QGroupBox>
 
 class BuzzerFocus;
+class Dialogs;
 class FitLabel;
 class QLabel;
 class QPlainTextEdit;
+class QuestionMedia;
 class Quiz;
+class Thumbnail;
 
 // The question bank's section of the control panel: the navigation, what the hall sees, and a
 // preview of the question under the cursor with its answer.
@@ -21,8 +24,25 @@ public:
 
     void update_question_ui();
 
+    // The thumbnails of the question's and the answer's pictures, what is wrong with its media,
+    // and its clip; a click on a thumbnail shows the picture larger. The row shows only for a
+    // bank that names some media.
+    void show_media_from(QuestionMedia& media, Dialogs& dialogs);
+    // The clip's line ("▶ lagu.mp3 0:12 / 0:30"); empty: none.
+    void show_clip(const QString& line);
+
 private:
+    void update_media();
+    void open_picture(int which);
+
     Quiz& quiz_;
+    BuzzerFocus& focus_;
+    QuestionMedia* media_ = nullptr;
+    Dialogs* dialogs_ = nullptr;
+    QWidget* media_row_ = nullptr;
+    Thumbnail* thumbs_[2] = {nullptr, nullptr};
+    QLabel* lbl_media_control_ = nullptr;
+    QLabel* lbl_clip_control_ = nullptr;
     QLabel* lbl_q_counter_ = nullptr;
     QPlainTextEdit* txt_q_operator_ = nullptr;
     FitLabel* lbl_a_operator_ = nullptr;

@@ -132,7 +132,8 @@ inline constexpr const char* TEXT_LAST_STAKE = "Terakhir: %1 taruhan %2";
 inline constexpr const char* TEXT_LAST_MODE = "Terakhir: ganti mode";
 
 // The menu bar's menus, in the order of ControlPanel::Menu.
-inline constexpr std::array<const char*, 4> MENU_TITLES{"Berkas", "Sunting", "Tampilan", "Bel"};
+inline constexpr std::array<const char*, 5> MENU_TITLES{"Berkas", "Sunting", "Tampilan", "Soal",
+                                                        "Bel"};
 
 // The menu "Sunting", its items naming the step they would take back or do again: "Urungkan:
 // Beta +100", "Urungkan: Beta 300 → 250", "Ulangi: Beta taruhan 200", "Ulangi: ganti mode".
@@ -302,6 +303,27 @@ inline constexpr const char* TITLE_BAD_NUMBER = "Input Salah";
 inline constexpr const char* TEXT_NOT_WHOLE = "Masukkan bilangan bulat!";
 inline constexpr const char* TEXT_BELOW_MINIMUM = "Nilai minimal %1!";
 inline constexpr const char* TEXT_ABOVE_MAXIMUM = "Nilai maksimal %1!";
+
+// The pictures and the clip of a question: what the control panel says beside the question when
+// one cannot be used, the warning at load that lists them all, the menu "Soal" and the clip's
+// line ("▶ lagu.mp3 0:12 / 0:30").
+inline constexpr const char* TEXT_PICTURE_MISSING = "Gambar tidak ditemukan: %1";
+inline constexpr const char* TEXT_PICTURE_BROKEN = "Gambar rusak: %1";
+inline constexpr const char* TEXT_PICTURE_TOO_LARGE = "Gambar terlalu besar: %1";
+inline constexpr const char* TEXT_CLIP_UNPLAYABLE = "Suara tidak dapat diputar: %1";
+inline constexpr const char* TITLE_BAD_MEDIA = "Gambar dan Suara";
+inline constexpr const char* TEXT_BAD_MEDIA =
+    "Soal berikut tetap dapat dipakai, tanpa gambar atau suaranya:";
+inline constexpr const char* TEXT_BAD_MEDIA_LINE = "Soal %1: %2";
+inline constexpr const char* TEXT_PLAY_CLIP = "Putar Suara";
+inline constexpr const char* TEXT_STOP_CLIP = "Hentikan Suara";
+inline constexpr const char* TEXT_CLIP_PLAYING = "▶ %1 %2 / %3";
+inline constexpr const char* TEXT_CLIP_STOPPED = "■ %1";
+inline constexpr const char* TEXT_CLIP_STOPPED_LENGTH = "■ %1 %2";
+inline constexpr const char* TEXT_CLIP_UNKNOWN_LENGTH = "-:--";
+inline constexpr const char* TITLE_PICTURE_QUESTION = "Gambar Soal";
+inline constexpr const char* TITLE_PICTURE_ANSWER = "Gambar Jawaban";
+inline constexpr const char* TEXT_PICTURE_WAITING = "…";
 
 // A caption of the table, with its arguments.
 inline QString text(const char* caption)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -292,6 +293,89 @@ private slots:
         QCOMPARE(load_question_file(path).notice,
                  QStringLiteral("File babak1.json tidak berisi soal!"));
         QCOMPARE(load_question_file(path).bank().size(), 1);
+    }
+
+    // The media members: kept as written by the parser, resolved against the file's folder by the
+    // loader; a member that is not a text leaves its question without it, and the rest loads.
+    void media_members_data()
+    {
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<QString>("gambar");
+        QTest::addColumn<QString>("gambar_jawaban");
+        QTest::addColumn<QString>("suara");
+        QTest::addColumn<QString>("fault");
+
+        const QString fault_picture =
+            QStringLiteral("Gambar rusak: isi \"gambar\" bukan nama file");
+        QTest::newRow("none") << QByteArray() << QString() << QString() << QString() << QString();
+        QTest::newRow("all three") << QByteArray(R"(, "gambar": "peta.png",
+            "gambar_jawaban": "jawab.jpg", "suara": "lagu.mp3")")
+                                   << "@/peta.png"
+                                   << "@/jawab.jpg"
+                                   << "@/lagu.mp3" << QString();
+        QTest::newRow("a subfolder") << QByteArray(R"(, "gambar": "media/peta.png")")
+                                     << "@/media/peta.png" << QString() << QString() << QString();
+        QTest::newRow("spaces in the path")
+            << QByteArray(R"(, "gambar": "peta lama/pulau jawa.png")")
+            << "@/peta lama/pulau jawa.png" << QString() << QString() << QString();
+        QTest::newRow("another folder")
+            << QByteArray(R"(, "suara": "../suara/lagu.ogg")") << QString() << QString()
+            << "@@/suara/lagu.ogg" << QString();
+        QTest::newRow("absolute") << QByteArray(R"(, "gambar": "/srv/kuis/peta.png")")
+                                  << "/srv/kuis/peta.png" << QString() << QString() << QString();
+        QTest::newRow("empty names nothing")
+            << QByteArray(R"(, "gambar": "")") << QString() << QString() << QString() << QString();
+        QTest::newRow("null names nothing")
+            << QByteArray(R"(, "suara": null)") << QString() << QString() << QString() << QString();
+        QTest::newRow("a number") << QByteArray(R"(, "gambar": 12)") << QString() << QString()
+                                  << QString() << fault_picture;
+        QTest::newRow("a list") << QByteArray(R"(, "gambar": ["a.png"])") << QString() << QString()
+                                << QString() << fault_picture;
+        QTest::newRow("an object as the answer's")
+            << QByteArray(R"(, "gambar_jawaban": {"path": "a.png"})") << QString() << QString()
+            << QString() << QStringLiteral("Gambar rusak: isi \"gambar_jawaban\" bukan nama file");
+        QTest::newRow("a clip that is true")
+            << QByteArray(R"(, "suara": true)") << QString() << QString() << QString()
+            << QStringLiteral("Suara tidak dapat diputar: isi \"suara\" bukan nama file");
+    }
+
+    void media_members()
+    {
+        QFETCH(QByteArray, members);
+        QFETCH(QString, gambar);
+        QFETCH(QString, gambar_jawaban);
+        QFETCH(QString, suara);
+        QFETCH(QString, fault);
+
+        const WorkDir dir;
+        const QString folder = dir.path() + QStringLiteral("/kuis");
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray bank = R"([{"tanya": "Pulau apa ini?", "jawab": "Jawa")" + members +
+                                R"(}, {"tanya": "Dua", "jawab": 2}])";
+        QVERIFY(write_file(folder + QStringLiteral("/soal.json"), bank));
+        const QuestionFile file = load_question_file(folder + QStringLiteral("/soal.json"));
+        QVERIFY2(file.ok(), qPrintable(file.notice));
+        QCOMPARE(file.questions.size(), 2);
+        auto expanded = [&](QString path) {
+            return path.replace(QStringLiteral("@@"), dir.path()).replace(QLatin1Char('@'), folder);
+        };
+        const Question& first = file.questions.at(0);
+        QCOMPARE(first.tanya, QStringLiteral("Pulau apa ini?"));
+        QCOMPARE(first.gambar.path, expanded(gambar));
+        QCOMPARE(first.gambar_jawaban.path, expanded(gambar_jawaban));
+        QCOMPARE(first.suara.path, expanded(suara));
+        const QStringList faults =
+            QStringList{first.gambar.fault, first.gambar_jawaban.fault, first.suara.fault}.filter(
+                QRegularExpression(QStringLiteral(".")));
+        QCOMPARE(faults, fault.isEmpty() ? QStringList() : QStringList{fault});
+        QCOMPARE(first.has_media(), !(gambar + gambar_jawaban + suara + fault).isEmpty());
+        QVERIFY(!file.questions.at(1).has_media());
+
+        // The parser alone keeps the file's own text.
+        const QuestionFile parsed = parse_question_file(bank);
+        QCOMPARE(parsed.questions.at(0).gambar.fault, first.gambar.fault);
+        if (!gambar.isEmpty() && !gambar.startsWith(QLatin1Char('/')))
+            QVERIFY(!QDir::isAbsolutePath(parsed.questions.at(0).gambar.path));
     }
 
     // That some question is long enough to wrap needs the audience font: test_questions checks it.

@@ -953,7 +953,7 @@ private slots:
         QStringList titles;
         for (QAction* action : panel.menuBar()->actions())
             titles << action->text();
-        QCOMPARE(titles, (QStringList{"Berkas", "Sunting", "Tampilan", "Bel"}));
+        QCOMPARE(titles, (QStringList{"Berkas", "Sunting", "Tampilan", "Soal", "Bel"}));
         QCOMPARE(berkas->title(), QStringLiteral("Berkas"));
 
         panel.show_status(ControlPanel::Status::Controllers, QStringLiteral("Bel: 1 pengontrol"));

@@ -24,7 +24,7 @@
 namespace {
 
 const QStringList SCENES{QStringLiteral("start"), QStringLiteral("play"), QStringLiteral("wager"),
-                         QStringLiteral("schools")};
+                         QStringLiteral("picture"), QStringLiteral("schools")};
 
 // Ten schools whose names differ only in the middle, on a laptop's screen: 1366 x 768 less the
 // window manager's title bar.
@@ -97,6 +97,12 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
         quiz.toggle_mode();
         f.dialogs.answer_integer(200);
         panel.team_groups().set_wager_amount(2);
+    } else if (scene == QLatin1String("picture")) {
+        // The sample bank's chart question, shown with its picture.
+        while (!quiz.current_question().gambar.path.endsWith(QLatin1String("grafik.svg")) &&
+               quiz.current_q_index() < quiz.questions().size() - 1)
+            quiz.next_question();
+        quiz.show_question();
     }
 
     // Side by side, so that a capture of the screen shows each window whole.

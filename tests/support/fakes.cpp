@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -55,6 +56,17 @@ std::optional<QString> ScriptedDialogs::ask_text(QWidget*, const QString& title,
 void ScriptedDialogs::warn(QWidget*, const QString& title, const QString& text)
 {
     asked.append({QStringLiteral("warn"), title, text, {}, {}, {}});
+    if (while_open) while_open();
+}
+
+void ScriptedDialogs::show_picture(QWidget*, const QString& title, const QImage& image)
+{
+    asked.append({QStringLiteral("picture"),
+                  title,
+                  QStringLiteral("%1x%2").arg(image.width()).arg(image.height()),
+                  {},
+                  {},
+                  {}});
     if (while_open) while_open();
 }
 
@@ -105,6 +117,19 @@ bool RecordingCues::open_output()
 QStringList RecordingCues::missing_cues() const
 {
     return audible ? CuePlayer::missing_cues() : QStringList();
+}
+
+ClipPlayer::Outcome RecordingClips::play(const QString& path)
+{
+    played.append(path);
+    playing_ = true;
+    return Outcome::Playing;
+}
+
+void RecordingClips::stop()
+{
+    ++stops;
+    playing_ = false;
 }
 
 void RecordingCues::play(Cue cue)
@@ -195,11 +220,13 @@ QAction* Ui::action(const char* name) const
 
 AppFixture::AppFixture(const QStringList& names, Scheduler* scheduler_in_use,
                        CuePlayer* cues_in_use, const QString& question_file,
-                       const QString& settings_file, ControllerOptions controllers)
+                       const QString& settings_file, ControllerOptions controllers,
+                       ClipPlayer* clips_in_use)
 {
     cancel_chooser_if_asked(question_file);
     dialogs.answer_teams(names);
-    start(scheduler_in_use, cues_in_use, question_file, settings_file, std::move(controllers));
+    start(scheduler_in_use, cues_in_use, question_file, settings_file, std::move(controllers),
+          clips_in_use);
 }
 
 AppFixture::AppFixture(const Restart& restart, const QStringList& names)
@@ -236,7 +263,7 @@ void AppFixture::cancel_chooser_if_asked(const QString& question_file)
 
 void AppFixture::start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use,
                        const QString& question_file, const QString& settings_file,
-                       ControllerOptions controllers)
+                       ControllerOptions controllers, ClipPlayer* clips_in_use)
 {
     if (given_state.isEmpty() && !own_state.isValid()) qFatal("no temporary state directory");
     settings = std::make_unique<QSettings>(
@@ -248,6 +275,7 @@ void AppFixture::start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use,
     AppServices services{&dialogs, scheduler_in_use ? scheduler_in_use : &scheduler,
                          cues_in_use ? cues_in_use : &cues, std::move(controllers)};
     services.state_dir = state_dir();
+    services.clips = clips_in_use ? clips_in_use : &clips;
     services.recovery_disk = disk;
     app = std::make_unique<VelundraApp>(std::move(services), question_file);
     started = app->start();

@@ -6,6 +6,7 @@
 #include "app/velundra_app.h"
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
+#include "sound/clip_player.h"
 #include "sound/cue_player.h"
 #include "support/fake_clock.h"
 
@@ -35,7 +36,7 @@ public:
     using Answer = std::variant<Cancel, std::int64_t, QString>;
 
     struct Asked {
-        QString kind; // "integer", "text", "warn", "choice" or "file"
+        QString kind; // "integer", "text", "warn", "choice", "file" or "picture"
         QString title;
         QString prompt;
         std::optional<std::int64_t> initial;
@@ -68,6 +69,8 @@ public:
     // directory it starts in.
     std::optional<QString> choose_file(QWidget* parent, const QString& title,
                                        const QString& directory, const QString& filter) override;
+    // Recorded with the picture's size as its prompt ("320x240"), and closed at once.
+    void show_picture(QWidget* parent, const QString& title, const QImage& image) override;
 
     // The warnings shown so far.
     QList<Asked> warnings() const;
@@ -89,6 +92,25 @@ public:
     QStringList played;
     bool audible = false;
     bool opened = false;
+};
+
+// Records every clip asked for and every stop; it plays nothing, and stands for a hall whose
+// clips all play, each for length seconds, until stopped.
+class RecordingClips final : public ClipPlayer {
+public:
+    Outcome play(const QString& path) override;
+    void stop() override;
+    QString path() const override { return played.value(played.size() - 1); }
+    bool playing() const override { return playing_; }
+    double position() const override { return playing_ ? 12 : 0; }
+    double duration() const override { return length; }
+
+    QStringList played;
+    int stops = 0;
+    double length = 30;
+
+private:
+    bool playing_ = false;
 };
 
 // The widgets a test looks at, found on the running windows by their object names.
@@ -147,7 +169,8 @@ struct AppFixture {
     // and without soal.json in the working directory, the file chooser at start is cancelled.
     explicit AppFixture(const QStringList& names, Scheduler* scheduler_in_use = nullptr,
                         CuePlayer* cues_in_use = nullptr, const QString& question_file = {},
-                        const QString& settings_file = {}, ControllerOptions controllers = {});
+                        const QString& settings_file = {}, ControllerOptions controllers = {},
+                        ClipPlayer* clips_in_use = nullptr);
 
     // A start in a state directory that may hold a recovery file: "Pemulihan", if asked, is
     // answered with choice (0 "Lanjutkan", 1 "Mulai Baru"); the names answer the team dialogs
@@ -178,6 +201,7 @@ struct AppFixture {
     ScriptedDialogs dialogs;
     FakeScheduler scheduler;
     RecordingCues cues;
+    RecordingClips clips;
     QTemporaryDir own_state;
     QString given_state;
     recovery::Disk* disk = nullptr;
@@ -187,7 +211,8 @@ struct AppFixture {
 
 private:
     void start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use, const QString& question_file,
-               const QString& settings_file, ControllerOptions controllers);
+               const QString& settings_file, ControllerOptions controllers,
+               ClipPlayer* clips_in_use = nullptr);
     // Without a question file and without soal.json in the working directory, the file
     // chooser at start is cancelled.
     void cancel_chooser_if_asked(const QString& question_file);

@@ -53,9 +53,14 @@ QByteArray read_file(const QString& path)
 QByteArray bank_of(const QList<Question>& questions)
 {
     QJsonArray entries;
-    for (const Question& q : questions)
-        entries.append(
-            QJsonObject{{QStringLiteral("tanya"), q.tanya}, {QStringLiteral("jawab"), q.jawab}});
+    for (const Question& q : questions) {
+        QJsonObject entry{{QStringLiteral("tanya"), q.tanya}, {QStringLiteral("jawab"), q.jawab}};
+        if (!q.gambar.path.isEmpty()) entry.insert(QStringLiteral("gambar"), q.gambar.path);
+        if (!q.gambar_jawaban.path.isEmpty())
+            entry.insert(QStringLiteral("gambar_jawaban"), q.gambar_jawaban.path);
+        if (!q.suara.path.isEmpty()) entry.insert(QStringLiteral("suara"), q.suara.path);
+        entries.append(entry);
+    }
     return QJsonDocument(entries).toJson();
 }
 

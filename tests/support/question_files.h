@@ -39,7 +39,7 @@ private:
 // Empty when the file cannot be read.
 QByteArray read_file(const QString& path);
 
-// The questions as a soal.json holds them.
+// The questions as a soal.json holds them, with the paths of their media as given.
 QByteArray bank_of(const QList<Question>& questions);
 
 // One line per question, so that a failing comparison shows the whole list.

@@ -1,0 +1,235 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The audience screen in a browser: joins the program's viewer socket, applies its snapshot and
+// its changes (the protocol is described in screens/screen_feed.h) and shows every text with
+// textContent, never as markup. It sends nothing: when it misses a change it reconnects, and the
+// snapshot at the new join puts it right. No inline handler, no eval: it runs under a strict CSP.
+"use strict";
+
+(function () {
+  var params = new URLSearchParams(window.location.search);
+  var token = params.get("v") || "";
+  if (params.get("tampilan") === "overlay") document.documentElement.classList.add("overlay");
+
+  var el = {
+    caption: document.getElementById("caption"),
+    question: document.getElementById("question"),
+    answer: document.getElementById("answer"),
+    picture: document.getElementById("picture"),
+    pictureImg: document.getElementById("picture_img"),
+    teams: document.getElementById("teams"),
+    timer: document.getElementById("timer"),
+    status: document.getElementById("status")
+  };
+
+  var look = null;
+  var teams = [];
+  var seq = -1;
+  var socket = null;
+  var retry = 0;
+  var retryTimer = 0;
+
+  var TEXT_CONNECTING = "Menyambungkan…";
+
+  function setText(node, text) {
+    text = text === undefined || text === null ? "" : String(text);
+    if (node.textContent !== text) node.textContent = text;
+  }
+
+  function applyLook(l) {
+    look = l;
+    if (l.title) {
+      document.title = String(l.title);
+      setText(document.getElementById("title"), l.title);
+    }
+    var overlay = document.documentElement.classList.contains("overlay");
+    if (!overlay) document.body.style.backgroundColor = l.bg;
+    el.caption.style.color = l.caption;
+    el.question.style.color = l.question;
+    el.answer.style.color = l.answer;
+    el.timer.style.color = l.timer;
+    if (l.font) document.body.style.fontFamily = '"' + l.font + '", "Liberation Sans", Arial, sans-serif';
+    if (l.timer_font)
+      el.timer.style.fontFamily = '"' + l.timer_font + '", "Liberation Sans Narrow", "Arial Narrow", sans-serif';
+  }
+
+  function applyScreen(s) {
+    if ("caption" in s) setText(el.caption, s.caption);
+    if ("question" in s) setText(el.question, s.question);
+    if ("answer" in s) setText(el.answer, s.answer);
+    if ("timer" in s) setText(el.timer, s.timer);
+    if ("picture" in s) {
+      var url = typeof s.picture === "string" ? s.picture : "";
+      // Only a path on this server: the page's CSP allows no other origin anyway.
+      if (url && url.charAt(0) === "/" && url.charAt(1) !== "/") {
+        if (el.pictureImg.getAttribute("src") !== url) el.pictureImg.setAttribute("src", url);
+        el.picture.hidden = false;
+      } else {
+        el.pictureImg.removeAttribute("src");
+        el.picture.hidden = true;
+      }
+    }
+    if ("mode" in s) document.documentElement.setAttribute("data-mode", String(s.mode));
+  }
+
+  function makeTeam() {
+    var li = document.createElement("li");
+    li.className = "team";
+    var parts = {};
+    ["name", "score", "stake"].forEach(function (part) {
+      var span = document.createElement("span");
+      span.className = part;
+      li.appendChild(span);
+      parts[part] = span;
+    });
+    return { node: li, parts: parts, state: {} };
+  }
+
+  function paintTeam(team) {
+    var s = team.state;
+    team.node.style.backgroundColor = s.buzz && look ? look.buzz : s.colour;
+    team.node.classList.toggle("buzz", !!s.buzz);
+    if (look) team.parts.stake.style.color = look.stake;
+    setText(team.parts.name, s.name);
+    setText(team.parts.score, s.score);
+    setText(team.parts.stake, s.stake);
+  }
+
+  function applyTeam(team, change) {
+    ["name", "colour", "score", "stake", "buzz"].forEach(function (key) {
+      if (key in change) team.state[key] = change[key];
+    });
+    paintTeam(team);
+  }
+
+  function applySnapshot(m) {
+    applyLook(m.look || {});
+    applyScreen(m.screen || {});
+    while (el.teams.firstChild) el.teams.removeChild(el.teams.firstChild);
+    teams = [];
+    (m.teams || []).forEach(function (t) {
+      var team = makeTeam();
+      el.teams.appendChild(team.node);
+      teams.push(team);
+      applyTeam(team, t);
+    });
+    seq = m.seq;
+  }
+
+  function applyChange(m) {
+    if (m.screen) applyScreen(m.screen);
+    (m.teams || []).forEach(function (change) {
+      var team = teams[change.i];
+      if (team) applyTeam(team, change);
+    });
+    seq = m.seq;
+  }
+
+  // Texts shrink to the room they have rather than being cut off or pushing a scroll bar out.
+  function fitRow(node) {
+    node.style.fontSize = "";
+    if (!node.textContent) return;
+    var size = parseFloat(window.getComputedStyle(node).fontSize);
+    for (var step = 0; step < 14 && node.scrollHeight > node.clientHeight + 1; ++step) {
+      size *= 0.88;
+      node.style.fontSize = size + "px";
+    }
+  }
+  function fitLine(node) {
+    node.style.fontSize = "";
+    if (!node.textContent) return;
+    var size = parseFloat(window.getComputedStyle(node).fontSize);
+    for (var step = 0; step < 14 && node.scrollWidth > node.clientWidth + 1; ++step) {
+      size *= 0.88;
+      node.style.fontSize = size + "px";
+    }
+  }
+  var fitPending = false;
+  function fitSoon() {
+    if (fitPending) return;
+    fitPending = true;
+    window.requestAnimationFrame(function () {
+      fitPending = false;
+      [el.caption, el.question, el.answer].forEach(fitRow);
+      teams.forEach(function (team) {
+        fitLine(team.parts.name);
+        fitLine(team.parts.score);
+        fitLine(team.parts.stake);
+      });
+    });
+  }
+  window.addEventListener("resize", fitSoon);
+
+  function status(text) {
+    setText(el.status, text);
+  }
+
+  function reconnect(soon) {
+    if (retryTimer) return;
+    // Back off up to ten seconds, with a little spread so that a hall of screens does not
+    // come back all at once.
+    var delay = soon ? 200 : Math.min(10000, 500 * Math.pow(2, retry));
+    retry = Math.min(retry + 1, 5);
+    retryTimer = window.setTimeout(function () {
+      retryTimer = 0;
+      connect();
+    }, delay + Math.floor(Math.random() * 250));
+  }
+
+  function onMessage(event) {
+    var m;
+    try {
+      m = JSON.parse(event.data);
+    } catch (e) {
+      return;
+    }
+    if (!m || typeof m !== "object") return;
+    if (m.t === "snap") {
+      applySnapshot(m);
+      retry = 0;
+      status("");
+    } else if (m.t === "chg") {
+      if (seq < 0) return;
+      if (m.seq !== seq + 1) {
+        // A change went missing: start again from a fresh snapshot.
+        seq = -1;
+        var old = socket;
+        socket = null;
+        if (old) old.close();
+        reconnect(true);
+        return;
+      }
+      applyChange(m);
+    } else {
+      return;
+    }
+    fitSoon();
+  }
+
+  function connect() {
+    var scheme = window.location.protocol === "https:" ? "wss://" : "ws://";
+    var url = scheme + window.location.host + "/layar/ws?v=" + encodeURIComponent(token);
+    status(TEXT_CONNECTING);
+    var s;
+    try {
+      s = new WebSocket(url);
+    } catch (e) {
+      reconnect(false);
+      return;
+    }
+    socket = s;
+    s.onmessage = function (event) {
+      if (socket === s) onMessage(event);
+    };
+    s.onclose = function () {
+      if (socket !== s) return;
+      socket = null;
+      seq = -1;
+      status(TEXT_CONNECTING);
+      reconnect(false);
+    };
+  }
+
+  connect();
+})();

@@ -1,0 +1,339 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The browser screen in headless Chromium, fed the feed's own JSON through a stand-in for the
+// WebSocket: after each step of the quiz that test_screen_feed wrote out, the page's texts and
+// colours must be the audience window's. Also: it fits every size without a scroll bar, shows
+// markup as text, reconnects for a fresh snapshot when it misses a change, and runs under the
+// strict headers it is served with (over loopback) without a CSP violation.
+// Usage: node browser_screen.js CHROMIUM PAGE STEPS_JSON [SCREENSHOT_DIR]
+"use strict";
+
+const { spawn } = require("child_process");
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+const { pathToFileURL } = require("url");
+
+const [chromiumPath, pagePath, stepsPath, shotDir] = process.argv.slice(2);
+if (!chromiumPath || !pagePath || !stepsPath) {
+  console.error("usage: browser_screen.js CHROMIUM PAGE STEPS_JSON [SCREENSHOT_DIR]");
+  process.exit(2);
+}
+const recorded = JSON.parse(fs.readFileSync(stepsPath, "utf8"));
+const pageUrl = pathToFileURL(path.resolve(pagePath)).href + "?v=test";
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "velundra-screen-"));
+
+const browser = spawn(
+  chromiumPath,
+  [
+    "--headless=new",
+    "--remote-debugging-pipe",
+    "--no-sandbox",
+    "--disable-gpu",
+    "--no-first-run",
+    "--no-default-browser-check",
+    "--disable-extensions",
+    "--hide-scrollbars=false",
+    "--user-data-dir=" + profile,
+    "about:blank",
+  ],
+  { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] },
+);
+let browserLog = "";
+browser.stderr.on("data", (chunk) => (browserLog += chunk));
+
+// The DevTools protocol on a pipe: JSON messages, each ended by a NUL byte.
+const toBrowser = browser.stdio[3];
+const fromBrowser = browser.stdio[4];
+let nextId = 1;
+const waiting = new Map();
+let buffered = "";
+fromBrowser.on("data", (chunk) => {
+  buffered += chunk.toString("utf8");
+  let end;
+  while ((end = buffered.indexOf("\0")) >= 0) {
+    const message = JSON.parse(buffered.slice(0, end));
+    buffered = buffered.slice(end + 1);
+    if (message.id !== undefined && waiting.has(message.id)) {
+      const { resolve, reject } = waiting.get(message.id);
+      waiting.delete(message.id);
+      if (message.error) reject(new Error(JSON.stringify(message.error)));
+      else resolve(message.result);
+    }
+  }
+});
+
+function send(method, params, sessionId) {
+  const id = nextId++;
+  const message = { id, method, params: params || {} };
+  if (sessionId) message.sessionId = sessionId;
+  toBrowser.write(JSON.stringify(message) + "\0");
+  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
+}
+
+async function evaluate(sessionId, expression) {
+  const reply = await send(
+    "Runtime.evaluate",
+    { expression, awaitPromise: true, returnByValue: true },
+    sessionId,
+  );
+  if (reply.exceptionDetails) throw new Error(JSON.stringify(reply.exceptionDetails));
+  return reply.result.value;
+}
+
+// Stands in for the program's viewer socket: every socket the page opens is kept, and the test
+// hands messages to the newest.
+const FAKE_SOCKET = `
+window.__sockets = [];
+window.__violations = [];
+document.addEventListener("securitypolicyviolation", function (e) {
+  window.__violations.push(e.violatedDirective + " " + e.blockedURI);
+});
+(function () {
+  function FakeSocket(url) {
+    var socket = this;
+    socket.url = url;
+    socket.readyState = 0;
+    window.__sockets.push(socket);
+    setTimeout(function () {
+      socket.readyState = 1;
+      if (socket.onopen) socket.onopen();
+    }, 0);
+  }
+  FakeSocket.OPEN = 1;
+  FakeSocket.prototype.send = function () { throw new Error("a viewer sends nothing"); };
+  FakeSocket.prototype.close = function () { this.readyState = 3; this.closed = true; };
+  window.WebSocket = FakeSocket;
+  window.__deliver = function (data) {
+    var socket = window.__sockets[window.__sockets.length - 1];
+    socket.onmessage({ data: data });
+  };
+})();`;
+
+// What the page shows, in the terms of the window's state that the C++ test wrote.
+const READ_PAGE = `(() => {
+  const hex = (css) => {
+    const m = css.match(/\\d+/g).map(Number);
+    return "#" + m.slice(0, 3).map((n) => n.toString(16).padStart(2, "0")).join("");
+  };
+  const text = (id) => document.getElementById(id).textContent;
+  const ink = (id) => hex(getComputedStyle(document.getElementById(id)).color);
+  const teams = [...document.querySelectorAll("#teams > li")].map((li) => ({
+    name: li.querySelector(".name").textContent,
+    score: li.querySelector(".score").textContent,
+    stake: li.querySelector(".stake").textContent,
+    bg: hex(getComputedStyle(li).backgroundColor),
+  }));
+  const stake = document.querySelector("#teams .stake");
+  return {
+    caption: text("caption"), question: text("question"), answer: text("answer"),
+    timer: text("timer"), teams,
+    ink: { bg: hex(getComputedStyle(document.body).backgroundColor), caption: ink("caption"),
+           question: ink("question"), answer: ink("answer"), timer: ink("timer"),
+           stake: stake ? hex(getComputedStyle(stake).color) : "" },
+  };
+})()`;
+
+// Nothing sticks out of the viewport, so no scroll bar can appear, and no text is cut short
+// outside its own box.
+const FITS = `(() => {
+  const d = document.documentElement;
+  const out = [...document.querySelectorAll("body *")].filter((e) => {
+    if (!e.getClientRects().length) return false;
+    const r = e.getBoundingClientRect();
+    return r.right > innerWidth + 1 || r.bottom > innerHeight + 1 || r.left < -1 || r.top < -1;
+  }).map((e) => e.id || e.className);
+  return { scroll: d.scrollWidth > innerWidth || d.scrollHeight > innerHeight, out };
+})()`;
+
+const frame = "new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))";
+
+// Qt writes an object's keys in sorted order: compare with the keys sorted.
+function canonical(value) {
+  if (Array.isArray(value)) return value.map(canonical);
+  if (value && typeof value === "object")
+    return Object.fromEntries(Object.keys(value).sort().map((k) => [k, canonical(value[k])]));
+  return value;
+}
+function same(a, b) {
+  return JSON.stringify(canonical(a)) === JSON.stringify(canonical(b));
+}
+
+let failures = 0;
+function fail(what, got, wanted) {
+  failures += 1;
+  console.log("FAIL: " + what + "\n  page:   " + JSON.stringify(got) + "\n  window: " + JSON.stringify(wanted));
+}
+
+async function open(query, width, height, base) {
+  const { targetId } = await send("Target.createTarget", { url: "about:blank" });
+  const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
+  await send("Page.enable", {}, sessionId);
+  await send("Emulation.setDeviceMetricsOverride",
+             { width, height, deviceScaleFactor: 1, mobile: false }, sessionId);
+  await send("Page.addScriptToEvaluateOnNewDocument", { source: FAKE_SOCKET }, sessionId);
+  await send("Page.navigate", { url: (base || pageUrl) + query }, sessionId);
+  await evaluate(sessionId,
+    "new Promise((done) => { const t = () => window.__sockets && window.__sockets.length ? done() : setTimeout(t, 10); t(); })");
+  return { targetId, sessionId };
+}
+
+async function deliver(sessionId, message) {
+  await evaluate(sessionId, "window.__deliver(" + JSON.stringify(message) + ")");
+}
+
+async function shoot(sessionId, name) {
+  if (!shotDir) return;
+  const { data } = await send("Page.captureScreenshot", { format: "png" }, sessionId);
+  fs.writeFileSync(path.join(shotDir, name), Buffer.from(data, "base64"));
+}
+
+async function followsTheWindow() {
+  const { targetId, sessionId } = await open("", 1920, 1080);
+  await deliver(sessionId, recorded.snapshot);
+  for (const step of recorded.steps) {
+    for (const message of step.messages) await deliver(sessionId, message);
+    await evaluate(sessionId, frame);
+    const page = await evaluate(sessionId, READ_PAGE);
+    if (!same(page, step.expect)) fail("after '" + step.step + "'", page, step.expect);
+    else console.log("ok: after '" + step.step + "'");
+    if (step.step === "stake") await shoot(sessionId, "browser-screen.png");
+  }
+  // Markup in a name is text: no element was made of it.
+  const tags = await evaluate(sessionId, "document.querySelectorAll('#layar b, #layar i, #layar br').length");
+  if (tags !== 0) fail("markup became elements", tags, 0);
+  await send("Target.closeTarget", { targetId });
+}
+
+// A change that does not follow the last one: the page drops its socket and joins again, and the
+// new socket's snapshot is shown.
+async function missedChange() {
+  const { targetId, sessionId } = await open("", 1280, 720);
+  await deliver(sessionId, recorded.snapshot);
+  const last = recorded.steps.flatMap((s) => s.messages).pop();
+  const skipped = JSON.parse(last);
+  skipped.seq = JSON.parse(recorded.snapshot).seq + 2;
+  await deliver(sessionId, JSON.stringify(skipped));
+  const rejoined = await evaluate(sessionId,
+    "new Promise((done) => { const t0 = Date.now(); const t = () => window.__sockets.length > 1 || Date.now() - t0 > 3000 ? done([window.__sockets.length, window.__sockets[0].closed === true]) : setTimeout(t, 20); t(); })");
+  if (!same(rejoined, [2, true])) fail("a missed change reconnects", rejoined, [2, true]);
+  else console.log("ok: a missed change reconnects");
+  const snap = JSON.parse(recorded.snapshot);
+  snap.screen.caption = "FRESH";
+  await deliver(sessionId, JSON.stringify(snap));
+  const caption = await evaluate(sessionId, "document.getElementById('caption').textContent");
+  if (caption !== "FRESH") fail("the new snapshot is shown", caption, "FRESH");
+  await send("Target.closeTarget", { targetId });
+}
+
+// Every size, both forms, with the longest texts of the quiz: nothing outside the viewport.
+async function fitsEverySize() {
+  const sizes = [[1280, 720], [1920, 1080], [3840, 2160], [800, 1280], [1024, 768]];
+  const long = JSON.parse(recorded.snapshot);
+  long.screen.caption = "BABAK FINAL ".repeat(12);
+  long.screen.question = "Sebutkan ".repeat(80) + "?";
+  long.screen.answer = "Jawab: " + "panjang ".repeat(40);
+  for (const team of long.teams) team.name = team.name + " " + "Nama Tim Panjang ".repeat(4);
+  for (const overlay of [false, true]) {
+    for (const [w, h] of sizes) {
+      const { targetId, sessionId } = await open(overlay ? "&tampilan=overlay" : "", w, h);
+      await deliver(sessionId, JSON.stringify(long));
+      await evaluate(sessionId, frame);
+      const fits = await evaluate(sessionId, FITS);
+      const what = (overlay ? "overlay " : "") + w + "x" + h;
+      if (fits.scroll || fits.out.length) fail(what + " fits", fits, { scroll: false, out: [] });
+      else console.log("ok: " + what + " fits");
+      await send("Target.closeTarget", { targetId });
+    }
+  }
+  // The overlay over a camera: transparent everywhere but the bar.
+  const { targetId, sessionId } = await open("&tampilan=overlay", 1920, 1080);
+  await send("Emulation.setDefaultBackgroundColorOverride", { color: { r: 0, g: 0, b: 0, a: 0 } }, sessionId);
+  await deliver(sessionId, recorded.snapshot);
+  for (const step of recorded.steps.slice(0, 4)) for (const m of step.messages) await deliver(sessionId, m);
+  await evaluate(sessionId, frame);
+  const seen = await evaluate(sessionId,
+    "[getComputedStyle(document.body).backgroundColor, getComputedStyle(document.getElementById('question')).display]");
+  if (!same(seen, ["rgba(0, 0, 0, 0)", "none"])) fail("the overlay is transparent and bare", seen, ["rgba(0, 0, 0, 0)", "none"]);
+  else console.log("ok: the overlay is transparent and bare");
+  await shoot(sessionId, "browser-overlay.png");
+  await send("Target.closeTarget", { targetId });
+}
+
+// The headers the program serves the page with: the page's own script and style alone, no inline
+// code. Served from loopback, on a port the system picks.
+const CSP =
+  "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; connect-src 'self'; " +
+  "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+async function underStrictHeaders() {
+  const folder = path.dirname(path.resolve(pagePath));
+  const types = { "layar.html": "text/html", "layar.js": "text/javascript", "layar.css": "text/css" };
+  const server = http.createServer((request, response) => {
+    const name = new URL(request.url, "http://x").pathname.split("/").pop() || "layar.html";
+    const file = name === "layar" ? "layar.html" : name;
+    if (!types[file]) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": types[file] + "; charset=utf-8",
+                              "Content-Security-Policy": CSP, "Cache-Control": "no-store",
+                              "Referrer-Policy": "no-referrer", "X-Content-Type-Options": "nosniff" });
+    response.end(fs.readFileSync(path.join(folder, file)));
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  const base = "http://127.0.0.1:" + server.address().port + "/layar?v=test";
+  try {
+    const { targetId, sessionId } = await open("", 1920, 1080, base);
+    await deliver(sessionId, recorded.snapshot);
+    for (const step of recorded.steps) for (const m of step.messages) await deliver(sessionId, m);
+    await evaluate(sessionId, frame);
+    const last = recorded.steps[recorded.steps.length - 1];
+    const page = await evaluate(sessionId, READ_PAGE);
+    const violations = await evaluate(sessionId, "window.__violations");
+    const url = await evaluate(sessionId, "window.__sockets[0].url");
+    if (!same(page, last.expect)) fail("under the strict headers", page, last.expect);
+    else if (violations.length) fail("the CSP is kept", violations, []);
+    else if (url !== "ws://127.0.0.1:" + server.address().port + "/layar/ws?v=test")
+      fail("the socket's address", url, "ws://127.0.0.1:PORT/layar/ws?v=test");
+    else console.log("ok: under the strict headers, no CSP violation");
+    await send("Target.closeTarget", { targetId });
+  } finally {
+    server.close();
+  }
+}
+
+const watchdog = setTimeout(() => {
+  console.error("FAIL: Chromium did not answer within 90 s\n" + browserLog);
+  browser.kill("SIGKILL");
+  process.exit(1);
+}, 90000);
+
+(async () => {
+  let status = 0;
+  try {
+    await followsTheWindow();
+    await missedChange();
+    await fitsEverySize();
+    await underStrictHeaders();
+    status = failures === 0 ? 0 : 1;
+  } catch (error) {
+    console.error("FAIL: " + error.message + "\n" + browserLog);
+    status = 1;
+  }
+  clearTimeout(watchdog);
+  await Promise.race([send("Browser.close"), new Promise((done) => setTimeout(done, 5000))]).catch(() => {});
+  if (browser.exitCode === null) {
+    const ended = new Promise((done) => browser.once("exit", done));
+    browser.kill("SIGKILL");
+    await ended;
+  }
+  try {
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+  } catch (error) {
+    console.error("could not remove " + profile + ": " + error.message);
+  }
+  process.exit(status);
+})();
