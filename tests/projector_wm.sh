@@ -27,13 +27,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -noreset: the monitors set below would go with the last client otherwise.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -noreset -nolisten tcp -screen 0 4566x1080x24 2>"$work/xvfb.log" &
+# -noreset: the monitors set below would go with the last client otherwise. Xvfb writes the
+# display it chose into the file once it listens.
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 4566x1080x24 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
 display=
-for _ in $(seq 100); do
-    read -r -t 0.1 -u "$display_fd" display && break
+for _ in $(seq 300); do
+    display=$(head -n1 "$work/display" 2>/dev/null || true)
+    [[ -n $display ]] && break
+    sleep 0.1
 done
 [[ -n $display ]] || {
     cat "$work/xvfb.log"
@@ -48,7 +50,7 @@ xrandr --setmonitor projector 1920/508x1080/286+1366+0 none >/dev/null
 
 openbox --sm-disable --startup "touch $work/started" 2>"$work/openbox.log" &
 manager=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     [[ -e $work/started ]] && break
     sleep 0.1
 done
