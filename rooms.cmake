@@ -16,13 +16,13 @@ set(VELUNDRA_HEADERS_sdl     std SDL)
 set(VELUNDRA_USES_sound      sound quiz sdl)
 set(VELUNDRA_HEADERS_sound   std posix SDL SDL_mixer Qt:Core)
 set(VELUNDRA_USES_buzzers    buzzers quiz sdl)
-set(VELUNDRA_HEADERS_buzzers std posix SDL Qt:Core Qt:Gui Qt:Widgets Qt:Network Qt:WebSockets
-                             Qt:HttpServer Qt:SerialPort boost qrencode)
+set(VELUNDRA_HEADERS_buzzers std posix SDL Qt:Core Qt:Gui Qt:Widgets Qt:Network Qt:SerialPort
+                             boost qrencode)
 set(VELUNDRA_USES_screens    screens quiz)
 set(VELUNDRA_HEADERS_screens std posix Qt:Core Qt:Gui Qt:Widgets Qt:Svg qrencode xcb)
 set(VELUNDRA_USES_app        app quiz sdl sound buzzers screens)
 set(VELUNDRA_HEADERS_app     std posix SDL SDL_mixer boost qrencode Qt:Core Qt:Gui Qt:Widgets
-                             Qt:Network Qt:WebSockets Qt:HttpServer Qt:SerialPort Qt:Svg)
+                             Qt:Network Qt:SerialPort Qt:Svg)
 
 # Outside headers by family, tried in this order: an include belongs to the first family whose
 # expression matches its name. Any other include in angle brackets must be a Qt header; it is

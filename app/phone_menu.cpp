@@ -3,7 +3,7 @@
 
 #include "app/phone_menu.h"
 
-#include "buzzers/phones.h"
+#include "buzzers/phone_buzzers.h"
 #include "buzzers/settings.h"
 #include "quiz/quiz.h"
 #include "screens/audience_window.h"
@@ -11,7 +11,9 @@
 #include "screens/dialogs.h"
 #include "screens/join_screen.h"
 #include "screens/phone_links.h"
+#include "screens/phone_list.h"
 #include "screens/style.h"
+#include "screens/team_groups.h"
 
 #include <QAction>
 #include <QMenu>
@@ -52,6 +54,12 @@ PhoneMenu::PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, ControlPanel& panel,
     next_qr_ = bel->addAction(text(TEXT_QR_NEXT));
     next_qr_->setObjectName(QStringLiteral("action_qr_next"));
     next_qr_->setShortcut(Qt::Key_Right);
+    lock_ = bel->addAction(text(TEXT_LOCK_JOINING));
+    lock_->setObjectName(QStringLiteral("action_lock_joining"));
+    lock_->setCheckable(true);
+    lock_->setChecked(phones_.locked());
+    list_ = bel->addAction(text(TEXT_CONNECTED_PHONES));
+    list_->setObjectName(QStringLiteral("action_connected_phones"));
     new_links_ = bel->addAction(text(TEXT_NEW_LINKS));
     new_links_->setObjectName(QStringLiteral("action_new_links"));
     QAction* port = bel->addAction(text(TEXT_PHONE_PORT));
@@ -64,13 +72,17 @@ PhoneMenu::PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, ControlPanel& panel,
             phones_.stop();
     });
     connect(qr_, &QAction::toggled, this, &PhoneMenu::show_join_screen);
+    connect(new_links_, &QAction::triggered, this, &PhoneMenu::ask_new_links);
+    connect(lock_, &QAction::toggled, &phones_, &PhoneBuzzers::set_locked);
+    connect(&phones_, &PhoneBuzzers::lockedChanged, lock_, &QAction::setChecked);
+    connect(lock_, &QAction::triggered, &panel_, &ControlPanel::give_keys_back);
+    connect(list_, &QAction::triggered, this, &PhoneMenu::list_phones);
     connect(previous_qr_, &QAction::triggered, this, [this] {
         if (join_) join_->previous_team();
     });
     connect(next_qr_, &QAction::triggered, this, [this] {
         if (join_) join_->next_team();
     });
-    connect(new_links_, &QAction::triggered, &phones_, &PhoneBuzzers::new_links);
     connect(port, &QAction::triggered, this, &PhoneMenu::ask_port);
     connect(&phones_, &PhoneBuzzers::runningChanged, this, &PhoneMenu::show_running);
     connect(&phones_, &PhoneBuzzers::linksChanged, this, &PhoneMenu::show_links);
@@ -138,6 +150,9 @@ void PhoneMenu::show_running(bool running)
     toggle_->setChecked(running);
     qr_->setEnabled(running);
     new_links_->setEnabled(running);
+    list_->setEnabled(running);
+    for (int i = 0; i < quiz_.team_count(); ++i)
+        panel_.team_groups().show_phones(i, running ? phones_.phone_count(i) : -1);
     if (running) {
         if (!links_) {
             links_ = new PhoneLinks(&panel_);
@@ -168,6 +183,7 @@ void PhoneMenu::show_phones()
     for (int i = 0; i < quiz_.team_count(); ++i) {
         rows.append({quiz_.team(i).name, phones_.link(i), phones_.phone_count(i)});
         if (phones_.phone_count(i) == 0) without << quiz_.team(i).name;
+        panel_.team_groups().show_phones(i, phones_.phone_count(i));
     }
     links_->show_rows(rows);
     // A team without a phone cannot buzz by phone: the strip says which, until one joins.
@@ -176,6 +192,37 @@ void PhoneMenu::show_phones()
         without.isEmpty()
             ? QString()
             : text(TEXT_WARNING_NO_PHONE).arg(without.join(text(TEXT_WARNING_TEAMS_SEPARATOR))));
+    if (list_dialog_) {
+        QList<PhoneList::Row> phones;
+        for (const PhoneBuzzers::Phone& phone : phones_.phones())
+            phones.append(
+                {phone.id, quiz_.team(phone.team).name, phone.address, phone.round_trip_ms});
+        list_dialog_->show_rows(phones);
+    }
+}
+
+void PhoneMenu::ask_new_links()
+{
+    const int chosen =
+        dialogs_.ask_choice(&panel_, text(TITLE_PHONES), text(TEXT_NEW_LINKS_ASK), QString(),
+                            {text(TEXT_NEW_LINKS_YES), text(TEXT_NEW_LINKS_NO)}, 1, 1);
+    if (chosen == 0) phones_.new_links();
+    panel_.give_keys_back();
+}
+
+void PhoneMenu::list_phones()
+{
+    PhoneList dialog(&panel_);
+    list_dialog_ = &dialog;
+    connect(&dialog, &PhoneList::sendAway, &phones_, &PhoneBuzzers::send_away);
+    // Closed when the service stops under it.
+    connect(&phones_, &PhoneBuzzers::runningChanged, &dialog, [&dialog](bool running) {
+        if (!running) dialog.reject();
+    });
+    show_phones();
+    dialog.exec();
+    list_dialog_ = nullptr;
+    panel_.give_keys_back();
 }
 
 void PhoneMenu::show_links()

@@ -17,9 +17,11 @@ class Quiz;
 // The phone buzzers as the operator works them: "Bel HP" (F3) starts and stops the service,
 // "Tampilkan QR" (F4) shows the join screen on the audience window while it runs, one team's
 // code at a time, which Left and Right change ("Kode QR Tim Sebelumnya", "Kode QR Tim
-// Berikutnya"), "Tautan Baru" makes new links, "Port Bel HP…" sets the port. While the service
-// runs, the control panel lists the links and says in its status line how many phones have joined.
-// While it is off, neither window shows anything of it.
+// Berikutnya"), "Kunci Pendaftaran" closes joining to anyone new, "HP Tersambung" lists the
+// joined phones with their round trips and sends one away, "Tautan Baru" makes new links once
+// the operator confirms, "Port Bel HP…" sets the port. While the service runs, the control panel
+// lists the links, each team's tooltip says how many phones it has, and the status line how many
+// are joined. While it is off, neither window shows anything of it.
 class PhoneMenu final : public QObject {
 public:
     PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, ControlPanel& panel, AudienceWindow& audience,
@@ -36,6 +38,8 @@ private:
     void show_phones();
     void show_links();
     void show_join_screen(bool shown);
+    void ask_new_links();
+    void list_phones();
 
     Quiz& quiz_;
     PhoneBuzzers& phones_;
@@ -47,6 +51,9 @@ private:
     QAction* previous_qr_ = nullptr;
     QAction* next_qr_ = nullptr;
     QAction* new_links_ = nullptr;
+    QAction* lock_ = nullptr;
+    QAction* list_ = nullptr;
+    class PhoneList* list_dialog_ = nullptr;
     PhoneLinks* links_ = nullptr;
     JoinScreen* join_ = nullptr;
 };

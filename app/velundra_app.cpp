@@ -11,7 +11,7 @@
 #include "buzzers/keyboard.h"
 #if VELUNDRA_PHONES
 #include "app/phone_menu.h"
-#include "buzzers/phones.h"
+#include "buzzers/phone_buzzers.h"
 #endif
 #include "quiz/recovery.h"
 #include "quiz/scheduler.h"
@@ -169,7 +169,9 @@ void VelundraApp::add_buzzer_check()
 void VelundraApp::add_phones()
 {
 #if VELUNDRA_PHONES
-    phones_ = new PhoneBuzzers(quiz_, desk_, control_panel_.get());
+    phones_ = new PhoneBuzzers(quiz_, desk_,
+                               state_dir_.isEmpty() ? RecoveryFile::user_directory() : state_dir_,
+                               control_panel_.get());
     phones_->set_check(check_);
     new PhoneMenu(quiz_, *phones_, *control_panel_, *audience_window_, *dialogs_);
 #else

@@ -93,9 +93,9 @@ else()
          "libqt6widgets6 (>= ${VELUNDRA_QT_MIN})" "libqt6serialport6 (>= ${VELUNDRA_QT_MIN})"
          libsdl2-2.0-0 libsdl2-mixer-2.0-0)
     if(VELUNDRA_HAVE_PHONES)
+        # Boost's Asio and Beast are headers only: nothing of them at run time.
         list(APPEND VELUNDRA_RUNTIME_PACKAGES "libqt6network6 (>= ${VELUNDRA_QT_MIN})"
-             "libqt6websockets6 (>= ${VELUNDRA_QT_MIN})"
-             "libqt6httpserver6 (>= ${VELUNDRA_QT_MIN})" libqrencode4)
+             libqrencode4)
     endif()
 endif()
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${VELUNDRA_RUNTIME_PACKAGES})

@@ -73,6 +73,7 @@ inline constexpr QColor COLOR_QUESTION_GROUP = LIGHT_CYAN;   // "Database Soal"
 inline constexpr QColor COLOR_STAKE_IDLE = CYAN;             // a stake button without a stake
 inline constexpr QColor COLOR_STAKE_SET = YELLOW;            // a stake button holding a stake
 inline constexpr QColor COLOR_KEYS_TAKEN{0xb0, 0x00, 0x00};  // the header while the keys type
+inline constexpr QColor COLOR_SLOW_PHONE = COLOR_KEYS_TAKEN;   // a phone that holds up every race
 inline constexpr QColor COLOR_DISABLED_TEXT{0x60, 0x60, 0x60}; // a disabled stake button's caption
 // The control panel's warnings: the web colour darkred.
 inline constexpr QColor COLOR_WARNING_STRIP{0x8b, 0x00, 0x00};
@@ -255,6 +256,20 @@ inline constexpr const char* TITLE_PHONE_LINKS = "Tautan Bel HP";
 inline constexpr const char* TEXT_LINK_PHONES = "%1 HP";
 inline constexpr const char* TEXT_JOIN_TITLE = "PINDAI KODE QR TIM ANDA UNTUK BEL HP";
 inline constexpr const char* TEXT_JOIN_CODE = "Kode QR %1";
+inline constexpr const char* TEXT_LOCK_JOINING = "Kunci Pendaftaran";
+inline constexpr const char* TEXT_CONNECTED_PHONES = "HP Tersambung";
+inline constexpr const char* TITLE_CONNECTED_PHONES = "HP Tersambung";
+inline constexpr const char* TEXT_SEND_AWAY = "Keluarkan";
+inline constexpr const char* TEXT_CLOSE_LIST = "Tutup";
+inline constexpr const char* TEXT_NO_PHONES = "Belum ada HP yang tersambung.";
+inline constexpr const char* TEXT_ROUND_TRIP = "%1 ms";
+inline constexpr const char* TEXT_ROUND_TRIP_UNKNOWN = "… ms";
+// Over 40 ms, every race waits for this phone.
+inline constexpr const char* TEXT_ROUND_TRIP_SLOW = "%1 ms — lambat";
+inline constexpr const char* TEXT_TEAM_PHONES = "%1 HP tersambung";
+inline constexpr const char* TEXT_NEW_LINKS_ASK = "Buat tautan baru? Semua HP harus memindai ulang.";
+inline constexpr const char* TEXT_NEW_LINKS_YES = "Buat Baru";
+inline constexpr const char* TEXT_NEW_LINKS_NO = "Batal";
 
 // The sound line at the foot of the control panel, shown only when something is wrong.
 inline constexpr const char* TEXT_NO_SOUND_DEVICE = "Suara: tidak ada perangkat";

@@ -165,8 +165,11 @@ void TeamGroup::show_title()
     if (accessibleName() != whole) setAccessibleName(whole);
     // Whether broken into lines or not, the name is all there unless a part of it was left out.
     const bool whole_shown = lines.join(QLatin1Char(' ')) == whole;
-    const QString tip = whole_shown ? QString() : whole;
-    if (toolTip() != tip) setToolTip(tip);
+    QStringList tip;
+    if (!whole_shown) tip << whole;
+    if (phones_ >= 0) tip << text(TEXT_TEAM_PHONES).arg(phones_);
+    const QString joined = tip.join(QLatin1Char('\n'));
+    if (toolTip() != joined) setToolTip(joined);
     if (lines.size() != title_lines_.size()) {
         title_lines_ = lines;
         emit titleLinesChanged();
@@ -275,4 +278,10 @@ void TeamGroup::paintEvent(QPaintEvent*)
     for (int i = 0; i < title_lines_.size(); ++i)
         style()->drawItemText(&painter, title_line_rect(i), Qt::AlignLeft, palette(), isEnabled(),
                               title_lines_[i], QPalette::WindowText);
+}
+
+void TeamGroup::show_phones(int phones)
+{
+    phones_ = phones;
+    show_title();
 }

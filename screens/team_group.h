@@ -36,6 +36,8 @@ public:
     void show_mode(bool wagering, bool switched);
     // The team that buzzed in has its title on yellow until the reset.
     void show_buzzed(bool buzzed);
+    // How many of the team's phones are joined, in the title's tooltip; negative: phones off.
+    void show_phones(int phones);
 
     // The lines its title needs at its width (1 or 2), and the lines it makes room for: every
     // group of the row makes room for as many as the one that needs most, so that their frames
@@ -66,6 +68,7 @@ private:
     void show_title();
 
     bool buzzed_ = false;
+    int phones_ = -1;
     QStringList title_lines_{QString()};
     int title_room_ = 1;
     QMargins inner_margins_;

@@ -117,3 +117,9 @@ void TeamGroups::set_wager_amount(int team)
                                               std::nullopt, -SCORE_LIMIT, SCORE_LIMIT);
     if (entered) quiz_.set_wager(team, *entered);
 }
+
+void TeamGroups::show_phones(int team, int phones)
+{
+    if (team >= 0 && team < team_frames_control_.size())
+        team_frames_control_[team]->show_phones(phones);
+}

@@ -27,6 +27,8 @@ public:
     void process_answer(int team, bool is_correct);
     void manual_edit(int team);
     void set_wager_amount(int team);
+    // How many phones a team has joined, in its group's tooltip; negative: phones off.
+    void show_phones(int team, int phones);
 
 private:
     int bar_height() const;

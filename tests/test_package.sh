@@ -69,7 +69,7 @@ fi
 depends=$(field Depends | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/[[:space:]]//g')
 runtime=(libqt6widgets6 libqt6gui6 qt6-qpa-plugins libsdl2-mixer-2.0-0
     fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji)
-[[ $phones == phones ]] && runtime+=(libqt6websockets6 libqt6httpserver6 libqrencode4)
+[[ $phones == phones ]] && runtime+=(libqt6network6 libqrencode4)
 for package in "${runtime[@]}"; do
     grep -qx "$package" <<<"$depends" || fail "Depends does not name $package: $(field Depends)"
 done

@@ -3,20 +3,27 @@
 
 #include "app/phone_menu.h"
 #include "buzzers/buzzer_check.h"
-#include "buzzers/phones.h"
+#include "buzzers/phone_buzzers.h"
+#include "buzzers/phone_registry.h"
+#include "quiz/buzzer_desk.h"
+#include "quiz/recovery.h"
 #include "screens/audience_window.h"
 #include "screens/buzzer_check_panel.h"
 #include "screens/control_panel.h"
 #include "screens/join_screen.h"
+#include "screens/phone_list.h"
 #include "screens/qr_code.h"
 #include "screens/style.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/raw_client.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,18 +31,19 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
-#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
-#include <QWebSocket>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
@@ -44,158 +52,6 @@ namespace {
 
 const QStringList NAMES{QStringLiteral("Alpha"), QStringLiteral("<b>Beta</b> & \"co\""),
                         QStringLiteral("Gamma")};
-
-double ms_of(SteadyClock::time_point at)
-{
-    return std::chrono::duration<double, std::milli>(at.time_since_epoch()).count();
-}
-
-// A phone as the page behaves, over a real WebSocket on loopback: it joins with its team's token,
-// sets its clock against the program's with a few pings, and sends its presses with the time
-// they were made. Its own clock may be off by any amount, and its link may be slow: every
-// message it sends, and every one it hears, is held back by the delay.
-class Phone final : public QObject {
-public:
-    Phone(quint16 port, const QString& token, double clock_off_ms = 0, int delay_ms = 0)
-        : token_(token)
-        , clock_off_ms_(clock_off_ms)
-        , delay_ms_(delay_ms)
-    {
-        connect(&socket, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
-            if (delay_ms_ > 0)
-                QTimer::singleShot(delay_ms_, this, [this, text] { heard(text); });
-            else
-                heard(text);
-        });
-        connect(&socket, &QWebSocket::disconnected, this, [this] {
-            closed = true;
-            close_code = socket.closeCode();
-        });
-        open(port);
-    }
-
-    void open(quint16 port)
-    {
-        closed = false;
-        hello = {};
-        socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/buzz?t=%2").arg(port).arg(token_)));
-    }
-
-    bool joined()
-    {
-        return QTest::qWaitFor([this] { return !hello.isEmpty() || closed; }, 5000) &&
-               !hello.isEmpty();
-    }
-    bool gone()
-    {
-        return QTest::qWaitFor([this] { return closed; }, 5000);
-    }
-
-    // The page's own clock.
-    double local_ms() const { return ms_of(SteadyClock::now()) + clock_off_ms_; }
-
-    void send(const QJsonObject& message) { send_text(QJsonDocument(message).toJson()); }
-    void send_text(const QString& text)
-    {
-        if (delay_ms_ > 0)
-            QTimer::singleShot(delay_ms_, this, [this, text] { socket.sendTextMessage(text); });
-        else
-            socket.sendTextMessage(text);
-    }
-
-    bool sync(int exchanges = 5)
-    {
-        for (int i = 0; i < exchanges; ++i) {
-            const int before = pongs;
-            ping_sent_[++ping_id_] = local_ms();
-            send({{"type", "ping"}, {"id", ping_id_}});
-            if (!QTest::qWaitFor([&] { return pongs > before; }, 5000)) return false;
-        }
-        return offset_.has_value();
-    }
-
-    void press(std::optional<QString> token = std::nullopt)
-    {
-        made = SteadyClock::now();
-        QJsonObject message{{"type", "press"}, {"t", token.value_or(token_)}};
-        if (offset_) message["at"] = local_ms() + *offset_;
-        send(message);
-    }
-
-    QString state() const { return states.isEmpty() ? QString() : states.last(); }
-
-    QWebSocket socket;
-    QJsonObject hello;
-    QStringList states;
-    int pongs = 0;
-    bool closed = false;
-    QWebSocketProtocol::CloseCode close_code = QWebSocketProtocol::CloseCodeNormal;
-    SteadyClock::time_point made;
-
-private:
-    void heard(const QString& text)
-    {
-        const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
-        const QString type = message["type"].toString();
-        if (type == QLatin1String("hello")) {
-            hello = message;
-            states << message["state"].toString();
-        } else if (type == QLatin1String("state")) {
-            states << message["state"].toString();
-        } else if (type == QLatin1String("pong")) {
-            const double heard_at = local_ms();
-            const double sent = ping_sent_.take(message["id"].toInt());
-            const double rtt = heard_at - sent;
-            if (!best_rtt_ || rtt < *best_rtt_) {
-                best_rtt_ = rtt;
-                offset_ = message["s"].toDouble() - (sent + heard_at) / 2;
-            }
-            ++pongs;
-        }
-    }
-
-    QString token_;
-    double clock_off_ms_;
-    int delay_ms_;
-    int ping_id_ = 0;
-    QHash<int, double> ping_sent_;
-    std::optional<double> best_rtt_;
-    std::optional<double> offset_;
-};
-
-// A raw connection, for what no browser would send.
-struct Raw {
-    explicit Raw(quint16 port)
-    {
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        socket.waitForConnected(5000);
-    }
-    void send(const QByteArray& bytes)
-    {
-        socket.write(bytes);
-        socket.flush();
-    }
-    // Everything until the server closes the connection, or the time runs out.
-    QByteArray until_closed(int ms = 5000)
-    {
-        (void)QTest::qWaitFor(
-            [this] {
-                received += socket.readAll();
-                return socket.state() == QAbstractSocket::UnconnectedState;
-            },
-            ms);
-        received += socket.readAll();
-        return received;
-    }
-    bool closed(int ms = 5000)
-    {
-        until_closed(ms);
-        return socket.state() == QAbstractSocket::UnconnectedState;
-    }
-
-    QTcpSocket socket;
-    QByteArray received;
-};
 
 QByteArray shipped_page()
 {
@@ -210,19 +66,50 @@ quint16 free_port()
     return probe.serverPort();
 }
 
+// The n-th loopback address after 127.0.0.1, for clients that must come from many places.
+std::string from(int n)
+{
+    return "127.0." + std::to_string(1 + n / 250) + "." + std::to_string(2 + n % 250);
+}
+
+std::string host_of(quint16 port)
+{
+    return "127.0.0.1:" + std::to_string(port);
+}
+
+std::string get(quint16 port, const std::string& target = "/", const std::string& more = {})
+{
+    return "GET " + target + " HTTP/1.1\r\nHost: " + host_of(port) + "\r\n" + more + "\r\n";
+}
+
+std::string json(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::string ping(int id)
+{
+    return json({{"type", "ping"}, {"id", id}});
+}
+
 // The program with its phones on loopback, serving the page compiled into it.
 using App = AppFixture;
 
 // The program's phone service on loopback, started as the operator starts it.
 struct Running {
     explicit Running(const QStringList& names = NAMES,
-                     std::optional<PhoneBuzzers::Limits> limits = std::nullopt)
+                     std::optional<PhoneLimits> limits = std::nullopt)
         : f(names)
         , phones(*f.app->phones())
     {
         if (limits) phones.set_limits(*limits);
         outcome = phones.start(0);
         port = phones.port();
+    }
+
+    std::unique_ptr<FakePhone> phone(int team, int address = 0)
+    {
+        return std::make_unique<FakePhone>(port, phones.token(team), from(address));
     }
 
     App f;
@@ -236,6 +123,15 @@ bool lit(AppFixture& f, int team)
     return background_of(f.ui.display_frames[team]) == style::COLOR_ACTIVE;
 }
 
+// Whether the keys still buzz at once: a key press, then the reset.
+bool key_buzzes(AppFixture& f, int team)
+{
+    QTest::keyClick(f.ui.root->windowHandle(), Qt::Key(Qt::Key_1 + team));
+    const bool buzzed = QTest::qWaitFor([&] { return f.quiz().buzzed_team() == team; }, 2000);
+    f.desk().reset();
+    return buzzed;
+}
+
 } // namespace
 
 class PhonesTest : public QObject {
@@ -247,79 +143,150 @@ private slots:
         VelundraApp::prepare_toolkit();
         // From the menu, the phones start on any free port.
         PhoneMenu::save_port(0);
+        RawClient::pump = [] { QCoreApplication::processEvents(); };
     }
 
     void the_page_is_served_whole_on_its_one_route()
     {
         Running r;
         QCOMPARE(r.outcome, PhoneBuzzers::Outcome::Started);
-        QNetworkAccessManager web;
-        std::unique_ptr<QNetworkReply> reply(web.get(QNetworkRequest(QUrl(r.phones.link(1)))));
-        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 5000));
-        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-        QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(),
-                 QStringLiteral("text/html; charset=utf-8"));
-        QVERIFY(reply->rawHeader("Content-Security-Policy").contains("default-src 'none'"));
-        QCOMPARE(reply->rawHeader("Cache-Control"), QByteArray("no-store"));
-        const QByteArray page = reply->readAll();
-        QVERIFY(!page.isEmpty());
-        QCOMPARE(page, shipped_page());
+        RawClient web(r.port);
+        QVERIFY(web.send(get(r.port, "/?t=" + r.phones.token(1).toStdString())));
+        const std::string answer = web.until_closed();
+        const std::string head = answer.substr(0, answer.find("\r\n\r\n") + 4);
+        QVERIFY2(head.rfind("HTTP/1.1 200", 0) == 0, head.c_str());
+        for (const char* header :
+             {"Content-Type: text/html; charset=utf-8", "Cache-Control: no-store",
+              "Referrer-Policy: no-referrer", "X-Content-Type-Options: nosniff",
+              "Content-Security-Policy: default-src 'none'", "frame-ancestors 'none'"})
+            QVERIFY2(head.find(header) != std::string::npos, header);
+        QVERIFY(head.find("Access-Control-Allow-Origin") == std::string::npos);
+        QCOMPARE(QByteArray::fromStdString(answer.substr(head.size())), shipped_page());
+        // One request per connection: the head limit holds for every request there is.
+        QVERIFY(web.closed());
+        QCOMPARE(r.phones.counts().pages, 1);
     }
 
-    // Nothing but the page and the socket, however the request is put.
+    // Nothing but the page and the socket, however the request is put; every refusal is an
+    // answer, and none lets another origin in.
     void nothing_else_is_served_data()
     {
-        QTest::addColumn<QByteArray>("request");
-        QTest::addColumn<QByteArray>("answer");
-        const QByteArray closed; // the connection is closed without an answer
-        QTest::newRow("another path") << QByteArray("GET /bel.html HTTP/1.1\r\nHost: x\r\n\r\n")
-                                      << QByteArray("HTTP/1.1 404");
-        QTest::newRow("the page's file by its path")
-            << QByteArray("GET /assets/phone/bel.html HTTP/1.1\r\nHost: x\r\n\r\n")
-            << QByteArray("HTTP/1.1 404");
-        QTest::newRow("a way out of the tree")
-            << QByteArray("GET /../../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n")
-            << QByteArray("HTTP/1.1 404");
-        QTest::newRow("an encoded way out")
-            << QByteArray("GET /%2e%2e/%2e%2e/etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n")
-            << QByteArray("HTTP/1.1 404");
-        QTest::newRow("a directory")
-            << QByteArray("GET /assets/ HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 404");
-        QTest::newRow("the socket's route without the socket")
-            << QByteArray("GET /buzz HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 404");
-        QTest::newRow("another method on the page")
-            << QByteArray("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n")
-            << QByteArray("HTTP/1.1 404");
-        QTest::newRow("a socket on the page's route")
-            << QByteArray("GET / HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: "
-                          "Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                          "Sec-WebSocket-Version: 13\r\n\r\n")
-            << closed;
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("answer");
+        const QString upgrade = QStringLiteral(
+            "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
+            "dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: http://HOST\r\n");
+        QTest::newRow("another path") << "GET /bel.html"
+                                      << "404";
+        QTest::newRow("the page's file by its path") << "GET /assets/phone/bel.html"
+                                                     << "404";
+        QTest::newRow("a way out of the tree") << "GET /../../../etc/passwd"
+                                               << "404";
+        QTest::newRow("an encoded way out") << "GET /%2e%2e/%2e%2e/etc/passwd"
+                                            << "404";
+        QTest::newRow("the socket's route without the socket") << "GET /buzz"
+                                                               << "404";
+        QTest::newRow("another method on the page") << "POST /"
+                                                    << "404";
+        QTest::newRow("a socket on the page's route") << "GET /?t=x|" + upgrade << "404";
+        QTest::newRow("an upgrade with no query") << "GET /buzz|" + upgrade << "400";
         QTest::newRow("another upgrade")
-            << QByteArray("GET /buzz HTTP/1.1\r\nHost: x\r\nUpgrade: h2c\r\nConnection: "
-                          "Upgrade\r\n\r\n")
-            << closed;
-        QTest::newRow("not HTTP") << QByteArray("HELLO\r\n\r\n") << closed;
-        QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\r\n\r\n", 8) << closed;
+            << "GET /buzz?t=x|Upgrade: h2c\r\nConnection: Upgrade\r\nOrigin: http://HOST\r\n"
+            << "400";
+        QTest::newRow("a socket key that is no key")
+            << "GET /buzz?t=x|" + QString(upgrade).replace("dGhlIHNhbXBsZSBub25jZQ==", "abc")
+            << "400";
+        QTest::newRow("another version")
+            << "GET /buzz?t=x|" + QString(upgrade).replace("Version: 13", "Version: 8") << "400";
+        QTest::newRow("another origin")
+            << "GET /buzz?t=x|" + QString(upgrade).replace("http://HOST", "http://evil.example")
+            << "403";
+        QTest::newRow("the origin on another port")
+            << "GET /buzz?t=x|" + QString(upgrade).replace("http://HOST", "http://127.0.0.1:1")
+            << "403";
+        QTest::newRow("no origin")
+            << "GET /buzz?t=x|" + QString(upgrade).remove("Origin: http://HOST\r\n") << "403";
+        QTest::newRow("another host for the page") << "GET /|Host!evil.example\r\n"
+                                                   << "403";
+        QTest::newRow("another host for the socket")
+            << "GET /buzz?t=x|Host!evil.example\r\n" + upgrade << "403";
+        QTest::newRow("not HTTP") << "HELLO"
+                                  << "400";
+        QTest::newRow("binary") << QString::fromLatin1("\x01\x02\xff") << "400";
     }
     void nothing_else_is_served()
     {
-        QFETCH(QByteArray, request);
-        QFETCH(QByteArray, answer);
+        QFETCH(QString, request);
+        QFETCH(QString, answer);
         Running r;
-        Raw raw(r.port);
-        raw.send(request);
-        (void)QTest::qWaitFor([&] {
-            raw.received += raw.socket.readAll();
-            return raw.received.contains("\r\n\r\n") ||
-                   raw.socket.state() == QAbstractSocket::UnconnectedState;
-        });
-        if (answer.isEmpty())
-            QCOMPARE(raw.until_closed(), QByteArray());
-        else
-            QVERIFY2(raw.received.startsWith(answer), raw.received.constData());
-        QVERIFY(!raw.received.contains("<html"));
+        RawClient raw(r.port);
+        const QString host = QString::fromStdString(host_of(r.port));
+        const QStringList parts = request.replace("HOST", host).split('|');
+        QString text = parts[0] + (parts[0].startsWith("GET") || parts[0].startsWith("POST")
+                                       ? QStringLiteral(" HTTP/1.1\r\n")
+                                       : QStringLiteral("\r\n"));
+        const QString more = parts.value(1);
+        if (more.startsWith("Host!"))
+            text += "Host: " + more.mid(5);
+        else if (parts[0].contains(' '))
+            text += "Host: " + host + "\r\n" + more;
+        if (parts[0].startsWith("POST")) text += "Content-Length: 0\r\n";
+        text += "\r\n";
+        QVERIFY(raw.send(text.toStdString()));
+        const std::string received = raw.until_closed();
+        QVERIFY2(received.rfind("HTTP/1.1 " + answer.toStdString(), 0) == 0, received.c_str());
+        QVERIFY(received.find("<html") == std::string::npos);
+        QVERIFY(received.find("Access-Control-Allow-Origin") == std::string::npos);
+        QVERIFY(raw.closed());
         QCOMPARE(r.phones.phone_count(), 0);
+    }
+
+    // Each limit on a request's head, exceeded by one, and on every request of a connection.
+    void the_head_limit_holds_for_every_request_data()
+    {
+        QTest::addColumn<int>("head_bytes");
+        QTest::addColumn<int>("headers");
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("a head of the limit") << 4096 << 1 << false << "200";
+        QTest::newRow("a head one byte over") << 4097 << 1 << false << "431";
+        QTest::newRow("a 1 MB request line") << (1 << 20) << 0 << false << "431";
+        QTest::newRow("10 000 headers") << 0 << 10000 << false << "431";
+        QTest::newRow("a huge second request on the same connection")
+            << (1 << 20) << 1 << true << "200";
+    }
+    void the_head_limit_holds_for_every_request()
+    {
+        QFETCH(int, head_bytes);
+        QFETCH(int, headers);
+        QFETCH(bool, second);
+        QFETCH(QString, answer);
+        Running r;
+        RawClient raw(r.port);
+        std::string request;
+        if (headers > 1) {
+            request = get(r.port);
+            request.resize(request.size() - 2);
+            for (int i = 0; i < headers; ++i)
+                request += "X-" + std::to_string(i) + ": a\r\n";
+            request += "\r\n";
+        } else if (headers == 0) {
+            request = "GET /" + std::string(head_bytes, 'a') + " HTTP/1.1\r\n\r\n";
+        } else {
+            const std::string base = get(r.port);
+            request = base.substr(0, base.size() - 2) +
+                      "X: " + std::string(head_bytes - base.size() - 5, 'a') + "\r\n\r\n";
+            QCOMPARE(request.size(), std::size_t(head_bytes));
+        }
+        if (second) request = get(r.port) + request;
+        // The server may close before all of it is taken: what it answers is what counts.
+        (void)raw.send(request, 3000);
+        const std::string received = raw.until_closed();
+        QVERIFY2(received.rfind("HTTP/1.1 " + answer.toStdString(), 0) == 0,
+                 received.substr(0, 200).c_str());
+        QVERIFY(raw.closed());
+        // No second answer.
+        QCOMPARE(received.find("HTTP/1.1", 5), std::string::npos);
     }
 
     // The page loads nothing from outside and never turns a text from the server into markup.
@@ -335,6 +302,9 @@ private slots:
         QVERIFY(page.contains("nameText.textContent = message.name"));
         for (const char* state : {"\"SIAP\"", "\"BEL!\"", "\"TERKUNCI\""})
             QVERIFY2(page.contains(state), state);
+        // It keeps its key and answers the server's pings.
+        QVERIFY(page.contains("localStorage.setItem(KEY_NAME"));
+        QVERIFY(page.contains("type: \"pong\", id: message.id"));
     }
 
     void a_phone_joins_only_with_its_own_teams_token_data()
@@ -343,27 +313,33 @@ private slots:
         QTest::addColumn<int>("team");
         QTest::newRow("team 1's token") << "team 0" << 0;
         QTest::newRow("team 2's token") << "team 1" << 1;
-        QTest::newRow("no token") << "" << -1;
         QTest::newRow("a wrong token") << "AAAAAAAAAAAAAAAAAAAAAA" << -1;
         QTest::newRow("a token cut short") << "short 0" << -1;
         QTest::newRow("a token with more after it") << "longer 0" << -1;
+        QTest::newRow("only the first 8 characters right") << "prefix 0" << -1;
+        QTest::newRow("only the last character wrong") << "last 0" << -1;
     }
     void a_phone_joins_only_with_its_own_teams_token()
     {
         QFETCH(QString, token);
         QFETCH(int, team);
         Running r;
-        const QString own = r.phones.token(token.isEmpty() ? 0 : token.back().digitValue());
+        const QString own =
+            r.phones.token(token.back().digitValue() < 0 ? 0 : token.back().digitValue());
         if (token.startsWith(QLatin1String("team")))
             token = own;
         else if (token.startsWith(QLatin1String("short")))
             token = own.chopped(1);
         else if (token.startsWith(QLatin1String("longer")))
             token = own + QLatin1Char('A');
-        Phone phone(r.port, token);
+        else if (token.startsWith(QLatin1String("prefix")))
+            token = own.left(8) + QString(own.size() - 8, own[8] == 'A' ? 'B' : 'A');
+        else if (token.startsWith(QLatin1String("last")))
+            token = own.chopped(1) + (own.back() == 'A' ? 'B' : 'A');
+        FakePhone phone(r.port, token);
         if (team < 0) {
             QVERIFY(!phone.joined());
-            QCOMPARE(phone.close_code, QWebSocketProtocol::CloseCodePolicyViolated);
+            QCOMPARE(phone.close_code, 4001);
             QCOMPARE(r.phones.counts().refused_joins, 1);
             QCOMPARE(r.phones.phone_count(), 0);
             return;
@@ -373,10 +349,12 @@ private slots:
         QCOMPARE(phone.hello["name"].toString(), NAMES[team]);
         QCOMPARE(phone.hello["color"].toString(), QString::fromLatin1(TEAM_COLORS[team]));
         QCOMPARE(phone.hello["state"].toString(), QStringLiteral("ready"));
+        QCOMPARE(QByteArray::fromBase64(phone.key.toLatin1(), QByteArray::Base64UrlEncoding).size(),
+                 16);
         QTRY_COMPARE(r.phones.phone_count(team), 1);
     }
 
-    void tokens_are_random_and_long_enough()
+    void tokens_and_keys_are_random_and_long_enough()
     {
         QSet<QString> seen;
         for (int i = 0; i < 1000; ++i) {
@@ -391,7 +369,7 @@ private slots:
     void during_the_buzzer_check_a_phone_lights_its_tile_and_buzzes_nobody()
     {
         Running r;
-        Phone two(r.port, r.phones.token(1));
+        FakePhone two(r.port, r.phones.token(1));
         QVERIFY(two.joined());
         r.f.app->buzzer_check()->start();
         auto* tiles = r.f.ui.display_window->findChild<BuzzerCheckPanel*>();
@@ -409,148 +387,731 @@ private slots:
     void a_press_buzzes_its_team_and_every_phone_hears_the_state()
     {
         Running r;
-        Phone one(r.port, r.phones.token(0));
-        Phone two(r.port, r.phones.token(1));
-        QVERIFY(one.joined() && two.joined());
-        QVERIFY(two.sync());
-        two.press();
+        auto one = r.phone(0, 0);
+        auto two = r.phone(1, 1);
+        QVERIFY(one->joined() && two->joined());
+        QVERIFY(two->sync());
+        two->press();
         QTRY_COMPARE(r.f.quiz().buzzed_team(), 1);
         QVERIFY(lit(r.f, 1));
         QCOMPARE(r.f.cues.played, QStringList{QStringLiteral("buzzer.wav")});
-        QTRY_COMPARE(two.state(), QStringLiteral("won"));
-        QTRY_COMPARE(one.state(), QStringLiteral("locked"));
+        QTRY_COMPARE(two->state(), QStringLiteral("won"));
+        QTRY_COMPARE(one->state(), QStringLiteral("locked"));
         // A late press is handed on and refused by the lock.
-        one.press();
-        QTRY_COMPARE(r.phones.counts().presses, 2);
+        QSignalSpy late_presses(&r.f.quiz(), &Quiz::latePressed);
+        one->press();
+        QTRY_COMPARE(late_presses.size(), 1);
+        QCOMPARE(r.phones.counts().presses, 2);
         QCOMPARE(r.f.quiz().buzzed_team(), 1);
         r.f.desk().reset();
-        QTRY_COMPARE(one.state(), QStringLiteral("ready"));
-        QTRY_COMPARE(two.state(), QStringLiteral("ready"));
+        QTRY_COMPARE(one->state(), QStringLiteral("ready"));
+        QTRY_COMPARE(two->state(), QStringLiteral("ready"));
         // A phone joining now hears the state as it is.
-        one.press();
+        one->press();
         QTRY_COMPARE(r.f.quiz().buzzed_team(), 0);
-        Phone late(r.port, r.phones.token(1));
-        QVERIFY(late.joined());
-        QCOMPARE(late.state(), QStringLiteral("locked"));
+        auto late = r.phone(1, 2);
+        QVERIFY(late->joined());
+        QCOMPARE(late->state(), QStringLiteral("locked"));
     }
 
-    void a_press_with_another_teams_token_is_refused()
+    // "Tautan Baru" asks first; once confirmed, every old link and key is gone.
+    void new_links_cut_off_the_old_ones()
+    {
+        App f(NAMES);
+        f.ui.action("action_phones")->trigger();
+        PhoneBuzzers& phones = *f.app->phones();
+        QVERIFY(phones.running());
+        const QString old_token = phones.token(0);
+        FakePhone phone(phones.port(), old_token);
+        QVERIFY(phone.joined());
+        const QString old_key = phone.key;
+
+        f.dialogs.cancel();
+        f.ui.action("action_new_links")->trigger();
+        const ScriptedDialogs::Asked& asked = f.dialogs.asked.last();
+        QCOMPARE(asked.kind, QStringLiteral("choice"));
+        QCOMPARE(asked.prompt, QStringLiteral("Buat tautan baru? Semua HP harus memindai ulang."));
+        QCOMPARE(asked.buttons, (QStringList{"Buat Baru", "Batal"}));
+        QCOMPARE(phones.token(0), old_token);
+        QTest::qWait(100);
+        QVERIFY(!phone.closed);
+
+        QSignalSpy links(&phones, &PhoneBuzzers::linksChanged);
+        f.dialogs.answer_integer(0);
+        f.ui.action("action_new_links")->trigger();
+        QCOMPARE(links.size(), 1);
+        QVERIFY(phone.gone());
+        QCOMPARE(phone.close_code, 4001);
+        QVERIFY(phones.token(0) != old_token);
+        QTRY_COMPARE(phones.phone_count(), 0);
+        // Neither the old link nor the old key lets it back; the new link does.
+        phone.open();
+        QVERIFY(!phone.joined());
+        phone.token = phones.token(0);
+        phone.key = old_key;
+        phone.open();
+        QVERIFY(phone.joined());
+        QVERIFY(phone.key != old_key);
+        QVERIFY(key_buzzes(f, 1));
+    }
+
+    // Locked, a team's link admits nobody new; a phone with its key comes back all the same,
+    // and one sent away does not.
+    void admission_by_device_key()
     {
         Running r;
-        Phone one(r.port, r.phones.token(0));
-        QVERIFY(one.joined());
-        one.press(r.phones.token(1));
-        one.press(QString());
-        one.press(QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA"));
-        QTRY_COMPARE(r.phones.counts().refused_presses, 3);
-        QTest::qWait(100);
-        QVERIFY(!r.f.quiz().buzzer_locked());
+        auto kept = r.phone(0, 0);
+        auto away = r.phone(1, 1);
+        QVERIFY(kept->joined() && away->joined());
+        QTRY_COMPARE(r.phones.phone_count(), 2);
+
+        r.phones.set_locked(true);
+        FakePhone stranger(r.port, r.phones.token(0), from(2));
+        QVERIFY(!stranger.joined());
+        QCOMPARE(stranger.close_code, 4002);
+        // A reload: the same key, the old socket replaced.
+        const QString key = kept->key;
+        FakePhone again(r.port, r.phones.token(0), from(0));
+        again.key = key;
+        again.open();
+        QVERIFY(again.joined());
+        QVERIFY(kept->gone());
+        QCOMPARE(kept->close_code, 4005);
+        QCOMPARE(again.key, key);
+        QTRY_COMPARE(r.phones.phone_count(0), 1);
+        // Its key alone is enough: the token plays no part.
+        FakePhone by_key(r.port, QStringLiteral("x"), from(0));
+        by_key.key = key;
+        by_key.open();
+        QVERIFY(by_key.joined());
+
+        QTRY_COMPARE(r.phones.phone_count(1), 1);
+        const quint64 id = [&] {
+            for (const PhoneBuzzers::Phone& p : r.phones.phones())
+                if (p.team == 1) return p.id;
+            return quint64{0};
+        }();
+        r.phones.send_away(id);
+        QVERIFY(away->gone());
+        QCOMPARE(away->close_code, 4003);
+        QTRY_COMPARE(r.phones.phone_count(1), 0);
+        away->open();
+        QVERIFY(!away->joined());
+        QCOMPARE(away->close_code, 4002);
+
+        // Unlocked, a new phone joins again.
+        r.phones.set_locked(false);
+        stranger.open();
+        QVERIFY(stranger.joined());
+    }
+
+    // Tokens, keys and the lock outlive the program, in a file only its user may read.
+    void tokens_keys_and_the_lock_survive_a_restart()
+    {
+        QTemporaryDir dir;
+        const QString state = dir.path();
+        AppFixture::Restart restart;
+        restart.state_dir = state;
+        QString token;
+        QString key;
+        {
+            App f(restart, NAMES);
+            f.ui.action("action_phones")->trigger();
+            PhoneBuzzers& phones = *f.app->phones();
+            token = phones.token(2);
+            FakePhone phone(phones.port(), token);
+            QVERIFY(phone.joined());
+            key = phone.key;
+            f.ui.action("action_lock_joining")->trigger();
+            QVERIFY(phones.locked());
+            const QString file = QDir(state).filePath(QStringLiteral("phones.json"));
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 0777, 0600u);
+            QVERIFY(!QFileInfo::exists(file + QStringLiteral(".tmp")));
+            // A crash: the recovery file stays, and so does this one.
+            f.app->recovery()->save(f.quiz().snapshot());
+        }
+        App again(restart, NAMES);
+        PhoneBuzzers& phones = *again.app->phones();
+        QVERIFY(phones.locked());
+        QVERIFY(again.ui.action("action_lock_joining")->isChecked());
+        QCOMPARE(phones.token(2), token);
+        QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+        FakePhone back(phones.port(), token);
+        back.key = key;
+        back.open();
+        QVERIFY(back.joined());
+        QCOMPARE(back.hello["team"].toInt(), 3);
+        FakePhone stranger(phones.port(), token, from(3));
+        QVERIFY(!stranger.joined());
+        QCOMPARE(stranger.close_code, 4002);
+    }
+
+    // A file that is not ours is set aside, and the links are made anew.
+    void a_broken_registry_file_is_set_aside()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("phones.json"));
+        for (const QByteArray& bytes :
+             {QByteArray("{"), QByteArray("[]"), QByteArray("{\"version\":99}")}) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+            out.close();
+            PhoneRegistry registry(file);
+            registry.load(3, {});
+            registry.keep();
+            QCOMPARE(registry.token(2).size(), std::size_t(22));
+            QVERIFY(QFileInfo::exists(file + QStringLiteral(".bad")));
+            PhoneRegistry reread(file);
+            reread.load(3, {});
+            QCOMPARE(reread.token(2), registry.token(2));
+        }
+    }
+
+    // Each limit of the table, reached and then exceeded by one, gets its answer.
+    void a_message_over_the_limit_closes_the_phone()
+    {
+        Running r;
+        auto phone = r.phone(0);
+        QVERIFY(phone->joined());
+        const std::size_t limit = r.phones.limits().max_message_bytes;
+        const std::string head = "{\"type\":\"ping\",\"id\":7,\"pad\":\"";
+        phone->send_raw(head + std::string(limit - head.size() - 2, 'x') + "\"}");
+        QVERIFY(phone->sync(1));
+        QCOMPARE(r.phones.counts().malformed, 0);
+        // Over the limit in fragments: the whole message counts.
+        const std::string half(limit / 2 + 1, 'x');
+        phone->client->send_frame(RawClient::TEXT, half, false);
+        phone->client->send_frame(RawClient::CONTINUATION, half, true);
+        QVERIFY(phone->gone());
+        QCOMPARE(phone->close_code, 1009);
         QCOMPARE(r.phones.counts().presses, 0);
     }
 
-    void new_links_cut_off_the_old_ones()
+    void limits_on_what_a_phone_sends_data()
     {
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("binary");
+        QTest::addColumn<int>("malformed");
+        QTest::newRow("not JSON") << QStringList{"press", "{", "\"press\""} << false << 3;
+        QTest::newRow("not an object")
+            << QStringList{"[]", "[{\"type\":\"press\"}]", "42", "null"} << false << 4;
+        QTest::newRow("no type or an unknown one")
+            << QStringList{"{}", "{\"type\":1}", "{\"type\":\"buzz\"}", "{\"type\":\"ping\"}"}
+            << false << 4;
+        QTest::newRow("a press with a time that is no number")
+            << QStringList{"{\"type\":\"press\",\"at\":\"now\"}",
+                           "{\"type\":\"press\",\"at\":null}", "{\"type\":\"press\",\"at\":[1]}"}
+            << false << 3;
+        QTest::newRow("binary") << QStringList{"{\"type\":\"press\"}"} << true << 1;
+        QTest::newRow("text that is not UTF-8 or has NULs")
+            << QStringList{QString::fromLatin1("\xff\xfe{"), QString(QChar(0)) + "{}"} << false
+            << 2;
+    }
+    void limits_on_what_a_phone_sends()
+    {
+        QFETCH(QStringList, messages);
+        QFETCH(bool, binary);
+        QFETCH(int, malformed);
         Running r;
-        const QString old_token = r.phones.token(0);
-        const QString old_link = r.phones.link(0);
-        Phone phone(r.port, old_token);
-        QVERIFY(phone.joined());
-        QSignalSpy links(&r.phones, &PhoneBuzzers::linksChanged);
-        r.phones.new_links();
-        QCOMPARE(links.size(), 1);
-        QVERIFY(phone.gone());
-        QCOMPARE(phone.close_code, QWebSocketProtocol::CloseCodePolicyViolated);
-        QVERIFY(r.phones.token(0) != old_token);
-        QVERIFY(r.phones.link(0) != old_link);
-        QTRY_COMPARE(r.phones.phone_count(), 0);
-        Phone again(r.port, old_token);
-        QVERIFY(!again.joined());
-        Phone fresh(r.port, r.phones.token(0));
-        QVERIFY(fresh.joined());
+        auto phone = r.phone(0);
+        QVERIFY(phone->joined());
+        for (const QString& message : messages) {
+            const std::string bytes =
+                message.startsWith(QChar(0xff)) ? std::string("\xff\xfe{") : message.toStdString();
+            phone->client->send_frame(binary ? RawClient::BINARY : RawClient::TEXT, bytes);
+        }
+        QTRY_COMPARE(r.phones.counts().malformed, malformed);
+        QVERIFY(phone->sync(1));
+        QVERIFY(!phone->closed);
+        QCOMPARE(r.phones.counts().presses, 0);
+        QVERIFY(!r.f.quiz().buzzer_locked());
     }
 
-    // The winner is the phone whose finger came down first, although its clock is seconds off
-    // and its link so slow that its press arrives after the other one's.
-    void the_first_finger_wins_over_a_slow_link_data()
+    // The rate: a phone within it is never cut, however long it goes on (a counter that is never
+    // reset would cut it); over it, frames are ignored; over twice, the phone is cut off.
+    void the_rate_limit_counts_every_frame_data()
     {
-        QTest::addColumn<double>("clock_off_ms");
-        QTest::addColumn<bool>("slow_first");
-        QTest::addColumn<bool>("against_key");
-        QTest::newRow("slow phone, clock 5 s fast, pressed first") << 5000.0 << true << false;
-        QTest::newRow("slow phone, clock 7 s slow, pressed first") << -7000.0 << true << false;
-        QTest::newRow("fast phone pressed first") << 5000.0 << false << false;
-        QTest::newRow("slow phone pressed before a key") << 3000.0 << true << true;
-        QTest::newRow("key pressed before a slow phone") << 3000.0 << false << true;
+        QTest::addColumn<int>("opcode");
+        QTest::newRow("text") << int(RawClient::TEXT);
+        QTest::newRow("ping") << int(RawClient::PING);
+        QTest::newRow("pong") << int(RawClient::PONG);
+        QTest::newRow("empty continuation") << int(RawClient::CONTINUATION);
     }
-    void the_first_finger_wins_over_a_slow_link()
+    void the_rate_limit_counts_every_frame()
     {
-        QFETCH(double, clock_off_ms);
-        QFETCH(bool, slow_first);
-        QFETCH(bool, against_key);
-        constexpr int DELAY_MS = 10; // each way
-        constexpr int GAP_MS = 8;    // the other press arrives first all the same
+        QFETCH(int, opcode);
+        PhoneLimits limits;
+        limits.rate_window = 200ms;
+        limits.ping_interval = 100s;
+        Running r(NAMES, limits);
+        auto phone = r.phone(0);
+        // Its own messages would break into the fragments it sends.
+        phone->answers_pings = false;
+        QVERIFY(phone->joined());
+        const int limit = limits.frames_per_window;
+        bool started = false;
+        auto burst = [&](int frames) {
+            std::string bytes;
+            for (int i = 0; i < frames; ++i) {
+                if (opcode == RawClient::CONTINUATION && !std::exchange(started, true))
+                    bytes += RawClient::frame(RawClient::TEXT, "", false);
+                else if (opcode == RawClient::TEXT)
+                    bytes += RawClient::frame(RawClient::TEXT, ping(i));
+                else
+                    bytes += RawClient::frame(opcode, "", opcode != RawClient::CONTINUATION);
+            }
+            phone->client->send(bytes);
+        };
+        // Within the rate, window after window.
+        for (int window = 0; window < 3; ++window) {
+            const int before = r.phones.counts().dropped;
+            burst(limit - 2);
+            QTest::qWait(500);
+            QCOMPARE(r.phones.counts().dropped, before);
+        }
+        QVERIFY(!phone->closed);
+        QCOMPARE(r.phones.counts().cut_off, 0);
+        // One over: ignored.
+        burst(limit + 1);
+        QTRY_COMPARE(r.phones.counts().dropped, 1);
+        QTest::qWait(500);
+        QVERIFY(!phone->closed);
+        // One over twice the rate: cut off.
+        burst(2 * limit + 1);
+        QVERIFY(phone->gone());
+        QCOMPARE(r.phones.counts().cut_off, 1);
+        QTRY_COMPARE(r.phones.phone_count(), 0);
+        QVERIFY(key_buzzes(r.f, 1));
+    }
+
+    // Presses within the rate are presses; a flood never reaches the press order.
+    void a_flood_of_presses_is_cut_off()
+    {
         Running r;
-        // The widest race the desk allows, so that a busy test machine does not push the slow
-        // press out of it.
-        r.phones.set_race_window(40ms);
-        Phone slow(r.port, r.phones.token(0), clock_off_ms, DELAY_MS);
-        Phone fast(r.port, r.phones.token(1));
-        QVERIFY(slow.joined() && fast.joined());
-        QVERIFY(slow.sync() && fast.sync());
-        auto other = [&] {
+        auto flood = r.phone(2);
+        QVERIFY(flood->joined());
+        const int limit = r.phones.limits().frames_per_window;
+        std::string bytes;
+        for (int i = 0; i < 5000; ++i)
+            bytes += RawClient::frame(RawClient::TEXT,
+                                      i % 2 ? std::string("garbage") : json({{"type", "press"}}));
+        flood->client->send(bytes);
+        QVERIFY(flood->gone());
+        QCOMPARE(r.phones.counts().cut_off, 1);
+        QTRY_VERIFY(r.phones.counts().presses >= 1);
+        QVERIFY(r.phones.counts().presses <= (limit + 1) / 2);
+        QTRY_COMPARE(r.f.quiz().buzzed_team(), 2);
+        r.f.desk().reset();
+        QVERIFY(key_buzzes(r.f, 0));
+    }
+
+    // Per address: connections at once, new connections a second, frames across reconnects.
+    void limits_per_address()
+    {
+        PhoneLimits limits;
+        limits.connects_per_address_per_second = 1000;
+        Running r(NAMES, limits);
+        std::vector<std::unique_ptr<RawClient>> open;
+        for (int i = 0; i < limits.connections_per_address; ++i) {
+            open.push_back(std::make_unique<RawClient>(r.port, from(0)));
+            open.back()->send("GET / HTTP/1.1\r\n");
+        }
+        QTRY_COMPARE(r.phones.counts().refused_connections, 0);
+        RawClient one_more(r.port, from(0));
+        QVERIFY(one_more.closed(2000));
+        QCOMPARE(one_more.received(), std::string());
+        QCOMPARE(r.phones.counts().refused_connections, 1);
+        // Another address is not held up.
+        RawClient elsewhere(r.port, from(1));
+        elsewhere.send(get(r.port));
+        QVERIFY(elsewhere.head().rfind("HTTP/1.1 200", 0) == 0);
+    }
+
+    void new_connections_per_second_per_address()
+    {
+        Running r;
+        const int limit = r.phones.limits().connects_per_address_per_second;
+        int answered = 0;
+        for (int i = 0; i <= limit; ++i) {
+            RawClient page(r.port, from(0));
+            page.send(get(r.port));
+            answered += page.head(2000).rfind("HTTP/1.1 200", 0) == 0;
+        }
+        // Within the second (this loop takes far less on loopback).
+        QCOMPARE(answered, limit);
+        QCOMPARE(r.phones.counts().refused_connections, 1);
+    }
+
+    // Reconnecting does not reset the rate: the address's count outlives its sockets.
+    void reconnecting_does_not_reset_the_rate()
+    {
+        PhoneLimits limits;
+        limits.connects_per_address_per_second = 1000;
+        Running r(NAMES, limits);
+        std::vector<std::unique_ptr<RawClient>> sockets;
+        int answered = 0;
+        const auto until = SteadyClock::now() + 2s;
+        const std::string query = "t=" + r.phones.token(0).toStdString();
+        while (SteadyClock::now() < until) {
+            for (auto& socket : sockets) {
+                socket->read_available();
+                while (auto frame = socket->read_frame(0))
+                    answered += frame->opcode == RawClient::TEXT &&
+                                frame->payload.find("\"pong\"") != std::string::npos;
+            }
+            std::erase_if(sockets, [](const auto& s) { return !s->read_available(); });
+            while (sockets.size() < 8) {
+                auto socket = std::make_unique<RawClient>(r.port, from(0));
+                if (!socket->open_socket(query)) break;
+                sockets.push_back(std::move(socket));
+            }
+            for (auto& socket : sockets)
+                for (int i = 0; i < 10; ++i)
+                    socket->send_text(ping(i));
+            QTest::qWait(5);
+        }
+        // Two windows' worth for the address, whatever the number of sockets and rejoins.
+        QVERIFY2(answered <= 3 * limits.frames_per_address_per_window,
+                 qPrintable(QString::number(answered)));
+        QVERIFY(answered > 0);
+        QVERIFY(key_buzzes(r.f, 1));
+    }
+
+    // A socket that never reads what it is sent is cut off once its queue is full.
+    void a_socket_that_never_reads_is_cut_off()
+    {
+        PhoneLimits limits;
+        limits.frames_per_window = 1'000'000;
+        limits.frames_per_address_per_window = 1'000'000;
+        Running r(NAMES, limits);
+        RawClient attacker(r.port, from(0));
+        const int small = 4096;
+        ::setsockopt(attacker.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        QVERIFY(attacker.open_socket("t=" + r.phones.token(0).toStdString()));
+        const std::string pings = [] {
+            std::string bytes;
+            for (int i = 0; i < 1000; ++i)
+                bytes += RawClient::frame(RawClient::PING, std::string(125, 'p'));
+            return bytes;
+        }();
+        for (int i = 0; i < 400 && r.phones.counts().cut_off == 0; ++i)
+            if (!attacker.send(pings, 200)) break;
+        QTRY_COMPARE(r.phones.counts().cut_off, 1);
+        QTRY_COMPARE(r.phones.phone_count(), 0);
+        QVERIFY(key_buzzes(r.f, 2));
+    }
+
+    // Frames a client must never send end the connection.
+    void bad_frames_end_the_connection_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("an unmasked text")
+            << QByteArray::fromStdString(RawClient::frame(RawClient::TEXT, "{}", true, false));
+        QTest::newRow("an unmasked ping")
+            << QByteArray::fromStdString(RawClient::frame(RawClient::PING, "", true, false));
+        QTest::newRow("a continuation with nothing to continue")
+            << QByteArray::fromStdString(RawClient::frame(RawClient::CONTINUATION, "x"));
+        QTest::newRow("a fragmented ping")
+            << QByteArray::fromStdString(RawClient::frame(RawClient::PING, "x", false));
+        QTest::newRow("an unknown opcode") << QByteArray::fromStdString(RawClient::frame(3, "x"));
+        QTest::newRow("a reserved bit") << QByteArray::fromStdString(
+            std::string(1, '\xc1') + RawClient::frame(RawClient::TEXT, "{}").substr(1));
+    }
+    void bad_frames_end_the_connection()
+    {
+        QFETCH(QByteArray, bytes);
+        Running r;
+        auto phone = r.phone(0);
+        QVERIFY(phone->joined());
+        phone->client->send(bytes.toStdString());
+        QVERIFY(phone->gone());
+        QTRY_COMPARE(r.phones.phone_count(), 0);
+        QCOMPARE(r.phones.counts().cut_off, 1);
+    }
+
+    // Heads that never end, idle sockets and phones that stop answering are closed in time.
+    void idle_and_unfinished_connections_are_closed()
+    {
+        PhoneLimits limits;
+        limits.idle_timeout = 600ms;
+        limits.head_timeout = 300ms;
+        limits.ping_interval = 100ms;
+        Running r(NAMES, limits);
+        auto quiet = r.phone(0, 0);
+        auto talking = r.phone(1, 1);
+        QVERIFY(quiet->joined() && talking->joined());
+        quiet->answers_pings = false;
+        RawClient silent(r.port, from(2));
+        RawClient slow(r.port, from(3));
+        slow.send("GET / HTTP/1.1\r\n");
+        QVERIFY(silent.closed(2000));
+        QVERIFY(slow.closed(2000));
+        QVERIFY(quiet->gone());
+        QCOMPARE(r.phones.counts().idle_closed, 1);
+        QTest::qWait(300);
+        QVERIFY(!talking->closed);
+        QVERIFY(talking->pings_answered > 3);
+    }
+
+    // The server measures each phone's round trip from its own pings.
+    void the_server_measures_each_phones_round_trip()
+    {
+        Running r;
+        FakePhone slow(r.port, r.phones.token(0), from(0), 0, 25);
+        auto fast = r.phone(1, 1);
+        QVERIFY(slow.joined(8000) && fast->joined());
+        auto measured = [&] {
+            return r.phones.phones().size() == 2 && r.phones.phones()[0].round_trip_ms >= 0 &&
+                   r.phones.phones()[1].round_trip_ms >= 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(measured(), 8000);
+        const PhoneBuzzers::Phone a = r.phones.phones()[0];
+        const PhoneBuzzers::Phone b = r.phones.phones()[1];
+        QCOMPARE(a.team, 0);
+        QVERIFY2(a.round_trip_ms >= 50 && a.round_trip_ms < 200,
+                 qPrintable(QString::number(a.round_trip_ms)));
+        QVERIFY2(b.round_trip_ms < 25, qPrintable(QString::number(b.round_trip_ms)));
+        QCOMPARE(a.address, QString::fromStdString(from(0)));
+        // The race waits for the slowest phone's half trip and jitter.
+        QTRY_VERIFY(r.phones.arrival_bound() >= 25ms);
+        QVERIFY(r.phones.arrival_bound() < 40ms);
+        // Never more than 40 ms, however slow a phone is.
+        FakePhone slower(r.port, r.phones.token(2), from(2), 0, 60);
+        QVERIFY(slower.joined(8000));
+        QTRY_COMPARE_WITH_TIMEOUT(r.phones.arrival_bound(), std::chrono::microseconds(40ms), 8000);
+    }
+
+    // Who wins: a forged claim reaches back no further than the phone's own measured trip, and an
+    // honest slow phone that pressed first wins although its press arrives after the other one's.
+    void a_race_is_won_by_the_first_finger_data()
+    {
+        QTest::addColumn<int>("delay_ms"); // the first phone's link, each way
+        QTest::addColumn<double>("clock_off_ms");
+        QTest::addColumn<int>("lead_ms");     // how much earlier it pressed (negative: later)
+        QTest::addColumn<double>("claim_ms"); // how much earlier still it claims
+        QTest::addColumn<bool>("against_key");
+        QTest::addColumn<bool>("first_wins");
+        // A slow phone joined holds every race open for 30 ms: long enough for a forged press
+        // that arrives 10 ms late to take part, so only its bound keeps it from winning.
+        for (int forged : {5, 20, 35, 39})
+            QTest::newRow(
+                qPrintable(QStringLiteral("forged %1 ms early, pressed 10 ms late").arg(forged)))
+                << 0 << 0.0 << -10 << double(forged) << false << false;
+        QTest::newRow("forged 30 ms early against a key pressed 10 ms before")
+            << 0 << 0.0 << -10 << 30.0 << true << false;
+        QTest::newRow("honest 30 ms phone, clock 5 s fast, pressed 10 ms first")
+            << 15 << 5000.0 << 10 << 0.0 << false << true;
+        QTest::newRow("honest 30 ms phone, clock 7 s slow, pressed 20 ms first")
+            << 15 << -7000.0 << 20 << 0.0 << false << true;
+        QTest::newRow("honest 30 ms phone pressed 10 ms before a key")
+            << 15 << 3000.0 << 10 << 0.0 << true << true;
+        QTest::newRow("a key pressed 10 ms before an honest 30 ms phone")
+            << 15 << 3000.0 << -10 << 0.0 << true << false;
+    }
+    void a_race_is_won_by_the_first_finger()
+    {
+        QFETCH(int, delay_ms);
+        QFETCH(double, clock_off_ms);
+        QFETCH(int, lead_ms);
+        QFETCH(double, claim_ms);
+        QFETCH(bool, against_key);
+        QFETCH(bool, first_wins);
+        PhoneLimits limits;
+        limits.ping_interval = 100ms;
+        Running r(NAMES, limits);
+        FakePhone first(r.port, r.phones.token(0), from(0), clock_off_ms, delay_ms);
+        auto other = r.phone(1, 1);
+        FakePhone idle_slow(r.port, r.phones.token(2), from(2), 0, 30);
+        QVERIFY(first.joined() && other->joined() && idle_slow.joined(8000));
+        QVERIFY(first.sync() && other->sync());
+        QHash<int, PressTime> placed;
+        connect(&r.f.desk(), &BuzzerDesk::placed, this,
+                [&](int team, PressTime at) { placed.insert(team, at); });
+        // The server's own measurement of both, over a few of its pings.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            r.phones.phones().size() == 3 &&
+                std::all_of(r.phones.phones().begin(), r.phones.phones().end(),
+                            [](const auto& p) { return p.round_trip_ms >= 0; }),
+            8000);
+        QTRY_VERIFY(r.phones.arrival_bound() >= 25ms);
+        QTest::qWait(800);
+        auto press_other = [&] {
             if (against_key)
                 QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_2);
             else
-                fast.press();
+                other->press();
         };
-        if (slow_first) {
-            slow.press();
-            QTimer::singleShot(GAP_MS, &slow, other);
+        if (lead_ms >= 0) {
+            first.press(claim_ms);
+            QTimer::singleShot(lead_ms, other.get(), press_other);
         } else {
-            other();
-            QTimer::singleShot(GAP_MS, &slow, [&] { slow.press(); });
+            press_other();
+            QTimer::singleShot(-lead_ms, &first, [&] { first.press(claim_ms); });
         }
         QTRY_VERIFY(r.f.quiz().buzzer_locked());
-        QCOMPARE(r.f.quiz().buzzed_team(), slow_first ? 0 : 1);
-        QTRY_COMPARE(slow.state(), slow_first ? QStringLiteral("won") : QStringLiteral("locked"));
+        QTest::qWait(100);
+        QCOMPARE(r.f.quiz().buzzed_team(), first_wins ? 0 : 1);
+        // A forged claim counts no earlier than the press it lost to.
+        if (claim_ms > 0) {
+            QTRY_VERIFY(placed.contains(0) && placed.contains(1));
+            QVERIFY(placed[0] > placed[1]);
+        }
     }
 
     // Only a phone's press can arrive after a later one: while no phone is joined, a key
-    // buzzes at once although the service runs.
+    // buzzes at once although the service runs, and after the last phone has gone, at once again.
     void keys_wait_for_a_race_only_while_a_phone_is_joined()
     {
         Running r;
-        QCOMPARE(r.f.desk().arrival_bound(), 0us);
+        QCOMPARE(r.phones.arrival_bound(), 0us);
         QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_2);
         QCOMPARE(r.f.quiz().buzzed_team(), 1);
         r.f.desk().reset();
         {
-            Phone phone(r.port, r.phones.token(0));
+            FakePhone phone(r.port, r.phones.token(0), from(0), 0, 5);
             QVERIFY(phone.joined());
-            QTRY_COMPARE(r.f.desk().arrival_bound(),
-                         std::chrono::microseconds(PhoneBuzzers::WINDOW));
+            QTRY_VERIFY(r.phones.arrival_bound() > 0us);
+            QVERIFY(r.phones.arrival_bound() <= 40ms);
             QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_2);
             QVERIFY(!r.f.quiz().buzzer_locked());
             QTRY_COMPARE(r.f.quiz().buzzed_team(), 1);
             r.f.desk().reset();
         }
         QTRY_COMPARE(r.phones.phone_count(), 0);
-        QCOMPARE(r.f.desk().arrival_bound(), 0us);
+        QCOMPARE(r.phones.arrival_bound(), 0us);
         QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_3);
         QCOMPARE(r.f.quiz().buzzed_team(), 2);
+        r.f.desk().reset();
+        // After new links too, and the count is of live phones only.
+        FakePhone phone(r.port, r.phones.token(0), from(0), 0, 5);
+        QVERIFY(phone.joined());
+        QTRY_VERIFY(r.phones.arrival_bound() > 0us);
+        r.phones.new_links();
+        QTRY_COMPARE(r.phones.phone_count(), 0);
+        QCOMPARE(r.phones.arrival_bound(), 0us);
+        QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_3);
+        QCOMPARE(r.f.quiz().buzzed_team(), 2);
+    }
+
+    // The attacks of a hall: whatever they hold, a phone with its key still joins, and so does
+    // a new one.
+    void slots_are_kept_under_a_slowloris_data()
+    {
+        QTest::addColumn<QString>("attack");
+        QTest::newRow("half-sent heads from many addresses") << "heads";
+        QTest::newRow("64 sockets with a projected token") << "tokens";
+        QTest::newRow("keep-alive page fetches") << "pages";
+    }
+    void slots_are_kept_under_a_slowloris()
+    {
+        QFETCH(QString, attack);
+        Running r;
+        auto known = r.phone(0, 100);
+        QVERIFY(known->joined());
+        const QString key = known->key;
+        known.reset();
+        QTRY_COMPARE(r.phones.phone_count(), 0);
+
+        std::vector<std::unique_ptr<RawClient>> attackers;
+        const std::string query = "t=" + r.phones.token(1).toStdString();
+        for (int i = 0; i < 64; ++i) {
+            auto attacker = std::make_unique<RawClient>(r.port, from(i / 8));
+            if (attack == QLatin1String("heads"))
+                attacker->send("GET / HTTP/1.1\r\nHost: ");
+            else if (attack == QLatin1String("tokens"))
+                attacker->send(RawClient::upgrade_request(r.port, query));
+            else
+                attacker->send(get(r.port, "/", "Connection: keep-alive\r\n"));
+            attackers.push_back(std::move(attacker));
+        }
+        QTest::qWait(200);
+        FakePhone back(r.port, r.phones.token(0), from(100));
+        back.key = key;
+        back.open();
+        QVERIFY(back.joined());
+        QCOMPARE(back.key, key);
+        auto fresh = r.phone(2, 101);
+        QVERIFY(fresh->joined());
+        if (attack == QLatin1String("tokens")) {
+            // Four keys an address: the rest are turned away.
+            QTRY_VERIFY(r.phones.phone_count(1) <= 8 * r.phones.limits().devices_per_address);
+        }
+        QVERIFY(key_buzzes(r.f, 2));
+    }
+
+    void limits_on_joining_data()
+    {
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("keys per address") << "address";
+        QTest::newRow("phones per team") << "team";
+    }
+    void limits_on_joining()
+    {
+        QFETCH(QString, limit);
+        Running r;
+        const PhoneLimits& limits = r.phones.limits();
+        const bool address = limit == QLatin1String("address");
+        const int allowed = address ? limits.devices_per_address : limits.phones_per_team;
+        std::vector<std::unique_ptr<FakePhone>> phones;
+        for (int i = 0; i < allowed; ++i) {
+            phones.push_back(r.phone(0, address ? 0 : i / limits.devices_per_address));
+            QVERIFY2(phones.back()->joined(), qPrintable(QStringLiteral("phone %1 closed with %2")
+                                                             .arg(i)
+                                                             .arg(phones.back()->close_code)));
+        }
+        auto one_more = r.phone(0, address ? 0 : 50);
+        QVERIFY(!one_more->joined());
+        QCOMPARE(one_more->close_code, 4004);
+        // Another team is not held up.
+        auto other = r.phone(1, 60);
+        QVERIFY(other->joined());
+    }
+
+    // Ten teams of fifteen at once, with pages fetched meanwhile.
+    void a_hall_of_150_phones()
+    {
+        QStringList teams;
+        for (int i = 0; i < 10; ++i)
+            teams << QStringLiteral("Tim %1").arg(i + 1);
+        Running r(teams);
+        std::vector<std::unique_ptr<FakePhone>> phones;
+        for (int i = 0; i < 150; ++i)
+            phones.push_back(
+                std::make_unique<FakePhone>(r.port, r.phones.token(i % 10), from(i / 4)));
+        std::vector<std::unique_ptr<RawClient>> pages;
+        for (int i = 0; i < 20; ++i) {
+            pages.push_back(std::make_unique<RawClient>(r.port, from(200 + i)));
+            pages.back()->send(get(r.port));
+        }
+        for (auto& phone : phones)
+            QVERIFY(phone->joined(10000));
+        for (auto& page : pages)
+            QVERIFY(page->head().rfind("HTTP/1.1 200", 0) == 0);
+        QTRY_COMPARE(r.phones.phone_count(), 150);
+        for (int team = 0; team < 10; ++team)
+            QCOMPARE(r.phones.phone_count(team), 15);
+        QVERIFY(phones[37]->sync(1));
+        phones[37]->press();
+        QTRY_COMPARE(r.f.quiz().buzzed_team(), 7);
+        QTRY_VERIFY(std::all_of(phones.begin(), phones.end(), [](const auto& p) {
+            return p->state() == QLatin1String("won") || p->state() == QLatin1String("locked");
+        }));
     }
 
     void a_phone_comes_back_after_the_service_stops_and_starts()
     {
         Running r;
         const quint16 port = r.port;
-        Phone phone(port, r.phones.token(2));
+        FakePhone phone(port, r.phones.token(2));
         QVERIFY(phone.joined());
         r.phones.stop();
         QVERIFY(phone.gone());
         QVERIFY(!r.phones.running());
         QCOMPARE(r.phones.start(port), PhoneBuzzers::Outcome::Started);
-        phone.open(port);
+        phone.open();
         QVERIFY(phone.joined());
         QVERIFY(phone.sync());
         phone.press();
@@ -567,16 +1128,15 @@ private slots:
         const QString gamma = NAMES[2];
         QCOMPARE(r.f.ui.warning(W::Phones),
                  QStringLiteral("Belum ada HP: %1, %2, %3").arg(alpha, beta, gamma));
-        Phone second(r.port, r.phones.token(1));
+        FakePhone second(r.port, r.phones.token(1), from(1));
         QVERIFY(second.joined());
         QTRY_COMPARE(r.f.ui.warning(W::Phones),
                      QStringLiteral("Belum ada HP: %1, %2").arg(alpha, gamma));
-        Phone first(r.port, r.phones.token(0));
-        Phone third(r.port, r.phones.token(2));
-        QVERIFY(first.joined() && third.joined());
+        FakePhone first(r.port, r.phones.token(0), from(0));
+        auto third = std::make_unique<FakePhone>(r.port, r.phones.token(2), from(2));
+        QVERIFY(first.joined() && third->joined());
         QTRY_COMPARE(r.f.ui.warning(W::Phones), QString());
-        third.socket.close();
-        QVERIFY(third.gone());
+        third.reset();
         QTRY_COMPARE(r.f.ui.warning(W::Phones), QStringLiteral("Belum ada HP: %1").arg(gamma));
         r.phones.stop();
         QCOMPARE(r.f.ui.warning(W::Phones), QString());
@@ -586,17 +1146,16 @@ private slots:
     {
         auto r = std::make_unique<Running>();
         const quint16 port = r->port;
-        std::vector<std::unique_ptr<Phone>> phones;
+        std::vector<std::unique_ptr<FakePhone>> phones;
         for (int i = 0; i < 6; ++i)
-            phones.push_back(std::make_unique<Phone>(port, r->phones.token(i % 3)));
+            phones.push_back(std::make_unique<FakePhone>(port, r->phones.token(i % 3), from(i)));
         for (auto& phone : phones)
             QVERIFY(phone->joined());
-        Raw half(port);
+        RawClient half(port);
         half.send("GET / HTTP/1.1\r\nHost: x\r\n");
-        Raw kept(port);
-        kept.send("GET / HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n\r\n");
-        QTRY_VERIFY(kept.socket.bytesAvailable() > 0);
-        QTRY_COMPARE(r->phones.open_connections(), 8);
+        RawClient kept(port);
+        kept.send(get(port, "/", "Connection: keep-alive\r\n"));
+        QVERIFY(kept.head().rfind("HTTP/1.1 200", 0) == 0);
 
         r->phones.stop();
         for (auto& phone : phones)
@@ -610,7 +1169,7 @@ private slots:
 
         QCOMPARE(r->phones.start(port), PhoneBuzzers::Outcome::Started);
         for (auto& phone : phones)
-            phone->open(port);
+            phone->open();
         for (auto& phone : phones)
             QVERIFY(phone->joined());
         // The program ends with every phone still there.
@@ -665,157 +1224,6 @@ private slots:
         PhoneMenu::save_port(0);
     }
 
-    void limits_on_what_a_phone_sends_data()
-    {
-        QTest::addColumn<QStringList>("messages");
-        QTest::addColumn<bool>("binary");
-        QTest::addColumn<int>("malformed");
-        QTest::newRow("not JSON") << QStringList{"press", "{", "\"press\""} << false << 3;
-        QTest::newRow("not an object")
-            << QStringList{"[]", "[{\"type\":\"press\"}]", "42", "null"} << false << 4;
-        QTest::newRow("no type or an unknown one")
-            << QStringList{"{}", "{\"type\":1}", "{\"type\":\"buzz\"}", "{\"type\":\"ping\"}"}
-            << false << 4;
-        QTest::newRow("a press with a time that is no number")
-            << QStringList{"{\"type\":\"press\",\"t\":\"TOKEN\",\"at\":\"now\"}",
-                           "{\"type\":\"press\",\"t\":\"TOKEN\",\"at\":null}",
-                           "{\"type\":\"press\",\"t\":\"TOKEN\",\"at\":[1]}"}
-            << false << 3;
-        QTest::newRow("binary") << QStringList{"{\"type\":\"press\",\"t\":\"TOKEN\"}"} << true << 1;
-        QTest::newRow("text that is not UTF-8 or has NULs")
-            << QStringList{QString::fromLatin1("\xff\xfe{"), QString(QChar(0)) + "{}"} << false
-            << 2;
-    }
-    void limits_on_what_a_phone_sends()
-    {
-        QFETCH(QStringList, messages);
-        QFETCH(bool, binary);
-        QFETCH(int, malformed);
-        Running r;
-        Phone phone(r.port, r.phones.token(0));
-        QVERIFY(phone.joined());
-        for (QString message : messages) {
-            message.replace(QLatin1String("TOKEN"), r.phones.token(0));
-            if (binary)
-                phone.socket.sendBinaryMessage(message.toUtf8());
-            else
-                phone.socket.sendTextMessage(message);
-        }
-        QTRY_COMPARE(r.phones.counts().malformed, malformed);
-        QVERIFY(phone.sync(1));
-        QVERIFY(!phone.closed);
-        QCOMPARE(r.phones.counts().presses, 0);
-        QVERIFY(!r.f.quiz().buzzer_locked());
-    }
-
-    void a_message_over_512_bytes_cuts_the_phone_off()
-    {
-        Running r;
-        Phone phone(r.port, r.phones.token(0));
-        QVERIFY(phone.joined());
-        // Exactly the limit is still a message.
-        const QByteArray head = "{\"type\":\"ping\",\"id\":7,\"pad\":\"";
-        phone.socket.sendTextMessage(head + QByteArray(512 - head.size() - 2, 'x') + "\"}");
-        QTRY_COMPARE(r.phones.counts().malformed, 0);
-        QVERIFY(phone.sync(1));
-        const QByteArray press =
-            "{\"type\":\"press\",\"t\":\"" + r.phones.token(0).toLatin1() + "\",\"pad\":\"";
-        phone.socket.sendTextMessage(press + QByteArray(600, 'x') + "\"}");
-        QVERIFY(phone.gone());
-        QCOMPARE(phone.close_code, QWebSocketProtocol::CloseCodeTooMuchData);
-        QTest::qWait(100);
-        QCOMPARE(r.phones.counts().presses, 0);
-        QVERIFY(!r.f.quiz().buzzer_locked());
-    }
-
-    void messages_over_the_rate_are_dropped_and_a_flood_cuts_the_phone_off()
-    {
-        Running r;
-        Phone calm(r.port, r.phones.token(0));
-        Phone busy(r.port, r.phones.token(1));
-        Phone flood(r.port, r.phones.token(2));
-        QVERIFY(calm.joined() && busy.joined() && flood.joined());
-        const int limit = r.phones.limits().max_messages_per_second;
-        for (int i = 0; i < limit + 10; ++i)
-            busy.socket.sendTextMessage(QStringLiteral("{\"type\":\"ping\",\"id\":%1}").arg(i));
-        QTRY_COMPARE(busy.pongs, limit);
-        QTRY_COMPARE(r.phones.counts().dropped, 10);
-        QVERIFY(!busy.closed);
-
-        const QString press =
-            QStringLiteral("{\"type\":\"press\",\"t\":\"%1\"}").arg(r.phones.token(2));
-        for (int i = 0; i < 5000; ++i)
-            flood.socket.sendTextMessage(i % 2 ? QStringLiteral("garbage") : press);
-        QVERIFY(flood.gone());
-        QCOMPARE(r.phones.counts().cut_off, 1);
-        // Its presses within the rate were presses; the rest never reached the buzzer desk.
-        QVERIFY(r.phones.counts().presses <= limit);
-        QTRY_COMPARE(r.phones.phone_count(2), 0);
-        r.f.desk().reset();
-
-        // Everyone else carries on, and so do the keys.
-        QVERIFY(calm.sync(1));
-        QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_1);
-        QTRY_COMPARE(r.f.quiz().buzzed_team(), 0);
-    }
-
-    void no_more_than_64_connections_at_once()
-    {
-        Running r;
-        QCOMPARE(r.phones.limits().max_connections, 64);
-        std::vector<std::unique_ptr<Phone>> phones;
-        for (int i = 0; i < 64; ++i)
-            phones.push_back(std::make_unique<Phone>(r.port, r.phones.token(i % 3)));
-        for (auto& phone : phones)
-            QVERIFY(phone->joined());
-        QCOMPARE(r.phones.open_connections(), 64);
-        Phone one_more(r.port, r.phones.token(0));
-        QVERIFY(!one_more.joined());
-        Raw page(r.port);
-        QVERIFY(page.closed());
-        QVERIFY(r.phones.counts().refused_requests >= 2);
-
-        phones.front()->socket.close();
-        QTRY_COMPARE(r.phones.open_connections(), 63);
-        one_more.open(r.port);
-        QVERIFY(one_more.joined());
-    }
-
-    void idle_and_unfinished_connections_are_closed()
-    {
-        PhoneBuzzers::Limits limits;
-        limits.idle_timeout = 400ms;
-        limits.request_timeout = 300ms;
-        limits.page_connection_lifetime = 600ms;
-        Running r(NAMES, limits);
-        Phone quiet(r.port, r.phones.token(0));
-        Phone talking(r.port, r.phones.token(1));
-        QVERIFY(quiet.joined() && talking.joined());
-        QTimer pinger;
-        connect(&pinger, &QTimer::timeout, &talking, [&] {
-            talking.send({{"type", "ping"}, {"id", 1}});
-        });
-        pinger.start(100ms);
-        Raw silent(r.port);
-        Raw slow(r.port);
-        slow.send("GET / HTTP/1.1\r\n");
-        Raw huge(r.port);
-        huge.send("GET / HTTP/1.1\r\nX-Filler: " + QByteArray(9000, 'a'));
-        Raw kept(r.port);
-        kept.send("GET / HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n\r\n");
-
-        QVERIFY(huge.closed(2000));
-        QVERIFY(silent.closed(2000));
-        QVERIFY(slow.closed(2000));
-        QVERIFY(kept.closed(3000));
-        QVERIFY(kept.received.startsWith("HTTP/1.1 200"));
-        QVERIFY(quiet.gone());
-        QCOMPARE(r.phones.counts().idle_closed, 1);
-        QVERIFY(!talking.closed);
-        pinger.stop();
-        QTRY_COMPARE(r.phones.open_connections(), 1);
-    }
-
     void phone_presses_buzz_while_a_dialog_is_open_data()
     {
         QTest::addColumn<bool>("stake");
@@ -826,7 +1234,7 @@ private slots:
     {
         QFETCH(bool, stake);
         Running r;
-        Phone phone(r.port, r.phones.token(2));
+        FakePhone phone(r.port, r.phones.token(2));
         QVERIFY(phone.joined() && phone.sync());
         if (stake) r.f.quiz().toggle_mode();
         bool buzzed_while_open = false;
@@ -863,7 +1271,9 @@ private slots:
         // Below the controllers' entry and the check.
         QCOMPARE(texts, (QStringList{"Atur Bel…", "Uji Bel", "Bel HP", "Tampilkan QR",
                                      "Kode QR Tim Sebelumnya", "Kode QR Tim Berikutnya",
-                                     "Tautan Baru", "Port Bel HP…"}));
+                                     "Kunci Pendaftaran", "HP Tersambung", "Tautan Baru",
+                                     "Port Bel HP…"}));
+        QVERIFY(f.ui.action("action_lock_joining")->isCheckable());
         QAction* phones = f.ui.action("action_phones");
         QAction* qr = f.ui.action("action_show_qr");
         QAction* links = f.ui.action("action_new_links");
@@ -906,7 +1316,7 @@ private slots:
         QVERIFY(status);
         QCOMPARE(status->text(),
                  style::text(style::STATUS_PHONES_ALONE).arg(service.port()).arg(0));
-        Phone phone(service.port(), service.token(1));
+        FakePhone phone(service.port(), service.token(1));
         QVERIFY(phone.joined());
         QTRY_COMPARE(status->text(),
                      style::text(style::STATUS_PHONES_ALONE).arg(service.port()).arg(1));
@@ -929,6 +1339,12 @@ private slots:
         QTRY_COMPARE(f.quiz().buzzed_team(), 2);
         f.desk().reset();
 
+        // The team's tooltip counts its phones.
+        auto* group = panel.findChild<QGroupBox*>(QStringLiteral("team_frame_control_2"));
+        QVERIFY(group);
+        QTRY_VERIFY(group->toolTip().contains(QStringLiteral("1 HP tersambung")));
+
+        f.dialogs.answer_integer(0);
         links->trigger();
         QVERIFY(phone.gone());
         const QList<QLabel*> new_labels = list->findChildren<QLabel*>(QStringLiteral("phone_link"));
@@ -955,6 +1371,58 @@ private slots:
         QVERIFY(f.ui.display_frames[0]->isVisible());
         QTest::keyClick(window, Qt::Key_2);
         QCOMPARE(f.quiz().buzzed_team(), 1);
+    }
+
+    // "HP Tersambung" lists each phone with its measured round trip, flags a slow one, and
+    // "Keluarkan" sends it away; the next digit buzzes after the dialog.
+    void the_operator_sees_and_sends_away_phones()
+    {
+        App f(NAMES);
+        f.ui.action("action_phones")->trigger();
+        PhoneBuzzers& phones = *f.app->phones();
+        FakePhone fast(phones.port(), phones.token(0), from(0));
+        FakePhone slow(phones.port(), phones.token(2), from(1), 0, 30);
+        QVERIFY(fast.joined() && slow.joined(8000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            phones.phone_count() == 2 &&
+                std::all_of(phones.phones().begin(), phones.phones().end(),
+                            [](const auto& p) { return p.round_trip_ms >= 0; }),
+            8000);
+        QStringList teams;
+        QStringList trips;
+        bool sent = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* list = qobject_cast<PhoneList*>(QApplication::activeModalWidget());
+            QVERIFY(list);
+            QCOMPARE(list->windowTitle(), QStringLiteral("HP Tersambung"));
+            QVERIFY(list->findChild<QPushButton*>() != nullptr);
+            QStringList texts;
+            for (QPushButton* button : list->findChildren<QPushButton*>())
+                texts << button->text();
+            QVERIFY2(texts.contains(QStringLiteral("Tutup")), qPrintable(texts.join(',')));
+            for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("phone_row_team")))
+                teams << label->text();
+            for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("phone_row_trip")))
+                trips << label->text();
+            const auto buttons =
+                list->findChildren<QPushButton*>(QStringLiteral("phone_row_send_away"));
+            QCOMPARE(buttons.size(), 2);
+            QCOMPARE(buttons[1]->text(), QStringLiteral("Keluarkan"));
+            QTest::mouseClick(buttons[1], Qt::LeftButton);
+            sent = slow.gone();
+            list->reject();
+        });
+        f.ui.action("action_connected_phones")->trigger();
+        QCOMPARE(teams, (QStringList{NAMES[0], NAMES[2]}));
+        QCOMPARE(trips.size(), 2);
+        QVERIFY2(trips[0].endsWith(QStringLiteral(" ms")) && !trips[0].contains("lambat"),
+                 qPrintable(trips[0]));
+        QVERIFY2(trips[1].endsWith(QStringLiteral(" ms — lambat")), qPrintable(trips[1]));
+        QVERIFY(sent);
+        QCOMPARE(slow.close_code, 4003);
+        QTRY_COMPARE(phones.phone_count(), 1);
+        QVERIFY(!fast.closed);
+        QVERIFY(key_buzzes(f, 1));
     }
 
     // While the codes are up they hide the team panels: a buzz shows on them instead, the team's

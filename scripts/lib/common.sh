@@ -27,7 +27,7 @@ VELUNDRA_PACKAGES=(
 # The phone buzzers' parts. A release that lacks one of them (Ubuntu 22.04 has no Qt HTTP Server)
 # builds the program without phone buzzers, so only those that the release has are installed.
 VELUNDRA_OPTIONAL_PACKAGES=(
-    qt6-websockets-dev qt6-httpserver-dev libqrencode-dev
+    libboost-dev libqrencode-dev
 )
 
 # The checkers the test suite runs on the tree and on the package: the licence lines (reuse), the

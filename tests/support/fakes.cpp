@@ -4,7 +4,7 @@
 #include "support/fakes.h"
 
 #if VELUNDRA_PHONES
-#include "buzzers/phones.h"
+#include "buzzers/phone_buzzers.h"
 #endif
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
@@ -283,7 +283,7 @@ void AppFixture::start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use,
 #if VELUNDRA_PHONES
     // A test's phones are on this machine alone.
     if (PhoneBuzzers* phones = app->phones()) {
-        phones->set_listen_address(QHostAddress::LocalHost);
+        phones->set_listen_address(QStringLiteral("127.0.0.1"));
         phones->set_link_host(QStringLiteral("127.0.0.1"));
     }
 #endif

@@ -7,7 +7,7 @@
 #include "sdl/sdl_subsystem.h"
 
 #include <QKeyEvent>
-#include <QWebSocket>
+#include <QTcpSocket>
 #include <SDL.h>
 #include <boost/beast/websocket.hpp>
 #include <poll.h>

@@ -6,7 +6,7 @@
 #include "quiz/quiz.h"
 #include "sound/resources.h"
 
-#include <QHttpServer>
+#include <QTcpServer>
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtk/gtk.h>

@@ -1,0 +1,231 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "buzzers/phone_buzzers.h"
+
+#include "buzzers/buzzer_check.h"
+#include "buzzers/phone_gate.h"
+#include "quiz/buzzer_desk.h"
+#include "quiz/quiz.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkInterface>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Compiled in (buzzers/CMakeLists.txt).
+const QString PAGE_PATH = QStringLiteral(":/phone/bel.html");
+const QString REGISTRY_FILE = QStringLiteral("phones.json");
+
+bool is_private(const QHostAddress& ip)
+{
+    const quint32 v4 = ip.toIPv4Address();
+    return (v4 >> 24) == 10 || (v4 >> 20) == (172u << 4 | 1u) || (v4 >> 16) == (192u << 8 | 168u);
+}
+
+} // namespace
+
+PhoneBuzzers::PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, const QString& state_dir, QObject* parent)
+    : QObject(parent)
+    , quiz_(quiz)
+    , desk_(desk)
+    , registry_(state_dir.isEmpty() ? QString() : QDir(state_dir).filePath(REGISTRY_FILE))
+    , link_host_(hall_address())
+{
+    registry_.load(quiz.team_count(), limits_);
+    connect(&desk, &BuzzerDesk::locked, this, &PhoneBuzzers::push_state);
+    connect(&desk, &BuzzerDesk::reopened, this, &PhoneBuzzers::push_state);
+}
+
+PhoneBuzzers::~PhoneBuzzers()
+{
+    // Whoever listens may be going too: the control panel deletes its children in turn. So the
+    // desk is not told either: a race it closed now would be shown on windows half gone.
+    blockSignals(true);
+    if (!gate_) return;
+    *live_ = false;
+    gate_.reset();
+}
+
+void PhoneBuzzers::set_limits(const PhoneLimits& limits)
+{
+    limits_ = limits;
+    registry_.set_limits(limits);
+}
+
+QString PhoneBuzzers::hall_address()
+{
+    QHostAddress best;
+    int best_score = 0;
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        const auto flags = interface.flags();
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
+            (flags & QNetworkInterface::IsLoopBack))
+            continue;
+        const bool physical = interface.type() == QNetworkInterface::Ethernet ||
+                              interface.type() == QNetworkInterface::Wifi;
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            const QHostAddress ip = entry.ip();
+            if (ip.protocol() != QAbstractSocket::IPv4Protocol || ip.isLoopback() ||
+                ip.isLinkLocal())
+                continue;
+            const int score = 1 + (is_private(ip) ? 2 : 0) + (physical ? 1 : 0);
+            if (score > best_score) {
+                best = ip;
+                best_score = score;
+            }
+        }
+    }
+    return best.isNull() ? QStringLiteral("127.0.0.1") : best.toString();
+}
+
+PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
+{
+    stop();
+    error_text_.clear();
+    QFile page(PAGE_PATH);
+    if (!page.open(QIODevice::ReadOnly)) {
+        error_text_ = page.fileName();
+        return Outcome::NoPage;
+    }
+    auto live = std::make_shared<std::atomic<bool>>(true);
+    PhoneGate::Events events;
+    // From the network's thread: queued to this one, and dropped once this start is over.
+    events.press = [this, live](int team, PhoneGate::Clock::time_point at) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, live, team, at] {
+                if (!*live) return;
+                if (check_ && check_->offer(team, BuzzerCheck::phone_source(quiz_.team(team).name)))
+                    return;
+                desk_.press(team, at);
+            },
+            Qt::QueuedConnection);
+    };
+    events.phones_changed = [this, live] {
+        if (phones_queued_.exchange(true)) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, live] {
+                phones_queued_ = false;
+                if (*live) take_phones();
+            },
+            Qt::QueuedConnection);
+    };
+    auto gate = std::make_unique<PhoneGate>(registry_, limits_, page.readAll().toStdString(),
+                                            std::move(events));
+    std::vector<PhoneGate::TeamLook> looks;
+    for (int i = 0; i < quiz_.team_count(); ++i)
+        looks.push_back({quiz_.team(i).name.toStdString(), quiz_.team(i).orig_color.toStdString()});
+    gate->set_teams(std::move(looks));
+    std::string error;
+    bool in_use = false;
+    if (!gate->start(listen_address_.toStdString(), port, link_host_.toStdString(), error,
+                     in_use)) {
+        error_text_ = QString::fromStdString(error);
+        return in_use ? Outcome::PortInUse : Outcome::Failed;
+    }
+    port_ = gate->port();
+    gate_ = std::move(gate);
+    registry_.keep();
+    live_ = std::move(live);
+    push_state();
+    emit runningChanged(true);
+    emit linksChanged();
+    return Outcome::Started;
+}
+
+void PhoneBuzzers::stop()
+{
+    if (!running()) return;
+    *live_ = false;
+    gate_.reset();
+    port_ = 0;
+    phones_.clear();
+    tell_bound(0us);
+    emit phonesChanged();
+    emit runningChanged(false);
+}
+
+void PhoneBuzzers::new_links()
+{
+    registry_.new_links();
+    if (gate_) gate_->send_away_all();
+    emit linksChanged();
+}
+
+QString PhoneBuzzers::token(int team) const
+{
+    return QString::fromStdString(registry_.token(team));
+}
+
+QString PhoneBuzzers::link(int team) const
+{
+    const QString token = this->token(team);
+    if (token.isEmpty()) return {};
+    return QStringLiteral("http://%1:%2/?t=%3").arg(link_host_).arg(port_).arg(token);
+}
+
+void PhoneBuzzers::set_locked(bool locked)
+{
+    if (registry_.locked() == locked) return;
+    registry_.set_locked(locked);
+    emit lockedChanged(locked);
+}
+
+int PhoneBuzzers::phone_count(int team) const
+{
+    return static_cast<int>(std::count_if(phones_.cbegin(), phones_.cend(),
+                                          [team](const Phone& p) { return p.team == team; }));
+}
+
+void PhoneBuzzers::send_away(quint64 id)
+{
+    registry_.forget(id);
+    if (gate_) gate_->send_away(id);
+}
+
+PhoneBuzzers::Counts PhoneBuzzers::counts() const
+{
+    if (!gate_) return {};
+    const PhoneGate::Counts c = gate_->counts();
+    return {c.presses,     c.refused_joins,    c.malformed,           c.dropped, c.cut_off,
+            c.idle_closed, c.refused_requests, c.refused_connections, c.evicted, c.pages};
+}
+
+void PhoneBuzzers::take_phones()
+{
+    if (!gate_) return;
+    QList<Phone> phones;
+    for (const PhoneGate::PhoneView& view : gate_->phones())
+        phones.append({view.device, view.team, QString::fromStdString(view.address),
+                       view.round_trip_ms, view.jitter_ms});
+    phones_ = std::move(phones);
+    tell_bound(gate_->arrival_bound());
+    emit phonesChanged();
+}
+
+// Only a phone's press can arrive after a later one: with no phone joined, keys and controllers
+// buzz at once, and with phones, a race waits only as long as their trips.
+void PhoneBuzzers::tell_bound(std::chrono::microseconds bound)
+{
+    bound_ = std::min(bound, BuzzerDesk::MAX_ARRIVAL_BOUND);
+    desk_.set_arrival_bound(bound_);
+}
+
+void PhoneBuzzers::push_state()
+{
+    if (!gate_) return;
+    std::vector<std::string> states;
+    for (int team = 0; team < quiz_.team_count(); ++team)
+        states.push_back(!quiz_.buzzer_locked()        ? "ready"
+                         : quiz_.buzzed_team() == team ? "won"
+                                                       : "locked");
+    gate_->set_states(std::move(states));
+}

@@ -1,0 +1,675 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "buzzers/phone_gate.h"
+
+#include "buzzers/phone_registry.h"
+#include "quiz/buzzer_desk.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <boost/asio/post.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include <algorithm>
+#include <array>
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto SWEEP_EVERY = 100ms;
+// How long an answered connection is read and dropped before it is closed.
+constexpr auto LINGER = 1s;
+// A race waits for no phone longer than this, so no claim may reach further back.
+constexpr std::chrono::microseconds CLAIM_CAP = BuzzerDesk::MAX_ARRIVAL_BOUND;
+// Measurements that move the bound by less are told at the next sweep's second.
+constexpr std::chrono::microseconds BOUND_STEP{500};
+
+const char* const CSP = "default-src 'none'; script-src 'unsafe-inline'; style-src "
+                        "'unsafe-inline'; connect-src 'self'; base-uri 'none'; form-action "
+                        "'none'; frame-ancestors 'none'";
+
+std::string compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::string normal_address(const tcp::endpoint& endpoint)
+{
+    auto ip = endpoint.address();
+    if (ip.is_v6() && ip.to_v6().is_v4_mapped())
+        ip = asio::ip::make_address_v4(asio::ip::v4_mapped, ip.to_v6());
+    return ip.to_string();
+}
+
+// The values of t and k in a query; anything else in it is ignored.
+void read_query(std::string_view query, std::string& token, std::string& key)
+{
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+        const std::size_t eq = pair.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view name = pair.substr(0, eq);
+        const std::string_view value = pair.substr(eq + 1).substr(0, 64);
+        if (name == "t") token = value;
+        if (name == "k") key = value;
+    }
+}
+
+bool is_socket_key(std::string_view key)
+{
+    const QByteArray raw =
+        QByteArray::fromBase64(QByteArray(key.data(), static_cast<qsizetype>(key.size())),
+                               QByteArray::AbortOnBase64DecodingErrors);
+    return key.size() == 24 && raw.size() == 16;
+}
+
+std::string accept_for(std::string_view key)
+{
+    QByteArray text(key.data(), static_cast<qsizetype>(key.size()));
+    text += "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha1).toBase64().toStdString();
+}
+
+bool has_token(std::string_view header, std::string_view wanted)
+{
+    std::string lower(header);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::size_t from = 0;
+    while (from <= lower.size()) {
+        const std::size_t comma = std::min(lower.find(',', from), lower.size());
+        std::string_view part = std::string_view(lower).substr(from, comma - from);
+        while (!part.empty() && (part.front() == ' ' || part.front() == '\t'))
+            part.remove_prefix(1);
+        while (!part.empty() && (part.back() == ' ' || part.back() == '\t'))
+            part.remove_suffix(1);
+        if (part == wanted) return true;
+        from = comma + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+// One connection until its owner is known: its head read within the limits, then the page
+// served, an error answered, or the socket handed to a session.
+class PhoneGate::Visitor final : public std::enable_shared_from_this<Visitor> {
+public:
+    Visitor(PhoneGate& gate, tcp::socket socket, std::string address)
+        : gate_(gate)
+        , socket_(std::move(socket))
+        , address_(std::move(address))
+        , buffer_(gate.limits().max_head_bytes + gate.limits().max_message_bytes)
+        , deadline_(Clock::now() + gate.limits().head_timeout)
+    {
+        // The parser's own limit is a little loose; the head's size is checked whole once read.
+        parser_.header_limit(static_cast<std::uint32_t>(gate.limits().max_head_bytes + 256));
+        parser_.body_limit(gate.limits().max_body_bytes);
+    }
+
+    void begin()
+    {
+        http::async_read_header(
+            socket_, buffer_, parser_,
+            [self = shared_from_this()](const beast::error_code& error, std::size_t bytes) {
+                self->head(error, bytes);
+            });
+    }
+
+    void cut()
+    {
+        if (done_) return;
+        beast::error_code ignored;
+        socket_.shutdown(tcp::socket::shutdown_both, ignored);
+        socket_.close(ignored);
+        finish();
+    }
+
+    // A head still arriving, or an answer sent whose client has yet to close.
+    bool evictable() const { return !done_ && (!answering_ || lingering_); }
+    Clock::time_point deadline() const { return deadline_; }
+    std::list<std::shared_ptr<Visitor>>::iterator where;
+
+private:
+    void head(const beast::error_code& error, std::size_t bytes)
+    {
+        if (done_) return;
+        if (error == http::error::header_limit ||
+            (!error && bytes > gate_.limits().max_head_bytes)) {
+            answer(http::status::request_header_fields_too_large);
+            return;
+        }
+        if (error == http::error::end_of_stream || error == asio::error::eof ||
+            error == asio::error::operation_aborted || error == asio::error::connection_reset) {
+            cut();
+            return;
+        }
+        if (error) {
+            answer(http::status::bad_request);
+            return;
+        }
+        const auto& request = parser_.get();
+        const std::string_view target(request.target().data(), request.target().size());
+        const std::size_t question = target.find('?');
+        const std::string_view path = target.substr(0, question);
+        const std::string_view query =
+            question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+        const std::string_view host(request[http::field::host].data(),
+                                    request[http::field::host].size());
+        const bool upgrade = request.find(http::field::upgrade) != request.end();
+
+        if (request.method() != http::verb::get || (path != "/" && path != "/buzz")) {
+            answer(http::status::not_found);
+            return;
+        }
+        // Only the address on the links: a page elsewhere that names this one is refused.
+        if (host != gate_.served_host_) {
+            answer(http::status::forbidden);
+            return;
+        }
+        if (!upgrade) {
+            if (path == "/")
+                page();
+            else
+                answer(http::status::not_found);
+            return;
+        }
+        if (path != "/buzz") {
+            answer(http::status::not_found);
+            return;
+        }
+        const std::string_view origin(request[http::field::origin].data(),
+                                      request[http::field::origin].size());
+        if (origin != "http://" + gate_.served_host_) {
+            answer(http::status::forbidden);
+            return;
+        }
+        std::string token;
+        std::string key;
+        read_query(query, token, key);
+        const std::string_view socket_key(request[http::field::sec_websocket_key].data(),
+                                          request[http::field::sec_websocket_key].size());
+        if (!has_token(std::string(request[http::field::upgrade]), "websocket") ||
+            !has_token(std::string(request[http::field::connection]), "upgrade") ||
+            request[http::field::sec_websocket_version] != "13" || !is_socket_key(socket_key) ||
+            (token.empty() && key.empty()) || request.version() != 11) {
+            answer(http::status::bad_request);
+            return;
+        }
+        std::string handshake = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                                "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+                                accept_for(socket_key) + "\r\n\r\n";
+        const auto unread = buffer_.data();
+        std::string already(static_cast<const char*>(unread.data()), unread.size());
+        done_ = true;
+        gate_.upgrade(shared_from_this(), token, key, std::move(handshake), std::move(already));
+    }
+
+    void page()
+    {
+        auto response = std::make_shared<http::response<http::string_body>>(http::status::ok, 11);
+        response->set(http::field::content_type, "text/html; charset=utf-8");
+        response->set(http::field::cache_control, "no-store");
+        response->set("X-Content-Type-Options", "nosniff");
+        response->set("Referrer-Policy", "no-referrer");
+        response->set("Content-Security-Policy", CSP);
+        response->body() = gate_.page_;
+        gate_.count(&PhoneGate::pages_);
+        send(std::move(response));
+    }
+
+    void answer(http::status status)
+    {
+        gate_.count(&PhoneGate::refused_requests_);
+        auto response = std::make_shared<http::response<http::string_body>>(status, 11);
+        response->set(http::field::content_type, "text/plain; charset=utf-8");
+        response->set(http::field::cache_control, "no-store");
+        response->body() = std::string(http::obsolete_reason(status)) + "\n";
+        send(std::move(response));
+    }
+
+    // One request per connection: the head limit holds for every request there is.
+    void send(std::shared_ptr<http::response<http::string_body>> response)
+    {
+        answering_ = true;
+        deadline_ = Clock::now() + gate_.limits().page_timeout;
+        response->keep_alive(false);
+        response->prepare_payload();
+        http::async_write(
+            socket_, *response,
+            [self = shared_from_this(), response](const beast::error_code& error, std::size_t) {
+                if (self->done_) return;
+                if (error) {
+                    self->cut();
+                    return;
+                }
+                beast::error_code ignored;
+                self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
+                self->deadline_ = Clock::now() + LINGER;
+                self->lingering_ = true;
+                self->drain();
+            });
+    }
+
+    // What the client still sends is read and dropped until it closes, for a moment: closing
+    // with it unread would reset the connection and could lose the answer on its way.
+    void drain()
+    {
+        socket_.async_read_some(
+            asio::buffer(sink_),
+            [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+                if (self->done_) return;
+                if (error)
+                    self->cut();
+                else
+                    self->drain();
+            });
+    }
+
+    void finish()
+    {
+        done_ = true;
+        if (std::exchange(finished_, true)) return;
+        gate_.visitor_done(*this);
+    }
+
+    friend class PhoneGate;
+    PhoneGate& gate_;
+    tcp::socket socket_;
+    std::string address_;
+    beast::flat_buffer buffer_;
+    http::request_parser<http::empty_body> parser_;
+    Clock::time_point deadline_;
+    std::array<char, 4096> sink_{};
+    bool answering_ = false;
+    bool lingering_ = false;
+    bool done_ = false;
+    bool finished_ = false;
+};
+
+PhoneGate::PhoneGate(PhoneRegistry& registry, const PhoneLimits& limits, std::string page,
+                     Events events)
+    : registry_(registry)
+    , limits_(limits)
+    , page_(std::move(page))
+    , events_(std::move(events))
+{
+}
+
+PhoneGate::~PhoneGate()
+{
+    if (!io_) return;
+    asio::post(*io_, [this] { shut_down(); });
+    if (thread_.joinable()) thread_.join();
+    visitors_.clear();
+    unadmitted_.clear();
+    phones_.clear();
+    leaving_.clear();
+    sweeper_.reset();
+    acceptor_.reset();
+    io_.reset();
+}
+
+bool PhoneGate::start(const std::string& address, std::uint16_t port, const std::string& link_host,
+                      std::string& error, bool& in_use)
+{
+    in_use = false;
+    io_ = std::make_unique<asio::io_context>(1);
+    acceptor_ = std::make_unique<tcp::acceptor>(*io_);
+    beast::error_code ec;
+    const auto ip = asio::ip::make_address(address, ec);
+    if (!ec) {
+        const tcp::endpoint endpoint(ip, port);
+        acceptor_->open(endpoint.protocol(), ec);
+        if (!ec) acceptor_->set_option(asio::socket_base::reuse_address(true), ec);
+        if (!ec) acceptor_->bind(endpoint, ec);
+        if (!ec) acceptor_->listen(asio::socket_base::max_listen_connections, ec);
+    }
+    if (ec) {
+        in_use = ec == asio::error::address_in_use;
+        error = ec.message();
+        acceptor_.reset();
+        io_.reset();
+        return false;
+    }
+    port_ = acceptor_->local_endpoint().port();
+    served_host_ = link_host + ":" + std::to_string(port_);
+    sweeper_ = std::make_unique<asio::steady_timer>(*io_);
+    accept();
+    sweep();
+    thread_ = std::thread([this] { io_->run(); });
+    return true;
+}
+
+void PhoneGate::accept()
+{
+    acceptor_->async_accept([this](const beast::error_code& error, tcp::socket socket) {
+        if (!acceptor_->is_open()) return;
+        if (!error) arrived(std::move(socket));
+        // Out of descriptors and the like: the next try comes with the next connection.
+        accept();
+    });
+}
+
+PhoneGate::Address& PhoneGate::address(const std::string& ip, Clock::time_point now)
+{
+    Address& entry = addresses_[ip];
+    entry.last_seen = now;
+    return entry;
+}
+
+void PhoneGate::arrived(tcp::socket socket)
+{
+    const auto now = Clock::now();
+    beast::error_code ec;
+    const tcp::endpoint remote = socket.remote_endpoint(ec);
+    if (ec) return;
+    socket.set_option(tcp::no_delay(true), ec);
+    const std::string ip = normal_address(remote);
+    Address& from = address(ip, now);
+    if (now - from.connects_began >= 1s) {
+        from.connects_began = now;
+        from.connects = 0;
+    }
+    ++from.connects;
+    if (from.connections >= limits_.connections_per_address ||
+        from.connects > limits_.connects_per_address_per_second) {
+        ++refused_connections_;
+        socket.close(ec);
+        return;
+    }
+    if (static_cast<int>(visitors_.size() + unadmitted_.size()) >= limits_.open_slots) {
+        // The oldest head still arriving gives its place: an honest head is whole in a moment.
+        auto oldest = std::find_if(visitors_.begin(), visitors_.end(),
+                                   [](const auto& v) { return v->evictable(); });
+        if (oldest == visitors_.end()) {
+            ++refused_connections_;
+            socket.close(ec);
+            return;
+        }
+        ++evicted_;
+        (*oldest)->cut();
+    }
+    ++from.connections;
+    auto visitor = std::make_shared<Visitor>(*this, std::move(socket), ip);
+    visitors_.push_back(visitor);
+    visitor->where = std::prev(visitors_.end());
+    visitor->begin();
+}
+
+void PhoneGate::visitor_done(Visitor& visitor)
+{
+    // Keeps it alive to the end of its own handler.
+    const std::shared_ptr<Visitor> self = visitor.shared_from_this();
+    connection_closed(visitor.address_);
+    visitors_.erase(visitor.where);
+}
+
+void PhoneGate::connection_closed(const std::string& ip)
+{
+    const auto found = addresses_.find(ip);
+    if (found != addresses_.end() && found->second.connections > 0) --found->second.connections;
+}
+
+void PhoneGate::upgrade(const std::shared_ptr<Visitor>& visitor, const std::string& token,
+                        const std::string& key, std::string answer, std::string already_read)
+{
+    visitors_.erase(visitor->where);
+    auto session = std::make_shared<PhoneSession>(*this, std::move(visitor->socket_),
+                                                  visitor->address_, std::move(already_read));
+    const PhoneRegistry::Admission admission =
+        registry_.admit(token, key, session->address(),
+                        [this](std::uint64_t device) { return phones_.count(device) > 0; });
+    if (admission.refusal != PhoneRegistry::Refusal::None) {
+        ++refused_joins_;
+        unadmitted_.push_back(session);
+        const PhoneSession::Code code =
+            admission.refusal == PhoneRegistry::Refusal::Token    ? PhoneSession::BAD_TOKEN
+            : admission.refusal == PhoneRegistry::Refusal::Locked ? PhoneSession::LOCKED
+                                                                  : PhoneSession::FULL;
+        session->refuse(std::move(answer), code);
+        return;
+    }
+    const std::uint64_t device = admission.device.id;
+    if (const auto old = phones_.find(device); old != phones_.end()) {
+        // The same phone again (a reload): the old socket goes.
+        auto previous = old->second;
+        previous->close(PhoneSession::REPLACED);
+    }
+    phones_[device] = session;
+    session->begin(std::move(answer), device, admission.device.team);
+    if (session->closed()) return;
+    session->send_text(hello(*session, admission.device.key));
+    publish(true);
+}
+
+std::string PhoneGate::hello(const PhoneSession& session, const std::string& key) const
+{
+    const int team = session.team();
+    const TeamLook look = team < static_cast<int>(teams_.size()) ? teams_[team] : TeamLook{};
+    const std::string state = team < static_cast<int>(states_.size()) ? states_[team] : "ready";
+    return compact({{QStringLiteral("type"), QStringLiteral("hello")},
+                    {QStringLiteral("team"), team + 1},
+                    {QStringLiteral("name"), QString::fromStdString(look.name)},
+                    {QStringLiteral("color"), QString::fromStdString(look.colour)},
+                    {QStringLiteral("state"), QString::fromStdString(state)},
+                    {QStringLiteral("key"), QString::fromStdString(key)},
+                    {QStringLiteral("s"), server_ms(Clock::now())}});
+}
+
+std::string PhoneGate::state_message(int team) const
+{
+    const std::string state = team < static_cast<int>(states_.size()) ? states_[team] : "ready";
+    return compact({{QStringLiteral("type"), QStringLiteral("state")},
+                    {QStringLiteral("state"), QString::fromStdString(state)}});
+}
+
+double PhoneGate::server_ms(Clock::time_point at) const
+{
+    return std::chrono::duration<double, std::milli>(at - epoch_).count();
+}
+
+bool PhoneGate::frame_from(const std::string& ip)
+{
+    const auto now = Clock::now();
+    Address& from = address(ip, now);
+    if (now - from.frames_began >= limits_.rate_window) {
+        from.frames_began = now;
+        from.frames = 0;
+    }
+    return ++from.frames <= limits_.frames_per_address_per_window;
+}
+
+void PhoneGate::pressed(PhoneSession& session, std::optional<double> claimed_ms)
+{
+    const auto arrival = Clock::now();
+    Clock::time_point at = arrival;
+    if (claimed_ms) {
+        // Never after its arrival, and never earlier than this phone's own trip could explain.
+        const double earliest_ms = server_ms(arrival - session.arrival_bound(CLAIM_CAP));
+        const double ms = std::clamp(*claimed_ms, earliest_ms, server_ms(arrival));
+        at = epoch_ + std::chrono::duration_cast<Clock::duration>(
+                          std::chrono::duration<double, std::milli>(ms));
+        at = std::clamp(at, arrival - session.arrival_bound(CLAIM_CAP), arrival);
+    }
+    ++presses_;
+    if (events_.press) events_.press(session.team(), at);
+}
+
+void PhoneGate::joined(PhoneSession&)
+{
+    publish(true);
+}
+
+void PhoneGate::left(PhoneSession& session)
+{
+    const auto found = phones_.find(session.device());
+    if (found != phones_.end() && found->second.get() == &session) {
+        leaving_.push_back(found->second);
+        phones_.erase(found);
+    }
+    publish(true);
+}
+
+void PhoneGate::measured()
+{
+    std::chrono::microseconds bound{0};
+    for (const auto& [device, session] : phones_)
+        if (session->joined()) bound = std::max(bound, session->arrival_bound(CLAIM_CAP));
+    const auto told = std::chrono::microseconds(bound_us_.load());
+    if (bound - told >= BOUND_STEP || told - bound >= BOUND_STEP)
+        publish(true);
+    else
+        dirty_ = true;
+}
+
+void PhoneGate::publish(bool)
+{
+    std::vector<PhoneView> view;
+    std::chrono::microseconds bound{0};
+    for (const auto& [device, session] : phones_) {
+        if (!session->joined()) continue;
+        view.push_back({device, session->team(), session->address(), session->round_trip_ms(),
+                        session->jitter_ms()});
+        bound = std::max(bound, session->arrival_bound(CLAIM_CAP));
+    }
+    std::sort(view.begin(), view.end(), [](const PhoneView& a, const PhoneView& b) {
+        return a.team != b.team ? a.team < b.team : a.device < b.device;
+    });
+    {
+        const std::lock_guard lock(view_mutex_);
+        view_ = std::move(view);
+    }
+    bound_us_ = bound.count();
+    dirty_ = false;
+    published_at_ = Clock::now();
+    if (events_.phones_changed) events_.phones_changed();
+}
+
+void PhoneGate::sweep()
+{
+    const auto now = Clock::now();
+    std::vector<std::shared_ptr<Visitor>> late;
+    for (const auto& visitor : visitors_)
+        if (now > visitor->deadline()) late.push_back(visitor);
+    for (const auto& visitor : late)
+        visitor->cut();
+
+    for (auto& [device, session] : std::unordered_map(phones_))
+        session->tick(now);
+    auto drop_closed = [this, now](std::list<std::shared_ptr<PhoneSession>>& sessions) {
+        for (auto it = sessions.begin(); it != sessions.end();) {
+            (*it)->tick(now);
+            if ((*it)->closed()) {
+                connection_closed((*it)->address());
+                it = sessions.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    drop_closed(unadmitted_);
+    drop_closed(leaving_);
+
+    if (now - pruned_at_ >= 1s) {
+        pruned_at_ = now;
+        for (auto it = addresses_.begin(); it != addresses_.end();) {
+            const bool forgotten = it->second.connections == 0 &&
+                                   (now - it->second.last_seen > limits_.address_memory ||
+                                    static_cast<int>(addresses_.size()) > limits_.addresses_kept);
+            it = forgotten ? addresses_.erase(it) : std::next(it);
+        }
+    }
+    if (dirty_ && now - published_at_ >= 1s) publish(false);
+
+    sweeper_->expires_after(SWEEP_EVERY);
+    sweeper_->async_wait([this](const beast::error_code& error) {
+        if (!error && acceptor_ && acceptor_->is_open()) sweep();
+    });
+}
+
+void PhoneGate::shut_down()
+{
+    beast::error_code ignored;
+    acceptor_->close(ignored);
+    sweeper_->cancel();
+    for (const auto& visitor : std::list(visitors_))
+        visitor->cut();
+    for (auto& [device, session] : std::unordered_map(phones_))
+        session->cut();
+    for (const auto& session : std::list(unadmitted_))
+        session->cut();
+    for (const auto& session : std::list(leaving_))
+        session->cut();
+    io_->stop();
+}
+
+void PhoneGate::set_teams(std::vector<TeamLook> teams)
+{
+    if (!io_) {
+        teams_ = std::move(teams);
+        return;
+    }
+    asio::post(*io_, [this, teams = std::move(teams)]() mutable { teams_ = std::move(teams); });
+}
+
+void PhoneGate::set_states(std::vector<std::string> states)
+{
+    asio::post(*io_, [this, states = std::move(states)]() mutable {
+        const std::vector<std::string> before = std::exchange(states_, std::move(states));
+        for (auto& [device, session] : phones_) {
+            const int team = session->team();
+            if (!session->joined() || team >= static_cast<int>(states_.size())) continue;
+            if (team < static_cast<int>(before.size()) && before[team] == states_[team]) continue;
+            session->send_text(state_message(team));
+        }
+    });
+}
+
+void PhoneGate::send_away(std::uint64_t device)
+{
+    asio::post(*io_, [this, device] {
+        const auto found = phones_.find(device);
+        if (found != phones_.end()) {
+            auto session = found->second;
+            session->close(PhoneSession::SENT_AWAY);
+        }
+    });
+}
+
+void PhoneGate::send_away_all()
+{
+    asio::post(*io_, [this] {
+        for (auto& [device, session] : std::unordered_map(phones_))
+            session->close(PhoneSession::BAD_TOKEN);
+    });
+}
+
+std::vector<PhoneGate::PhoneView> PhoneGate::phones() const
+{
+    const std::lock_guard lock(view_mutex_);
+    return view_;
+}
+
+PhoneGate::Counts PhoneGate::counts() const
+{
+    return {presses_,     refused_joins_,    malformed_,           dropped_, cut_off_,
+            idle_closed_, refused_requests_, refused_connections_, evicted_, pages_};
+}

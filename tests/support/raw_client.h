@@ -1,0 +1,141 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QSocketNotifier;
+
+// One TCP connection to the phone server on loopback, made of plain sockets so that it can send
+// whatever a browser never would: half-sent heads, unmasked or empty frames, floods. It binds its
+// source address before it connects (any of 127.0.0.0/8), so that many clients can come from many
+// addresses. Every wait is bounded and runs `pump` meanwhile (the tests' event loop).
+class RawClient {
+public:
+    enum Opcode : int { CONTINUATION = 0, TEXT = 1, BINARY = 2, CLOSE = 8, PING = 9, PONG = 10 };
+    struct Frame {
+        int opcode = -1;
+        bool fin = true;
+        std::string payload;
+    };
+
+    RawClient(std::uint16_t port, const std::string& source = {});
+    ~RawClient();
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return fd_ >= 0 && connected_; }
+    int fd() const { return fd_; }
+    // False once the server has stopped taking bytes (closed, or not reading and its buffers
+    // full within the time).
+    bool send(std::string_view bytes, int ms = 2000);
+    // What the server sent until it closed the connection, or the time ran out.
+    std::string until_closed(int ms = 5000);
+    bool closed(int ms = 5000);
+    // An HTTP answer's head and what came with it, once a blank line has arrived.
+    std::string head(int ms = 5000);
+
+    // An upgrade as the page sends it, for the socket's route with this query.
+    static std::string upgrade_request(std::uint16_t port, const std::string& query,
+                                       const std::string& host = "127.0.0.1",
+                                       const std::string& origin = {});
+    // Sends the upgrade and reads the answer's head: true for 101.
+    bool open_socket(const std::string& query, const std::string& host = "127.0.0.1",
+                     const std::string& origin = {});
+
+    // A frame as a client sends it: masked unless told, whole unless told.
+    static std::string frame(int opcode, std::string_view payload, bool fin = true,
+                             bool masked = true);
+    bool send_frame(int opcode, std::string_view payload, bool fin = true, bool masked = true);
+    bool send_text(std::string_view text) { return send_frame(TEXT, text); }
+    // The next frame within the time; none once closed.
+    std::optional<Frame> read_frame(int ms = 5000);
+    // The next text, answering the server's pings as the page does; none once closed.
+    std::optional<QJsonObject> read_message(int ms = 5000);
+    // The close code the server sent, once it sent one.
+    int close_code() const { return close_code_; }
+
+    // Reads what has arrived without waiting; false once the connection is closed.
+    bool read_available();
+    std::string& received() { return in_; }
+
+    static std::function<void()> pump;
+    // For a flood: how many bytes the server refused to take when a send gave up.
+    std::size_t unsent() const { return unsent_; }
+
+private:
+    bool wait(short events, int ms);
+    std::optional<Frame> take_frame();
+
+    int fd_ = -1;
+    bool connected_ = false;
+    bool eof_ = false;
+    std::uint16_t port_ = 0;
+    std::string in_;
+    int close_code_ = -1;
+    std::size_t unsent_ = 0;
+};
+
+// A phone as the page behaves, on a RawClient: it joins with its team's token (or its device key),
+// keeps the key the server gives, answers the server's pings, sets its clock against the server's
+// with pings of its own, and sends its presses with the time they were made. Its clock may be off
+// by any amount and its link slow: everything it sends, and everything it hears, is held back by
+// its delay. It runs on the Qt event loop of the thread it lives on.
+class FakePhone final : public QObject {
+public:
+    FakePhone(std::uint16_t port, const QString& token, const std::string& source = {},
+              double clock_off_ms = 0, int delay_ms = 0);
+    ~FakePhone() override;
+
+    // Opens anew with the key it holds, if any.
+    void open();
+    bool joined(int ms = 5000);
+    bool gone(int ms = 5000);
+    bool sync(int exchanges = 5);
+    // A press made now, with its claimed time on the server's clock; head_start_ms moves the
+    // claim earlier than the truth, as a forger would.
+    void press(double head_start_ms = 0);
+    void send(const QJsonObject& message);
+    void send_raw(const std::string& text);
+    QString state() const { return states.isEmpty() ? QString() : states.last(); }
+    double local_ms() const;
+
+    QString token;
+    QString key;
+    QJsonObject hello;
+    QStringList states;
+    int pongs = 0;
+    int pings_answered = 0;
+    bool closed = false;
+    int close_code = -1;
+    // Whether it answers the server's pings.
+    bool answers_pings = true;
+    std::unique_ptr<RawClient> client;
+
+private:
+    void readable();
+    void heard(const QJsonObject& message);
+    void later(std::function<void()> what);
+
+    std::uint16_t port_;
+    std::string source_;
+    double clock_off_ms_;
+    int delay_ms_;
+    int ping_id_ = 0;
+    QHash<int, double> ping_sent_;
+    std::optional<double> best_rtt_;
+    std::optional<double> offset_;
+    QSocketNotifier* notifier_ = nullptr;
+};
