@@ -20,6 +20,7 @@
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
+#include "screens/language.h"
 #include "screens/question_group.h"
 #include "screens/question_media.h"
 #include "screens/style.h"
@@ -59,6 +60,8 @@ void VelundraApp::prepare_toolkit()
         QApplication::setStyle(fusion);
     // The dialogs and the text fields use the application's font: emoji typed there show too.
     QApplication::setFont(with_emoji_fallback(QApplication::font()));
+    if (!use_indonesian())
+        std::fprintf(stderr, "velundra: the Indonesian translation could not be loaded\n");
 }
 
 VelundraApp::VelundraApp(AppServices services, QString question_file)
@@ -384,6 +387,11 @@ void VelundraApp::connect_view_menu()
     next->setShortcut(QKeySequence(Qt::Key_F10));
     QObject::connect(next, &QAction::triggered, audience_window_,
                      &AudienceWindow::move_to_next_screen);
+    ControlPanel* panel = control_panel_.get();
+    QObject::connect(audience_window_, &AudienceWindow::onlyOneScreen, panel, [panel](bool only) {
+        panel->show_status(ControlPanel::Status::Projector,
+                           only ? style::text(style::TEXT_ONLY_ONE_SCREEN) : QString());
+    });
 }
 
 void VelundraApp::connect_cues()

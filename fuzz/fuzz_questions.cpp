@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file.bank().isEmpty()) __builtin_trap();
     if (file.ok() == file.questions.isEmpty()) __builtin_trap();
     for (const Question& question : file.questions)
-        if (question.tanya.size() > QUESTION_TEXT_LIMIT ||
-            question.jawab.size() > QUESTION_TEXT_LIMIT)
+        if (longer_than_limit(question.tanya) || longer_than_limit(question.jawab))
             __builtin_trap();
     return 0;
 }

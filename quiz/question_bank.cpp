@@ -68,6 +68,23 @@ QuestionFile too_big(const QString& name)
 {
     return notice(QStringLiteral("File %1 terlalu besar!").arg(name));
 }
+} // namespace
+
+// Counted in code points; a text of no more UTF-16 units than the limit is never counted.
+bool longer_than_limit(const QString& text)
+{
+    if (text.size() <= QUESTION_TEXT_LIMIT) return false;
+    if (text.size() > QUESTION_TEXT_UNITS) return true;
+    qsizetype points = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        ++points;
+    }
+    return points > QUESTION_TEXT_LIMIT;
+}
+
+namespace {
+
 QuestionFile too_long(qsizetype position)
 {
     return notice(QStringLiteral("Format soal salah: soal ke-%1 terlalu panjang!").arg(position));
@@ -358,8 +375,7 @@ QuestionFile parse_question_file(const QByteArray& bytes, const QString& file_na
             return bad_entry(i + 1);
         question.points = points;
         question.seconds = static_cast<int>(seconds);
-        if (question.tanya.size() > QUESTION_TEXT_LIMIT ||
-            question.jawab.size() > QUESTION_TEXT_LIMIT)
+        if (longer_than_limit(question.tanya) || longer_than_limit(question.jawab))
             return too_long(i + 1);
         read_media(entry.toObject(), &question);
         file.questions.append(question);

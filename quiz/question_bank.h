@@ -12,9 +12,13 @@
 // A question file larger than this is refused before it is read: a quiz's bank is a few
 // megabytes at most, and a huge file would hold the start-up for many seconds.
 inline constexpr qint64 QUESTION_FILE_LIMIT = 64 * 1024 * 1024;
-// The longest question or answer, in UTF-16 code units; longer ones are refused at load, since
-// no window could show them readably and fitting them would freeze the windows.
+// The longest question or answer, in characters (code points: an emoji is one, though it takes
+// two UTF-16 units); longer ones are refused at load, since no window could show them readably
+// and fitting them would freeze the windows.
 inline constexpr qsizetype QUESTION_TEXT_LIMIT = 10'000;
+// At most this many UTF-16 units hold a text within the limit.
+inline constexpr qsizetype QUESTION_TEXT_UNITS = 2 * QUESTION_TEXT_LIMIT;
+bool longer_than_limit(const QString& text);
 
 // What reading a question file gave: the questions, or a notice that says why there are none.
 struct QuestionFile {

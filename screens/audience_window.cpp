@@ -17,10 +17,13 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +57,7 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
     // buzzer keys belong to the control panel.
     : QWidget(parent, Qt::Window | Qt::WindowDoesNotAcceptFocus)
     , quiz_(quiz)
+    , normal_size_(NORMAL_SIZE)
 {
     setObjectName(QStringLiteral("display_window"));
     setWindowTitle(style::text(style::TITLE_AUDIENCE));
@@ -82,6 +86,8 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
     lbl_question_display_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbl_question_display_->setMaximumWidth(QUESTION_WRAP_WIDTH);
     lbl_question_display_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A question shown smaller leaves the room it does not need to the teams.
+    lbl_question_display_->set_hugging(true);
     auto* question_row = new QHBoxLayout;
     question_row->setContentsMargins(0, 10, 0, 10);
     question_row->addStretch(1);
@@ -142,6 +148,7 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
 
     place_on_audience_screen();
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &AudienceWindow::screen_removed);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &AudienceWindow::screen_added);
 }
 
 void AudienceWindow::show_standings(bool on)
@@ -227,8 +234,13 @@ void AudienceWindow::show_picture()
 void AudienceWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    learn_frame();
     if (media_) media_->fit_pictures_to(size() * devicePixelRatio());
     if (picture_display_->has_picture()) team_area_->setMinimumHeight(height() / 3);
+    // A question shown smaller asked for no more room than its smaller text took; a taller
+    // window may have the room for it at a larger size.
+    if (event->size().height() > event->oldSize().height())
+        lbl_question_display_->set_hugging(true);
 }
 
 void AudienceWindow::drop_cover()
@@ -300,37 +312,95 @@ void AudienceWindow::take_screen(QScreen* screen)
     if (QWindow* handle = windowHandle()) handle->setScreen(screen);
 }
 
+bool AudienceWindow::is_normal() const
+{
+    return !(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
+}
+
+void AudienceWindow::learn_frame()
+{
+    if (!is_normal() || !windowHandle()) return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (!frame.isNull()) frame_ = frame;
+}
+
+// Where the operator has put the normal window, read from the window itself while it is one.
+// A place that the window was given and that it kept is not read again: a monitor too small
+// for it moved it, not the operator.
+void AudienceWindow::remember_normal(const QScreen* on)
+{
+    if (!is_normal() || !isVisible()) return;
+    learn_frame();
+    if (geometry() == placed_at_) return;
+    if (!on) on = current_screen();
+    if (!on) return;
+    normal_size_ = size();
+    normal_offset_ = geometry().topLeft() - (on->availableGeometry() - frame_).topLeft();
+    placed_at_ = geometry();
+}
+
+// The normal window on a monitor: its size, as much of it as the monitor has room for, and its
+// place, as far from the monitor's corner as it was from its own, its frame inside the monitor.
+QRect AudienceWindow::normal_on(const QScreen* screen) const
+{
+    const QRect room = screen->availableGeometry() - frame_;
+    const QSize size = normal_size_.boundedTo(room.size());
+    const QPoint at = room.topLeft() + normal_offset_;
+    return {{std::clamp(at.x(), room.left(), room.right() + 1 - size.width()),
+             std::clamp(at.y(), room.top(), room.bottom() + 1 - size.height())},
+            size};
+}
+
+void AudienceWindow::unminimise()
+{
+    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
 // Not showFullScreen(): that would also try to activate the window, which never takes the
 // keyboard from the control panel.
 void AudienceWindow::set_full_screen(bool on)
 {
+    unminimise();
     if (on == isFullScreen()) return;
-    if (on) take_screen(current_screen());
-    setWindowState(on ? windowState() | Qt::WindowFullScreen
-                      : windowState() & ~Qt::WindowFullScreen);
+    if (on) {
+        remember_normal();
+        take_screen(current_screen());
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else {
+        place_on(current_screen(), false);
+    }
 }
 
 void AudienceWindow::move_to_next_screen()
 {
+    unminimise();
     const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.size() < 2) return;
+    const QScreen* operator_screen = parentWidget() ? screen_of(parentWidget()) : nullptr;
     const qsizetype at = screens.indexOf(current_screen());
-    place_on(screens.at((at + 1) % screens.size()), isFullScreen());
+    for (qsizetype step = 1; step < screens.size(); ++step) {
+        QScreen* next = screens.at((at + step) % screens.size());
+        if (isFullScreen() && next == operator_screen) continue;
+        place_on(next, isFullScreen());
+        emit onlyOneScreen(false);
+        return;
+    }
+    emit onlyOneScreen(true);
 }
 
 // Window managers fill the monitor a window is on, so a full-screen window first becomes its
-// normal window again, moves into the top left corner of the new monitor and fills that one.
-// The normal window takes its normal size again, as much of it as the monitor has room for.
+// normal window again, takes its normal size and place on the new monitor and fills that one.
+// The normal window's area is set whole, frame included in the sum: the window manager's own
+// memory of it may be the full screen's, and the frame it reports in full screen is none.
 void AudienceWindow::place_on(QScreen* screen, bool full)
 {
     placing_ = true;
+    remember_normal();
     const bool maximized = windowState() & Qt::WindowMaximized;
     setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
-    // The window's own geometry still has the full screen's, without a frame, until the window
-    // system answers; the frame it has again is asked of the window itself.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QRect room = screen->availableGeometry() - frame;
-    setGeometry(QRect(room.topLeft(), NORMAL_SIZE.boundedTo(room.size())));
+    const QRect area = normal_on(screen);
+    setGeometry(area);
+    placed_at_ = area;
+    take_screen(screen);
     Qt::WindowStates again = windowState();
     if (maximized) again |= Qt::WindowMaximized;
     if (full) again |= Qt::WindowFullScreen;
@@ -346,7 +416,17 @@ void AudienceWindow::screen_removed(QScreen* screen)
     const QWindow* handle = windowHandle();
     const bool was_on_it = (handle && handle->screen() == screen) ||
                            !QGuiApplication::screenAt(frameGeometry().center());
+    // Its place is read on the monitor it was on, while that one is still known, unless the
+    // window manager has already moved it off.
+    if (was_on_it && screen->geometry().contains(frameGeometry().center())) remember_normal(screen);
+    unminimise();
     if (was_on_it) QTimer::singleShot(0, this, &AudienceWindow::come_back);
+}
+
+void AudienceWindow::screen_added()
+{
+    unminimise();
+    emit onlyOneScreen(false);
 }
 
 // Onto another monitor than the control panel's if one is left, full screen if it was; else
@@ -362,10 +442,21 @@ void AudienceWindow::come_back()
     if (QScreen* only = QGuiApplication::primaryScreen()) place_on(only, false);
 }
 
+// A minimised window is given back at once: the hall must never lose its screen to a stray
+// click on the title bar.
 void AudienceWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !placing_) announce_full_screen();
+    if (event->type() != QEvent::WindowStateChange) return;
+    if (windowState() & Qt::WindowMinimized)
+        QTimer::singleShot(0, this, &AudienceWindow::unminimise);
+    if (!placing_) announce_full_screen();
+}
+
+void AudienceWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    learn_frame();
 }
 
 void AudienceWindow::announce_full_screen()

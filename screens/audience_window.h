@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
+#include <QRect>
 #include <QWidget>
 
 class Countdown;
@@ -22,7 +24,8 @@ class TeamPanel;
 //
 // On the projector it fills the monitor it is on, without a frame, or is its normal window; it
 // moves from monitor to monitor, and when its monitor goes away it comes back onto one that is
-// left, never lost off-screen.
+// left, never lost off-screen. It refuses to be minimised, as it refuses to close: the program
+// has no way to bring back a window that the hall cannot see.
 class AudienceWindow final : public QWidget {
     Q_OBJECT
 
@@ -30,9 +33,11 @@ public:
     AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWidget* parent);
 
     bool full_screen() const { return isFullScreen(); }
+    // Leaving full screen gives back the normal window's size and place from before it.
     void set_full_screen(bool on);
     // To the monitor after the one it is on, in the order the system lists them, keeping full
-    // screen if it was. Nothing happens with a single monitor.
+    // screen if it was. In full screen it passes over the control panel's monitor, which it would
+    // cover. Where there is no monitor to go to, nothing happens and onlyOneScreen(true) says so.
     void move_to_next_screen();
     // The monitor it is on: the one that holds its middle.
     QScreen* current_screen() const;
@@ -54,12 +59,15 @@ signals:
     void fullScreenChanged(bool on);
     // The standings came or went, by F6 or for a picture asked for after them.
     void standingsShown(bool on);
+    // True when "Pindah Layar" found nowhere to go; false once it moved or a monitor came.
+    void onlyOneScreen(bool only);
     // A picture shown took the cover's place: the panels are back.
     void coverDropped(QWidget* cover);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -70,8 +78,14 @@ private:
     void place_on(QScreen* screen, bool full);
     void take_screen(QScreen* screen);
     void screen_removed(QScreen* screen);
+    void screen_added();
     void come_back();
     void announce_full_screen();
+    void unminimise();
+    bool is_normal() const;
+    void remember_normal(const QScreen* on = nullptr);
+    void learn_frame();
+    QRect normal_on(const QScreen* screen) const;
 
     const Quiz& quiz_;
     FitLabel* lbl_info_display_ = nullptr;
@@ -82,6 +96,15 @@ private:
     // While it changes monitors it leaves full screen for a moment; that is not announced.
     bool placing_ = false;
     bool announced_full_ = false;
+    // The normal window's own size (without its frame) and its place on its monitor, as the
+    // operator left it before full screen or a move; the window manager's memory of it is not
+    // to be trusted. Where it was placed last: it is read again only when it was moved since.
+    QSize normal_size_;
+    QPoint normal_offset_;
+    QRect placed_at_;
+    // The frame, as last known while the window had one: in full screen the window system
+    // reports none, and the title bar must never be placed above the monitor.
+    QMargins frame_;
     QWidget* team_area_ = nullptr;
     QWidget* cover_ = nullptr;
     StandingsView* standings_ = nullptr;

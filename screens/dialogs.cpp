@@ -10,10 +10,13 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QIdentityProxyModel>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -41,6 +44,8 @@ public:
         field_->selectAll();
         layout->addWidget(field_);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        buttons->button(QDialogButtonBox::Ok)->setText(style::text(style::TEXT_BUTTON_OK));
+        buttons->button(QDialogButtonBox::Cancel)->setText(style::text(style::TEXT_BUTTON_CANCEL));
         layout->addWidget(buttons);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -72,6 +77,24 @@ private:
     QLineEdit* field_ = nullptr;
 };
 
+// The chooser's sizes and dates in the program's locale: Qt writes them in the system's, which
+// may say "bytes" and "Dec".
+class FileColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 3))
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        if (index.column() == 3)
+            return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+        return info.isDir() ? QString() : QLocale().formattedDataSize(info.size());
+    }
+};
+
 // Not every window manager gives the keyboard back to the window that asked once a dialog
 // closes; without this the operator's next digits would go nowhere.
 int run_modal(QDialog& dialog, QWidget* parent)
@@ -101,7 +124,10 @@ std::optional<std::int64_t> QtDialogs::ask_integer(QWidget* parent, const QStrin
         else if (maximum && *value > *maximum)
             problem = style::text(style::TEXT_ABOVE_MAXIMUM).arg(*maximum);
         if (!problem.isEmpty()) {
-            QMessageBox::warning(&dialog, style::text(style::TITLE_BAD_NUMBER), problem);
+            QMessageBox box(QMessageBox::Warning, style::text(style::TITLE_BAD_NUMBER), problem,
+                            QMessageBox::Ok, &dialog);
+            box.button(QMessageBox::Ok)->setText(style::text(style::TEXT_BUTTON_OK));
+            box.exec();
             return false;
         }
         accepted = *value;
@@ -144,6 +170,7 @@ void QtDialogs::warn(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setText(style::text(style::TEXT_BUTTON_OK));
     run_modal(box, parent);
 }
 
@@ -172,8 +199,17 @@ std::optional<QString> QtDialogs::choose_file(QWidget* parent, const QString& ti
                                               const QString& directory, const QString& filter)
 {
     QFileDialog dialog(parent, title, directory, filter);
+    // The desktop's own chooser would speak the desktop's language; Qt's speaks Indonesian, from
+    // these labels and the translation of the rest.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::LookIn, style::text(style::TEXT_CHOOSER_LOOK_IN));
+    dialog.setLabelText(QFileDialog::FileName, style::text(style::TEXT_CHOOSER_FILE_NAME));
+    dialog.setLabelText(QFileDialog::FileType, style::text(style::TEXT_CHOOSER_FILE_TYPE));
+    dialog.setLabelText(QFileDialog::Accept, style::text(style::TEXT_CHOOSER_OPEN));
+    dialog.setLabelText(QFileDialog::Reject, style::text(style::TEXT_BUTTON_CANCEL));
+    dialog.setProxyModel(new FileColumns(&dialog));
     if (run_modal(dialog, parent) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

@@ -193,6 +193,7 @@ void FitLabel::show_text(const QString& text)
 {
     if (text == full_ && !dirty_) return;
     full_ = text;
+    hug_height_ = 0;
     line_hint_.reset();
     height_for_width_.reset();
     dirty_ = true;
@@ -235,6 +236,15 @@ void FitLabel::set_smallest_point_size(double size)
 void FitLabel::set_whole_at_smallest(bool on)
 {
     whole_at_smallest_ = on;
+    updateGeometry();
+}
+
+void FitLabel::set_hugging(bool on)
+{
+    hugging_ = on;
+    hug_height_ = 0;
+    height_for_width_.reset();
+    dirty_ = true;
     updateGeometry();
 }
 
@@ -286,9 +296,10 @@ int FitLabel::heightForWidth(int width) const
     if (height_for_width_ && height_for_width_->first == width) return height_for_width_->second;
     const QMargins m = text_margins();
     const int inner = width - m.left() - m.right();
-    const int height =
+    int height =
         budget_height(needed(nominal_, full_.left(HINT_CHARS), inner, true, alignment()).height()) +
         m.top() + m.bottom();
+    if (hug_height_ > 0) height = std::min(height, hug_height_);
     height_for_width_ = std::pair{width, height};
     return height;
 }
@@ -297,19 +308,31 @@ void FitLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
     if (size() == fitted_size_) return;
+    if (hug_height_ > 0) {
+        // Brought down to its smaller text by its own asking: the text stays as it was fitted.
+        if (!dirty_ && width() == fitted_size_.width() && height() >= hug_height_ &&
+            height() < fitted_size_.height()) {
+            fitted_size_ = size();
+            return;
+        }
+        // Any other new size may hold more: it asks for its whole room again.
+        hug_height_ = 0;
+        height_for_width_.reset();
+        updateGeometry();
+    }
     dirty_ = true;
-    if (isVisible()) fit();
+    if (isVisible()) fit(true);
 }
 
 // Only a new text that came without a new size is fitted here; a buzz's repaint finds nothing
 // to do.
 void FitLabel::paintEvent(QPaintEvent* event)
 {
-    if (dirty_) fit();
+    if (dirty_) fit(false);
     QLabel::paintEvent(event);
 }
 
-void FitLabel::fit()
+void FitLabel::fit(bool laid_out)
 {
     const QRect room =
         contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
@@ -356,6 +379,20 @@ void FitLabel::fit()
     }
     if (fitted != font()) setFont(fitted);
     if (shown != text()) QLabel::setText(shown);
+    // Only a size that the layout gave says how much room there is: a new text may be painted
+    // once before the layout has made room for it.
+    if (hugging_ && wrapping && laid_out) {
+        const QMargins m = text_margins();
+        const int hug =
+            fitted == nominal_ && !cut
+                ? 0
+                : needed(fitted, shown, room.width(), true, align).height() + m.top() + m.bottom();
+        if (hug != hug_height_) {
+            hug_height_ = hug;
+            height_for_width_.reset();
+            updateGeometry();
+        }
+    }
     // What is read out is the whole text, wherever the picture had to leave some out.
     const QString name = shown == full_ ? QString() : full_;
     if (accessibleName() != name) setAccessibleName(name);

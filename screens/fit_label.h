@@ -37,6 +37,11 @@ public:
     // smallest size.
     void set_whole_at_smallest(bool on);
 
+    // Once shown smaller, a wrapping label asks for no more height than its smaller text takes,
+    // so that no empty band is left under it: for the question, whose room the rows below can
+    // use. Called again (when the window's size changes), it asks for its full room once more.
+    void set_hugging(bool on);
+
     const QFont& nominal_font() const { return nominal_; }
 
     QSize sizeHint() const override;
@@ -52,7 +57,8 @@ protected:
 private:
     QMargins text_margins() const;
     int budget_height(int height) const;
-    void fit();
+    // laid_out: at a size the layout has just given.
+    void fit(bool laid_out);
 
     QFont nominal_;
     QString full_;
@@ -60,6 +66,9 @@ private:
     double smallest_ = SMALLEST_POINT_SIZE;
     bool tooltip_ = false;
     bool whole_at_smallest_ = false;
+    bool hugging_ = false;
+    // The height the smaller text takes, with the margins; 0 while it is not shown smaller.
+    int hug_height_ = 0;
     bool dirty_ = true;
     QSize fitted_size_;
     // The layout asks often; the text's size at the full font only changes with the text.

@@ -216,7 +216,7 @@ void QuestionGroup::update_question_ui()
     if (quiz_.questions().isEmpty()) return;
     const Question& question = quiz_.current_question();
     // No longer than the reader takes from a file, whatever the quiz was given.
-    txt_q_operator_->setPlainText(question.tanya.left(QUESTION_TEXT_LIMIT));
+    txt_q_operator_->setPlainText(question.tanya.left(QUESTION_TEXT_UNITS));
     lbl_a_operator_->show_text(text(TEXT_ANSWER_PREVIEW).arg(question.jawab));
     lbl_q_counter_->setText(
         text(TEXT_COUNTER).arg(quiz_.current_q_index() + 1).arg(quiz_.questions().size()));

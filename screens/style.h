@@ -160,6 +160,8 @@ inline constexpr const char* TEXT_OPEN_FILE = "Buka Soal…";
 inline constexpr const char* TEXT_RELOAD_FILE = "Muat Ulang Soal";
 inline constexpr const char* TEXT_FULL_SCREEN = "Layar Penuh";
 inline constexpr const char* TEXT_NEXT_SCREEN = "Pindah Layar";
+// In the status line, when "Pindah Layar" finds no monitor to go to.
+inline constexpr const char* TEXT_ONLY_ONE_SCREEN = "Hanya satu layar";
 
 // The question file: its chooser, and the warning when another file cannot be used. The bank in
 // use then stays; broken JSON also says where the reader stopped.
@@ -367,6 +369,14 @@ inline constexpr const char* TEXT_WARNING_UNPLUGGED = "Pengontrol terlepas: %1";
 inline constexpr const char* TEXT_WARNING_SERIAL = "Kotak bel terlepas: %1";
 inline constexpr const char* TEXT_WARNING_NO_PHONE = "Belum ada HP: %1";
 inline constexpr const char* TEXT_WARNING_TEAMS_SEPARATOR = ", ";
+
+// Every dialog's buttons and the file chooser's labels, in Indonesian like the rest.
+inline constexpr const char* TEXT_BUTTON_OK = "OK";
+inline constexpr const char* TEXT_BUTTON_CANCEL = "Batal";
+inline constexpr const char* TEXT_CHOOSER_LOOK_IN = "Lihat di:";
+inline constexpr const char* TEXT_CHOOSER_FILE_NAME = "Nama berkas:";
+inline constexpr const char* TEXT_CHOOSER_FILE_TYPE = "Jenis berkas:";
+inline constexpr const char* TEXT_CHOOSER_OPEN = "Buka";
 
 // What the number dialog says when it refuses an entry and asks again.
 inline constexpr const char* TITLE_BAD_NUMBER = "Input Salah";

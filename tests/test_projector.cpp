@@ -14,10 +14,14 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,11 +34,81 @@ struct Monitor {
 const Monitor LAPTOP{"", {0, 0, 1366, 768}};
 const Monitor PROJECTOR{"projector", {1366, 0, 1920, 1080}};
 const Monitor TV{"tv", {3286, 0, 1280, 720}};
+bool operator==(const Monitor& a, const Monitor& b)
+{
+    return qstrcmp(a.name, b.name) == 0;
+}
+
+// Under a real window manager (tests/projector_wm.sh starts an X server and openbox), the
+// monitors are RandR's, and the laptop is the one that holds the X screen's output.
+bool on_x11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+QString name_of(const Monitor& m)
+{
+    return on_x11() && !*m.name ? QStringLiteral("laptop") : QString::fromLatin1(m.name);
+}
+
+bool monitors_are(const QList<Monitor>& monitors)
+{
+    QStringList wanted;
+    for (const Monitor& m : monitors)
+        wanted << name_of(m);
+    QStringList there;
+    for (const QScreen* screen : QGuiApplication::screens())
+        there << screen->name();
+    wanted.sort();
+    there.sort();
+    return wanted == there;
+}
+
+void run_xrandr(const QStringList& arguments)
+{
+    if (QProcess::execute(QStringLiteral("xrandr"), arguments) != 0)
+        qFatal("xrandr %s failed", qPrintable(arguments.join(QLatin1Char(' '))));
+}
+
+// The X server's monitors as RandR sees them: each one not wanted is taken away, each one
+// missing is set. The laptop, which holds the X screen's output, is always there.
+void plug_x11(const QList<Monitor>& monitors)
+{
+    QStringList there;
+    for (const QScreen* screen : QGuiApplication::screens())
+        there << screen->name();
+    for (const Monitor& m : {PROJECTOR, TV})
+        if (!monitors.contains(m) && there.contains(name_of(m)))
+            run_xrandr({QStringLiteral("--delmonitor"), name_of(m)});
+    for (const Monitor& m : monitors) {
+        if (there.contains(name_of(m))) continue;
+        const QRect& g = m.geometry;
+        // Millimetres at 96 dpi, so that Qt sees the same logical DPI on every monitor.
+        const QString shape = QStringLiteral("%1/%2x%3/%4+%5+%6")
+                                  .arg(g.width())
+                                  .arg(g.width() * 254 / 960)
+                                  .arg(g.height())
+                                  .arg(g.height() * 254 / 960)
+                                  .arg(g.x())
+                                  .arg(g.y());
+        run_xrandr({QStringLiteral("--setmonitor"), name_of(m), shape, QStringLiteral("none")});
+    }
+    QDeadlineTimer deadline(5000);
+    while (!monitors_are(monitors) && !deadline.hasExpired())
+        QTest::qWait(20);
+    if (!monitors_are(monitors)) qFatal("the X server's monitors did not change");
+    // The window manager hears of them too.
+    QTest::qWait(300);
+}
 
 // Qt's headless platform takes a new list of monitors at run time: those no longer named are
 // unplugged, new names are plugged in.
 void plug(const QList<Monitor>& monitors)
 {
+    if (on_x11()) {
+        plug_x11(monitors);
+        return;
+    }
     QJsonArray screens;
     for (const Monitor& m : monitors)
         screens.append(QJsonObject{{"name", QString::fromLatin1(m.name)},
@@ -54,7 +128,7 @@ void plug(const QList<Monitor>& monitors)
 QScreen* monitor(const Monitor& m)
 {
     for (QScreen* screen : QGuiApplication::screens())
-        if (screen->name() == QLatin1String(m.name)) return screen;
+        if (screen->name() == name_of(m)) return screen;
     return nullptr;
 }
 
@@ -97,6 +171,38 @@ void verify_window_on(AudienceWindow* window, const Monitor& m)
              qPrintable(QStringLiteral("at %1, %2").arg(window->x()).arg(window->y())));
     QCOMPARE(window->current_screen(), monitor(m));
     QVERIFY(window->isVisible());
+}
+
+// Where the operator left the normal window: its frame this far from its monitor's corner.
+constexpr QPoint LEFT_AT{150, 20};
+
+QList<Monitor> monitors_of(int count)
+{
+    return QList<Monitor>{LAPTOP, PROJECTOR, TV}.mid(0, count);
+}
+
+// The normal window's area on a monitor with its frame left where LEFT_AT says, as far as the
+// monitor has room for it: the size from before, the place from before, all of the frame inside.
+QRect left_on(const Monitor& m, const QMargins& frame)
+{
+    const QRect room = monitor(m)->availableGeometry() - frame;
+    QRect area(room.topLeft() + LEFT_AT, QSize(1000, 700).boundedTo(room.size()));
+    area.moveLeft(std::min(area.left(), room.right() + 1 - area.width()));
+    area.moveTop(std::min(area.top(), room.bottom() + 1 - area.height()));
+    return area;
+}
+
+// The window manager's minimise (its title bar's button): the window system says the window is
+// minimised.
+void minimise(AudienceWindow* window)
+{
+    if (on_x11()) {
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("windowminimize"), QString::number(window->winId())});
+        return;
+    }
+    QWindowSystemInterface::handleWindowStateChanged<QWindowSystemInterface::SynchronousDelivery>(
+        window->windowHandle(), Qt::WindowMinimized);
 }
 
 struct Hall {
@@ -142,6 +248,131 @@ private slots:
         QCOMPARE(hall.next->shortcut(), QKeySequence(Qt::Key_F10));
         // It opens on the projector, as before.
         verify_window_on(hall.audience, PROJECTOR);
+    }
+
+    // Whatever the operator does with F11 and F10, whatever the window manager or the monitors
+    // do, the hall's window ends up visible on a monitor: full screen all of it, or the normal
+    // window at its size and place from before, all of its frame (the title bar) on the monitor.
+    // "min" is the window manager's minimise, "-projector" and "+tv" a monitor unplugged or
+    // plugged in.
+    void the_window_always_comes_back_whole_data()
+    {
+        QTest::addColumn<int>("monitors");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QString>("on");
+        // The normal window is where the operator left it, not only somewhere on that monitor.
+        QTest::addColumn<bool>("as_left");
+        QTest::addColumn<QString>("status");
+        const QString only = QStringLiteral("Hanya satu layar");
+        QTest::newRow("F11 F11") << 2 << "F11 F11" << false << "projector" << true << "";
+        QTest::newRow("F11 F10 F11, the other monitor the panel's")
+            << 2 << "F11 F10 F11" << false << "projector" << true << only;
+        QTest::newRow("F11 F10 F10 F11, the other monitor the panel's")
+            << 2 << "F11 F10 F10 F11" << false << "projector" << true << only;
+        QTest::newRow("F11 F10 F11") << 3 << "F11 F10 F11" << false << "tv" << true << "";
+        QTest::newRow("F11 F10 F10 F11: full screen passes over the panel's monitor")
+            << 3 << "F11 F10 F10 F11" << false << "projector" << true << "";
+        QTest::newRow("F11 F10 F10 F10: full screen round the hall's monitors")
+            << 3 << "F11 F10 F10 F10" << true << "tv" << false << "";
+        QTest::newRow("F10 F10: the normal window goes onto the panel's monitor too")
+            << 3 << "F10 F10" << false << "laptop" << false << "";
+        QTest::newRow("F10 F11 F11 F10 F10")
+            << 3 << "F10 F11 F11 F10 F10" << false << "projector" << false << "";
+        QTest::newRow("one monitor: F10") << 1 << "F10" << false << "laptop" << true << only;
+        QTest::newRow("one monitor: F11 F10 F11")
+            << 1 << "F11 F10 F11" << false << "laptop" << true << only;
+        QTest::newRow("a monitor plugged in clears the status")
+            << 2 << "F11 F10 +tv" << true << "projector" << false << "";
+        QTest::newRow("min") << 2 << "min" << false << "projector" << true << "";
+        QTest::newRow("F11 min") << 2 << "F11 min" << true << "projector" << false << "";
+        QTest::newRow("min F11") << 2 << "min F11" << true << "projector" << false << "";
+        QTest::newRow("F11 min F11") << 2 << "F11 min F11" << false << "projector" << true << "";
+        QTest::newRow("min F10") << 3 << "min F10" << false << "tv" << true << "";
+        QTest::newRow("min +tv") << 2 << "min +tv" << false << "projector" << true << "";
+        QTest::newRow("F11 -projector: only the panel's monitor left")
+            << 2 << "F11 -projector" << false << "laptop" << true << "";
+        QTest::newRow("F11 -projector F11 F11")
+            << 2 << "F11 -projector F11 F11" << false << "laptop" << true << "";
+        QTest::newRow("F11 -projector, another left")
+            << 3 << "F11 -projector" << true << "tv" << false << "";
+        QTest::newRow("F11 -projector F11, another left")
+            << 3 << "F11 -projector F11" << false << "tv" << true << "";
+        QTest::newRow("-projector") << 3 << "-projector" << false << "tv" << false << "";
+        QTest::newRow("F11 min -projector")
+            << 3 << "F11 min -projector" << true << "tv" << false << "";
+    }
+    void the_window_always_comes_back_whole()
+    {
+        QFETCH(int, monitors);
+        QFETCH(QString, steps);
+        QFETCH(bool, full);
+        QFETCH(QString, on);
+        QFETCH(bool, as_left);
+        QFETCH(QString, status);
+        QList<Monitor> plugged = monitors_of(monitors);
+        plug(plugged);
+        Hall hall;
+        AudienceWindow* window = hall.audience;
+        const Monitor first = monitors == 1 ? LAPTOP : PROJECTOR;
+        verify_window_on(window, first);
+        QTRY_VERIFY(!window->windowHandle()->frameMargins().isNull());
+        const QMargins frame = window->windowHandle()->frameMargins();
+        // The operator moves the window a little.
+        window->setGeometry(left_on(first, frame));
+        QTRY_COMPARE(window->geometry(), left_on(first, frame));
+
+        for (const QString& step : steps.split(QLatin1Char(' '))) {
+            if (step == QLatin1String("F11")) {
+                press(Qt::Key_F11);
+            } else if (step == QLatin1String("F10")) {
+                press(Qt::Key_F10);
+            } else if (step == QLatin1String("min")) {
+                minimise(window);
+                // Under a window manager its answer to the minimise may come late.
+                if (on_x11())
+                    QTRY_VERIFY(!window->isMinimized() && window->windowHandle()->isExposed());
+            } else if (step == QLatin1String("-projector")) {
+                plugged.removeOne(PROJECTOR);
+                plug(plugged);
+            } else if (step == QLatin1String("+tv")) {
+                plugged << TV;
+                plug(plugged);
+            }
+            // A real window manager answers each step in its own time.
+            if (on_x11()) QTest::qWait(150);
+        }
+
+        const Monitor& there = on == QLatin1String("projector") ? PROJECTOR
+                               : on == QLatin1String("tv")      ? TV
+                                                                : LAPTOP;
+        const auto where = [window] {
+            return QStringLiteral("%1 at %2, %3 (frame %4, %5) state %6")
+                .arg(window->windowHandle()->screen()->name())
+                .arg(window->x())
+                .arg(window->y())
+                .arg(window->geometry().x())
+                .arg(window->geometry().y())
+                .arg(window->windowState().toInt());
+        };
+        if (full) {
+            verify_full_screen_on(window, there);
+        } else {
+            const QRect room = monitor(there)->availableGeometry();
+            const QSize size = QSize(1000, 700).boundedTo((room - frame).size());
+            QTRY_VERIFY2(!window->full_screen() && window->size() == size &&
+                             room.contains(window->frameGeometry()) &&
+                             window->current_screen() == monitor(there),
+                         qPrintable(where()));
+            if (as_left) QTRY_COMPARE(window->geometry(), left_on(there, frame));
+            QCOMPARE(window->windowHandle()->frameMargins(), frame);
+        }
+        QCOMPARE(hall.full->isChecked(), full);
+        QTRY_VERIFY(!window->isMinimized());
+        QVERIFY(window->isVisible());
+        QTRY_VERIFY(window->windowHandle()->isExposed());
+        QCOMPARE(hall.f.ui.status(ControlPanel::Status::Projector), status);
+        digit_buzzes(hall.f, Qt::Key_1);
     }
 
     void full_screen_fills_its_monitor_and_gives_the_window_back()

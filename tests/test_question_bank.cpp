@@ -213,6 +213,20 @@ private slots:
         QTest::newRow("the limit counts characters, not bytes")
             << QList<Question>{{QString(QUESTION_TEXT_LIMIT, QChar(0xe9)), ok}}
             << QStringList{QString(QUESTION_TEXT_LIMIT, QChar(0xe9)) + " => " + ok};
+        // An emoji is one character, though it takes two UTF-16 units.
+        const QString emoji = QString::fromUtf8("\U0001F600");
+        const QString emoji_longest = emoji.repeated(QUESTION_TEXT_LIMIT);
+        QTest::newRow("emoji at the limit are taken, though twice as many units")
+            << QList<Question>{{emoji_longest, ok}} << QStringList{emoji_longest + " => " + ok};
+        QTest::newRow("one emoji over the limit is refused")
+            << QList<Question>{{ok, emoji_longest + emoji}}
+            << notice(QStringLiteral("Format soal salah: soal ke-1 terlalu panjang!"));
+        QTest::newRow("one letter after emoji at the limit is refused")
+            << QList<Question>{{emoji_longest + QLatin1Char('a'), ok}}
+            << notice(QStringLiteral("Format soal salah: soal ke-1 terlalu panjang!"));
+        QTest::newRow("half emoji, half letters, at the limit are taken")
+            << QList<Question>{{emoji.repeated(5'000) + QString(5'000, QLatin1Char('a')), ok}}
+            << QStringList{emoji.repeated(5'000) + QString(5'000, QLatin1Char('a')) + " => " + ok};
     }
 
     void texts_longer_than_the_limit_are_refused_by_position()

@@ -4,6 +4,7 @@
 #include "app/question_source.h"
 #include "quiz/question_bank.h"
 #include "screens/control_panel.h"
+#include "screens/fit_label.h"
 #include "support/fakes.h"
 #include "support/keys.h"
 #include "support/question_files.h"
@@ -166,6 +167,67 @@ private slots:
         QCOMPARE(ui.lbl_answer_display->text(), QStringLiteral("Jawab: A &amp; B\nC"));
         QCOMPARE(ui.lbl_answer_display->textFormat(), Qt::PlainText);
         QCOMPARE(lines_shown(ui.lbl_answer_display), 2);
+    }
+
+    // A question too long for its row is shown smaller, and the row then takes only the height
+    // of the smaller text: the teams below get the rest, and no black band is left under it.
+    void a_shrunk_question_fills_its_row_data()
+    {
+        QTest::addColumn<QString>("question");
+        const auto words = [](int pairs) {
+            QStringList parts;
+            for (int i = 0; i < pairs; ++i)
+                parts << QStringLiteral("kata%1 soalnya").arg(i + 1);
+            return parts.join(QLatin1Char(' '));
+        };
+        const auto lines = [](int count) {
+            QStringList parts;
+            for (int i = 0; i < count; ++i)
+                parts << QStringLiteral("Baris soal nomor %1 yang cukup panjang").arg(i + 1);
+            return parts.join(QLatin1Char('\n'));
+        };
+        QTest::newRow("four wrapped lines") << words(12);
+        QTest::newRow("six wrapped lines") << words(18);
+        QTest::newRow("nine wrapped lines") << words(27);
+        QTest::newRow("fourteen wrapped lines") << words(42);
+        QTest::newRow("five lines as written") << lines(5);
+        QTest::newRow("nine lines as written") << lines(9);
+    }
+    void a_shrunk_question_fills_its_row()
+    {
+        QFETCH(QString, question);
+        QuizWith q(bank_of({{question, QStringLiteral("Jawaban")}}));
+        const Ui& ui = q.ui();
+        auto* block = static_cast<FitLabel*>(ui.lbl_question_display);
+        q.quiz().show_question();
+        const auto text_height = [block] {
+            return block->fontMetrics()
+                .boundingRect(QRect(0, 0, block->width(), 100000),
+                              Qt::TextWordWrap | Qt::AlignHCenter, block->text())
+                .height();
+        };
+        const auto settled = [&] {
+            for (int i = 0; i < 3; ++i) {
+                ui.display_window->grab();
+                QCoreApplication::processEvents();
+            }
+        };
+        settled();
+        QVERIFY(block->font().pointSizeF() < block->nominal_font().pointSizeF());
+        QCOMPARE(block->height(), text_height());
+        QCOMPARE(block->text(), question);
+
+        // A taller window: the question is fitted to its new room, and fills it again.
+        const double smaller = block->font().pointSizeF();
+        ui.display_window->resize(1000, 1000);
+        settled();
+        QVERIFY(block->font().pointSizeF() > smaller);
+        QCOMPARE(block->height(), text_height());
+        // And back.
+        ui.display_window->resize(1000, 700);
+        settled();
+        QCOMPARE(block->font().pointSizeF(), smaller);
+        QCOMPARE(block->height(), text_height());
     }
 
     void a_long_question_wraps_at_900_pixels()

@@ -12,15 +12,16 @@ VELUNDRA_CMAKE_MIN=3.25
 # out of the headless platform; the picture formats WebP and SVG of the questions), SDL2_mixer,
 # libxcb's headers (the X server fills a buzzed panel itself), the fonts the windows name (Liberation Sans is
 # metric-compatible with Arial, DejaVu Sans Condensed stands in for Impact, Noto Color Emoji
-# draws emoji in names and questions), Qt SerialPort for the buzzer boxes, a virtual X server for
-# screenshots, and openbox, a window manager that frames the windows on it as a desktop would, for
-# the test of the panel's fit.
+# draws emoji in names and questions), Qt SerialPort for the buzzer boxes, Qt's lrelease for the
+# Indonesian translation, a virtual X server for screenshots, and openbox, a window manager that
+# frames the windows on it as a desktop would, for the test of the panel's fit and, with RandR's
+# monitors (xrandr) and xdotool, for the projector's test under a real window manager.
 VELUNDRA_PACKAGES=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-private-dev qt6-image-formats-plugins qt6-svg-dev
+    qt6-base-dev qt6-base-private-dev qt6-image-formats-plugins qt6-svg-dev qt6-l10n-tools
     libsdl2-dev libsdl2-mixer-dev libxcb1-dev qt6-serialport-dev
     fontconfig fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji
-    xvfb xauth openbox
+    xvfb xauth openbox x11-xserver-utils xdotool
 )
 
 # The phone buzzers' parts. A release that lacks one of them (Ubuntu 22.04 has no Qt HTTP Server)
