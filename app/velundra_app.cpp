@@ -155,8 +155,10 @@ bool VelundraApp::start()
     controllers_ = std::make_unique<ControllerBuzzers>(quiz_, desk_, controller_options_);
     if (!serial_options_.settings) serial_options_.settings = controller_options_.settings;
     serial_ = std::make_unique<SerialBuzzers>(quiz_, desk_, serial_options_);
-    // When the rules open the buzzers only while the countdown runs, their opening calls
-    // serial_->announce_open(), which sends the box "A".
+    // When the rules open the buzzers only while the countdown runs, the box hears when they open.
+    QObject::connect(&countdown_, &Countdown::runningChanged, serial_.get(), [this](bool running) {
+        if (running && quiz_.rules().buzz_only_while_running) serial_->announce_open();
+    });
     install_controller_buzzers(*controllers_, *serial_, quiz_, *control_panel_);
     add_buzzer_check();
     add_phones();

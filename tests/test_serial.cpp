@@ -182,6 +182,29 @@ private slots:
         QTRY_COMPARE(f.box.received(), lamp_message(winner) + reset_message());
     }
 
+    void a_box_hears_when_the_buzzers_open_data()
+    {
+        QTest::addColumn<bool>("only_while_running");
+        QTest::newRow("buzzers open only while the countdown runs: A") << true;
+        QTest::newRow("buzzers always open: nothing") << false;
+    }
+    void a_box_hears_when_the_buzzers_open()
+    {
+        QFETCH(bool, only_while_running);
+        BoxFixture f;
+        QVERIFY(f.connected());
+        ContestRules rules = f.app.quiz().rules();
+        rules.buzz_only_while_running = only_while_running;
+        f.app.quiz().set_rules(rules);
+        f.app.countdown().set_timer(10);
+        f.app.countdown().start_timer();
+        // A press after it: what the box was told before the lamp is all it was told.
+        QVERIFY(f.box.send("2"));
+        QTRY_VERIFY(f.box.received().endsWith(lamp_message(1)));
+        QCOMPARE(f.box.received(),
+                 (only_while_running ? open_message() : QByteArray()) + lamp_message(1));
+    }
+
     void a_flood_is_debounced_and_the_keys_still_buzz()
     {
         BoxFixture f(3);
