@@ -253,8 +253,9 @@ private slots:
         {
             FakeScheduler clock;
             RecordingCues cues;
-            VelundraApp app(
-                AppServices{nullptr, &clock, &cues, virtual_controllers(), state.path()});
+            // Results saved at the end go to the state folder, never the user's documents.
+            VelundraApp app(AppServices{nullptr, &clock, &cues, virtual_controllers(), state.path(),
+                                        state.path()});
             QVERIFY(app.start());
             // "Atur Bel" (F2) is a window of its own, beside the panel.
             activate(app.control_panel());

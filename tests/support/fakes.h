@@ -188,7 +188,7 @@ struct AppFixture {
         // The calls that write the recovery file; null: the system's own.
         recovery::Disk* disk = nullptr;
         // The file named on the command line.
-        QString question_file;
+        QString question_file = {};
     };
     explicit AppFixture(const Restart& restart, const QStringList& names = {});
     ~AppFixture();
