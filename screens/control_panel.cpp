@@ -7,6 +7,7 @@
 #include "screens/buzzer_focus.h"
 #include "screens/dialogs.h"
 #include "screens/fit_label.h"
+#include "screens/history_text.h"
 #include "screens/question_group.h"
 #include "screens/system_group.h"
 #include "screens/team_groups.h"
@@ -44,17 +45,6 @@ constexpr double HEADER_SMALLEST_POINT_SIZE = 8.0;
 constexpr double LATE_SMALLEST_POINT_SIZE = 9.0;
 // A team's name in an item of the menu "Sunting" takes at most this many average characters.
 constexpr int MENU_NAME_CHARS = 32;
-
-// "+0,08": seconds to the hundredth, with a sign and a decimal comma.
-QString signed_seconds(std::chrono::nanoseconds delay)
-{
-    const auto hundredths = std::llround(std::chrono::duration<double>(delay).count() * 100);
-    const long long whole = std::llabs(hundredths);
-    return QStringLiteral("%1%2,%3")
-        .arg(hundredths < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-        .arg(whole / 100)
-        .arg(whole % 100, 2, 10, QLatin1Char('0'));
-}
 
 QString signed_number(Score value)
 {
@@ -274,7 +264,7 @@ void ControlPanel::show_late_presses()
         for (qsizetype i = 0; i < listed; ++i)
             late << text(TEXT_LATE_PRESS)
                         .arg(i == 0 ? first_name : quiz_.team(presses[i].team).name,
-                             signed_seconds(presses[i].delay));
+                             history_text::signed_seconds(presses[i].delay));
         if (listed < presses.size()) late << text(TEXT_LATE_MORE).arg(presses.size() - listed);
         late += early;
         return text(TEXT_LATE_PRESSES).arg(late.join(QStringLiteral(", ")));
