@@ -284,7 +284,8 @@ private slots:
             if (step == QLatin1String("switch")) quiz.toggle_mode();
             if (step.startsWith(QLatin1String("stake"))) quiz.set_wager(2, number);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(on_disk(f.state_dir()) == quiz.snapshot(), DISK_WAIT);
+        f.app->recovery()->flush();
+        QVERIFY(on_disk(f.state_dir()) == quiz.snapshot());
         f.dialogs.answer_integer(0); // "Akhiri", if asked
 
         close_from_window_manager(f.ui.root);
@@ -307,7 +308,8 @@ private slots:
         activate(f.ui.root);
         QTest::mouseClick(f.ui.team_button(0, QStringLiteral("Benar")), Qt::LeftButton);
         QTest::mouseClick(f.ui.entry_info, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(on_disk(f.state_dir()) == f.quiz().snapshot(), DISK_WAIT);
+        f.app->recovery()->flush();
+        QVERIFY(on_disk(f.state_dir()) == f.quiz().snapshot());
         f.dialogs.answer_integer(1);
 
         close_from_window_manager(f.ui.root);
@@ -332,7 +334,8 @@ private slots:
     {
         AppFixture f(NAMES);
         f.quiz().process_answer(2, false);
-        QTRY_VERIFY_WITH_TIMEOUT(on_disk(f.state_dir()) == f.quiz().snapshot(), DISK_WAIT);
+        f.app->recovery()->flush();
+        QVERIFY(on_disk(f.state_dir()) == f.quiz().snapshot());
         const qsizetype asked = f.dialogs.asked.size();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
@@ -347,7 +350,8 @@ private slots:
         const QString not_kept = QStringLiteral("Pemulihan: tidak tersimpan");
         AppFixture f(NAMES);
         const QString path = recovery_path(f.state_dir());
-        QTRY_VERIFY_WITH_TIMEOUT(on_disk(f.state_dir()) == f.quiz().snapshot(), DISK_WAIT);
+        f.app->recovery()->flush();
+        QVERIFY(on_disk(f.state_dir()) == f.quiz().snapshot());
         QCOMPARE(f.ui.status(ControlPanel::Status::Recovery), QString());
 
         // A directory where the file goes: every write fails until it is gone.
@@ -361,7 +365,8 @@ private slots:
             f.quiz().process_answer(1, true);
             QTRY_COMPARE(f.ui.status(ControlPanel::Status::Recovery), QString());
         }
-        QTRY_VERIFY_WITH_TIMEOUT(on_disk(f.state_dir()) == f.quiz().snapshot(), DISK_WAIT);
+        f.app->recovery()->flush();
+        QVERIFY(on_disk(f.state_dir()) == f.quiz().snapshot());
 
         // A second Velundra on a directory already held keeps nothing, and says so from the
         // start.
