@@ -9,9 +9,8 @@
 // in window.axeSetupArgument.
 "use strict";
 
-const { spawn } = require("child_process");
+const { launch } = require("./headless_chromium");
 const fs = require("fs");
-const os = require("os");
 const path = require("path");
 const { pathToFileURL } = require("url");
 
@@ -22,79 +21,7 @@ if (!chromiumPath || !axePath || !pagePath) {
 }
 const axeSource = fs.readFileSync(axePath, "utf8");
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), "velundra-axe-"));
-
-const browser = spawn(
-  chromiumPath,
-  [
-    "--headless=new",
-    "--remote-debugging-pipe",
-    "--no-sandbox",
-    "--disable-gpu",
-    "--no-first-run",
-    "--no-default-browser-check",
-    "--disable-extensions",
-    "--user-data-dir=" + profile,
-    "about:blank",
-  ],
-  { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] },
-);
-let browserLog = "";
-browser.stderr.on("data", (chunk) => (browserLog += chunk));
-
-// The pipe carries JSON messages, each ended by a NUL byte.
-const toBrowser = browser.stdio[3];
-const fromBrowser = browser.stdio[4];
-let nextId = 1;
-const waiting = new Map();
-const listeners = [];
-let buffered = "";
-fromBrowser.on("data", (chunk) => {
-  buffered += chunk.toString("utf8");
-  let end;
-  while ((end = buffered.indexOf("\0")) >= 0) {
-    const message = JSON.parse(buffered.slice(0, end));
-    buffered = buffered.slice(end + 1);
-    if (message.id !== undefined && waiting.has(message.id)) {
-      const { resolve, reject } = waiting.get(message.id);
-      waiting.delete(message.id);
-      if (message.error) reject(new Error(JSON.stringify(message.error)));
-      else resolve(message.result);
-    } else {
-      for (const listener of listeners.slice()) listener(message);
-    }
-  }
-});
-
-function send(method, params, sessionId) {
-  const id = nextId++;
-  const message = { id, method, params: params || {} };
-  if (sessionId) message.sessionId = sessionId;
-  toBrowser.write(JSON.stringify(message) + "\0");
-  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
-}
-
-function nextEvent(method, sessionId) {
-  return new Promise((resolve) => {
-    const listener = (message) => {
-      if (message.method === method && message.sessionId === sessionId) {
-        listeners.splice(listeners.indexOf(listener), 1);
-        resolve(message.params);
-      }
-    };
-    listeners.push(listener);
-  });
-}
-
-async function evaluate(sessionId, expression) {
-  const reply = await send(
-    "Runtime.evaluate",
-    { expression, awaitPromise: true, returnByValue: true },
-    sessionId,
-  );
-  if (reply.exceptionDetails) throw new Error(JSON.stringify(reply.exceptionDetails));
-  return reply.result.value;
-}
+const { browser, log, send, nextEvent, evaluate, close } = launch(chromiumPath, "velundra-axe-");
 
 // Loads the page in a fresh tab, with setup run before the page's scripts, and returns axe's
 // violations.
@@ -142,7 +69,7 @@ async function main() {
 }
 
 const watchdog = setTimeout(() => {
-  console.error("FAIL: Chromium did not answer within 60 s\n" + browserLog);
+  console.error("FAIL: Chromium did not answer within 60 s\n" + log());
   browser.kill("SIGKILL");
   process.exit(1);
 }, 60000);
@@ -151,22 +78,12 @@ main()
   .then(
     (failed) => (failed === 0 ? 0 : 1),
     (error) => {
-      console.error("FAIL: " + error.message + "\n" + browserLog);
+      console.error("FAIL: " + error.message + "\n" + log());
       return 1;
     },
   )
   .then(async (status) => {
     clearTimeout(watchdog);
-    await Promise.race([send("Browser.close"), new Promise((done) => setTimeout(done, 5000))]).catch(() => {});
-    if (browser.exitCode === null) {
-      const ended = new Promise((done) => browser.once("exit", done));
-      browser.kill("SIGKILL");
-      await ended;
-    }
-    try {
-      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
-    } catch (error) {
-      console.error("could not remove " + profile + ": " + error.message);
-    }
+    await close();
     process.exit(status);
   });

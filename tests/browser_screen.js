@@ -9,10 +9,9 @@
 // Usage: node browser_screen.js CHROMIUM PAGE STEPS_JSON [SCREENSHOT_DIR]
 "use strict";
 
-const { spawn } = require("child_process");
+const { launch } = require("./headless_chromium");
 const fs = require("fs");
 const http = require("http");
-const os = require("os");
 const path = require("path");
 const { pathToFileURL } = require("url");
 
@@ -23,65 +22,9 @@ if (!chromiumPath || !pagePath || !stepsPath) {
 }
 const recorded = JSON.parse(fs.readFileSync(stepsPath, "utf8"));
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href + "?v=test";
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), "velundra-screen-"));
-
-const browser = spawn(
-  chromiumPath,
-  [
-    "--headless=new",
-    "--remote-debugging-pipe",
-    "--no-sandbox",
-    "--disable-gpu",
-    "--no-first-run",
-    "--no-default-browser-check",
-    "--disable-extensions",
-    "--hide-scrollbars=false",
-    "--user-data-dir=" + profile,
-    "about:blank",
-  ],
-  { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] },
-);
-let browserLog = "";
-browser.stderr.on("data", (chunk) => (browserLog += chunk));
-
-// The DevTools protocol on a pipe: JSON messages, each ended by a NUL byte.
-const toBrowser = browser.stdio[3];
-const fromBrowser = browser.stdio[4];
-let nextId = 1;
-const waiting = new Map();
-let buffered = "";
-fromBrowser.on("data", (chunk) => {
-  buffered += chunk.toString("utf8");
-  let end;
-  while ((end = buffered.indexOf("\0")) >= 0) {
-    const message = JSON.parse(buffered.slice(0, end));
-    buffered = buffered.slice(end + 1);
-    if (message.id !== undefined && waiting.has(message.id)) {
-      const { resolve, reject } = waiting.get(message.id);
-      waiting.delete(message.id);
-      if (message.error) reject(new Error(JSON.stringify(message.error)));
-      else resolve(message.result);
-    }
-  }
-});
-
-function send(method, params, sessionId) {
-  const id = nextId++;
-  const message = { id, method, params: params || {} };
-  if (sessionId) message.sessionId = sessionId;
-  toBrowser.write(JSON.stringify(message) + "\0");
-  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
-}
-
-async function evaluate(sessionId, expression) {
-  const reply = await send(
-    "Runtime.evaluate",
-    { expression, awaitPromise: true, returnByValue: true },
-    sessionId,
-  );
-  if (reply.exceptionDetails) throw new Error(JSON.stringify(reply.exceptionDetails));
-  return reply.result.value;
-}
+const { browser, log, send, evaluate, close } = launch(chromiumPath, "velundra-screen-", [
+  "--hide-scrollbars=false",
+]);
 
 // Stands in for the program's viewer socket: every socket the page opens is kept, and the test
 // hands messages to the newest.
@@ -306,7 +249,7 @@ async function underStrictHeaders() {
 }
 
 const watchdog = setTimeout(() => {
-  console.error("FAIL: Chromium did not answer within 90 s\n" + browserLog);
+  console.error("FAIL: Chromium did not answer within 90 s\n" + log());
   browser.kill("SIGKILL");
   process.exit(1);
 }, 90000);
@@ -320,20 +263,10 @@ const watchdog = setTimeout(() => {
     await underStrictHeaders();
     status = failures === 0 ? 0 : 1;
   } catch (error) {
-    console.error("FAIL: " + error.message + "\n" + browserLog);
+    console.error("FAIL: " + error.message + "\n" + log());
     status = 1;
   }
   clearTimeout(watchdog);
-  await Promise.race([send("Browser.close"), new Promise((done) => setTimeout(done, 5000))]).catch(() => {});
-  if (browser.exitCode === null) {
-    const ended = new Promise((done) => browser.once("exit", done));
-    browser.kill("SIGKILL");
-    await ended;
-  }
-  try {
-    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
-  } catch (error) {
-    console.error("could not remove " + profile + ": " + error.message);
-  }
+  await close();
   process.exit(status);
 })();
