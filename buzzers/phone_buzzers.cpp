@@ -37,6 +37,7 @@ PhoneBuzzers::PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, const QString& state_di
     , desk_(desk)
     , registry_(state_dir.isEmpty() ? QString() : QDir(state_dir).filePath(REGISTRY_FILE))
     , link_host_(hall_address())
+    , viewer_token_(state_dir)
 {
     registry_.load(quiz.team_count(), limits_);
     connect(&desk, &BuzzerDesk::locked, this, &PhoneBuzzers::push_state);

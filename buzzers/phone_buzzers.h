@@ -5,8 +5,10 @@
 
 #include "buzzers/phone_limits.h"
 #include "buzzers/phone_registry.h"
+#include "buzzers/viewer_token.h"
 #include "quiz/types.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -50,13 +52,37 @@ public:
     void set_limits(const PhoneLimits& limits);
     const PhoneLimits& limits() const { return limits_; }
 
-    // Port 0 takes any free port.
+    // The phones: port 0 takes any free port. While the browser screen is served, the server
+    // is up already and the phones join it on its port.
     Outcome start(quint16 port);
     QString error_text() const { return error_text_; }
     void stop();
-    bool running() const { return gate_ != nullptr; }
+    // Whether phones may join and press.
+    bool running() const { return phones_on_; }
+    // Whether the server listens, for the phones, the browser screen or both.
+    bool serving() const { return gate_ != nullptr; }
     quint16 port() const { return port_; }
     QString link_host() const { return link_host_; }
+
+    // The audience screen in a browser, read-only, at /layar?v=<viewer token>, on the phones'
+    // server (started on port for it when the phones are off). Viewers get the snapshot when
+    // they join and every change after it; they can never press.
+    Outcome start_screen(quint16 port);
+    void stop_screen();
+    bool screen_on() const { return screen_on_; }
+    // "http://host:port/layar?v=…", and its overlay form; empty while the screen is off.
+    QString screen_link() const;
+    QString screen_overlay_link() const;
+    // A new viewer token: viewers that hold the old link are sent away.
+    void renew_screen_link();
+    const ViewerToken& viewer_token() const { return viewer_token_; }
+    int viewer_count() const { return viewers_; }
+    // What a viewer is sent: the whole screen at its join, and each change as it comes, with the
+    // whole screen after it for the viewers joining next.
+    void set_screen(const QByteArray& snapshot);
+    void send_screen_change(const QByteArray& change, const QByteArray& snapshot);
+    // The question's picture, as a PNG at its own path (empty: none); the path dies with it.
+    void set_screen_picture(const QString& path, const QByteArray& png);
 
     // New tokens for every team and every device key gone: every phone must scan again.
     void new_links();
@@ -108,8 +134,13 @@ signals:
     void linksChanged();
     void phonesChanged();
     void lockedChanged(bool locked);
+    void screenChanged(bool on);
+    void screenLinkChanged();
+    void viewersChanged();
 
 private:
+    Outcome serve(quint16 port);
+    void unserve_if_idle();
     void push_state();
     void take_phones();
     void tell_bound(std::chrono::microseconds bound);
@@ -129,4 +160,12 @@ private:
     std::atomic<bool> phones_queued_{false};
     QList<Phone> phones_;
     std::chrono::microseconds bound_{0};
+    ViewerToken viewer_token_;
+    bool phones_on_ = false;
+    bool screen_on_ = false;
+    int viewers_ = 0;
+    std::atomic<bool> viewers_queued_{false};
+    QByteArray screen_snapshot_;
+    QString picture_path_;
+    QByteArray picture_png_;
 };
