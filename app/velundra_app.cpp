@@ -13,6 +13,7 @@
 #include "buzzers/settings.h"
 #if VELUNDRA_PHONES
 #include "app/phone_menu.h"
+#include "app/screen_menu.h"
 #include "buzzers/phone_buzzers.h"
 #endif
 #include "quiz/recovery.h"
@@ -236,11 +237,17 @@ void VelundraApp::add_phones()
                                control_panel_.get());
     phones_->set_check(check_);
     new PhoneMenu(quiz_, *phones_, *control_panel_, *audience_window_, *dialogs_);
+    // The browser screen is served by the phones' server, on its port.
+    new ScreenMenu(quiz_, countdown_, *phones_, *control_panel_, *dialogs_);
 #else
     QMenu* bel = control_panel_->menu(ControlPanel::Menu::Bel);
     if (!bel->isEmpty()) bel->addSeparator();
     QAction* missing = bel->addAction(style::text(style::TEXT_PHONES_MISSING));
     missing->setEnabled(false);
+    QMenu* view = control_panel_->menu(ControlPanel::Menu::Tampilan);
+    if (!view->isEmpty()) view->addSeparator();
+    QAction* no_screen = view->addAction(style::text(style::TEXT_SCREEN_MISSING));
+    no_screen->setEnabled(false);
 #endif
 }
 

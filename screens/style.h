@@ -336,6 +336,28 @@ inline constexpr const char* TEXT_NEW_LINKS_ASK = "Buat tautan baru? Semua HP ha
 inline constexpr const char* TEXT_NEW_LINKS_YES = "Buat Baru";
 inline constexpr const char* TEXT_NEW_LINKS_NO = "Batal";
 
+// The audience screen in a browser: the menu "Tampilan", its section on the control panel, its QR.
+inline constexpr const char* TEXT_SCREEN_BROWSER = "Layar di Browser";
+inline constexpr const char* TEXT_SHOW_SCREEN_QR = "Tampilkan QR Layar";
+inline constexpr const char* TEXT_NEW_SCREEN_LINK = "Tautan Layar Baru";
+inline constexpr const char* TEXT_SCREEN_MISSING = "Layar di Browser (tidak tersedia di versi ini)";
+inline constexpr const char* TITLE_SCREEN_BROWSER = "Layar di Browser";
+inline constexpr const char* TEXT_SCREEN_PORT_IN_USE =
+    "Port %1 sedang dipakai program lain, jadi Layar di Browser tidak dapat dimulai.\n"
+    "Pilih port lain lewat \"Port Bel HP…\" di menu Bel.";
+inline constexpr const char* TEXT_SCREEN_FAILED =
+    "Layar di Browser tidak dapat dimulai di port %1:\n%2";
+inline constexpr const char* TEXT_SCREEN_PAGE_MISSING = "Halaman Layar di Browser tidak ditemukan:\n%1";
+inline constexpr const char* TEXT_SCREEN_LINK = "Layar";
+inline constexpr const char* TEXT_SCREEN_OVERLAY_LINK = "Overlay";
+inline constexpr const char* TEXT_SCREEN_VIEWERS = "%1 penonton tersambung";
+inline constexpr const char* TEXT_SCREEN_QR_HINT = "Pindai untuk membuka layar penonton di browser:";
+inline constexpr const char* TEXT_SCREEN_QR_OVERLAY = "Overlay untuk siaran:";
+inline constexpr const char* TEXT_NEW_SCREEN_LINK_ASK =
+    "Buat tautan layar baru? Setiap browser yang membuka layar harus memakai tautan baru.";
+inline constexpr const char* TEXT_NEW_SCREEN_LINK_YES = "Buat Baru";
+inline constexpr const char* TEXT_NEW_SCREEN_LINK_NO = "Batal";
+
 // The sound line at the foot of the control panel, shown only when something is wrong.
 inline constexpr const char* TEXT_NO_SOUND_DEVICE = "Suara: tidak ada perangkat";
 inline constexpr const char* TEXT_CUES_MISSING = "Suara: %1 tidak ditemukan";

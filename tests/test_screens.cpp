@@ -850,8 +850,8 @@ private slots:
         QCOMPARE(name(ui.team_frames_control[0]), QStringLiteral("SMA & Co (Key: 1)"));
     }
 
-    // Where the program was built without phone buzzers, its menu says so.
-    void the_menu_bel_says_whether_there_are_phone_buzzers()
+    // Where the program was built without phone buzzers, its menus say so.
+    void the_menus_say_whether_there_are_phone_buzzers()
     {
         AppFixture f(team_names(2));
         // The phones' entries follow the controllers' one and the check, after a separator.
@@ -867,6 +867,17 @@ private slots:
 #else
         QCOMPARE(phones->text(), QStringLiteral("Bel HP (tidak tersedia di versi ini)"));
         QVERIFY(!phones->isEnabled());
+#endif
+        // The browser screen is served by the phones' server: "Tampilan" says so too.
+        QAction* screen =
+            f.app->control_panel()->menu(ControlPanel::Menu::Tampilan)->actions().value(3);
+        QVERIFY(screen);
+#if VELUNDRA_PHONES
+        QCOMPARE(screen->text(), QStringLiteral("Layar di Browser"));
+        QVERIFY(screen->isEnabled());
+#else
+        QCOMPARE(screen->text(), QStringLiteral("Layar di Browser (tidak tersedia di versi ini)"));
+        QVERIFY(!screen->isEnabled());
 #endif
     }
 

@@ -71,10 +71,10 @@ void ScriptedDialogs::show_picture(QWidget*, const QString& title, const QImage&
 }
 
 int ScriptedDialogs::ask_choice(QWidget*, const QString& title, const QString& text,
-                                const QString& detail, const QStringList& buttons, int,
-                                int escape_button)
+                                const QString& detail, const QStringList& buttons,
+                                int default_button, int escape_button)
 {
-    asked.append({QStringLiteral("choice"), title, text, {}, {}, {}, buttons, detail});
+    asked.append({QStringLiteral("choice"), title, text, default_button, {}, {}, buttons, detail});
     if (while_open) while_open();
     if (answers.isEmpty()) return escape_button;
     const Answer a = answers.dequeue();

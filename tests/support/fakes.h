@@ -39,7 +39,7 @@ public:
         QString kind; // "integer", "text", "warn", "choice", "file", "picture", "save" or "rules"
         QString title;
         QString prompt;
-        std::optional<std::int64_t> initial;
+        std::optional<std::int64_t> initial; // of a choice, the button Enter chooses
         std::optional<std::int64_t> minimum;
         std::optional<std::int64_t> maximum;
         QStringList buttons; // of a choice; a file's filter

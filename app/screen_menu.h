@@ -1,0 +1,44 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QObject>
+
+class ControlPanel;
+class Countdown;
+class Dialogs;
+class PhoneBuzzers;
+class QAction;
+class Quiz;
+class ScreenFeed;
+class ScreenLinks;
+
+// The audience screen in a browser as the operator works it, in the menu "Tampilan": "Layar di
+// Browser" (F8) serves it on the phones' server and port, "Tampilkan QR Layar" (Shift+F8) shows
+// its link as a QR code, "Tautan Layar Baru" (Ctrl+F8) gives it a new link once the operator
+// confirms. While it is served, the control panel shows the link, the overlay's link and how many
+// browsers watch. The feed that the browsers are sent lives here, from the windows on.
+class ScreenMenu final : public QObject {
+public:
+    ScreenMenu(const Quiz& quiz, const Countdown& countdown, PhoneBuzzers& phones,
+               ControlPanel& panel, Dialogs& dialogs);
+
+    ScreenFeed& feed() const { return *feed_; }
+
+private:
+    void start();
+    void show_on(bool on);
+    void show_link();
+    void show_qr();
+    void ask_new_link();
+
+    PhoneBuzzers& phones_;
+    ControlPanel& panel_;
+    Dialogs& dialogs_;
+    ScreenFeed* feed_ = nullptr;
+    QAction* toggle_ = nullptr;
+    QAction* qr_ = nullptr;
+    QAction* new_link_ = nullptr;
+    ScreenLinks* links_ = nullptr;
+};
