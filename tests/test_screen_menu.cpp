@@ -9,6 +9,7 @@
 #include "screens/screen_qr.h"
 #include "screens/style.h"
 #include "support/fakes.h"
+#include "support/keys.h"
 #include "support/raw_client.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTcpServer>
@@ -107,13 +109,24 @@ QLabel* label(const QWidget* parent, const char* name)
     return parent ? parent->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
 }
 
-// Whether the keys still buzz at once: a key press, then the reset.
+// Whether the keys still buzz at once, typing nothing: a key press, then the reset.
 bool key_buzzes(AppFixture& f, int team)
 {
+    const QString caption = f.ui.entry_info->text();
     QTest::keyClick(f.ui.root->windowHandle(), Qt::Key(Qt::Key_1 + team));
+    if (f.ui.entry_info->text() != caption) return false;
     const bool buzzed = QTest::qWaitFor([&] { return f.quiz().buzzed_team() == team; }, 2000);
     f.desk().reset();
     return buzzed;
+}
+
+// The operator is typing the caption: the keys are the text field's until something gives them
+// back.
+void typing(AppFixture& f)
+{
+    activate(f.ui.root);
+    QTest::mouseClick(f.ui.entry_info, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), f.ui.entry_info);
 }
 
 QStringList menu_texts(QMenu* menu)
@@ -248,6 +261,7 @@ private slots:
 
         Viewer watching(port, token_of(link));
         QVERIFY(watching.joined);
+        typing(f);
         QTest::keyClick(window, Qt::Key_F8);
         QVERIFY(!phones.screen_on());
         QVERIFY(!f.ui.action("action_screen_browser")->isChecked());
@@ -320,6 +334,7 @@ private slots:
         QVERIFY(tv.joined);
 
         f.dialogs.answer(answer);
+        typing(f);
         f.ui.action("action_new_screen_link")->trigger();
         const ScriptedDialogs::Asked& asked = f.dialogs.asked.last();
         QCOMPARE(asked.kind, QStringLiteral("choice"));
@@ -374,6 +389,7 @@ private slots:
         PhoneBuzzers& phones = *f.app->phones();
         f.ui.action("action_screen_browser")->trigger();
         const QString link = phones.screen_link();
+        typing(f);
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
             auto* dialog = qobject_cast<ScreenQr*>(QApplication::activeModalWidget());
@@ -431,6 +447,7 @@ private slots:
         QVERIFY(other.listen(QHostAddress::LocalHost, 0));
         PhoneMenu::save_port(other.serverPort());
         AppFixture f(NAMES);
+        typing(f);
         f.ui.action("action_screen_browser")->trigger();
         PhoneMenu::save_port(0);
         QVERIFY(!f.app->phones()->screen_on());
