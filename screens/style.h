@@ -347,11 +347,13 @@ inline constexpr const char* TEXT_SCREEN_PORT_IN_USE =
     "Pilih port lain lewat \"Port Bel HP…\" di menu Bel.";
 inline constexpr const char* TEXT_SCREEN_FAILED =
     "Layar di Browser tidak dapat dimulai di port %1:\n%2";
-inline constexpr const char* TEXT_SCREEN_PAGE_MISSING = "Halaman Layar di Browser tidak ditemukan:\n%1";
+inline constexpr const char* TEXT_SCREEN_PAGE_MISSING =
+    "Halaman Layar di Browser tidak ditemukan:\n%1";
 inline constexpr const char* TEXT_SCREEN_LINK = "Layar";
 inline constexpr const char* TEXT_SCREEN_OVERLAY_LINK = "Overlay";
 inline constexpr const char* TEXT_SCREEN_VIEWERS = "%1 penonton tersambung";
-inline constexpr const char* TEXT_SCREEN_QR_HINT = "Pindai untuk membuka layar penonton di browser:";
+inline constexpr const char* TEXT_SCREEN_QR_HINT =
+    "Pindai untuk membuka layar penonton di browser:";
 inline constexpr const char* TEXT_SCREEN_QR_OVERLAY = "Overlay untuk siaran:";
 inline constexpr const char* TEXT_NEW_SCREEN_LINK_ASK =
     "Buat tautan layar baru? Setiap browser yang membuka layar harus memakai tautan baru.";

@@ -73,13 +73,8 @@ struct Viewer {
     Viewer(quint16 port, const QString& token)
         : client(port)
     {
-        const std::string served = host_of(port);
-        const bool upgraded = client.send("GET /layar/ws?v=" + token.toStdString() +
-                             " HTTP/1.1\r\nHost: " + served + "\r\nOrigin: http://" + served +
-                             "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                             "Sec-WebSocket-Version: 13\r\n\r\n") &&
-                              client.head().rfind("HTTP/1.1 101", 0) == 0;
+        const bool upgraded =
+            client.open_socket("v=" + token.toStdString(), "127.0.0.1", {}, "/layar/ws");
         if (upgraded) snapshot = client.read_message().value_or(QJsonObject());
         joined = snapshot.value("t") == QStringLiteral("snap");
     }
@@ -183,8 +178,8 @@ private slots:
         for (QAction* action : f.ui.root->findChildren<QAction*>()) {
             for (const QKeySequence& keys : action->shortcuts()) {
                 const QString name = keys.toString(QKeySequence::PortableText);
-                QVERIFY2(!taken.contains(keys), qPrintable(name + " twice: " + taken[keys] +
-                                                           ", " + action->text()));
+                QVERIFY2(!taken.contains(keys),
+                         qPrintable(name + " twice: " + taken[keys] + ", " + action->text()));
                 taken.insert(keys, action->text());
                 const QKeyCombination key = keys[0];
                 QVERIFY2(key.keyboardModifiers() != Qt::NoModifier ||
@@ -254,8 +249,7 @@ private slots:
             const QJsonObject team = buzz->value("teams").toArray()[0].toObject();
             QCOMPARE(team.value("i").toInt(), 2);
             QCOMPARE(team.value("buzz").toBool(), true);
-            QCOMPARE(buzz->value("seq").toInteger(),
-                     tv.snapshot.value("seq").toInteger() + 1);
+            QCOMPARE(buzz->value("seq").toInteger(), tv.snapshot.value("seq").toInteger() + 1);
         }
         QTRY_COMPARE(viewers->text(), QStringLiteral("0 penonton tersambung"));
 
