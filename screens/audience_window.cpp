@@ -223,6 +223,11 @@ void AudienceWindow::show_picture()
     if (waiting) picture = nullptr;
     const bool had = picture_display_->has_picture();
     picture_display_->show_picture(picture);
+    const QImage shown = picture && picture->ok() ? picture->image : QImage();
+    if (shown.cacheKey() != picture_told_) {
+        picture_told_ = shown.cacheKey();
+        emit pictureShown(shown);
+    }
     // The picture takes the room that it can fill; the teams keep a third of the height.
     const bool has = picture_display_->has_picture();
     if (has != had) {
