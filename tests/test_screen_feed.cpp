@@ -391,6 +391,13 @@ private slots:
             Viewer fresh;
             fresh.take(parse(feed.snapshot()));
             QVERIFY2(viewer_state(fresh, watched.pictures) == window, name);
+            // A row carries its team's own colour, buzzed in or not: the yellow is the page's.
+            for (const QJsonValue& row :
+                 viewer.screen.value("standings").toObject().value("rows").toArray())
+                for (const QJsonValue& team : std::as_const(viewer.teams))
+                    if (team.toObject().value("name") == row.toObject().value("name"))
+                        QVERIFY2(team.toObject().value("colour") == row.toObject().value("colour"),
+                                 name);
             // Each picture shown comes at a path of its own.
             const QString picture = viewer.screen.value("picture").toString();
             if (!picture.isEmpty()) {
@@ -521,6 +528,7 @@ private slots:
         QTest::newRow("wide") << QSize(3840, 1080) << QSize(1920, 540);
         QTest::newRow("upright") << QSize(1000, 2000) << QSize(540, 1080);
         QTest::newRow("one line too many") << QSize(1920, 1081) << QSize(1918, 1080);
+        QTest::newRow("one column too many") << QSize(1921, 1080) << QSize(1920, 1079);
     }
     void pictures_are_bounded()
     {
