@@ -21,6 +21,7 @@ namespace {
 
 // Compiled in (buzzers/CMakeLists.txt).
 const QString PAGE_PATH = QStringLiteral(":/phone/bel.html");
+const QString SCREEN_PATH = QStringLiteral(":/screen/layar");
 const QString REGISTRY_FILE = QStringLiteral("phones.json");
 
 bool is_private(const QHostAddress& ip)
@@ -88,12 +89,96 @@ QString PhoneBuzzers::hall_address()
 
 PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
 {
-    stop();
     error_text_.clear();
-    QFile page(PAGE_PATH);
-    if (!page.open(QIODevice::ReadOnly)) {
-        error_text_ = page.fileName();
-        return Outcome::NoPage;
+    if (serving() && port != 0 && port != port_) {
+        // Another port: the server moves, the browser screen with it.
+        gate_.reset();
+        live_.reset();
+        port_ = 0;
+    }
+    if (serving()) {
+        if (!phones_on_) {
+            phones_on_ = true;
+            gate_->set_phones_open(true);
+            registry_.keep();
+            push_state();
+            emit runningChanged(true);
+        }
+        emit linksChanged();
+        if (screen_on_) emit screenLinkChanged();
+        return Outcome::Started;
+    }
+    phones_on_ = true;
+    const Outcome outcome = serve(port);
+    if (outcome != Outcome::Started) {
+        phones_on_ = false;
+        if (screen_on_) {
+            screen_on_ = false;
+            emit screenChanged(false);
+            emit screenLinkChanged();
+        }
+        return outcome;
+    }
+    registry_.keep();
+    push_state();
+    emit runningChanged(true);
+    emit linksChanged();
+    if (screen_on_) emit screenLinkChanged();
+    return Outcome::Started;
+}
+
+PhoneBuzzers::Outcome PhoneBuzzers::start_screen(quint16 port)
+{
+    error_text_.clear();
+    if (serving()) {
+        if (!screen_on_) {
+            screen_on_ = true;
+            gate_->set_screen_snapshot(screen_snapshot_.toStdString());
+            gate_->set_screen(true, viewer_token_.value().toStdString());
+            emit screenChanged(true);
+        }
+        emit screenLinkChanged();
+        return Outcome::Started;
+    }
+    screen_on_ = true;
+    const Outcome outcome = serve(port);
+    if (outcome != Outcome::Started) {
+        screen_on_ = false;
+        return outcome;
+    }
+    emit screenChanged(true);
+    emit screenLinkChanged();
+    return Outcome::Started;
+}
+
+void PhoneBuzzers::stop_screen()
+{
+    if (!screen_on_) return;
+    screen_on_ = false;
+    if (phones_on_)
+        gate_->set_screen(false, {});
+    else
+        unserve();
+    viewers_ = 0;
+    emit viewersChanged();
+    emit screenChanged(false);
+    emit screenLinkChanged();
+}
+
+PhoneBuzzers::Outcome PhoneBuzzers::serve(quint16 port)
+{
+    PhoneGate::Pages pages;
+    for (const auto& [path, into] :
+         {std::pair{PAGE_PATH, &pages.phone},
+          std::pair{SCREEN_PATH + QStringLiteral(".html"), &pages.screen_html},
+          std::pair{SCREEN_PATH + QStringLiteral(".js"), &pages.screen_js},
+          std::pair{SCREEN_PATH + QStringLiteral(".css"), &pages.screen_css}}) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error_text_ = file.fileName();
+            return Outcome::NoPage;
+        }
+        *into = file.readAll().toStdString();
     }
     auto live = std::make_shared<std::atomic<bool>>(true);
     PhoneGate::Events events;
@@ -102,7 +187,7 @@ PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
         QMetaObject::invokeMethod(
             this,
             [this, live, team, at] {
-                if (!*live) return;
+                if (!*live || !phones_on_) return;
                 if (check_ && check_->offer(team, BuzzerCheck::phone_source(quiz_.team(team).name)))
                     return;
                 desk_.press(team, at);
@@ -119,12 +204,30 @@ PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
             },
             Qt::QueuedConnection);
     };
-    auto gate = std::make_unique<PhoneGate>(registry_, limits_, page.readAll().toStdString(),
-                                            std::move(events));
+    events.viewers_changed = [this, live] {
+        if (viewers_queued_.exchange(true)) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, live] {
+                viewers_queued_ = false;
+                if (!*live || !gate_) return;
+                const int count = screen_on_ ? gate_->viewer_count() : 0;
+                if (count == viewers_) return;
+                viewers_ = count;
+                emit viewersChanged();
+            },
+            Qt::QueuedConnection);
+    };
+    auto gate =
+        std::make_unique<PhoneGate>(registry_, limits_, std::move(pages), std::move(events));
     std::vector<PhoneGate::TeamLook> looks;
     for (int i = 0; i < quiz_.team_count(); ++i)
         looks.push_back({quiz_.team(i).name.toStdString(), quiz_.team(i).orig_color.toStdString()});
     gate->set_teams(std::move(looks));
+    gate->set_phones_open(phones_on_);
+    gate->set_screen_snapshot(screen_snapshot_.toStdString());
+    gate->set_picture(picture_path_.toStdString(), picture_png_.toStdString());
+    gate->set_screen(screen_on_, viewer_token_.value().toStdString());
     std::string error;
     bool in_use = false;
     if (!gate->start(listen_address_.toStdString(), port, link_host_.toStdString(), error,
@@ -134,24 +237,72 @@ PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
     }
     port_ = gate->port();
     gate_ = std::move(gate);
-    registry_.keep();
     live_ = std::move(live);
-    push_state();
-    emit runningChanged(true);
-    emit linksChanged();
     return Outcome::Started;
+}
+
+void PhoneBuzzers::unserve()
+{
+    if (!gate_) return;
+    *live_ = false;
+    gate_.reset();
+    port_ = 0;
 }
 
 void PhoneBuzzers::stop()
 {
-    if (!running()) return;
-    *live_ = false;
-    gate_.reset();
-    port_ = 0;
+    if (!phones_on_) return;
+    phones_on_ = false;
+    if (screen_on_)
+        gate_->set_phones_open(false);
+    else
+        unserve();
     phones_.clear();
     tell_bound(0us);
     emit phonesChanged();
     emit runningChanged(false);
+}
+
+QString PhoneBuzzers::screen_link() const
+{
+    if (!screen_on_ || !gate_) return {};
+    return QStringLiteral("http://%1:%2/layar?v=%3")
+        .arg(link_host_)
+        .arg(port_)
+        .arg(viewer_token_.value());
+}
+
+QString PhoneBuzzers::screen_overlay_link() const
+{
+    const QString link = screen_link();
+    return link.isEmpty() ? link : link + QStringLiteral("&tampilan=overlay");
+}
+
+void PhoneBuzzers::renew_screen_link()
+{
+    viewer_token_.renew();
+    if (gate_) gate_->set_screen(screen_on_, viewer_token_.value().toStdString());
+    emit screenLinkChanged();
+}
+
+void PhoneBuzzers::set_screen(const QByteArray& snapshot)
+{
+    screen_snapshot_ = snapshot;
+    if (gate_) gate_->set_screen_snapshot(snapshot.toStdString());
+}
+
+void PhoneBuzzers::send_screen_change(const QByteArray& change, const QByteArray& snapshot)
+{
+    screen_snapshot_ = snapshot;
+    if (gate_ && screen_on_)
+        gate_->send_screen_change(change.toStdString(), snapshot.toStdString());
+}
+
+void PhoneBuzzers::set_screen_picture(const QString& path, const QByteArray& png)
+{
+    picture_path_ = path;
+    picture_png_ = png;
+    if (gate_) gate_->set_picture(path.toStdString(), png.toStdString());
 }
 
 void PhoneBuzzers::new_links()
@@ -196,13 +347,14 @@ PhoneBuzzers::Counts PhoneBuzzers::counts() const
 {
     if (!gate_) return {};
     const PhoneGate::Counts c = gate_->counts();
-    return {c.presses,     c.refused_joins,    c.malformed,           c.dropped, c.cut_off,
-            c.idle_closed, c.refused_requests, c.refused_connections, c.evicted, c.pages};
+    return {c.presses, c.refused_joins, c.malformed,        c.dropped,
+            c.cut_off, c.idle_closed,   c.refused_requests, c.refused_connections,
+            c.evicted, c.pages,         c.resnapshots};
 }
 
 void PhoneBuzzers::take_phones()
 {
-    if (!gate_) return;
+    if (!gate_ || !phones_on_) return;
     QList<Phone> phones;
     for (const PhoneGate::PhoneView& view : gate_->phones())
         phones.append({view.device, view.team, QString::fromStdString(view.address),
@@ -222,7 +374,7 @@ void PhoneBuzzers::tell_bound(std::chrono::microseconds bound)
 
 void PhoneBuzzers::push_state()
 {
-    if (!gate_) return;
+    if (!gate_ || !phones_on_) return;
     std::vector<std::string> states;
     for (int team = 0; team < quiz_.team_count(); ++team)
         states.push_back(!quiz_.buzzer_locked()        ? "ready"

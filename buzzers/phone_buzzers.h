@@ -119,6 +119,7 @@ public:
         int refused_connections = 0;
         int evicted = 0;
         int pages = 0;
+        int resnapshots = 0;
     };
     Counts counts() const;
     // The longest any joined phone's press may take to arrive, as measured: what the race
@@ -140,7 +141,7 @@ signals:
 
 private:
     Outcome serve(quint16 port);
-    void unserve_if_idle();
+    void unserve();
     void push_state();
     void take_phones();
     void tell_bound(std::chrono::microseconds bound);

@@ -17,6 +17,7 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
+#include <boost/beast/http/span_body.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 
@@ -43,6 +44,25 @@ const char* const CSP = "default-src 'none'; script-src 'unsafe-inline'; style-s
                         "'unsafe-inline'; connect-src 'self'; base-uri 'none'; form-action "
                         "'none'; frame-ancestors 'none'";
 
+// The browser screen loads its script, style and picture from here, and its socket from here by
+// name: a browser that does not count ws:// under 'self' still connects, and nothing else can.
+std::string screen_csp(const std::string& host)
+{
+    return "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+           "connect-src 'self' ws://" +
+           host + "; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+}
+
+// In a time that does not depend on where the two first differ.
+bool same_secret(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size() || a.empty()) return false;
+    unsigned char differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return differ == 0;
+}
+
 std::string compact(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
@@ -56,8 +76,9 @@ std::string normal_address(const tcp::endpoint& endpoint)
     return ip.to_string();
 }
 
-// The values of t and k in a query; anything else in it is ignored.
-void read_query(std::string_view query, std::string& token, std::string& key)
+// The values of t, k and v in a query; anything else in it is ignored.
+void read_query(std::string_view query, std::string& token, std::string& key,
+                std::string* viewer = nullptr)
 {
     while (!query.empty()) {
         const std::size_t amp = query.find('&');
@@ -69,6 +90,7 @@ void read_query(std::string_view query, std::string& token, std::string& key)
         const std::string_view value = pair.substr(eq + 1).substr(0, 64);
         if (name == "t") token = value;
         if (name == "k") key = value;
+        if (name == "v" && viewer) *viewer = value;
     }
 }
 
@@ -175,7 +197,12 @@ private:
                                     request[http::field::host].size());
         const bool upgrade = request.find(http::field::upgrade) != request.end();
 
-        if (request.method() != http::verb::get || (path != "/" && path != "/buzz")) {
+        const bool phone_path = gate_.phones_open_ && (path == "/" || path == "/buzz");
+        const bool screen_path =
+            gate_.screen_open_ &&
+            (path == "/layar" || path == "/layar.js" || path == "/layar.css" ||
+             path == "/layar/ws" || (!gate_.picture_path_.empty() && path == gate_.picture_path_));
+        if (request.method() != http::verb::get || !(phone_path || screen_path)) {
             answer(http::status::not_found);
             return;
         }
@@ -184,14 +211,26 @@ private:
             answer(http::status::forbidden);
             return;
         }
+        std::string token;
+        std::string key;
+        std::string viewer;
+        read_query(query, token, key, &viewer);
         if (!upgrade) {
             if (path == "/")
-                page();
+                page(gate_.served_.phone, "text/html; charset=utf-8", CSP);
+            else if (path == "/layar" && gate_.is_viewer_token(viewer))
+                page(gate_.served_.screen_html, "text/html; charset=utf-8", gate_.screen_csp_);
+            else if (path == "/layar.js")
+                page(gate_.served_.screen_js, "text/javascript; charset=utf-8", gate_.screen_csp_);
+            else if (path == "/layar.css")
+                page(gate_.served_.screen_css, "text/css; charset=utf-8", gate_.screen_csp_);
+            else if (path == gate_.picture_path_ && gate_.picture_)
+                picture(gate_.picture_);
             else
                 answer(http::status::not_found);
             return;
         }
-        if (path != "/buzz") {
+        if (path != "/buzz" && path != "/layar/ws") {
             answer(http::status::not_found);
             return;
         }
@@ -201,15 +240,14 @@ private:
             answer(http::status::forbidden);
             return;
         }
-        std::string token;
-        std::string key;
-        read_query(query, token, key);
+        const bool for_viewer = path == "/layar/ws";
         const std::string_view socket_key(request[http::field::sec_websocket_key].data(),
                                           request[http::field::sec_websocket_key].size());
         if (!has_token(std::string(request[http::field::upgrade]), "websocket") ||
             !has_token(std::string(request[http::field::connection]), "upgrade") ||
             request[http::field::sec_websocket_version] != "13" || !is_socket_key(socket_key) ||
-            (token.empty() && key.empty()) || request.version() != 11) {
+            (for_viewer ? viewer.empty() : token.empty() && key.empty()) ||
+            request.version() != 11) {
             answer(http::status::bad_request);
             return;
         }
@@ -219,20 +257,41 @@ private:
         const auto unread = buffer_.data();
         std::string already(static_cast<const char*>(unread.data()), unread.size());
         done_ = true;
-        gate_.upgrade(shared_from_this(), token, key, std::move(handshake), std::move(already));
+        if (for_viewer)
+            gate_.upgrade_viewer(shared_from_this(), viewer, std::move(handshake),
+                                 std::move(already));
+        else
+            gate_.upgrade(shared_from_this(), token, key, std::move(handshake), std::move(already));
     }
 
-    void page()
+    template <class Body> static void strict(http::response<Body>& response, std::string_view csp)
+    {
+        response.set(http::field::cache_control, "no-store");
+        response.set("X-Content-Type-Options", "nosniff");
+        response.set("Referrer-Policy", "no-referrer");
+        response.set("Content-Security-Policy", beast::string_view(csp.data(), csp.size()));
+    }
+
+    void page(const std::string& body, const char* type, std::string_view csp)
     {
         auto response = std::make_shared<http::response<http::string_body>>(http::status::ok, 11);
-        response->set(http::field::content_type, "text/html; charset=utf-8");
-        response->set(http::field::cache_control, "no-store");
-        response->set("X-Content-Type-Options", "nosniff");
-        response->set("Referrer-Policy", "no-referrer");
-        response->set("Content-Security-Policy", CSP);
-        response->body() = gate_.page_;
+        response->set(http::field::content_type, type);
+        strict(*response, csp);
+        response->body() = body;
         gate_.count(&PhoneGate::pages_);
         send(std::move(response));
+    }
+
+    // Every viewer is sent the one copy: a hall of screens asks for it at the same moment.
+    void picture(std::shared_ptr<const std::string> png)
+    {
+        using Body = http::span_body<const char>;
+        auto response = std::make_shared<http::response<Body>>(http::status::ok, 11);
+        response->set(http::field::content_type, "image/png");
+        strict(*response, "default-src 'none'");
+        response->body() = Body::value_type(png->data(), png->size());
+        gate_.count(&PhoneGate::pages_);
+        send(std::move(response), std::move(png));
     }
 
     void answer(http::status status)
@@ -246,26 +305,27 @@ private:
     }
 
     // One request per connection: the head limit holds for every request there is.
-    void send(std::shared_ptr<http::response<http::string_body>> response)
+    template <class Body>
+    void send(std::shared_ptr<http::response<Body>> response, std::shared_ptr<const void> keep = {})
     {
         answering_ = true;
         deadline_ = Clock::now() + gate_.limits().page_timeout;
         response->keep_alive(false);
         response->prepare_payload();
-        http::async_write(
-            socket_, *response,
-            [self = shared_from_this(), response](const beast::error_code& error, std::size_t) {
-                if (self->done_) return;
-                if (error) {
-                    self->cut();
-                    return;
-                }
-                beast::error_code ignored;
-                self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
-                self->deadline_ = Clock::now() + LINGER;
-                self->lingering_ = true;
-                self->drain();
-            });
+        http::async_write(socket_, *response,
+                          [self = shared_from_this(), response,
+                           keep](const beast::error_code& error, std::size_t) {
+                              if (self->done_) return;
+                              if (error) {
+                                  self->cut();
+                                  return;
+                              }
+                              beast::error_code ignored;
+                              self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
+                              self->deadline_ = Clock::now() + LINGER;
+                              self->lingering_ = true;
+                              self->drain();
+                          });
     }
 
     // What the client still sends is read and dropped until it closes, for a moment: closing
@@ -304,11 +364,10 @@ private:
     bool finished_ = false;
 };
 
-PhoneGate::PhoneGate(PhoneRegistry& registry, const PhoneLimits& limits, std::string page,
-                     Events events)
+PhoneGate::PhoneGate(PhoneRegistry& registry, const PhoneLimits& limits, Pages pages, Events events)
     : registry_(registry)
     , limits_(limits)
-    , page_(std::move(page))
+    , served_(std::move(pages))
     , events_(std::move(events))
 {
 }
@@ -322,6 +381,7 @@ PhoneGate::~PhoneGate()
     unadmitted_.clear();
     phones_.clear();
     leaving_.clear();
+    viewers_.clear();
     sweeper_.reset();
     acceptor_.reset();
     io_.reset();
@@ -351,6 +411,7 @@ bool PhoneGate::start(const std::string& address, std::uint16_t port, const std:
     }
     port_ = acceptor_->local_endpoint().port();
     served_host_ = link_host + ":" + std::to_string(port_);
+    screen_csp_ = screen_csp(served_host_);
     sweeper_ = std::make_unique<asio::steady_timer>(*io_);
     accept();
     sweep();
@@ -460,6 +521,42 @@ void PhoneGate::upgrade(const std::shared_ptr<Visitor>& visitor, const std::stri
     publish(true);
 }
 
+bool PhoneGate::is_viewer_token(std::string_view token) const
+{
+    return screen_open_ && same_secret(token, viewer_token_);
+}
+
+void PhoneGate::upgrade_viewer(const std::shared_ptr<Visitor>& visitor, const std::string& token,
+                               std::string answer, std::string already_read)
+{
+    visitors_.erase(visitor->where);
+    auto session = std::make_shared<PhoneSession>(*this, std::move(visitor->socket_),
+                                                  visitor->address_, std::move(already_read));
+    const auto from = std::count_if(viewers_.begin(), viewers_.end(), [&](const auto& viewer) {
+        return viewer->address() == session->address();
+    });
+    const bool fits = static_cast<int>(viewers_.size()) < limits_.viewer_slots &&
+                      from < limits_.viewers_per_address && !snapshot_.empty() &&
+                      snapshot_.size() <= limits_.max_snapshot_bytes;
+    if (!is_viewer_token(token) || !fits) {
+        ++refused_joins_;
+        unadmitted_.push_back(session);
+        session->refuse(std::move(answer),
+                        is_viewer_token(token) ? PhoneSession::FULL : PhoneSession::BAD_TOKEN);
+        return;
+    }
+    viewers_.push_back(session);
+    session->begin_viewer(std::move(answer), snapshot_);
+    tell_viewers();
+}
+
+void PhoneGate::tell_viewers()
+{
+    viewer_count_ = static_cast<int>(std::count_if(
+        viewers_.begin(), viewers_.end(), [](const auto& viewer) { return viewer->joined(); }));
+    if (events_.viewers_changed) events_.viewers_changed();
+}
+
 std::string PhoneGate::hello(const PhoneSession& session, const std::string& key) const
 {
     const int team = session.team();
@@ -520,6 +617,17 @@ void PhoneGate::joined(PhoneSession&)
 
 void PhoneGate::left(PhoneSession& session)
 {
+    if (session.viewer()) {
+        const auto found = std::find_if(viewers_.begin(), viewers_.end(), [&](const auto& viewer) {
+            return viewer.get() == &session;
+        });
+        if (found != viewers_.end()) {
+            leaving_.push_back(*found);
+            viewers_.erase(found);
+        }
+        tell_viewers();
+        return;
+    }
     const auto found = phones_.find(session.device());
     if (found != phones_.end() && found->second.get() == &session) {
         leaving_.push_back(found->second);
@@ -574,6 +682,8 @@ void PhoneGate::sweep()
 
     for (auto& [device, session] : std::unordered_map(phones_))
         session->tick(now);
+    for (const auto& viewer : std::list(viewers_))
+        viewer->tick(now);
     auto drop_closed = [this, now](std::list<std::shared_ptr<PhoneSession>>& sessions) {
         for (auto it = sessions.begin(); it != sessions.end();) {
             (*it)->tick(now);
@@ -617,6 +727,8 @@ void PhoneGate::shut_down()
     for (const auto& session : std::list(unadmitted_))
         session->cut();
     for (const auto& session : std::list(leaving_))
+        session->cut();
+    for (const auto& session : std::list(viewers_))
         session->cut();
     io_->stop();
 }
@@ -662,6 +774,76 @@ void PhoneGate::send_away_all()
     });
 }
 
+void PhoneGate::set_phones_open(bool open)
+{
+    auto apply = [this, open] {
+        phones_open_ = open;
+        if (open) return;
+        for (auto& [device, session] : std::unordered_map(phones_))
+            session->close(PhoneSession::GOING_AWAY);
+    };
+    if (io_)
+        asio::post(*io_, apply);
+    else
+        apply();
+}
+
+void PhoneGate::set_screen(bool open, std::string viewer_token)
+{
+    auto apply = [this, open, token = std::move(viewer_token)]() mutable {
+        const bool same = open && screen_open_ && same_secret(token, viewer_token_);
+        screen_open_ = open;
+        viewer_token_ = std::move(token);
+        if (same) return;
+        for (const auto& viewer : std::list(viewers_))
+            viewer->close(open ? PhoneSession::BAD_TOKEN : PhoneSession::GOING_AWAY);
+    };
+    if (io_)
+        asio::post(*io_, std::move(apply));
+    else
+        apply();
+}
+
+void PhoneGate::set_screen_snapshot(std::string snapshot)
+{
+    auto apply = [this, snapshot = std::move(snapshot)]() mutable {
+        snapshot_ = std::move(snapshot);
+    };
+    if (io_)
+        asio::post(*io_, std::move(apply));
+    else
+        apply();
+}
+
+void PhoneGate::send_screen_change(std::string change, std::string snapshot)
+{
+    asio::post(*io_, [this, change = std::move(change), snapshot = std::move(snapshot)]() mutable {
+        snapshot_ = std::move(snapshot);
+        if (snapshot_.size() > limits_.max_snapshot_bytes) {
+            for (const auto& viewer : std::list(viewers_))
+                viewer->close(PhoneSession::TOO_BIG);
+            return;
+        }
+        for (const auto& viewer : std::list(viewers_))
+            viewer->send_change(change, snapshot_);
+    });
+}
+
+void PhoneGate::set_picture(std::string path, std::string png)
+{
+    auto apply = [this, path = std::move(path), png = std::move(png)]() mutable {
+        picture_path_ = png.empty() || png.size() > limits_.max_picture_bytes || path.size() < 2
+                            ? std::string()
+                            : std::move(path);
+        picture_ =
+            picture_path_.empty() ? nullptr : std::make_shared<const std::string>(std::move(png));
+    };
+    if (io_)
+        asio::post(*io_, std::move(apply));
+    else
+        apply();
+}
+
 std::vector<PhoneGate::PhoneView> PhoneGate::phones() const
 {
     const std::lock_guard lock(view_mutex_);
@@ -670,6 +852,7 @@ std::vector<PhoneGate::PhoneView> PhoneGate::phones() const
 
 PhoneGate::Counts PhoneGate::counts() const
 {
-    return {presses_,     refused_joins_,    malformed_,           dropped_, cut_off_,
-            idle_closed_, refused_requests_, refused_connections_, evicted_, pages_};
+    return {presses_, refused_joins_, malformed_,        dropped_,
+            cut_off_, idle_closed_,   refused_requests_, refused_connections_,
+            evicted_, pages_,         resnapshots_};
 }

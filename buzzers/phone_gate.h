@@ -31,6 +31,10 @@ class PhoneRegistry;
 // Host, Origin and form, admits the phone by its device key or its team's token, and hands the
 // socket to a PhoneSession. Only what the program must act on leaves this thread, through the
 // events.
+//
+// The same door serves the browser screen while it is open: its page, script and style, the
+// question's picture, and its viewers' sockets, which join by the viewer token alone and are
+// kept apart from the phones (places of their own, never a press).
 class PhoneGate {
 public:
     using Clock = std::chrono::steady_clock;
@@ -40,6 +44,16 @@ public:
         std::function<void(int team, Clock::time_point at)> press;
         // Phones joined or left, or their measurements moved.
         std::function<void()> phones_changed;
+        // Viewers of the browser screen joined or left.
+        std::function<void()> viewers_changed;
+    };
+
+    // What is served, from memory.
+    struct Pages {
+        std::string phone;
+        std::string screen_html;
+        std::string screen_js;
+        std::string screen_css;
     };
 
     struct TeamLook {
@@ -59,6 +73,7 @@ public:
         int refused_connections = 0; // connections closed at once: over a limit of its address
         int evicted = 0;             // heads still arriving that gave their place to a newer one
         int pages = 0;               // pages served
+        int resnapshots = 0;         // viewers behind, sent the whole screen afresh
     };
 
     struct PhoneView {
@@ -69,7 +84,7 @@ public:
         double jitter_ms = -1;
     };
 
-    PhoneGate(PhoneRegistry& registry, const PhoneLimits& limits, std::string page, Events events);
+    PhoneGate(PhoneRegistry& registry, const PhoneLimits& limits, Pages pages, Events events);
     ~PhoneGate();
     PhoneGate(const PhoneGate&) = delete;
     PhoneGate& operator=(const PhoneGate&) = delete;
@@ -85,6 +100,17 @@ public:
     void set_states(std::vector<std::string> states);
     void send_away(std::uint64_t device);
     void send_away_all();
+    // Whether phones are served and may join; closing sends the joined ones away.
+    void set_phones_open(bool open);
+    // Whether the browser screen is served, and to which viewer token. A new token, or closing,
+    // sends the joined viewers away.
+    void set_screen(bool open, std::string viewer_token);
+    // The whole screen, for viewers that join, and a change for those joined.
+    void set_screen_snapshot(std::string snapshot);
+    void send_screen_change(std::string change, std::string snapshot);
+    // The question's picture, served at path while it is the one (empty: none).
+    void set_picture(std::string path, std::string png);
+    int viewer_count() const { return viewer_count_; }
 
     std::vector<PhoneView> phones() const;
     std::chrono::microseconds arrival_bound() const { return std::chrono::microseconds(bound_us_); }
@@ -104,7 +130,8 @@ public:
     void count(std::atomic<int> PhoneGate::*which) { ++(this->*which); }
 
     std::atomic<int> presses_{0}, refused_joins_{0}, malformed_{0}, dropped_{0}, cut_off_{0},
-        idle_closed_{0}, refused_requests_{0}, refused_connections_{0}, evicted_{0}, pages_{0};
+        idle_closed_{0}, refused_requests_{0}, refused_connections_{0}, evicted_{0}, pages_{0},
+        resnapshots_{0};
 
 private:
     class Visitor;
@@ -122,6 +149,10 @@ private:
     void arrived(boost::asio::ip::tcp::socket socket);
     void upgrade(const std::shared_ptr<Visitor>& visitor, const std::string& token,
                  const std::string& key, std::string answer, std::string already_read);
+    void upgrade_viewer(const std::shared_ptr<Visitor>& visitor, const std::string& token,
+                        std::string answer, std::string already_read);
+    bool is_viewer_token(std::string_view token) const;
+    void tell_viewers();
     void visitor_done(Visitor& visitor);
     void connection_closed(const std::string& address);
     void sweep();
@@ -131,7 +162,8 @@ private:
 
     PhoneRegistry& registry_;
     PhoneLimits limits_;
-    std::string page_;
+    Pages served_;
+    std::string screen_csp_;
     Events events_;
     const Clock::time_point epoch_ = Clock::now();
     std::string served_host_;
@@ -147,6 +179,13 @@ private:
     std::list<std::shared_ptr<PhoneSession>> unadmitted_;
     std::unordered_map<std::uint64_t, std::shared_ptr<PhoneSession>> phones_;
     std::list<std::shared_ptr<PhoneSession>> leaving_;
+    std::list<std::shared_ptr<PhoneSession>> viewers_;
+    bool phones_open_ = true;
+    bool screen_open_ = false;
+    std::string viewer_token_;
+    std::string snapshot_;
+    std::string picture_path_;
+    std::shared_ptr<const std::string> picture_;
     std::unordered_map<std::string, Address> addresses_;
     std::vector<TeamLook> teams_;
     std::vector<std::string> states_;
@@ -157,4 +196,5 @@ private:
     mutable std::mutex view_mutex_;
     std::vector<PhoneView> view_;
     std::atomic<long long> bound_us_{0};
+    std::atomic<int> viewer_count_{0};
 };

@@ -54,4 +54,26 @@ struct PhoneLimits {
     std::chrono::milliseconds ping_interval{1000};
     // A phone asked to close that does not finish is cut off after this.
     std::chrono::milliseconds close_grace{2000};
+
+    // Browser screens (a TV, a stream, the jury's tablet): read-only viewers, in places of their
+    // own on top of the phones'. A viewer counts against connections_per_address and the
+    // connection rates as anything else does.
+    int viewer_slots = 64;
+    int viewers_per_address = 4;
+    // What may wait to be sent to one viewer: a few seconds of changes. A viewer over it has
+    // fallen behind: what waits is dropped and it is sent the whole screen afresh. One that
+    // falls behind again within viewer_catch_up of that is cut off.
+    int viewer_queue_messages = 64;
+    std::size_t viewer_queue_bytes = 65536;
+    std::chrono::milliseconds viewer_catch_up{1000};
+    // The kernel's own buffer for a viewer's socket: without a bound, a viewer that does not
+    // read would hold megabytes there before its queue ever filled.
+    int viewer_socket_buffer = 65536;
+    // A viewer says nothing of its own: the browser answers these pings, and a viewer silent
+    // for idle_timeout is gone.
+    std::chrono::milliseconds viewer_ping_interval{5000};
+    // The whole screen as sent at a join, and the question's picture: larger ones are not
+    // served (the program keeps them well under this).
+    std::size_t max_snapshot_bytes = 262144;
+    std::size_t max_picture_bytes = 16 * 1024 * 1024;
 };

@@ -90,6 +90,44 @@ void PhoneSession::begin(std::string handshake_answer, std::uint64_t device, int
     read();
 }
 
+void PhoneSession::begin_viewer(std::string handshake_answer, const std::string& snapshot)
+{
+    viewer_ = true;
+    boost::system::error_code ignored;
+    socket_.set_option(asio::socket_base::send_buffer_size(gate_.limits().viewer_socket_buffer),
+                       ignored);
+    push(std::move(handshake_answer));
+    push(frame(TEXT, snapshot));
+    if (filled_ > 0 && !frames()) return;
+    read();
+}
+
+void PhoneSession::send_change(const std::string& change, const std::string& snapshot)
+{
+    if (closing_ || closed_) return;
+    if (!queue(frame(TEXT, change))) fell_behind(snapshot);
+}
+
+void PhoneSession::fell_behind(const std::string& snapshot)
+{
+    const auto now = Clock::now();
+    if (resnapshotted_ && now - resnapshot_at_ < gate_.limits().viewer_catch_up) {
+        gate_.count(&PhoneGate::cut_off_);
+        cut();
+        return;
+    }
+    resnapshotted_ = true;
+    resnapshot_at_ = now;
+    gate_.count(&PhoneGate::resnapshots_);
+    // The frame on its way stays: half a frame would break the stream.
+    const std::size_t keep = writing_ ? 1 : 0;
+    while (out_.size() > keep) {
+        out_bytes_ -= out_.back().size();
+        out_.pop_back();
+    }
+    push(frame(TEXT, snapshot));
+}
+
 void PhoneSession::refuse(std::string handshake_answer, Code code)
 {
     queue(std::move(handshake_answer));
@@ -154,6 +192,12 @@ bool PhoneSession::frames()
         if (!masked || rsv != 0 || !known || (control && (!fin || length > 125))) {
             gate_.count(&PhoneGate::cut_off_);
             cut();
+            return false;
+        }
+        // A viewer only reads: a message of its own, of any size, is the end of it.
+        if (viewer_ && !control) {
+            gate_.count(&PhoneGate::malformed_);
+            close(POLICY);
             return false;
         }
         if (length > limits.max_message_bytes) {
@@ -326,17 +370,27 @@ void PhoneSession::send_text(const std::string& text)
     queue(frame(TEXT, text));
 }
 
-void PhoneSession::queue(std::string bytes)
+bool PhoneSession::queue(std::string bytes)
 {
-    if (closed_) return;
+    if (closed_) return false;
     const PhoneLimits& limits = gate_.limits();
-    if (static_cast<int>(out_.size()) >= limits.send_queue_messages ||
-        out_bytes_ + bytes.size() > limits.send_queue_bytes + 1024) {
+    const int most = viewer_ ? limits.viewer_queue_messages : limits.send_queue_messages;
+    const std::size_t most_bytes =
+        viewer_ ? limits.viewer_queue_bytes : limits.send_queue_bytes + 1024;
+    if (static_cast<int>(out_.size()) >= most || out_bytes_ + bytes.size() > most_bytes) {
+        if (viewer_) return false;
         // It does not read what it is sent.
         gate_.count(&PhoneGate::cut_off_);
         cut();
-        return;
+        return false;
     }
+    push(std::move(bytes));
+    return true;
+}
+
+void PhoneSession::push(std::string bytes)
+{
+    if (closed_) return;
     out_bytes_ += bytes.size();
     out_.push_back(std::move(bytes));
     write();
@@ -369,7 +423,10 @@ void PhoneSession::close(Code code)
 {
     if (closing_ || closed_) return;
     const bool was_joined = joined();
-    queue(close_frame(code));
+    if (!queue(close_frame(code))) {
+        cut();
+        return;
+    }
     closing_ = true;
     closing_since_ = Clock::now();
     if (was_joined) gate_.left(*this);
@@ -406,6 +463,12 @@ void PhoneSession::tick(Clock::time_point now)
     if (now - last_heard_ > limits.idle_timeout) {
         gate_.count(&PhoneGate::idle_closed_);
         close(GOING_AWAY);
+        return;
+    }
+    if (viewer_ && now >= next_ping_) {
+        next_ping_ = now + limits.viewer_ping_interval;
+        // Behind already: the next change puts it right, or cuts it off.
+        queue(frame(PING, {}));
         return;
     }
     if (joined() && now >= next_ping_) {

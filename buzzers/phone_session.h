@@ -21,6 +21,11 @@ class PhoneGate;
 // control and continuation frames too, counts against the phone's rate, and an unmasked one ends
 // the connection), the messages, the phone's clock and its round trip as this end measures it,
 // and what it is sent, in a queue with a cap. A session that was refused only says why and goes.
+//
+// A browser screen's viewer is a session too, with the same frame reader and rate, but it only
+// reads: any message of its own closes it, it is pinged by the protocol's own ping frames (which
+// the browser answers), and when it falls behind its queue is dropped for a fresh snapshot rather
+// than it being cut off at once.
 class PhoneSession final : public std::enable_shared_from_this<PhoneSession> {
 public:
     using Clock = std::chrono::steady_clock;
@@ -43,6 +48,11 @@ public:
 
     // Begins reading, after the handshake's answer has been queued.
     void begin(std::string handshake_answer, std::uint64_t device, int team);
+    // The same, as a viewer of the browser screen, which is sent the snapshot first.
+    void begin_viewer(std::string handshake_answer, const std::string& snapshot);
+    bool viewer() const { return viewer_; }
+    // A change of the screen; when the viewer is behind, the snapshot goes instead.
+    void send_change(const std::string& change, const std::string& snapshot);
     // Answers the handshake, says why it was refused and closes.
     void refuse(std::string handshake_answer, Code code);
 
@@ -54,7 +64,7 @@ public:
     // Called by the gate's sweep: pings, idle and closing deadlines.
     void tick(Clock::time_point now);
 
-    bool joined() const { return device_ != 0 && !closing_; }
+    bool joined() const { return (device_ != 0 || viewer_) && !closing_; }
     bool closed() const { return closed_; }
     std::uint64_t device() const { return device_; }
     int team() const { return team_; }
@@ -73,7 +83,12 @@ private:
     bool frames();
     void message(bool text);
     void handle_text(const std::string& text);
-    void queue(std::string frame);
+    // False when the frame did not fit: the session is then cut off, or, for a viewer, was not
+    // and must be put right.
+    bool queue(std::string frame);
+    // Past the cap: the handshake, a snapshot.
+    void push(std::string frame);
+    void fell_behind(const std::string& snapshot);
     void write();
     void finish();
     bool within_rate();
@@ -94,6 +109,9 @@ private:
 
     std::uint64_t device_ = 0;
     int team_ = -1;
+    bool viewer_ = false;
+    Clock::time_point resnapshot_at_{};
+    bool resnapshotted_ = false;
     bool closing_ = false;
     bool closed_ = false;
     Clock::time_point closing_since_;
