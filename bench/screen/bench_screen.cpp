@@ -147,6 +147,9 @@ bool spin_until(const std::function<bool()>& done, int ms)
 }
 
 // A key buzz every 40 ms, runs times, timed until team 1's audience panel is painted yellow.
+// The feed sends what is shown once an operation is over, so a reset right before the key
+// would send nothing: the hall never saw the tile go back. The reset comes on its own, halfway,
+// and the buzz and the reset are each a change sent to the viewers.
 void time_keys(ScreenRunning& on, Row& row, int runs)
 {
     QWidget* panel = on.running.ui.display_frames.at(0);
@@ -154,7 +157,9 @@ void time_keys(ScreenRunning& on, Row& row, int runs)
     for (int i = 0; i < runs; ++i) {
         if (const auto ms = key_buzz(on.running.ui.root, panel, watch, true))
             row.values.push_back(*ms);
-        QTest::qWait(40);
+        QTest::qWait(20);
+        send_key(on.running.ui.root, Qt::Key_Space, QStringLiteral(" "));
+        QTest::qWait(20);
     }
 }
 
