@@ -144,10 +144,11 @@ std::string RawClient::head(int ms)
 }
 
 std::string RawClient::upgrade_request(std::uint16_t port, const std::string& query,
-                                       const std::string& host, const std::string& origin)
+                                       const std::string& host, const std::string& origin,
+                                       const std::string& path)
 {
     const std::string served = host + ":" + std::to_string(port);
-    return "GET /buzz" + (query.empty() ? std::string() : "?" + query) +
+    return "GET " + path + (query.empty() ? std::string() : "?" + query) +
            " HTTP/1.1\r\nHost: " + served +
            "\r\nOrigin: " + (origin.empty() ? "http://" + served : origin) +
            "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
@@ -155,9 +156,9 @@ std::string RawClient::upgrade_request(std::uint16_t port, const std::string& qu
 }
 
 bool RawClient::open_socket(const std::string& query, const std::string& host,
-                            const std::string& origin)
+                            const std::string& origin, const std::string& path)
 {
-    if (!send(upgrade_request(port_, query, host, origin))) return false;
+    if (!send(upgrade_request(port_, query, host, origin, path))) return false;
     return head().rfind("HTTP/1.1 101", 0) == 0;
 }
 

@@ -47,13 +47,15 @@ public:
     // An HTTP answer's head and what came with it, once a blank line has arrived.
     std::string head(int ms = 5000);
 
-    // An upgrade as the page sends it, for the socket's route with this query.
+    // An upgrade as the page sends it, for the socket's route (the phones' by default) with this
+    // query.
     static std::string upgrade_request(std::uint16_t port, const std::string& query,
                                        const std::string& host = "127.0.0.1",
-                                       const std::string& origin = {});
+                                       const std::string& origin = {},
+                                       const std::string& path = "/buzz");
     // Sends the upgrade and reads the answer's head: true for 101.
     bool open_socket(const std::string& query, const std::string& host = "127.0.0.1",
-                     const std::string& origin = {});
+                     const std::string& origin = {}, const std::string& path = "/buzz");
 
     // A frame as a client sends it: masked unless told, whole unless told.
     static std::string frame(int opcode, std::string_view payload, bool fin = true,

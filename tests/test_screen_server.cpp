@@ -1,0 +1,661 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "buzzers/phone_buzzers.h"
+#include "quiz/buzzer_desk.h"
+#include "support/fakes.h"
+#include "support/raw_client.h"
+
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QStringList NAMES{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+
+// The n-th loopback address after 127.0.0.1, for viewers that must come from many places.
+std::string from(int n)
+{
+    return "127.0." + std::to_string(1 + n / 250) + "." + std::to_string(2 + n % 250);
+}
+
+std::string get(quint16 port, const std::string& target, const std::string& host = {})
+{
+    return "GET " + target +
+           " HTTP/1.1\r\nHost: " + (host.empty() ? "127.0.0.1:" + std::to_string(port) : host) +
+           "\r\n\r\n";
+}
+
+QByteArray snapshot(int seq, int pad = 0)
+{
+    return QJsonDocument(
+               QJsonObject{
+                   {"t", "snap"}, {"v", 1}, {"seq", seq}, {"pad", QString(pad, QLatin1Char('s'))}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QByteArray change(int seq, int pad = 0)
+{
+    return QJsonDocument(
+               QJsonObject{{"t", "chg"}, {"seq", seq}, {"pad", QString(pad, QLatin1Char('c'))}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QJsonObject parsed(const std::string& payload)
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object();
+}
+
+// The program on loopback with its browser screen served, and the phones only when asked.
+struct Served {
+    explicit Served(bool with_phones = false, std::optional<PhoneLimits> limits = std::nullopt)
+        : f(NAMES)
+        , phones(*f.app->phones())
+    {
+        if (limits) phones.set_limits(*limits);
+        phones.set_screen(snapshot(0));
+        outcome = phones.start_screen(0);
+        port = phones.port();
+        if (with_phones) phones.start(0);
+    }
+
+    std::string token() const { return phones.viewer_token().value().toStdString(); }
+
+    // A viewer joined with this token, its snapshot not yet read.
+    std::unique_ptr<RawClient> viewer(int address = 0, const std::string& token = {},
+                                      const std::string& path = "/layar/ws")
+    {
+        auto client = std::make_unique<RawClient>(port, from(address));
+        opened = client->open_socket("v=" + (token.empty() ? this->token() : token), "127.0.0.1",
+                                     {}, path);
+        return client;
+    }
+
+    bool viewers_are(int count)
+    {
+        return QTest::qWaitFor([&] { return phones.viewer_count() == count; }, 5000);
+    }
+
+    AppFixture f;
+    PhoneBuzzers& phones;
+    PhoneBuzzers::Outcome outcome;
+    quint16 port = 0;
+    bool opened = false;
+};
+
+std::string status_of(const std::string& head)
+{
+    return head.substr(0, head.find("\r\n"));
+}
+
+std::string header(const std::string& head, const std::string& name)
+{
+    const std::string wanted = "\r\n" + name + ": ";
+    const std::size_t at = head.find(wanted);
+    if (at == std::string::npos) return {};
+    const std::size_t begin = at + wanted.size();
+    return head.substr(begin, head.find("\r\n", begin) - begin);
+}
+
+// The next text from the server, past its pings.
+std::optional<RawClient::Frame> next_text(RawClient& client, int ms = 5000)
+{
+    std::optional<RawClient::Frame> frame;
+    while ((frame = client.read_frame(ms)) && frame->opcode != RawClient::TEXT) {
+        if (frame->opcode == RawClient::CLOSE) return std::nullopt;
+    }
+    return frame;
+}
+
+// How the server closed the connection: its close code, or -1 for none (cut off).
+int closed_with(RawClient& client)
+{
+    while (client.read_frame()) {
+    }
+    return client.closed() ? client.close_code() : -2;
+}
+
+// Reads what has come, answering nothing, until the time is up or the connection closed.
+std::vector<QJsonObject> texts_until_quiet(RawClient& client, int ms = 300)
+{
+    std::vector<QJsonObject> texts;
+    while (auto frame = client.read_frame(ms)) {
+        if (frame->opcode == RawClient::CLOSE) break;
+        if (frame->opcode == RawClient::TEXT) texts.push_back(parsed(frame->payload));
+    }
+    return texts;
+}
+
+} // namespace
+
+class ScreenServerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        RawClient::pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); };
+    }
+
+    void what_is_served_and_to_whom_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("phones");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("type");
+        const QString ok = QStringLiteral("HTTP/1.1 200 OK");
+        const QString missing = QStringLiteral("HTTP/1.1 404 Not Found");
+        QTest::newRow("the page with the viewer token")
+            << "/layar?v=TOKEN" << false << ok << "text/html; charset=utf-8";
+        QTest::newRow("the overlay form of it")
+            << "/layar?v=TOKEN&tampilan=overlay" << false << ok << "text/html; charset=utf-8";
+        QTest::newRow("its script, which holds nothing secret")
+            << "/layar.js" << false << ok << "text/javascript; charset=utf-8";
+        QTest::newRow("its style") << "/layar.css" << false << ok << "text/css; charset=utf-8";
+        QTest::newRow("the page without a token") << "/layar" << false << missing << "";
+        QTest::newRow("the page with a wrong token") << "/layar?v=WRONG" << false << missing << "";
+        QTest::newRow("the page with the token cut short")
+            << "/layar?v=SHORT" << false << missing << "";
+        QTest::newRow("the page with more than the token")
+            << "/layar?v=TOKENx" << false << missing << "";
+        QTest::newRow("the page with a team's token") << "/layar?v=TEAM" << true << missing << "";
+        QTest::newRow("the phones' page while only the screen is on")
+            << "/?t=TEAM" << false << missing << "";
+        QTest::newRow("the phones' page once they are on too")
+            << "/" << true << ok << "text/html; charset=utf-8";
+        QTest::newRow("a path under the page") << "/layar/x?v=TOKEN" << false << missing << "";
+        QTest::newRow("a picture that is not the question's")
+            << "/layar/gambar/AAAA.png" << false << missing << "";
+    }
+
+    void what_is_served_and_to_whom()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, phones);
+        QFETCH(QString, answer);
+        QFETCH(QString, type);
+        Served s(phones);
+        QCOMPARE(s.outcome, PhoneBuzzers::Outcome::Started);
+        const QString token = s.phones.viewer_token().value();
+        target.replace(QLatin1String("TOKEN"), token);
+        target.replace(QLatin1String("SHORT"), token.left(token.size() - 1));
+        target.replace(QLatin1String("WRONG"), QString(token.size(), QLatin1Char('A')));
+        target.replace(QLatin1String("TEAM"), s.phones.token(0));
+        RawClient client(s.port);
+        QVERIFY(client.send(get(s.port, target.toStdString())));
+        const std::string head = client.head();
+        QCOMPARE(QString::fromStdString(status_of(head)), answer);
+        QCOMPARE(QString::fromStdString(header(head, "Content-Type")),
+                 type.isEmpty() ? QStringLiteral("text/plain; charset=utf-8") : type);
+        QCOMPARE(header(head, "Cache-Control"), std::string("no-store"));
+        QCOMPARE(header(head, "Access-Control-Allow-Origin"), std::string());
+        if (type.isEmpty()) return;
+        QCOMPARE(header(head, "Referrer-Policy"), std::string("no-referrer"));
+        QCOMPARE(header(head, "X-Content-Type-Options"), std::string("nosniff"));
+        if (target.startsWith(QLatin1String("/layar"))) {
+            const std::string csp = header(head, "Content-Security-Policy");
+            QVERIFY(csp.find("default-src 'none'") != std::string::npos);
+            QVERIFY(csp.find("script-src 'self';") != std::string::npos);
+            QVERIFY(csp.find("connect-src 'self' ws://127.0.0.1:" + std::to_string(s.port) + ";") !=
+                    std::string::npos);
+            QVERIFY(csp.find("unsafe") == std::string::npos);
+        }
+    }
+
+    void the_page_and_its_parts_are_the_ones_compiled_in()
+    {
+        Served s;
+        for (const auto& [target, file] :
+             {std::pair{"/layar?v=", "layar.html"}, std::pair{"/layar.js", "layar.js"},
+              std::pair{"/layar.css", "layar.css"}}) {
+            RawClient client(s.port);
+            const std::string query = target[6] == '?' ? s.token() : std::string();
+            QVERIFY(client.send(get(s.port, target + query)));
+            const std::string whole = client.until_closed();
+            QFile shipped(QStringLiteral(VELUNDRA_SOURCE_DIR "/assets/screen/") +
+                          QLatin1String(file));
+            QVERIFY(shipped.open(QIODevice::ReadOnly));
+            QCOMPARE(QByteArray::fromStdString(whole.substr(whole.find("\r\n\r\n") + 4)),
+                     shipped.readAll());
+        }
+    }
+
+    void only_the_links_host_and_origin_are_served_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<bool>("joins");
+        QTest::newRow("the link's own") << "127.0.0.1"
+                                        << "" << true;
+        QTest::newRow("another name for this computer") << "localhost"
+                                                        << "" << false;
+        QTest::newRow("a page elsewhere") << "127.0.0.1"
+                                          << "http://evil.example" << false;
+        QTest::newRow("the link's host over https") << "127.0.0.1"
+                                                    << "https://127.0.0.1:PORT" << false;
+    }
+
+    void only_the_links_host_and_origin_are_served()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, origin);
+        QFETCH(bool, joins);
+        Served s;
+        origin.replace(QLatin1String("PORT"), QString::number(s.port));
+        RawClient page(s.port);
+        QVERIFY(page.send(get(s.port, "/layar?v=" + s.token(),
+                              host.toStdString() + ":" + std::to_string(s.port))));
+        // A page is fetched without an Origin: only its Host counts.
+        const bool served = host == QLatin1String("127.0.0.1");
+        QCOMPARE(status_of(page.head()).substr(9, 3), served ? std::string("200") : "403");
+        RawClient client(s.port, from(0));
+        QCOMPARE(client.open_socket("v=" + s.token(), host.toStdString(), origin.toStdString(),
+                                    "/layar/ws"),
+                 joins);
+        QCOMPARE(s.viewers_are(1), joins);
+    }
+
+    void a_viewer_gets_the_screen_at_its_join_and_every_change_after()
+    {
+        Served s;
+        auto first = s.viewer(0);
+        QVERIFY(s.opened);
+        const auto snap = next_text(*first);
+        QVERIFY(snap);
+        QCOMPARE(QByteArray::fromStdString(snap->payload), snapshot(0));
+        QVERIFY(s.viewers_are(1));
+        for (int seq = 1; seq <= 3; ++seq)
+            s.phones.send_screen_change(change(seq), snapshot(seq));
+        for (int seq = 1; seq <= 3; ++seq) {
+            const auto frame = next_text(*first);
+            QVERIFY(frame);
+            QCOMPARE(QByteArray::fromStdString(frame->payload), change(seq));
+        }
+        // One that joins later starts from the screen as it is now.
+        auto second = s.viewer(1);
+        QVERIFY(s.opened);
+        const auto later = next_text(*second);
+        QVERIFY(later);
+        QCOMPARE(QByteArray::fromStdString(later->payload), snapshot(3));
+        QVERIFY(s.viewers_are(2));
+        s.phones.stop_screen();
+        QVERIFY(first->closed());
+        QVERIFY(second->closed());
+        QCOMPARE(s.phones.viewer_count(), 0);
+        QVERIFY(!s.phones.serving());
+    }
+
+    void a_viewer_can_never_press_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("joins");
+        QTest::addColumn<QByteArray>("sends");
+        QTest::addColumn<int>("close_code");
+        const QByteArray press = R"({"type":"press"})";
+        QTest::newRow("a viewer that sends a press is closed")
+            << "/layar/ws"
+            << "v=VIEWER" << true << press << 1008;
+        QTest::newRow("a viewer that sends anything at all is closed")
+            << "/layar/ws"
+            << "v=VIEWER" << true << QByteArray("{}") << 1008;
+        QTest::newRow("a team's token on the screen's socket is refused")
+            << "/layar/ws"
+            << "v=TEAM" << true << press << 4001;
+        QTest::newRow("a team's token as t= on the screen's socket is refused")
+            << "/layar/ws"
+            << "t=TEAM" << false << press << -1;
+        QTest::newRow("the viewer token on the phones' socket is refused")
+            << "/buzz"
+            << "t=VIEWER" << true << press << 4001;
+        QTest::newRow("the viewer token as a device key is refused")
+            << "/buzz"
+            << "k=VIEWER" << true << press << 4001;
+    }
+
+    void a_viewer_can_never_press()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, query);
+        QFETCH(bool, joins);
+        QFETCH(QByteArray, sends);
+        QFETCH(int, close_code);
+        Served s(true);
+        query.replace(QLatin1String("VIEWER"), s.phones.viewer_token().value());
+        query.replace(QLatin1String("TEAM"), s.phones.token(0));
+        RawClient client(s.port, from(0));
+        QCOMPARE(client.open_socket(query.toStdString(), "127.0.0.1", {}, path.toStdString()),
+                 joins);
+        if (joins) {
+            client.send_text(sends.toStdString());
+            QCOMPARE(closed_with(client), close_code);
+        }
+        // Long enough for a press that got through to reach the desk.
+        QTest::qWait(100);
+        QCOMPARE(s.f.quiz().buzzed_team(), -1);
+        QCOMPARE(s.phones.counts().presses, 0);
+        QCOMPARE(s.phones.viewer_count(), 0);
+        QCOMPARE(s.phones.phone_count(), 0);
+    }
+
+    void a_viewer_may_send_only_the_protocols_own_control_frames()
+    {
+        Served s;
+        auto client = s.viewer(0);
+        QVERIFY(s.opened);
+        QVERIFY(client->read_frame());
+        QVERIFY(client->send_frame(RawClient::PING, "are you there"));
+        std::optional<RawClient::Frame> pong;
+        while ((pong = client->read_frame()) && pong->opcode != RawClient::PONG) {
+        }
+        QVERIFY(pong);
+        QCOMPARE(pong->payload, std::string("are you there"));
+        QVERIFY(client->send_frame(RawClient::PONG, ""));
+        QVERIFY(s.viewers_are(1));
+        // A binary message is a message too.
+        QVERIFY(client->send_frame(RawClient::BINARY, "x"));
+        QCOMPARE(closed_with(*client), 1008);
+        QVERIFY(s.viewers_are(0));
+    }
+
+    void control_frames_count_against_a_viewers_rate()
+    {
+        Served s;
+        auto client = s.viewer(0);
+        QVERIFY(s.opened);
+        const int limit = s.phones.limits().frames_per_window;
+        for (int i = 0; i < 3 * limit && client->send_frame(RawClient::PING, ""); ++i) {
+        }
+        QVERIFY(client->closed());
+        QVERIFY(s.phones.counts().cut_off >= 1);
+        QVERIFY(s.viewers_are(0));
+    }
+
+    void the_browser_pings_a_viewer_that_says_nothing()
+    {
+        PhoneLimits limits;
+        limits.viewer_ping_interval = 100ms;
+        limits.idle_timeout = 1000ms;
+        Served s(false, limits);
+        auto quiet = s.viewer(0);
+        auto answering = s.viewer(1);
+        QVERIFY(s.viewers_are(2));
+        int pings = 0;
+        const auto until = std::chrono::steady_clock::now() + 1500ms;
+        while (std::chrono::steady_clock::now() < until) {
+            quiet->read_available();
+            quiet->received().clear();
+            if (auto frame = answering->read_frame(50); frame && frame->opcode == RawClient::PING) {
+                ++pings;
+                answering->send_frame(RawClient::PONG, frame->payload);
+            }
+        }
+        QVERIFY(pings >= 5);
+        QVERIFY(quiet->closed());
+        QVERIFY(s.viewers_are(1));
+    }
+
+    void a_viewer_that_falls_behind_gets_the_screen_afresh()
+    {
+        PhoneLimits limits;
+        limits.viewer_catch_up = 300ms;
+        Served s(false, limits);
+        auto slow = s.viewer(0);
+        QVERIFY(s.opened);
+        QVERIFY(s.viewers_are(1));
+        // It reads nothing while the screen changes: the kernel's buffers fill, then its queue.
+        int seq = 0;
+        while (s.phones.counts().resnapshots == 0 && seq < 5000) {
+            ++seq;
+            s.phones.send_screen_change(change(seq, 2000), snapshot(seq, 100));
+            if (seq % 10 == 0) QTest::qWait(1);
+        }
+        QVERIFY(s.phones.counts().resnapshots == 1);
+        const int behind_at = seq;
+        // Now it reads everything: whatever it missed, the snapshot after it brings it level, and
+        // the changes after that follow on from it.
+        std::vector<QJsonObject> texts = texts_until_quiet(*slow);
+        s.phones.send_screen_change(change(seq + 1), snapshot(seq + 1));
+        for (const QJsonObject& text : texts_until_quiet(*slow))
+            texts.push_back(text);
+        QVERIFY(texts.size() > 2);
+        const auto fresh = std::find_if(texts.begin() + 1, texts.end(), [](const QJsonObject& t) {
+            return t.value("t").toString() == QLatin1String("snap");
+        });
+        QVERIFY(fresh != texts.end());
+        // The snapshot is the screen as it was when the viewer fell behind.
+        QVERIFY(fresh->value("seq").toInt() > 1 && fresh->value("seq").toInt() <= behind_at);
+        for (auto it = std::next(fresh); it != texts.end(); ++it)
+            QCOMPARE(it->value("seq").toInt(), std::prev(it)->value("seq").toInt() + 1);
+        QCOMPARE(texts.back().value("seq").toInt(), behind_at + 1);
+        QCOMPARE(s.phones.viewer_count(), 1);
+        QCOMPARE(s.phones.counts().cut_off, 0);
+
+        // Falling behind again after it caught up is forgiven once more, as the first time was.
+        QTest::qWait(400);
+        seq = behind_at + 1;
+        while (s.phones.counts().resnapshots == 1 && seq < behind_at + 5000) {
+            ++seq;
+            s.phones.send_screen_change(change(seq, 2000), snapshot(seq, 100));
+            if (seq % 10 == 0) QTest::qWait(1);
+        }
+        QCOMPARE(s.phones.counts().resnapshots, 2);
+        QCOMPARE(s.phones.counts().cut_off, 0);
+        QCOMPARE(s.phones.viewer_count(), 1);
+    }
+
+    void a_viewer_that_falls_behind_again_at_once_is_cut_off()
+    {
+        Served s;
+        auto stuck = s.viewer(0);
+        auto reading = s.viewer(1);
+        QVERIFY(s.viewers_are(2));
+        int seq = 0;
+        while (s.phones.counts().cut_off == 0 && seq < 10000) {
+            ++seq;
+            s.phones.send_screen_change(change(seq, 2000), snapshot(seq, 100));
+            if (seq % 10 == 0) {
+                QTest::qWait(1);
+                reading->read_available();
+                reading->received().clear();
+            }
+        }
+        QCOMPARE(s.phones.counts().cut_off, 1);
+        QCOMPARE(s.phones.counts().resnapshots, 1);
+        QVERIFY(stuck->closed());
+        // The one that reads is none the worse.
+        QVERIFY(s.viewers_are(1));
+        reading->received().clear();
+        s.phones.send_screen_change(change(seq + 1), snapshot(seq + 1));
+        std::optional<RawClient::Frame> frame;
+        while ((frame = reading->read_frame(1000)) &&
+               parsed(frame->payload).value("seq").toInt() != seq + 1) {
+        }
+        QVERIFY(frame);
+    }
+
+    void limits_on_viewers_data()
+    {
+        QTest::addColumn<QString>("limit");
+        QTest::addRow("viewers from one address") << "per address";
+        QTest::addRow("viewers in all") << "slots";
+        QTest::addRow("connections from one address, of any kind") << "connections";
+    }
+
+    void limits_on_viewers()
+    {
+        QFETCH(QString, limit);
+        PhoneLimits limits;
+        limits.viewer_slots = 6;
+        Served s(true, limits);
+        const bool one_address = limit != QLatin1String("slots");
+        const int allowed = limit == QLatin1String("per address") ? limits.viewers_per_address
+                            : limit == QLatin1String("slots")     ? limits.viewer_slots
+                                                                  : limits.connections_per_address;
+        std::vector<std::unique_ptr<RawClient>> viewers;
+        std::vector<std::unique_ptr<RawClient>> pages;
+        if (limit == QLatin1String("connections")) {
+            // Page fetches left open take the address's other places.
+            for (int i = 0; i < limits.connections_per_address - limits.viewers_per_address; ++i) {
+                pages.push_back(std::make_unique<RawClient>(s.port, from(0)));
+                pages.back()->send("GET /layar.js HTTP/1.1\r\n");
+            }
+        }
+        const int viewers_allowed = one_address ? limits.viewers_per_address : allowed;
+        for (int i = 0; i < viewers_allowed; ++i) {
+            viewers.push_back(s.viewer(one_address ? 0 : i));
+            QVERIFY(s.opened);
+        }
+        QVERIFY(s.viewers_are(viewers_allowed));
+        auto over = s.viewer(one_address ? 0 : viewers_allowed);
+        if (s.opened) {
+            QCOMPARE(closed_with(*over), 4004);
+        } else {
+            QVERIFY(limit == QLatin1String("connections"));
+        }
+        QCOMPARE(s.phones.viewer_count(), viewers_allowed);
+        // The phones keep places of their own.
+        FakePhone phone(s.port, s.phones.token(0), from(100));
+        QVERIFY(phone.joined());
+        // A place given back is taken again.
+        viewers.pop_back();
+        QVERIFY(s.viewers_are(viewers_allowed - 1));
+        QTest::qWait(1100);
+        auto again = s.viewer(one_address ? 0 : 0);
+        QVERIFY(s.opened);
+        QVERIFY(s.viewers_are(viewers_allowed));
+    }
+
+    void fifty_viewers_from_the_hall_on_top_of_the_phones()
+    {
+        Served s(true);
+        std::vector<std::unique_ptr<FakePhone>> phones;
+        for (int i = 0; i < 15; ++i)
+            phones.push_back(std::make_unique<FakePhone>(s.port, s.phones.token(i % 3), from(i)));
+        std::vector<std::unique_ptr<RawClient>> viewers;
+        for (int i = 0; i < 50; ++i) {
+            viewers.push_back(s.viewer(20 + i / 2));
+            QVERIFY2(s.opened, qPrintable(QString::number(i)));
+        }
+        QVERIFY(s.viewers_are(50));
+        for (auto& phone : phones)
+            QVERIFY(phone->joined());
+        s.phones.send_screen_change(change(1), snapshot(1));
+        for (auto& viewer : viewers) {
+            QVERIFY(next_text(*viewer));
+            const auto frame = next_text(*viewer);
+            QVERIFY(frame);
+            QCOMPARE(QByteArray::fromStdString(frame->payload), change(1));
+        }
+        phones[4]->press();
+        QVERIFY(QTest::qWaitFor([&] { return s.f.quiz().buzzed_team() == 1; }, 5000));
+    }
+
+    void a_new_screen_link_sends_the_old_viewers_away_and_new_phone_links_do_not()
+    {
+        Served s(true);
+        const std::string old_token = s.token();
+        auto viewer = s.viewer(0);
+        QVERIFY(s.viewers_are(1));
+        s.phones.new_links();
+        QCOMPARE(s.token(), old_token);
+        QTest::qWait(100);
+        QCOMPARE(s.phones.viewer_count(), 1);
+        QVERIFY(viewer->read_frame(100) || viewer->connected());
+
+        QSignalSpy link(&s.phones, &PhoneBuzzers::screenLinkChanged);
+        s.phones.renew_screen_link();
+        QCOMPARE(link.count(), 1);
+        QVERIFY(s.token() != old_token);
+        QVERIFY(s.phones.screen_link().endsWith(QString::fromStdString("v=" + s.token())));
+        QCOMPARE(closed_with(*viewer), 4001);
+        QVERIFY(s.viewers_are(0));
+        RawClient page(s.port);
+        QVERIFY(page.send(get(s.port, "/layar?v=" + old_token)));
+        QCOMPARE(status_of(page.head()), std::string("HTTP/1.1 404 Not Found"));
+        auto stale = s.viewer(1, old_token);
+        QCOMPARE(closed_with(*stale), 4001);
+        auto fresh = s.viewer(2);
+        QVERIFY(s.viewers_are(1));
+    }
+
+    void the_question_picture_is_served_while_it_is_the_one()
+    {
+        Served s;
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "PNG"));
+        const QString path = QStringLiteral("/layar/gambar/QUESTIONONE.png");
+        s.phones.set_screen_picture(path, png);
+        auto fetch = [&](const QString& target) {
+            RawClient client(s.port);
+            client.send(get(s.port, target.toStdString()));
+            return client.until_closed();
+        };
+        std::string whole;
+        QVERIFY(QTest::qWaitFor([&] { return (whole = fetch(path)).find(" 200 ") < 20; }, 2000));
+        QCOMPARE(header(whole, "Content-Type"), std::string("image/png"));
+        QCOMPARE(header(whole, "Cache-Control"), std::string("no-store"));
+        QCOMPARE(QByteArray::fromStdString(whole.substr(whole.find("\r\n\r\n") + 4)), png);
+        // The next question's picture, then none: the old path dies with its question.
+        s.phones.set_screen_picture(QStringLiteral("/layar/gambar/QUESTIONTWO.png"), png);
+        QVERIFY(QTest::qWaitFor([&] { return fetch(path).find(" 404 ") < 20; }, 2000));
+        s.phones.set_screen_picture(QString(), QByteArray());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return fetch(QStringLiteral("/layar/gambar/QUESTIONTWO.png")).find(" 404 ") < 20;
+            },
+            2000));
+        // Kept while the server moves: a restart of the screen serves it again.
+        s.phones.set_screen_picture(path, png);
+        s.phones.stop_screen();
+        s.phones.start_screen(0);
+        s.port = s.phones.port();
+        QVERIFY(fetch(path).find(" 200 ") < 20);
+    }
+
+    void the_phones_and_the_screen_come_and_go_apart()
+    {
+        Served s(true);
+        FakePhone phone(s.port, s.phones.token(0), from(1));
+        QVERIFY(phone.joined());
+        auto viewer = s.viewer(0);
+        QVERIFY(s.viewers_are(1));
+        s.phones.stop();
+        QVERIFY(phone.gone());
+        QVERIFY(s.phones.serving());
+        QCOMPARE(s.phones.viewer_count(), 1);
+        s.phones.send_screen_change(change(1), snapshot(1));
+        std::optional<RawClient::Frame> frame;
+        while ((frame = next_text(*viewer)) && parsed(frame->payload).value("t") != "chg") {
+        }
+        QVERIFY(frame);
+        {
+            FakePhone late(s.port, s.phones.token(0), from(2));
+            QVERIFY(!late.joined(500));
+        }
+        QCOMPARE(s.phones.start(0), PhoneBuzzers::Outcome::Started);
+        QCOMPARE(s.phones.port(), s.port);
+        FakePhone back(s.port, s.phones.token(0), from(3));
+        QVERIFY(back.joined());
+        s.phones.stop_screen();
+        QVERIFY(viewer->closed());
+        QVERIFY(s.phones.serving());
+        back.press();
+        QVERIFY(QTest::qWaitFor([&] { return s.f.quiz().buzzed_team() == 0; }, 5000));
+    }
+};
+
+QTEST_MAIN(ScreenServerTest)
+#include "test_screen_server.moc"
