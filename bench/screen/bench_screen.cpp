@@ -42,16 +42,6 @@ std::string loopback(int n)
     return "127.0." + std::to_string(1 + n / 250) + "." + std::to_string(2 + n % 250);
 }
 
-// The upgrade a browser sends for the viewer's socket, with the Host and Origin of the link.
-std::string viewer_upgrade(std::uint16_t port, const std::string& token)
-{
-    const std::string served = "127.0.0.1:" + std::to_string(port);
-    return "GET /layar/ws?v=" + token + " HTTP/1.1\r\nHost: " + served + "\r\nOrigin: http://" +
-           served +
-           "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-}
-
 // The viewers' side, in a child so that their buffers are not in the program's resident size:
 // count viewers join, each reading everything it is sent and answering the server's pings as a
 // browser does, until stdin closes. Prints "joined" once all are in, and at the end
@@ -65,8 +55,7 @@ int child_viewers(char* argv[])
     std::vector<int> changes(static_cast<std::size_t>(count), 0);
     for (int i = 0; i < count; ++i) {
         auto viewer = std::make_unique<RawClient>(port, loopback(i / 4));
-        if (!viewer->send(viewer_upgrade(port, token)) ||
-            viewer->head().rfind("HTTP/1.1 101", 0) != 0) {
+        if (!viewer->open_socket("v=" + token, "127.0.0.1", {}, "/layar/ws")) {
             std::fprintf(stderr, "velundra-bench-screen: viewer %d was refused\n", i);
             return 1;
         }
