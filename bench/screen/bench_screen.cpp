@@ -106,6 +106,7 @@ struct ScreenRunning {
         , phones(*running.app->phones())
         , feed(running.quiz(), running.countdown())
     {
+        // The application does not hand its screen to the server yet: the feed is wired here.
         phones.set_screen(feed.snapshot());
         QObject::connect(&feed, &ScreenFeed::changed, &phones, [this](const QByteArray& change) {
             phones.send_screen_change(change, feed.snapshot());
