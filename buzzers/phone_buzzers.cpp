@@ -38,7 +38,7 @@ PhoneBuzzers::PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, const QString& state_di
     , desk_(desk)
     , registry_(state_dir.isEmpty() ? QString() : QDir(state_dir).filePath(REGISTRY_FILE))
     , link_host_(hall_address())
-    , viewer_token_(state_dir)
+    , state_dir_(state_dir)
 {
     registry_.load(quiz.team_count(), limits_);
     connect(&desk, &BuzzerDesk::locked, this, &PhoneBuzzers::push_state);
@@ -134,7 +134,7 @@ PhoneBuzzers::Outcome PhoneBuzzers::start_screen(quint16 port)
         if (!screen_on_) {
             screen_on_ = true;
             gate_->set_screen_snapshot(screen_snapshot_.toStdString());
-            gate_->set_screen(true, viewer_token_.value().toStdString());
+            gate_->set_screen(true, viewer_token().value().toStdString());
             emit screenChanged(true);
         }
         emit screenLinkChanged();
@@ -227,7 +227,8 @@ PhoneBuzzers::Outcome PhoneBuzzers::serve(quint16 port)
     gate->set_phones_open(phones_on_);
     gate->set_screen_snapshot(screen_snapshot_.toStdString());
     gate->set_picture(picture_path_.toStdString(), picture_png_.toStdString());
-    gate->set_screen(screen_on_, viewer_token_.value().toStdString());
+    gate->set_screen(screen_on_,
+                     screen_on_ ? viewer_token().value().toStdString() : std::string());
     std::string error;
     bool in_use = false;
     if (!gate->start(listen_address_.toStdString(), port, link_host_.toStdString(), error,
@@ -263,13 +264,19 @@ void PhoneBuzzers::stop()
     emit runningChanged(false);
 }
 
+const ViewerToken& PhoneBuzzers::viewer_token() const
+{
+    if (!viewer_token_) viewer_token_ = std::make_unique<ViewerToken>(state_dir_);
+    return *viewer_token_;
+}
+
 QString PhoneBuzzers::screen_link() const
 {
     if (!screen_on_ || !gate_) return {};
     return QStringLiteral("http://%1:%2/layar?v=%3")
         .arg(link_host_)
         .arg(port_)
-        .arg(viewer_token_.value());
+        .arg(viewer_token().value());
 }
 
 QString PhoneBuzzers::screen_overlay_link() const
@@ -280,8 +287,9 @@ QString PhoneBuzzers::screen_overlay_link() const
 
 void PhoneBuzzers::renew_screen_link()
 {
-    viewer_token_.renew();
-    if (gate_) gate_->set_screen(screen_on_, viewer_token_.value().toStdString());
+    if (!viewer_token_) viewer_token_ = std::make_unique<ViewerToken>(state_dir_);
+    viewer_token_->renew();
+    if (gate_) gate_->set_screen(screen_on_, viewer_token().value().toStdString());
     emit screenLinkChanged();
 }
 

@@ -75,7 +75,8 @@ public:
     QString screen_overlay_link() const;
     // A new viewer token: viewers that hold the old link are sent away.
     void renew_screen_link();
-    const ViewerToken& viewer_token() const { return viewer_token_; }
+    // Made, and kept in the state folder, only once the screen is first asked for.
+    const ViewerToken& viewer_token() const;
     int viewer_count() const { return viewers_; }
     // What a viewer is sent: the whole screen at its join, and each change as it comes, with the
     // whole screen after it for the viewers joining next.
@@ -161,7 +162,8 @@ private:
     std::atomic<bool> phones_queued_{false};
     QList<Phone> phones_;
     std::chrono::microseconds bound_{0};
-    ViewerToken viewer_token_;
+    QString state_dir_;
+    mutable std::unique_ptr<ViewerToken> viewer_token_;
     bool phones_on_ = false;
     bool screen_on_ = false;
     int viewers_ = 0;

@@ -465,7 +465,8 @@ void PhoneSession::tick(Clock::time_point now)
         close(GOING_AWAY);
         return;
     }
-    if (viewer_ && now >= next_ping_) {
+    if (viewer_) {
+        if (now < next_ping_) return;
         next_ping_ = now + limits.viewer_ping_interval;
         // Behind already: the next change puts it right, or cuts it off.
         queue(frame(PING, {}));

@@ -223,6 +223,12 @@ void AudienceWindow::show_picture()
     if (waiting) picture = nullptr;
     const bool had = picture_display_->has_picture();
     picture_display_->show_picture(picture);
+    // Told from here alone, so that the browser screen follows this one decision.
+    const QImage shown = picture && picture->ok() ? picture->image : QImage();
+    if (shown.cacheKey() != picture_told_) {
+        picture_told_ = shown.cacheKey();
+        emit pictureShown(shown);
+    }
     // The picture takes the room that it can fill; the teams keep a third of the height.
     const bool has = picture_display_->has_picture();
     if (has != had) {

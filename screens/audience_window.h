@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QMargins>
 #include <QRect>
@@ -63,6 +64,9 @@ signals:
     void onlyOneScreen(bool only);
     // A picture shown took the cover's place: the panels are back.
     void coverDropped(QWidget* cover);
+    // The picture under the question changed, to this one (an animation's still) or to none
+    // (a null image).
+    void pictureShown(const QImage& image);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,4 +117,6 @@ private:
     PictureView* picture_display_ = nullptr;
     // The cover was asked for after the picture: the picture waits for the next reveal.
     bool picture_covered_ = false;
+    // The picture last told by pictureShown, by its image's cache key (0: none).
+    qint64 picture_told_ = 0;
 };

@@ -5,12 +5,20 @@
 
 #include "quiz/countdown.h"
 #include "quiz/quiz.h"
+#include "screens/standings_text.h"
 #include "screens/style.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QCoreApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonValue>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QThreadPool>
+
+#include <array>
 
 namespace {
 
@@ -40,6 +48,32 @@ QByteArray compact(const QJsonObject& message)
     return QJsonDocument(message).toJson(QJsonDocument::Compact);
 }
 
+// 24 random bytes, 32 characters: not to be guessed, and never the same twice.
+QString new_picture_path()
+{
+    std::array<quint32, 6> words;
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    const QByteArray bytes(reinterpret_cast<const char*>(words.data()), sizeof(words));
+    return QStringLiteral("/layar/gambar/%1.png")
+        .arg(QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding |
+                                                QByteArray::OmitTrailingEquals)));
+}
+
+// Always a PNG made from the pixels, never the file's own bytes: the page gets no SVG to run,
+// no animation and nothing that a file may hide beside its picture.
+QByteArray encode_png(QImage image)
+{
+    if (image.width() > ScreenFeed::PICTURE_BOUND.width() ||
+        image.height() > ScreenFeed::PICTURE_BOUND.height())
+        image = image.scaled(ScreenFeed::PICTURE_BOUND, Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return {};
+    return png;
+}
+
 } // namespace
 
 ScreenFeed::ScreenFeed(const Quiz& quiz, const Countdown& countdown, QObject* parent)
@@ -59,6 +93,7 @@ ScreenFeed::ScreenFeed(const Quiz& quiz, const Countdown& countdown, QObject* pa
     connect(&quiz, &Quiz::stakeChanged, this, &ScreenFeed::schedule);
     connect(&quiz, &Quiz::modeChanged, this, &ScreenFeed::schedule);
     connect(&quiz, &Quiz::buzzedIn, this, &ScreenFeed::schedule);
+    connect(&quiz, &Quiz::rulesChanged, this, &ScreenFeed::schedule);
     connect(&countdown, &Countdown::secondsChanged, this, [this](Score seconds) {
         timer_ = QString::number(seconds);
         schedule();
@@ -74,12 +109,76 @@ QJsonObject ScreenFeed::screen_now() const
         {QStringLiteral("answer"), quiz_.answer_shown()
                                        ? style::text(style::TEXT_ANSWER_SHOWN).arg(question.jawab)
                                        : QString()},
-        {QStringLiteral("picture"), QString()},
+        {QStringLiteral("picture"), picture_},
         {QStringLiteral("timer"), timer_},
         {QStringLiteral("mode"),
          quiz_.wagering_mode() ? QStringLiteral("pertaruhan") : QStringLiteral("biasa")},
-        {QStringLiteral("standings"), QJsonValue::Null},
+        {QStringLiteral("standings"), standings_now()},
     };
+}
+
+QJsonValue ScreenFeed::standings_now() const
+{
+    if (!standings_shown_) return QJsonValue::Null;
+    const StandingsText shown = standings_text(quiz_);
+    QJsonArray rows;
+    for (const StandingsLine& line : shown.lines)
+        rows.append(QJsonObject{
+            {QStringLiteral("place"), line.place},
+            {QStringLiteral("name"), line.name},
+            {QStringLiteral("score"), line.score},
+            {QStringLiteral("colour"), hex(line.colour)},
+            {QStringLiteral("buzz"), line.buzz},
+        });
+    return QJsonObject{{QStringLiteral("title"), shown.title}, {QStringLiteral("rows"), rows}};
+}
+
+void ScreenFeed::set_standings_shown(bool on)
+{
+    if (on == standings_shown_) return;
+    standings_shown_ = on;
+    schedule();
+}
+
+void ScreenFeed::set_picture(const QImage& image)
+{
+    const quint64 generation = ++picture_generation_;
+    if (image.isNull()) {
+        emit pictureChanged(QString(), QByteArray());
+        picture_.clear();
+        schedule();
+        return;
+    }
+    // The pool's thread never touches the feed: the result goes to the application object,
+    // which outlives it, and from there, on the GUI thread, to the feed if it is still there.
+    QPointer<ScreenFeed> self(this);
+    const QString path = new_picture_path();
+    QThreadPool::globalInstance()->start([self, generation, path, image] {
+        const QByteArray png = encode_png(image);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
+        QMetaObject::invokeMethod(
+            app,
+            [self, generation, path, png] {
+                if (self) self->take_picture(generation, path, png);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ScreenFeed::take_picture(quint64 generation, const QString& path, const QByteArray& png)
+{
+    if (generation != picture_generation_) return;
+    if (png.isEmpty()) {
+        emit pictureChanged(QString(), QByteArray());
+        picture_.clear();
+    } else {
+        emit pictureChanged(path, png);
+        picture_ = path;
+    }
+    // Outside any operation of the quiz (this runs from the event loop), so it goes out at once:
+    // the server has just let the old picture's path go.
+    update();
 }
 
 QList<ScreenFeed::TeamShown> ScreenFeed::teams_now() const

@@ -7,10 +7,14 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QSize>
+#include <QString>
 
 class Countdown;
+class QImage;
 class Quiz;
 
 // What the audience window shows, as JSON for the browser screen (assets/screen/layar.html):
@@ -30,17 +34,28 @@ class Quiz;
 //            "answer":"#7cfc00","stake":"#800000","buzz":"#ffff00","timer":"#ff0000",
 //            "font":"Arial","timer_font":"Impact"},
 //    "screen":{"caption":…,"question":…,"answer":…,"picture":…,"timer":…,
-//              "mode":"biasa"|"pertaruhan","standings":null},
+//              "mode":"biasa"|"pertaruhan","standings":null|{"title":…,"rows":[…]}},
 //    "teams":[{"name":…,"colour":"#rrggbb","score":"0","stake":"","buzz":false},…]}
 //
 //   {"t":"chg","seq":N,"screen":{only the fields that changed},
 //    "teams":[{"i":team index,only the fields that changed},…]}
 //
-// "question" is empty until the question is shown, "answer" until it is revealed. "picture" is
-// the URL of the question's picture while it is shown ("" for none) and "standings" the
-// standings while they are up (null for none); both are kept empty until the program has them.
-// "mode" is the scoring mode; the audience window shows it only through the caption and the
-// stakes, so the page shows it no other way. The team list never changes length within a run.
+// "question" is empty until the question is shown, "answer" until it is revealed. "mode" is the
+// scoring mode; the audience window shows it only through the caption and the stakes, so the
+// page shows it no other way. The team list never changes length within a run.
+//
+// "picture" is the path of the picture the window shows under the question, "" for none:
+// /layar/gambar/<32 url-safe base64 characters>.png, a PNG of what the window shows (an
+// animation's still, a drawing drawn), at most 1920 x 1080. Each picture shown gets a path of its
+// own, never used again, and pictureChanged hands the server its bytes before any message names
+// it, so a viewer never asks for a picture the server does not have yet.
+//
+// "standings" is null, or while "Klasemen" is up what the window shows in place of the question,
+// its picture and the team panels (the caption and the countdown stay):
+//   {"title":"LOMBA — KLASEMEN","rows":[{"place":"1.","name":…,"score":"250",
+//                                        "colour":"#rrggbb","buzz":false},…]}
+// top down, each row on its team's colour, or on "look"'s buzz colour while "buzz". Any change in
+// it sends it whole.
 //
 // seq counts the messages: a snapshot carries the number of the last change it holds, and each
 // change is one more. A viewer that sees a change whose seq is not one more than the last it
@@ -59,9 +74,21 @@ public:
     // The number of the last change sent.
     quint64 sequence() const { return seq_; }
 
+    // Follows the audience window's "Klasemen" (its standingsShown).
+    void set_standings_shown(bool on);
+    // Follows the audience window's picture (its pictureShown); null for none. The PNG is made
+    // on a thread of the global pool, and a picture that is no longer shown by the time it is
+    // ready is dropped.
+    void set_picture(const QImage& image);
+
+    // Pictures are sent no larger than this.
+    static constexpr QSize PICTURE_BOUND{1920, 1080};
+
 signals:
     // One change message, already numbered.
     void changed(const QByteArray& message);
+    // The picture to serve at path from now on, in place of any before it; a null path: none.
+    void pictureChanged(const QString& path, const QByteArray& png);
 
 private:
     struct TeamShown {
@@ -73,6 +100,8 @@ private:
     };
 
     QJsonObject screen_now() const;
+    QJsonValue standings_now() const;
+    void take_picture(quint64 generation, const QString& path, const QByteArray& png);
     QList<TeamShown> teams_now() const;
     static QJsonObject team_json(const TeamShown& team);
     // One operation of the quiz may emit several signals, and in between them the quiz may
@@ -84,6 +113,10 @@ private:
 
     const Quiz& quiz_;
     QString timer_;
+    bool standings_shown_ = false;
+    QString picture_;
+    // Counts the pictures asked for: a PNG made for an older one is stale.
+    quint64 picture_generation_ = 0;
     quint64 seq_ = 0;
     bool pending_ = false;
     QJsonObject screen_;

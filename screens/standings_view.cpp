@@ -4,8 +4,8 @@
 #include "screens/standings_view.h"
 
 #include "quiz/quiz.h"
-#include "quiz/ranking.h"
 #include "screens/fit_label.h"
+#include "screens/standings_text.h"
 #include "screens/widgets.h"
 
 #include <QHBoxLayout>
@@ -47,34 +47,23 @@ StandingsView::StandingsView(const Quiz& quiz, QWidget* parent)
     }
     connect(&quiz, &Quiz::scoreChanged, this, &StandingsView::show_ranking);
     connect(&quiz, &Quiz::rulesChanged, this, &StandingsView::show_ranking);
-    connect(&quiz, &Quiz::buzzedIn, this, &StandingsView::show_light);
-    connect(&quiz, &Quiz::buzzerReset, this, &StandingsView::show_light);
+    connect(&quiz, &Quiz::buzzedIn, this, &StandingsView::show_ranking);
+    connect(&quiz, &Quiz::buzzerReset, this, &StandingsView::show_ranking);
     show_ranking();
 }
 
 void StandingsView::show_ranking()
 {
-    const QString name = quiz_.rules().name.trimmed();
-    title_->show_text(name.isEmpty() ? text(TITLE_STANDINGS)
-                                     : QStringLiteral("%1 — %2").arg(name, text(TITLE_STANDINGS)));
-    const QList<Ranked> ranked = rank_teams(quiz_.teams());
-    for (int i = 0; i < rows_.size() && i < ranked.size(); ++i) {
+    const StandingsText shown = standings_text(quiz_);
+    title_->show_text(shown.title);
+    for (int i = 0; i < rows_.size() && i < shown.lines.size(); ++i) {
         Row& row = rows_[i];
-        const Team& team = quiz_.team(ranked[i].team);
-        row.team = ranked[i].team;
-        row.place->show_text(QStringLiteral("%1.").arg(ranked[i].rank));
-        row.name->show_text(team.name);
-        row.score->show_text(QString::number(team.score));
-    }
-    show_light();
-}
-
-void StandingsView::show_light()
-{
-    for (const Row& row : std::as_const(rows_)) {
-        const bool lit = row.team >= 0 && row.team == quiz_.buzzed_team();
-        set_background(row.face,
-                       lit ? COLOR_ACTIVE : QColor::fromString(quiz_.team(row.team).orig_color));
+        const StandingsLine& line = shown.lines.at(i);
+        row.team = line.team;
+        row.place->show_text(line.place);
+        row.name->show_text(line.name);
+        row.score->show_text(line.score);
+        set_background(row.face, line.face());
         if (isVisible()) row.face->repaint();
     }
 }

@@ -10,7 +10,8 @@ class FitLabel;
 class Quiz;
 
 // "Klasemen" on the audience window: the contest's name, then the teams ranked by score, each
-// in its colour, or in yellow while it is buzzed in, as its panel would be.
+// in its colour, or in yellow while it is buzzed in, as its panel would be (standings_text.h,
+// which the browser screen shows too).
 class StandingsView final : public QWidget {
 public:
     StandingsView(const Quiz& quiz, QWidget* parent);
@@ -30,7 +31,6 @@ private:
         int team;
     };
     void show_ranking();
-    void show_light();
 
     const Quiz& quiz_;
     FitLabel* title_ = nullptr;

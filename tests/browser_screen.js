@@ -2,10 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The browser screen in headless Chromium, fed the feed's own JSON through a stand-in for the
-// WebSocket: after each step of the quiz that test_screen_feed wrote out, the page's texts and
-// colours must be the audience window's. Also: it fits every size without a scroll bar, shows
-// markup as text, reconnects for a fresh snapshot when it misses a change, and runs under the
-// strict headers it is served with (over loopback) without a CSP violation.
+// WebSocket: after each step of the quiz that test_screen_feed wrote out, the page's texts,
+// colours, parts shown, picture and standings must be the audience window's. Also: it fits every
+// size without a scroll bar, shows markup as text, reconnects for a fresh snapshot when it misses
+// a change, and runs under the strict headers it is served with (over loopback, with the
+// pictures the feed handed over) without a CSP violation.
 // Usage: node browser_screen.js CHROMIUM PAGE STEPS_JSON [SCREENSHOT_DIR]
 "use strict";
 
@@ -13,7 +14,6 @@ const { launch } = require("./headless_chromium");
 const fs = require("fs");
 const http = require("http");
 const path = require("path");
-const { pathToFileURL } = require("url");
 
 const [chromiumPath, pagePath, stepsPath, shotDir] = process.argv.slice(2);
 if (!chromiumPath || !pagePath || !stepsPath) {
@@ -21,7 +21,8 @@ if (!chromiumPath || !pagePath || !stepsPath) {
   process.exit(2);
 }
 const recorded = JSON.parse(fs.readFileSync(stepsPath, "utf8"));
-const pageUrl = pathToFileURL(path.resolve(pagePath)).href + "?v=test";
+const pictures = recorded.pictures || {};
+let pageUrl = "";
 const { browser, log, send, evaluate, close } = launch(chromiumPath, "velundra-screen-", [
   "--hide-scrollbars=false",
 ]);
@@ -70,11 +71,24 @@ const READ_PAGE = `(() => {
     bg: hex(getComputedStyle(li).backgroundColor),
   }));
   const stake = document.querySelector("#teams .stake");
+  const seen = (id) => document.getElementById(id).getClientRects().length > 0;
+  const shown = ["question", "answer", "picture", "teams", "standings"].filter(seen);
+  const img = document.getElementById("picture_img");
+  const standings = !seen("standings") ? null : {
+    title: text("standings_title"),
+    rows: [...document.querySelectorAll("#standings_rows > li")].map((li) => ({
+      text: [...li.children].map((part) => part.textContent).join(" "),
+      bg: hex(getComputedStyle(li).backgroundColor),
+      ink: hex(getComputedStyle(li.firstElementChild).color),
+    })),
+  };
   return {
     caption: text("caption"), question: text("question"), answer: text("answer"),
-    timer: text("timer"), teams,
+    timer: text("timer"), teams, shown, standings,
+    picture: seen("picture") ? img.naturalWidth + "x" + img.naturalHeight : "",
     ink: { bg: hex(getComputedStyle(document.body).backgroundColor), caption: ink("caption"),
            question: ink("question"), answer: ink("answer"), timer: ink("timer"),
+           standings: ink("standings_title"),
            stake: stake ? hex(getComputedStyle(stake).color) : "" },
   };
 })()`;
@@ -91,7 +105,12 @@ const FITS = `(() => {
   return { scroll: d.scrollWidth > innerWidth || d.scrollHeight > innerHeight, out };
 })()`;
 
-const frame = "new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))";
+// Two frames, once the picture (if any) has loaded.
+const frame = `(() => {
+  const img = document.getElementById("picture_img");
+  const loaded = img.getAttribute("src") ? img.decode().catch(() => 0) : Promise.resolve();
+  return loaded.then(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+})()`;
 
 // Qt writes an object's keys in sorted order: compare with the keys sorted.
 function canonical(value) {
@@ -110,14 +129,14 @@ function fail(what, got, wanted) {
   console.log("FAIL: " + what + "\n  page:   " + JSON.stringify(got) + "\n  window: " + JSON.stringify(wanted));
 }
 
-async function open(query, width, height, base) {
+async function open(query, width, height) {
   const { targetId } = await send("Target.createTarget", { url: "about:blank" });
   const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
   await send("Page.enable", {}, sessionId);
   await send("Emulation.setDeviceMetricsOverride",
              { width, height, deviceScaleFactor: 1, mobile: false }, sessionId);
   await send("Page.addScriptToEvaluateOnNewDocument", { source: FAKE_SOCKET }, sessionId);
-  await send("Page.navigate", { url: (base || pageUrl) + query }, sessionId);
+  await send("Page.navigate", { url: pageUrl + query }, sessionId);
   await evaluate(sessionId,
     "new Promise((done) => { const t = () => window.__sockets && window.__sockets.length ? done() : setTimeout(t, 10); t(); })");
   return { targetId, sessionId };
@@ -171,23 +190,44 @@ async function missedChange() {
   await send("Target.closeTarget", { targetId });
 }
 
-// Every size, both forms, with the longest texts of the quiz: nothing outside the viewport.
+// Every size, both forms, with the longest texts of the quiz and its picture, then with the
+// standings of ten teams of long names: nothing outside the viewport. The overlay keeps its bar of
+// team panels under the standings.
 async function fitsEverySize() {
   const sizes = [[1280, 720], [1920, 1080], [3840, 2160], [800, 1280], [1024, 768]];
   const long = JSON.parse(recorded.snapshot);
   long.screen.caption = "BABAK FINAL ".repeat(12);
   long.screen.question = "Sebutkan ".repeat(80) + "?";
   long.screen.answer = "Jawab: " + "panjang ".repeat(40);
+  long.screen.picture = Object.keys(pictures)[0] || "";
   for (const team of long.teams) team.name = team.name + " " + "Nama Tim Panjang ".repeat(4);
+  const standings = {
+    t: "chg", seq: long.seq + 1,
+    screen: { standings: {
+      title: "LOMBA CERDAS CERMAT ".repeat(6) + "— KLASEMEN",
+      rows: Array.from({ length: 10 }, (_, i) => ({
+        place: (i + 1) + ".", name: "SMA Negeri " + (i + 1) + " " + "Nama Tim Panjang ".repeat(6),
+        score: String(-123456789 + i), colour: "#ccffcc", buzz: i === 3,
+      })),
+    } },
+  };
   for (const overlay of [false, true]) {
     for (const [w, h] of sizes) {
       const { targetId, sessionId } = await open(overlay ? "&tampilan=overlay" : "", w, h);
       await deliver(sessionId, JSON.stringify(long));
-      await evaluate(sessionId, frame);
-      const fits = await evaluate(sessionId, FITS);
-      const what = (overlay ? "overlay " : "") + w + "x" + h;
-      if (fits.scroll || fits.out.length) fail(what + " fits", fits, { scroll: false, out: [] });
-      else console.log("ok: " + what + " fits");
+      for (const [form, message] of [["", null], [" with the standings", standings]]) {
+        if (message) await deliver(sessionId, JSON.stringify(message));
+        await evaluate(sessionId, frame);
+        const fits = await evaluate(sessionId, FITS);
+        const what = (overlay ? "overlay " : "") + w + "x" + h + form;
+        if (fits.scroll || fits.out.length) fail(what + " fits", fits, { scroll: false, out: [] });
+        else console.log("ok: " + what + " fits");
+        const seen = await evaluate(sessionId, READ_PAGE);
+        const wanted = overlay ? ["teams"] : message ? ["standings"] : ["question", "answer", "picture", "teams"];
+        if (!same(seen.shown, wanted)) fail(what + ": the parts shown", seen.shown, wanted);
+        if (!overlay && !message && seen.picture !== "" && seen.picture.indexOf("0x") === 0)
+          fail(what + ": the picture loaded", seen.picture, "its size");
+      }
       await send("Target.closeTarget", { targetId });
     }
   }
@@ -206,46 +246,52 @@ async function fitsEverySize() {
 }
 
 // The headers the program serves the page with: the page's own script and style alone, no inline
-// code. Served from loopback, on a port the system picks.
+// code. Served from loopback, on a port the system picks, with the pictures the feed handed over
+// at their paths; every page of the check is opened from here.
 const CSP =
   "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; connect-src 'self'; " +
   "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
-async function underStrictHeaders() {
+const HEADERS = { "Content-Security-Policy": CSP, "Cache-Control": "no-store",
+                  "Referrer-Policy": "no-referrer", "X-Content-Type-Options": "nosniff" };
+async function serve() {
   const folder = path.dirname(path.resolve(pagePath));
   const types = { "layar.html": "text/html", "layar.js": "text/javascript", "layar.css": "text/css" };
   const server = http.createServer((request, response) => {
-    const name = new URL(request.url, "http://x").pathname.split("/").pop() || "layar.html";
+    const at = new URL(request.url, "http://x").pathname;
+    if (Object.prototype.hasOwnProperty.call(pictures, at)) {
+      response.writeHead(200, Object.assign({ "Content-Type": "image/png" }, HEADERS));
+      response.end(Buffer.from(pictures[at], "base64"));
+      return;
+    }
+    const name = at.split("/").pop() || "layar.html";
     const file = name === "layar" ? "layar.html" : name;
     if (!types[file]) {
       response.writeHead(404);
       response.end();
       return;
     }
-    response.writeHead(200, { "Content-Type": types[file] + "; charset=utf-8",
-                              "Content-Security-Policy": CSP, "Cache-Control": "no-store",
-                              "Referrer-Policy": "no-referrer", "X-Content-Type-Options": "nosniff" });
+    response.writeHead(200, Object.assign({ "Content-Type": types[file] + "; charset=utf-8" }, HEADERS));
     response.end(fs.readFileSync(path.join(folder, file)));
   });
   await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  const base = "http://127.0.0.1:" + server.address().port + "/layar?v=test";
-  try {
-    const { targetId, sessionId } = await open("", 1920, 1080, base);
-    await deliver(sessionId, recorded.snapshot);
-    for (const step of recorded.steps) for (const m of step.messages) await deliver(sessionId, m);
-    await evaluate(sessionId, frame);
-    const last = recorded.steps[recorded.steps.length - 1];
-    const page = await evaluate(sessionId, READ_PAGE);
-    const violations = await evaluate(sessionId, "window.__violations");
-    const url = await evaluate(sessionId, "window.__sockets[0].url");
-    if (!same(page, last.expect)) fail("under the strict headers", page, last.expect);
-    else if (violations.length) fail("the CSP is kept", violations, []);
-    else if (url !== "ws://127.0.0.1:" + server.address().port + "/layar/ws?v=test")
-      fail("the socket's address", url, "ws://127.0.0.1:PORT/layar/ws?v=test");
-    else console.log("ok: under the strict headers, no CSP violation");
-    await send("Target.closeTarget", { targetId });
-  } finally {
-    server.close();
-  }
+  return server;
+}
+
+async function underStrictHeaders(port) {
+  const { targetId, sessionId } = await open("", 1920, 1080);
+  await deliver(sessionId, recorded.snapshot);
+  for (const step of recorded.steps) for (const m of step.messages) await deliver(sessionId, m);
+  await evaluate(sessionId, frame);
+  const last = recorded.steps[recorded.steps.length - 1];
+  const page = await evaluate(sessionId, READ_PAGE);
+  const violations = await evaluate(sessionId, "window.__violations");
+  const url = await evaluate(sessionId, "window.__sockets[0].url");
+  if (!same(page, last.expect)) fail("under the strict headers", page, last.expect);
+  else if (violations.length) fail("the CSP is kept", violations, []);
+  else if (url !== "ws://127.0.0.1:" + port + "/layar/ws?v=test")
+    fail("the socket's address", url, "ws://127.0.0.1:PORT/layar/ws?v=test");
+  else console.log("ok: under the strict headers, no CSP violation");
+  await send("Target.closeTarget", { targetId });
 }
 
 const watchdog = setTimeout(() => {
@@ -256,16 +302,20 @@ const watchdog = setTimeout(() => {
 
 (async () => {
   let status = 0;
+  let server = null;
   try {
+    server = await serve();
+    pageUrl = "http://127.0.0.1:" + server.address().port + "/layar?v=test";
     await followsTheWindow();
     await missedChange();
     await fitsEverySize();
-    await underStrictHeaders();
+    await underStrictHeaders(server.address().port);
     status = failures === 0 ? 0 : 1;
   } catch (error) {
     console.error("FAIL: " + error.message + "\n" + log());
     status = 1;
   }
+  if (server) server.close();
   clearTimeout(watchdog);
   await close();
   process.exit(status);

@@ -4,17 +4,24 @@
 #include "quiz/buzzer_desk.h"
 #include "quiz/countdown.h"
 #include "quiz/quiz.h"
+#include "screens/audience_window.h"
+#include "screens/question_media.h"
 #include "screens/screen_feed.h"
+#include "screens/standings_view.h"
 #include "screens/style.h"
 #include "support/fakes.h"
 #include "support/question_files.h"
 
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <functional>
@@ -70,6 +77,76 @@ struct Viewer {
     }
 };
 
+QImage filled(QSize size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+bool write_image(const QString& path, const QImage& image, const char* format)
+{
+    QImageWriter writer(path, format);
+    return writer.write(image);
+}
+
+QString size_text(QSize size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+// The size of a PNG's picture, "" when the bytes are not a PNG.
+QString png_size(const QByteArray& png)
+{
+    QImage image;
+    return image.loadFromData(png, "PNG") ? size_text(image.size()) : QString();
+}
+
+bool picture_path(const QString& path)
+{
+    static const QRegularExpression form(QStringLiteral("^/layar/gambar/[A-Za-z0-9_-]{32}\\.png$"));
+    return form.match(path).hasMatch();
+}
+
+// The audience window, its picture as it told it and the feed following both, as the app would
+// wire them. Every picture the feed hands over is kept, and any message that names a path before
+// its bytes came counts against it.
+struct Watched {
+    AudienceWindow* window;
+    ScreenFeed& feed;
+    QImage picture;
+    bool encoding = false;
+    QHash<QString, QByteArray> pictures;
+    QStringList paths;
+    QStringList named_too_soon;
+
+    Watched(AudienceWindow* audience, ScreenFeed& screen_feed)
+        : window(audience)
+        , feed(screen_feed)
+    {
+        QObject::connect(window, &AudienceWindow::pictureShown, &feed, &ScreenFeed::set_picture);
+        QObject::connect(window, &AudienceWindow::standingsShown, &feed,
+                         &ScreenFeed::set_standings_shown);
+        QObject::connect(window, &AudienceWindow::pictureShown, &feed, [this](const QImage& image) {
+            picture = image;
+            encoding = !image.isNull();
+        });
+        QObject::connect(&feed, &ScreenFeed::pictureChanged, &feed,
+                         [this](const QString& path, const QByteArray& png) {
+                             if (path.isEmpty()) return;
+                             encoding = false;
+                             pictures.insert(path, png);
+                             paths.append(path);
+                         });
+        QObject::connect(&feed, &ScreenFeed::changed, &feed, [this](const QByteArray& message) {
+            const QString path =
+                QJsonDocument::fromJson(message).object().value("screen").toObject().value(
+                    "picture").toString();
+            if (!path.isEmpty() && !pictures.contains(path)) named_too_soon.append(path);
+        });
+    }
+};
+
 QColor background(const QWidget* widget)
 {
     return widget->palette().color(QPalette::Window);
@@ -80,10 +157,35 @@ QString ink(const QWidget* widget)
     return widget->palette().color(QPalette::WindowText).name();
 }
 
-// The audience window's own state, in the feed's terms: what its labels were given, and each
-// panel's colour.
-QJsonObject window_state(const Ui& ui)
+// The audience window's own state, in the feed's terms: what its labels were given, each
+// panel's colour, which parts show, the size of the picture it told and the standings' rows.
+QJsonObject window_state(const Ui& ui, const Watched& watched)
 {
+    const AudienceWindow* window = watched.window;
+    auto shows = [window](const QWidget* part) { return part->isVisibleTo(window); };
+    QJsonArray shown;
+    if (shows(ui.lbl_question_display) && !whole_text(ui.lbl_question_display).isEmpty())
+        shown.append("question");
+    if (shows(ui.lbl_answer_display) && !whole_text(ui.lbl_answer_display).isEmpty())
+        shown.append("answer");
+    if (shows(window->findChild<QWidget*>(QStringLiteral("picture_display"))))
+        shown.append("picture");
+    if (shows(ui.display_frames.at(0))) shown.append("teams");
+    const StandingsView* standings = window->standings();
+    const auto* standings_title = standings->findChild<QLabel*>(QStringLiteral("standings_title"));
+    QJsonValue standings_state = QJsonValue::Null;
+    if (shows(standings)) {
+        shown.append("standings");
+        QJsonArray rows;
+        const QStringList texts = standings->shown_rows();
+        for (int i = 0; i < texts.size(); ++i)
+            rows.append(QJsonObject{
+                {"text", texts.at(i)},
+                {"bg", background(standings->row_face(i)).name()},
+                {"ink", ink(standings->row_face(i)->findChild<QLabel*>())},
+            });
+        standings_state = QJsonObject{{"title", whole_text(standings_title)}, {"rows", rows}};
+    }
     QJsonArray teams;
     for (int i = 0; i < ui.display_frames.size(); ++i)
         teams.append(QJsonObject{
@@ -98,8 +200,12 @@ QJsonObject window_state(const Ui& ui)
         {"answer", whole_text(ui.lbl_answer_display)},
         {"timer", whole_text(ui.lbl_timer_display)},
         {"teams", teams},
+        {"shown", shown},
+        {"picture", watched.picture.isNull() ? QString() : size_text(watched.picture.size())},
+        {"standings", standings_state},
         {"ink", QJsonObject{{"bg", background(ui.display_window).name()},
                             {"caption", ink(ui.lbl_info_display)},
+                            {"standings", ink(standings_title)},
                             {"question", ink(ui.lbl_question_display)},
                             {"answer", ink(ui.lbl_answer_display)},
                             {"timer", ink(ui.lbl_timer_display)},
@@ -107,12 +213,39 @@ QJsonObject window_state(const Ui& ui)
     };
 }
 
-// The same, as the viewer would show it.
-QJsonObject viewer_state(const Viewer& viewer)
+// The same, as the viewer would show it, its pictures fetched from those the feed handed over.
+QJsonObject viewer_state(const Viewer& viewer, const QHash<QString, QByteArray>& pictures)
 {
     QJsonObject ink;
     for (const char* key : {"bg", "caption", "question", "answer", "timer", "stake"})
         ink.insert(key, viewer.look.value(key));
+    ink.insert("standings", viewer.look.value("caption"));
+    const QString picture = viewer.screen.value("picture").toString();
+    const QJsonValue standings = viewer.screen.value("standings");
+    QJsonValue standings_state = QJsonValue::Null;
+    QJsonArray shown;
+    if (standings.isObject()) {
+        QJsonArray rows;
+        for (const QJsonValue& value : standings.toObject().value("rows").toArray()) {
+            const QJsonObject row = value.toObject();
+            rows.append(QJsonObject{
+                {"text", QStringList{row.value("place").toString(), row.value("name").toString(),
+                                     row.value("score").toString()}
+                             .join(' ')},
+                {"bg", row.value("buzz").toBool() ? viewer.look.value("buzz")
+                                                  : row.value("colour")},
+                {"ink", style::BLACK.name()},
+            });
+        }
+        standings_state =
+            QJsonObject{{"title", standings.toObject().value("title")}, {"rows", rows}};
+        shown.append("standings");
+    } else {
+        for (const char* row : {"question", "answer"})
+            if (!viewer.screen.value(row).toString().isEmpty()) shown.append(row);
+        if (!picture.isEmpty()) shown.append("picture");
+        shown.append("teams");
+    }
     QJsonArray teams;
     for (const QJsonValue& value : viewer.teams) {
         const QJsonObject team = value.toObject();
@@ -130,6 +263,9 @@ QJsonObject viewer_state(const Viewer& viewer)
         {"answer", viewer.screen.value("answer")},
         {"timer", viewer.screen.value("timer")},
         {"teams", teams},
+        {"shown", shown},
+        {"picture", picture.isEmpty() ? QString() : png_size(pictures.value(picture))},
+        {"standings", standings_state},
         {"ink", ink},
     };
 }
@@ -151,12 +287,20 @@ private slots:
     // very JSON), with the window's state that the page must match.
     void follows_the_audience_window()
     {
+        const QTemporaryDir media;
+        Question with_picture = THREE.at(0);
+        with_picture.gambar.path = media.filePath(QStringLiteral("peta.png"));
+        QVERIFY(write_image(with_picture.gambar.path, filled({400, 300}, QColor(0, 128, 128)),
+                            "png"));
         const WorkDir dir(QList<Question>{
             {QStringLiteral("Apa arti <br> & &nbsp; di HTML?"), QStringLiteral("<br>")},
-            THREE.at(0)});
+            with_picture});
         AppFixture fixture({QStringLiteral("Alfa"), MARKUP_NAME, QStringLiteral("Gamma")});
         Quiz& quiz = fixture.quiz();
+        QTRY_COMPARE(fixture.app->media()->decodes_pending(), 0);
+        AudienceWindow* window = fixture.app->audience_window();
         ScreenFeed feed(quiz, fixture.countdown());
+        Watched watched(window, feed);
         QList<QByteArray> sent;
         connect(&feed, &ScreenFeed::changed, this,
                 [&sent](const QByteArray& message) { sent.append(message); });
@@ -195,13 +339,32 @@ private slots:
             {"undo", [&] { quiz.undo(); }},
             {"hidden", [&] { quiz.hide_all_question(); }},
             {"nothing shown changes", [&] { quiz.set_score(0, quiz.team(0).score); }},
+            {"picture again", [&] { quiz.show_question(); }},
+            {"standings", [&] { window->show_standings(true); }},
+            {"standings buzz", [&] { fixture.buzz(0); }},
+            {"standings score", [&] { quiz.set_score(2, 900); }},
+            {"standings reset", [&] { fixture.desk().reset(); }},
+            {"standings named",
+             [&] {
+                 ContestRules rules = quiz.rules();
+                 rules.name = QStringLiteral("Cerdas <b>Cermat</b>");
+                 quiz.set_rules(rules);
+             }},
+            {"standings off", [&] { window->show_standings(false); }},
         };
         QJsonArray written;
+        QString picture_before;
         for (const auto& [name, act] : steps) {
             sent.clear();
+            const qsizetype pictures_before = watched.paths.size();
             act();
+            // The window may have a picture to decode again first (its size grew), and the feed
+            // a PNG to make of it.
             QCoreApplication::processEvents();
-            const QJsonObject window = window_state(fixture.ui);
+            QTRY_VERIFY2(fixture.app->media()->decodes_pending() == 0, name);
+            QTRY_VERIFY2(!watched.encoding, name);
+            QCoreApplication::processEvents();
+            const QJsonObject window = window_state(fixture.ui, watched);
             for (const QByteArray& message : std::as_const(sent)) {
                 const QJsonObject m = parse(message);
                 viewer.take(m);
@@ -213,24 +376,51 @@ private slots:
                 }
             }
             QVERIFY2(!viewer.missed, name);
-            // What shows no change sends none, and one operation sends one change.
+            // What shows no change sends none, and one operation sends one change, and one more
+            // once a picture's PNG is ready (or the same one, when it was ready that soon).
             const bool silent = QByteArray(name) == "start" || QByteArray(name) == "late press" ||
                                 QByteArray(name) == "nothing shown changes";
-            QVERIFY2(sent.size() == (silent ? 0 : 1), name);
+            const qsizetype most = (silent ? 0 : 1) + (watched.paths.size() - pictures_before);
+            QVERIFY2(sent.size() == most || (sent.size() == 1 && most == 2), name);
             QCOMPARE(viewer.seq, static_cast<qint64>(feed.sequence()));
-            QVERIFY2(viewer_state(viewer) == window, name + QByteArray("\nviewer: ") +
-                                                         pretty(viewer_state(viewer)) +
-                                                         "\nwindow: " + pretty(window));
+            if (viewer_state(viewer, watched.pictures) != window)
+                qWarning("%s\nviewer: %s\nwindow: %s", name,
+                         pretty(viewer_state(viewer, watched.pictures)).constData(),
+                         pretty(window).constData());
+            QVERIFY2(viewer_state(viewer, watched.pictures) == window, name);
             Viewer fresh;
             fresh.take(parse(feed.snapshot()));
-            QVERIFY2(viewer_state(fresh) == window, name);
+            QVERIFY2(viewer_state(fresh, watched.pictures) == window, name);
+            // A row carries its team's own colour, buzzed in or not: the yellow is the page's.
+            for (const QJsonValue& row :
+                 viewer.screen.value("standings").toObject().value("rows").toArray())
+                for (const QJsonValue& team : std::as_const(viewer.teams))
+                    if (team.toObject().value("name") == row.toObject().value("name"))
+                        QVERIFY2(team.toObject().value("colour") == row.toObject().value("colour"),
+                                 name);
+            // Each picture shown comes at a path of its own.
+            const QString picture = viewer.screen.value("picture").toString();
+            if (!picture.isEmpty()) {
+                QVERIFY2(picture_path(picture), qPrintable(picture));
+                QVERIFY2(picture == picture_before || watched.paths.count(picture) == 1, name);
+            }
+            picture_before = picture;
             QJsonArray messages;
             for (const QByteArray& message : std::as_const(sent))
                 messages.append(QString::fromUtf8(message));
             written.append(QJsonObject{{"step", name}, {"messages", messages}, {"expect", window}});
         }
 
-        QJsonObject out{{"snapshot", QString::fromUtf8(first)}, {"steps", written}};
+        QVERIFY2(watched.named_too_soon.isEmpty(), qPrintable(watched.named_too_soon.join(' ')));
+        // The steps that show a picture and those that take it away, as the window did.
+        QCOMPARE(watched.paths.size(), 3);
+        QJsonObject pictures;
+        for (auto it = watched.pictures.cbegin(); it != watched.pictures.cend(); ++it)
+            pictures.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
+
+        QJsonObject out{{"snapshot", QString::fromUtf8(first)},
+                        {"steps", written},
+                        {"pictures", pictures}};
         QFile file(QStringLiteral(VELUNDRA_BUILD_DIR "/tests/screen_feed_steps.json"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QJsonDocument(out).toJson(QJsonDocument::Compact));
@@ -252,6 +442,148 @@ private slots:
         const QJsonObject change = parse(changes.at(0).at(0).toByteArray());
         QCOMPARE(change.value("screen").toObject().value("caption").toString(),
                  QStringLiteral("A&B <SCRIPT>"));
+        feed.set_standings_shown(true);
+        QVERIFY(changes.wait(1000));
+        const QJsonObject standings =
+            parse(changes.last().at(0).toByteArray()).value("screen").toObject().value(
+                "standings").toObject();
+        QCOMPARE(standings.value("rows").toArray().at(0).toObject().value("name").toString(),
+                 MARKUP_NAME);
+    }
+
+    // The question's picture, the answer's, a drawing and none, as the window shows them: each
+    // a PNG of the window's own picture at a path of its own, and nothing at all for none.
+    void every_picture_goes_as_png()
+    {
+        const QTemporaryDir media;
+        const QString photo = media.filePath(QStringLiteral("foto.jpg"));
+        const QString answer = media.filePath(QStringLiteral("jawab.png"));
+        const QString drawing = media.filePath(QStringLiteral("bentuk.svg"));
+        QVERIFY(write_image(photo, filled({640, 480}, Qt::red), "jpeg"));
+        QVERIFY(write_image(answer, filled({300, 200}, Qt::blue), "png"));
+        QVERIFY(write_file(drawing, R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" )"
+                                    R"(height="100"><rect width="200" height="100" )"
+                                    R"(fill="#ff00ff"/></svg>)"));
+        QList<Question> bank{THREE.at(0), THREE.at(1), THREE.at(2)};
+        bank[0].gambar.path = photo;
+        bank[0].gambar_jawaban.path = answer;
+        bank[1].gambar.path = drawing;
+        const WorkDir dir(bank);
+        AppFixture fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
+        Quiz& quiz = fixture.quiz();
+        QTRY_COMPARE(fixture.app->media()->decodes_pending(), 0);
+        ScreenFeed feed(quiz, fixture.countdown());
+        Watched watched(fixture.app->audience_window(), feed);
+        QSignalSpy given(&feed, &ScreenFeed::pictureChanged);
+
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            bool picture;
+        };
+        const QList<Step> steps{
+            {"photo", [&] { quiz.show_question(); }, true},
+            {"its answer's picture", [&] { quiz.show_answer(); }, true},
+            {"next question", [&] { quiz.next_question(); }, false},
+            {"drawing", [&] { quiz.show_question(); }, true},
+            {"no picture", [&] {
+                 quiz.next_question();
+                 quiz.show_question();
+             }, false},
+        };
+        QStringList paths;
+        for (const Step& step : steps) {
+            given.clear();
+            step.act();
+            QTRY_VERIFY2(fixture.app->media()->decodes_pending() == 0, step.name);
+            QTRY_VERIFY2(!watched.encoding && !given.isEmpty(), step.name);
+            QCoreApplication::processEvents();
+            const QString path = given.last().at(0).toString();
+            const QString shown =
+                parse(feed.snapshot()).value("screen").toObject().value("picture").toString();
+            QCOMPARE(shown, path);
+            QCOMPARE(path.isEmpty(), !step.picture);
+            if (!step.picture) {
+                QVERIFY2(given.last().at(1).toByteArray().isEmpty(), step.name);
+                continue;
+            }
+            QVERIFY2(picture_path(path), qPrintable(path));
+            QVERIFY2(!paths.contains(path), step.name);
+            paths.append(path);
+            QVERIFY(!watched.picture.isNull());
+            QCOMPARE(png_size(given.last().at(1).toByteArray()),
+                     size_text(watched.picture.size()));
+        }
+        QVERIFY(watched.named_too_soon.isEmpty());
+    }
+
+    // Larger than a full HD screen is scaled down, its aspect kept; smaller goes as it is.
+    void pictures_are_bounded_data()
+    {
+        QTest::addColumn<QSize>("given");
+        QTest::addColumn<QSize>("sent");
+        QTest::newRow("small") << QSize(320, 200) << QSize(320, 200);
+        QTest::newRow("full hd") << QSize(1920, 1080) << QSize(1920, 1080);
+        QTest::newRow("4:3 photo") << QSize(4000, 3000) << QSize(1440, 1080);
+        QTest::newRow("wide") << QSize(3840, 1080) << QSize(1920, 540);
+        QTest::newRow("upright") << QSize(1000, 2000) << QSize(540, 1080);
+        QTest::newRow("one line too many") << QSize(1920, 1081) << QSize(1918, 1080);
+        QTest::newRow("one column too many") << QSize(1921, 1080) << QSize(1920, 1079);
+    }
+    void pictures_are_bounded()
+    {
+        QFETCH(QSize, given);
+        QFETCH(QSize, sent);
+        AppFixture fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
+        ScreenFeed feed(fixture.quiz(), fixture.countdown());
+        QSignalSpy given_png(&feed, &ScreenFeed::pictureChanged);
+        feed.set_picture(filled(given, Qt::darkGreen));
+        QTRY_COMPARE(given_png.size(), 1);
+        QCOMPARE(png_size(given_png.at(0).at(1).toByteArray()), size_text(sent));
+    }
+
+    // A PNG that is ready after a newer picture was asked for is dropped, and one for a feed
+    // that is gone goes nowhere.
+    void a_stale_picture_is_dropped()
+    {
+        AppFixture fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
+        ScreenFeed feed(fixture.quiz(), fixture.countdown());
+        QSignalSpy given(&feed, &ScreenFeed::pictureChanged);
+        QSignalSpy changes(&feed, &ScreenFeed::changed);
+        feed.set_picture(filled({1900, 1000}, Qt::red));
+        feed.set_picture(filled({64, 48}, Qt::blue));
+        QTRY_COMPARE(given.size(), 1);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(given.size(), 1);
+        QCOMPARE(png_size(given.at(0).at(1).toByteArray()), QStringLiteral("64x48"));
+        const QString path = given.at(0).at(0).toString();
+        QCOMPARE(parse(feed.snapshot()).value("screen").toObject().value("picture").toString(),
+                 path);
+
+        given.clear();
+        feed.set_picture(filled({1900, 1000}, Qt::red));
+        feed.set_picture(QImage());
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(given.size(), 1);
+        QCOMPARE(given.at(0).at(0).toString(), QString());
+        QCOMPARE(parse(feed.snapshot()).value("screen").toObject().value("picture").toString(),
+                 QString());
+        for (const QList<QVariant>& change : std::as_const(changes)) {
+            const QString named = parse(change.at(0).toByteArray())
+                                      .value("screen")
+                                      .toObject()
+                                      .value("picture")
+                                      .toString();
+            QVERIFY(named.isEmpty() || named == path);
+        }
+
+        auto* gone = new ScreenFeed(fixture.quiz(), fixture.countdown());
+        gone->set_picture(filled({1900, 1000}, Qt::red));
+        delete gone;
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
     }
 
     // A change carries only what changed; a signal that changes nothing shown sends nothing.

@@ -19,12 +19,16 @@
     picture: document.getElementById("picture"),
     pictureImg: document.getElementById("picture_img"),
     teams: document.getElementById("teams"),
+    standings: document.getElementById("standings"),
+    standingsTitle: document.getElementById("standings_title"),
+    standingsRows: document.getElementById("standings_rows"),
     timer: document.getElementById("timer"),
     status: document.getElementById("status")
   };
 
   var look = null;
   var teams = [];
+  var standingRows = [];
   var seq = -1;
   var socket = null;
   var retry = 0;
@@ -48,6 +52,7 @@
     el.caption.style.color = l.caption;
     el.question.style.color = l.question;
     el.answer.style.color = l.answer;
+    el.standingsTitle.style.color = l.caption;
     el.timer.style.color = l.timer;
     if (l.font) document.body.style.fontFamily = '"' + l.font + '", "Liberation Sans", Arial, sans-serif';
     if (l.timer_font)
@@ -63,14 +68,64 @@
       var url = typeof s.picture === "string" ? s.picture : "";
       // Only a path on this server: the page's CSP allows no other origin anyway.
       if (url && url.charAt(0) === "/" && url.charAt(1) !== "/") {
-        if (el.pictureImg.getAttribute("src") !== url) el.pictureImg.setAttribute("src", url);
+        if (el.pictureImg.getAttribute("src") !== url) {
+          el.pictureImg.style.width = "";
+          el.pictureImg.style.height = "";
+          el.pictureImg.setAttribute("src", url);
+        }
         el.picture.hidden = false;
       } else {
         el.pictureImg.removeAttribute("src");
         el.picture.hidden = true;
       }
+      document.documentElement.classList.toggle("picture", !el.picture.hidden);
     }
+    if ("standings" in s) applyStandings(s.standings);
     if ("mode" in s) document.documentElement.setAttribute("data-mode", String(s.mode));
+  }
+
+  // Like the window, a picture is drawn at most twice its own size.
+  el.pictureImg.addEventListener("load", function () {
+    var img = el.pictureImg;
+    img.style.width = 2 * img.naturalWidth + "px";
+    img.style.height = 2 * img.naturalHeight + "px";
+  });
+
+  function makeStanding() {
+    var li = document.createElement("li");
+    li.className = "standing";
+    var parts = {};
+    ["place", "name", "score"].forEach(function (part) {
+      var span = document.createElement("span");
+      span.className = part;
+      li.appendChild(span);
+      parts[part] = span;
+    });
+    return { node: li, parts: parts };
+  }
+
+  // "Klasemen" in place of the question, its picture and the team panels; null takes it away.
+  function applyStandings(st) {
+    var rows = st && typeof st === "object" && Array.isArray(st.rows) ? st.rows : null;
+    document.documentElement.classList.toggle("standings", !!rows);
+    el.standings.hidden = !rows;
+    if (!rows) return;
+    setText(el.standingsTitle, st.title);
+    while (standingRows.length > rows.length) el.standingsRows.removeChild(standingRows.pop().node);
+    while (standingRows.length < rows.length) {
+      var made = makeStanding();
+      el.standingsRows.appendChild(made.node);
+      standingRows.push(made);
+    }
+    rows.forEach(function (row, i) {
+      var shown = standingRows[i];
+      row = row && typeof row === "object" ? row : {};
+      shown.node.style.backgroundColor = row.buzz && look ? look.buzz : row.colour;
+      shown.node.classList.toggle("buzz", !!row.buzz);
+      setText(shown.parts.place, row.place);
+      setText(shown.parts.name, row.name);
+      setText(shown.parts.score, row.score);
+    });
   }
 
   function makeTeam() {
@@ -157,6 +212,13 @@
         fitLine(team.parts.score);
         fitLine(team.parts.stake);
       });
+      if (!el.standings.hidden) {
+        fitLine(el.standingsTitle);
+        standingRows.forEach(function (row) {
+          fitLine(row.parts.name);
+          fitLine(row.parts.score);
+        });
+      }
     });
   }
   window.addEventListener("resize", fitSoon);

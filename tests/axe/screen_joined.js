@@ -3,7 +3,7 @@
 
 // Stands in for the program's viewer socket: the browser screen gets a snapshot of a quiz in
 // play (a question and its answer shown, one team buzzed in, one with a stake), in the form
-// window.axeSetupArgument names ("" or "overlay").
+// window.axeSetupArgument names ("" or "overlay"), or with "Klasemen" up ("standings").
 "use strict";
 (function () {
   if (window.axeSetupArgument === "overlay" && window.location.search.indexOf("tampilan") < 0)
@@ -25,6 +25,14 @@
       { name: "SMK 2 Medan", colour: "#ccccff", score: "-50", stake: "", buzz: false }
     ]
   };
+  if (window.axeSetupArgument === "standings")
+    snapshot.screen.standings = {
+      title: "LOMBA CERDAS CERMAT — KLASEMEN",
+      rows: snapshot.teams.map(function (team, i) {
+        return { place: i + 1 + ".", name: team.name, score: team.score, colour: team.colour,
+                 buzz: team.buzz };
+      })
+    };
   function FakeSocket() {
     var socket = this;
     socket.readyState = 0;

@@ -1,0 +1,28 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "screens/standings_text.h"
+
+#include "quiz/quiz.h"
+#include "quiz/ranking.h"
+#include "screens/style.h"
+
+QColor StandingsLine::face() const
+{
+    return buzz ? style::COLOR_ACTIVE : colour;
+}
+
+StandingsText standings_text(const Quiz& quiz)
+{
+    StandingsText shown;
+    const QString name = quiz.rules().name.trimmed();
+    const QString title = style::text(style::TITLE_STANDINGS);
+    shown.title = name.isEmpty() ? title : QStringLiteral("%1 — %2").arg(name, title);
+    for (const Ranked& ranked : rank_teams(quiz.teams())) {
+        const Team& team = quiz.team(ranked.team);
+        shown.lines.append({QStringLiteral("%1.").arg(ranked.rank), team.name,
+                            QString::number(team.score), QColor::fromString(team.orig_color),
+                            quiz.buzzed_team() == ranked.team, ranked.team});
+    }
+    return shown;
+}

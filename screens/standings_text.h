@@ -1,0 +1,31 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+class Quiz;
+
+// "Klasemen" as the hall reads it, for the audience window and the browser screen alike: the
+// title, then one line per team, ranked by score.
+struct StandingsLine {
+    QString place; // "1."
+    QString name;
+    QString score;
+    // The team's own colour; its face is the buzz yellow instead while it is buzzed in.
+    QColor colour;
+    bool buzz = false;
+    int team = -1;
+
+    QColor face() const;
+};
+
+struct StandingsText {
+    QString title;
+    QList<StandingsLine> lines;
+};
+
+StandingsText standings_text(const Quiz& quiz);
