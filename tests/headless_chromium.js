@@ -75,6 +75,18 @@ function launch(chromiumPath, profilePrefix, extraArguments = []) {
     });
   }
 
+  // Every such event from now on, until the returned function is called.
+  function onEvent(method, sessionId, handler) {
+    const listener = (message) => {
+      if (message.method === method && message.sessionId === sessionId) handler(message.params);
+    };
+    listeners.push(listener);
+    return () => {
+      const at = listeners.indexOf(listener);
+      if (at >= 0) listeners.splice(at, 1);
+    };
+  }
+
   async function evaluate(sessionId, expression) {
     const reply = await send(
       "Runtime.evaluate",
@@ -102,7 +114,7 @@ function launch(chromiumPath, profilePrefix, extraArguments = []) {
     }
   }
 
-  return { browser, log: () => log, send, nextEvent, evaluate, close };
+  return { browser, log: () => log, send, nextEvent, onEvent, evaluate, close };
 }
 
 module.exports = { launch };

@@ -1,0 +1,142 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "buzzers/phone_buzzers.h"
+#include "quiz/buzzer_desk.h"
+#include "quiz/quiz.h"
+#include "screens/style.h"
+#include "support/fakes.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QStringList NAMES{QStringLiteral("Alpha"), QStringLiteral("<b>x</b>&amp;"),
+                        QStringLiteral("Gamma")};
+
+QString rgb(const QColor& colour)
+{
+    return QStringLiteral("rgb(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+}
+
+// The page in Chromium, as the hall's TV opens it, reporting what it shows line by line.
+class Viewer {
+public:
+    Viewer(const QString& chromium, const QString& url)
+    {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral("node"),
+                       {QStringLiteral(VELUNDRA_SOURCE_DIR "/tests/browser_screen_live.js"),
+                        chromium, url});
+    }
+
+    ~Viewer()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(10000)) process_.kill();
+        process_.waitForFinished(2000);
+    }
+
+    // Waits until the page shows what the check wants, and keeps what it showed last.
+    bool shows(const std::function<bool(const QJsonObject&)>& wanted, int ms = 10000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                while (process_.canReadLine()) {
+                    const QJsonObject seen =
+                        QJsonDocument::fromJson(process_.readLine().trimmed()).object();
+                    if (!seen.isEmpty()) last = seen;
+                }
+                return !last.isEmpty() && wanted(last);
+            },
+            ms);
+    }
+
+    QJsonObject last;
+
+private:
+    QProcess process_;
+};
+
+QString team_field(const QJsonObject& seen, int team, const char* field)
+{
+    return seen.value("teams").toArray().at(team).toObject().value(QLatin1String(field)).toString();
+}
+
+} // namespace
+
+// The whole path a viewer sees: the program's link, its page from memory under its CSP, its
+// socket, the snapshot and the changes, in a real browser.
+class BrowserLiveTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        chromium_ = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        if (chromium_.isEmpty())
+            chromium_ = QStandardPaths::findExecutable(QStringLiteral("chromium-browser"));
+        if (chromium_.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+            QSKIP("Chromium or Node is not installed");
+    }
+
+    void a_tv_in_the_hall_follows_the_quiz()
+    {
+        AppFixture f(NAMES);
+        PhoneBuzzers& phones = *f.app->phones();
+        QCOMPARE(phones.start_screen(0), PhoneBuzzers::Outcome::Started);
+        Viewer tv(chromium_, phones.screen_link());
+
+        QVERIFY2(tv.shows([&](const QJsonObject& seen) {
+            return seen.value("status").toString().isEmpty() &&
+                   seen.value("teams").toArray().size() == NAMES.size();
+        }),
+                 qPrintable(QJsonDocument(tv.last).toJson()));
+        QCOMPARE(tv.last.value("caption").toString(), f.quiz().caption());
+        for (int team = 0; team < NAMES.size(); ++team) {
+            QCOMPARE(team_field(tv.last, team, "name"), NAMES.at(team));
+            QCOMPARE(team_field(tv.last, team, "background"),
+                     rgb(QColor::fromString(f.quiz().team(team).orig_color)));
+        }
+        QCOMPARE(tv.last.value("question").toString(), QString());
+        QVERIFY(phones.viewer_count() == 1);
+
+        f.desk().press(1, std::chrono::steady_clock::now());
+        QVERIFY2(tv.shows([](const QJsonObject& seen) {
+            return team_field(seen, 1, "background") == rgb(style::COLOR_ACTIVE);
+        }),
+                 qPrintable(QJsonDocument(tv.last).toJson()));
+
+        f.quiz().show_question();
+        QVERIFY(tv.shows([&](const QJsonObject& seen) {
+            return seen.value("question").toString() == f.quiz().current_question().tanya;
+        }));
+        QCOMPARE(tv.last.value("answer").toString(), QString());
+        f.quiz().set_score(1, 40);
+        QVERIFY(tv.shows([](const QJsonObject& seen) {
+            return team_field(seen, 1, "score") == QLatin1String("40");
+        }));
+
+        // A new link: the TV holding the old one is sent away and stays out.
+        phones.renew_screen_link();
+        QVERIFY(tv.shows([](const QJsonObject& seen) {
+            return !seen.value("status").toString().isEmpty();
+        }));
+        QTest::qWait(1500);
+        QCOMPARE(phones.viewer_count(), 0);
+        QVERIFY(!tv.last.value("status").toString().isEmpty());
+    }
+
+private:
+    QString chromium_;
+};
+
+QTEST_MAIN(BrowserLiveTest)
+#include "test_browser_live.moc"
