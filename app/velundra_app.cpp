@@ -229,6 +229,15 @@ void VelundraApp::add_buzzer_check()
     install_buzzer_check(*check_, quiz_, *control_panel_, *audience_window_);
 }
 
+ScreenFeed* VelundraApp::screen_feed() const
+{
+#if VELUNDRA_PHONES
+    return screen_menu_ ? &screen_menu_->feed() : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
 void VelundraApp::add_phones()
 {
 #if VELUNDRA_PHONES
@@ -238,7 +247,8 @@ void VelundraApp::add_phones()
     phones_->set_check(check_);
     new PhoneMenu(quiz_, *phones_, *control_panel_, *audience_window_, *dialogs_);
     // The browser screen is served by the phones' server, on its port.
-    new ScreenMenu(quiz_, countdown_, *phones_, *control_panel_, *dialogs_);
+    screen_menu_ =
+        new ScreenMenu(quiz_, countdown_, *audience_window_, *phones_, *control_panel_, *dialogs_);
 #else
     QMenu* bel = control_panel_->menu(ControlPanel::Menu::Bel);
     if (!bel->isEmpty()) bel->addSeparator();

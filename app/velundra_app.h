@@ -32,6 +32,8 @@ class PhoneBuzzers;
 class QuestionMedia;
 class QuestionSource;
 class QSettings;
+class ScreenFeed;
+class ScreenMenu;
 
 // What the program needs from the outside world. A null entry gets the program's own (Qt
 // dialogs, precise Qt timers, the SDL mixer); tests and the benchmark pass their own.
@@ -96,6 +98,8 @@ public:
     RecoveryFile* recovery() const { return recovery_.get(); }
     // Null until start(), and in a build without the phone buzzers.
     PhoneBuzzers* phones() const { return phones_; }
+    // What the browser screen is sent; null like phones().
+    ScreenFeed* screen_feed() const;
 
 private:
     // Says at start why the quiz will not be kept, when it will not.
@@ -149,6 +153,7 @@ private:
     std::unique_ptr<SerialBuzzers> serial_;
     BuzzerCheck* check_ = nullptr;        // owned by the control panel
     PhoneBuzzers* phones_ = nullptr;      // owned by the control panel
+    ScreenMenu* screen_menu_ = nullptr;   // owned by the control panel
     QuestionMedia* media_ = nullptr;      // owned by the control panel
     MediaMenu* media_menu_ = nullptr;     // owned by the control panel
     ContestMenu* contest_menu_ = nullptr; // owned by the control panel

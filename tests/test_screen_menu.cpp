@@ -6,16 +6,19 @@
 #include "quiz/buzzer_desk.h"
 #include "screens/control_panel.h"
 #include "screens/qr_code.h"
+#include "screens/question_media.h"
 #include "screens/screen_qr.h"
 #include "screens/style.h"
 #include "support/fakes.h"
 #include "support/keys.h"
+#include "support/question_files.h"
 #include "support/raw_client.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -86,6 +89,15 @@ struct Viewer {
             if (message->value("t") == QStringLiteral("chg") &&
                 !message->value("teams").toArray().isEmpty())
                 return message;
+        return std::nullopt;
+    }
+
+    // The next change message whose screen names this field, skipping the others.
+    std::optional<QJsonValue> next_screen(const char* field)
+    {
+        while (std::optional<QJsonObject> message = client.read_message())
+            if (message->value("screen").toObject().contains(QLatin1String(field)))
+                return message->value("screen").toObject().value(QLatin1String(field));
         return std::nullopt;
     }
 
@@ -412,6 +424,50 @@ private slots:
         f.ui.action("action_show_screen_qr")->trigger();
         QVERIFY(seen);
         QVERIFY(key_buzzes(f, 0));
+    }
+
+    // The browsers follow the audience window's picture, served by the program itself, and its
+    // standings.
+    void the_browser_follows_the_picture_and_the_standings()
+    {
+        const QTemporaryDir media;
+        const QString path = media.filePath(QStringLiteral("soal.png"));
+        QImage magenta(400, 300, QImage::Format_RGB32);
+        magenta.fill(QColor(0xff, 0x00, 0xff));
+        QVERIFY(magenta.save(path, "png"));
+        Question pictured{QStringLiteral("Apa ini?"), QStringLiteral("Magenta")};
+        pictured.gambar.path = path;
+        const WorkDir bank(QList<Question>{pictured});
+        AppFixture f(NAMES);
+        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
+        PhoneBuzzers& phones = *f.app->phones();
+        f.ui.action("action_screen_browser")->trigger();
+        const quint16 port = phones.port();
+        Viewer tv(port, token_of(phones.screen_link()));
+        QVERIFY(tv.joined);
+
+        f.quiz().show_question();
+        const std::optional<QJsonValue> picture = tv.next_screen("picture");
+        QVERIFY(picture);
+        const QString served = picture->toString();
+        QVERIFY2(served.startsWith(QStringLiteral("/layar/gambar/")), qPrintable(served));
+        RawClient web(port);
+        QVERIFY(web.send("GET " + served.toStdString() + " HTTP/1.1\r\nHost: " + host_of(port) +
+                         "\r\n\r\n"));
+        const std::string answer = web.until_closed();
+        QVERIFY(answer.rfind("HTTP/1.1 200", 0) == 0);
+        const std::size_t body = answer.find("\r\n\r\n") + 4;
+        const QImage got = QImage::fromData(QByteArray::fromStdString(answer.substr(body)), "PNG");
+        QVERIFY(!got.isNull());
+        QCOMPARE(got.pixelColor(got.width() / 2, got.height() / 2), QColor(0xff, 0x00, 0xff));
+
+        f.ui.action("act_standings")->trigger();
+        const std::optional<QJsonValue> standings = tv.next_screen("standings");
+        QVERIFY(standings && standings->isObject());
+        QCOMPARE(standings->toObject().value("rows").toArray().size(), NAMES.size());
+        f.ui.action("act_standings")->trigger();
+        const std::optional<QJsonValue> gone = tv.next_screen("standings");
+        QVERIFY(gone && gone->isNull());
     }
 
     // Like "Bel HP", the screen starts off after a restart; its link is the one it had.

@@ -104,19 +104,14 @@ struct ScreenRunning {
     ScreenRunning()
         : running(team_names(TEAMS), nullptr, &cues)
         , phones(*running.app->phones())
-        , feed(running.quiz(), running.countdown())
+        , feed(*running.app->screen_feed())
     {
-        // The application does not hand its screen to the server yet: the feed is wired here.
-        phones.set_screen(feed.snapshot());
-        QObject::connect(&feed, &ScreenFeed::changed, &phones, [this](const QByteArray& change) {
-            phones.send_screen_change(change, feed.snapshot());
-        });
         started = phones.start_screen(0) == PhoneBuzzers::Outcome::Started && exposed(running);
     }
     CuePlayer cues;
     AppFixture running;
     PhoneBuzzers& phones;
-    ScreenFeed feed;
+    ScreenFeed& feed;
     bool started = false;
 };
 
