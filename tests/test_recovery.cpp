@@ -105,8 +105,6 @@ QStringList entries(const QString& dir)
     QStringList found = QDir(dir).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     found.removeAll(QStringLiteral("history.jsonl"));
-    // The browser screen's link code is kept beside it, by the phones' server.
-    found.removeAll(QStringLiteral("layar.token"));
     return found;
 }
 
@@ -910,7 +908,7 @@ private slots:
             const QStringList left = QDir(state.path()).entryList(QDir::Files | QDir::Hidden);
             QSet<QString> strays(left.begin(), left.end());
             strays.subtract({QStringLiteral("recovery.json"), QStringLiteral("recovery.lock"),
-                             QStringLiteral("history.jsonl"), QStringLiteral("layar.token")});
+                             QStringLiteral("history.jsonl")});
             QVERIFY2(strays.isEmpty(), qPrintable(where + ": " + left.join(QLatin1Char(' '))));
             if (!left_over) continue;
             QVERIFY2(again.dialogs.asked.constFirst().title == QLatin1String("Pemulihan"),
