@@ -140,6 +140,15 @@ void PhoneMenu::ask_port()
             const bool codes_shown = qr_->isChecked();
             start();
             if (phones_.running()) qr_->setChecked(codes_shown);
+        } else if (phones_.screen_on()) {
+            // The browser screen alone on the server: it moves to the new port.
+            const quint16 port = static_cast<quint16>(*entered);
+            const PhoneBuzzers::Outcome outcome = phones_.start_screen(port);
+            if (outcome == PhoneBuzzers::Outcome::PortInUse)
+                dialogs_.warn(&panel_, text(TITLE_PHONES), text(TEXT_PORT_IN_USE).arg(port));
+            else if (outcome != PhoneBuzzers::Outcome::Started)
+                dialogs_.warn(&panel_, text(TITLE_PHONES),
+                              text(TEXT_PHONES_FAILED).arg(port).arg(phones_.error_text()));
         }
     }
     panel_.give_keys_back();

@@ -130,6 +130,11 @@ PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
 PhoneBuzzers::Outcome PhoneBuzzers::start_screen(quint16 port)
 {
     error_text_.clear();
+    const bool was_on = screen_on_;
+    if (serving() && !phones_on_ && port != 0 && port != port_) {
+        // The screen alone moves to another port; with the phones on, theirs holds.
+        unserve();
+    }
     if (serving()) {
         if (!screen_on_) {
             screen_on_ = true;
@@ -144,9 +149,15 @@ PhoneBuzzers::Outcome PhoneBuzzers::start_screen(quint16 port)
     const Outcome outcome = serve(port);
     if (outcome != Outcome::Started) {
         screen_on_ = false;
+        if (was_on) {
+            viewers_ = 0;
+            emit viewersChanged();
+            emit screenChanged(false);
+            emit screenLinkChanged();
+        }
         return outcome;
     }
-    emit screenChanged(true);
+    if (!was_on) emit screenChanged(true);
     emit screenLinkChanged();
     return Outcome::Started;
 }
@@ -227,8 +238,7 @@ PhoneBuzzers::Outcome PhoneBuzzers::serve(quint16 port)
     gate->set_phones_open(phones_on_);
     gate->set_screen_snapshot(screen_snapshot_.toStdString());
     gate->set_picture(picture_path_.toStdString(), picture_png_.toStdString());
-    gate->set_screen(screen_on_,
-                     screen_on_ ? viewer_token().value().toStdString() : std::string());
+    gate->set_screen(screen_on_, screen_on_ ? viewer_token().value().toStdString() : std::string());
     std::string error;
     bool in_use = false;
     if (!gate->start(listen_address_.toStdString(), port, link_host_.toStdString(), error,

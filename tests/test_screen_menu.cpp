@@ -510,6 +510,57 @@ private slots:
         QVERIFY(!section(f));
         QVERIFY(key_buzzes(f, 1));
     }
+
+    // With the phones off, the screen alone holds the server: a new port moves it, or, when the
+    // port is taken, turns it off with a warning rather than leaving it on a port not chosen.
+    void a_new_port_moves_the_screen_served_alone_data()
+    {
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("to a free port") << false;
+        QTest::newRow("to a port another program holds") << true;
+    }
+
+    void a_new_port_moves_the_screen_served_alone()
+    {
+        QFETCH(bool, taken);
+        PhoneMenu::save_port(0);
+        AppFixture f(NAMES);
+        f.ui.action("action_screen_browser")->trigger();
+        PhoneBuzzers& phones = *f.app->phones();
+        QVERIFY(phones.screen_on());
+        const quint16 before = phones.port();
+        QTcpServer other;
+        quint16 wanted = 0;
+        if (taken) {
+            QVERIFY(other.listen(QHostAddress::Any, 0));
+            wanted = other.serverPort();
+        } else {
+            QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+            wanted = other.serverPort();
+            other.close();
+        }
+        f.dialogs.answer_integer(wanted);
+        typing(f);
+        f.ui.action("action_phone_port")->trigger();
+        PhoneMenu::save_port(0);
+        QCOMPARE(status_of(before, target_of(QStringLiteral("http://x/layar?v=") +
+                                             phones.viewer_token().value())),
+                 0);
+        if (taken) {
+            QVERIFY(!phones.screen_on());
+            QVERIFY(!f.ui.action("action_screen_browser")->isChecked());
+            QCOMPARE(f.dialogs.warnings().size(), 1);
+            QVERIFY(section(f) && section(f)->isHidden());
+        } else {
+            QVERIFY(phones.screen_on());
+            QCOMPARE(phones.port(), wanted);
+            QVERIFY(phones.screen_link().contains(QStringLiteral(":%1/").arg(wanted)));
+            QCOMPARE(status_of(wanted, target_of(phones.screen_link())), 200);
+            QVERIFY(f.dialogs.warnings().isEmpty());
+        }
+        QVERIFY(!phones.running());
+        QVERIFY(key_buzzes(f, 1));
+    }
 };
 
 QTEST_MAIN(ScreenMenuTest)
