@@ -90,27 +90,13 @@ QString PhoneBuzzers::hall_address()
 PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
 {
     error_text_.clear();
-    if (serving() && port != 0 && port != port_) {
-        // Another port: the server moves, the browser screen with it.
-        gate_.reset();
-        live_.reset();
-        port_ = 0;
-    }
-    if (serving()) {
-        if (!phones_on_) {
-            phones_on_ = true;
-            gate_->set_phones_open(true);
-            registry_.keep();
-            push_state();
-            emit runningChanged(true);
-        }
-        emit linksChanged();
-        if (screen_on_) emit screenLinkChanged();
-        return Outcome::Started;
-    }
+    // Another port: the server moves, the browser screen with it.
+    if (serving() && port != 0 && port != port_) unserve();
+    const bool newly = !phones_on_;
     phones_on_ = true;
-    const Outcome outcome = serve(port);
-    if (outcome != Outcome::Started) {
+    if (serving()) {
+        gate_->set_phones_open(true);
+    } else if (const Outcome outcome = serve(port); outcome != Outcome::Started) {
         phones_on_ = false;
         if (screen_on_) {
             screen_on_ = false;
@@ -121,7 +107,7 @@ PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
     }
     registry_.keep();
     push_state();
-    emit runningChanged(true);
+    if (newly) emit runningChanged(true);
     emit linksChanged();
     if (screen_on_) emit screenLinkChanged();
     return Outcome::Started;
@@ -150,8 +136,6 @@ PhoneBuzzers::Outcome PhoneBuzzers::start_screen(quint16 port)
     if (outcome != Outcome::Started) {
         screen_on_ = false;
         if (was_on) {
-            viewers_ = 0;
-            emit viewersChanged();
             emit screenChanged(false);
             emit screenLinkChanged();
         }
@@ -166,12 +150,13 @@ void PhoneBuzzers::stop_screen()
 {
     if (!screen_on_) return;
     screen_on_ = false;
-    if (phones_on_)
+    if (phones_on_) {
         gate_->set_screen(false, {});
-    else
+        viewers_ = 0;
+        emit viewersChanged();
+    } else {
         unserve();
-    viewers_ = 0;
-    emit viewersChanged();
+    }
     emit screenChanged(false);
     emit screenLinkChanged();
 }
@@ -252,25 +237,37 @@ PhoneBuzzers::Outcome PhoneBuzzers::serve(quint16 port)
     return Outcome::Started;
 }
 
+// Every connection goes with the server: what the panel shows of them goes too.
 void PhoneBuzzers::unserve()
 {
     if (!gate_) return;
     *live_ = false;
     gate_.reset();
     port_ = 0;
+    if (viewers_ != 0) {
+        viewers_ = 0;
+        emit viewersChanged();
+    }
+    forget_phones();
+}
+
+void PhoneBuzzers::forget_phones()
+{
+    phones_.clear();
+    tell_bound(0us);
+    emit phonesChanged();
 }
 
 void PhoneBuzzers::stop()
 {
     if (!phones_on_) return;
     phones_on_ = false;
-    if (screen_on_)
+    if (screen_on_) {
         gate_->set_phones_open(false);
-    else
+        forget_phones();
+    } else {
         unserve();
-    phones_.clear();
-    tell_bound(0us);
-    emit phonesChanged();
+    }
     emit runningChanged(false);
 }
 

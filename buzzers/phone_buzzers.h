@@ -143,6 +143,7 @@ signals:
 private:
     Outcome serve(quint16 port);
     void unserve();
+    void forget_phones();
     void push_state();
     void take_phones();
     void tell_bound(std::chrono::microseconds bound);
