@@ -40,9 +40,10 @@ ScreenLinks::ScreenLinks(QWidget* parent)
     viewers_->setObjectName(QStringLiteral("screen_viewers"));
     grid->addWidget(make_label(style::text(style::TEXT_SCREEN_LINK), plain, this), 0, 0);
     grid->addWidget(link_, 0, 1);
-    grid->addWidget(viewers_, 0, 2);
     grid->addWidget(make_label(style::text(style::TEXT_SCREEN_OVERLAY_LINK), plain, this), 1, 0);
     grid->addWidget(overlay_link_, 1, 1);
+    // A line of its own: beside the links it would widen the panel past a laptop's screen.
+    grid->addWidget(viewers_, 2, 0, 1, 2);
     for (QLabel* label : findChildren<QLabel*>())
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     show_viewers(0);
