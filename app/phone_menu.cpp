@@ -110,23 +110,27 @@ void PhoneMenu::start()
 {
     const quint16 port = saved_port();
     const PhoneBuzzers::Outcome outcome = phones_.start(port);
-    if (outcome != PhoneBuzzers::Outcome::Started) {
-        show_running(false);
-        QString why;
-        switch (outcome) {
-        case PhoneBuzzers::Outcome::PortInUse:
-            why = text(TEXT_PORT_IN_USE).arg(port);
-            break;
-        case PhoneBuzzers::Outcome::NoPage:
-            why = text(TEXT_PAGE_MISSING).arg(phones_.error_text());
-            break;
-        default:
-            why = text(TEXT_PHONES_FAILED).arg(port).arg(phones_.error_text());
-            break;
-        }
-        dialogs_.warn(&panel_, text(TITLE_PHONES), why);
-    }
+    if (outcome != PhoneBuzzers::Outcome::Started) show_running(false);
+    warn_unless_started(outcome, port);
     panel_.give_keys_back();
+}
+
+void PhoneMenu::warn_unless_started(PhoneBuzzers::Outcome outcome, quint16 port)
+{
+    if (outcome == PhoneBuzzers::Outcome::Started) return;
+    QString why;
+    switch (outcome) {
+    case PhoneBuzzers::Outcome::PortInUse:
+        why = text(TEXT_PORT_IN_USE).arg(port);
+        break;
+    case PhoneBuzzers::Outcome::NoPage:
+        why = text(TEXT_PAGE_MISSING).arg(phones_.error_text());
+        break;
+    default:
+        why = text(TEXT_PHONES_FAILED).arg(port).arg(phones_.error_text());
+        break;
+    }
+    dialogs_.warn(&panel_, text(TITLE_PHONES), why);
 }
 
 void PhoneMenu::ask_port()
@@ -142,13 +146,8 @@ void PhoneMenu::ask_port()
             if (phones_.running()) qr_->setChecked(codes_shown);
         } else if (phones_.screen_on()) {
             // The browser screen alone on the server: it moves to the new port.
-            const quint16 port = static_cast<quint16>(*entered);
-            const PhoneBuzzers::Outcome outcome = phones_.start_screen(port);
-            if (outcome == PhoneBuzzers::Outcome::PortInUse)
-                dialogs_.warn(&panel_, text(TITLE_PHONES), text(TEXT_PORT_IN_USE).arg(port));
-            else if (outcome != PhoneBuzzers::Outcome::Started)
-                dialogs_.warn(&panel_, text(TITLE_PHONES),
-                              text(TEXT_PHONES_FAILED).arg(port).arg(phones_.error_text()));
+            const auto port = static_cast<quint16>(*entered);
+            warn_unless_started(phones_.start_screen(port), port);
         }
     }
     panel_.give_keys_back();

@@ -3,13 +3,14 @@
 
 #pragma once
 
+#include "buzzers/phone_buzzers.h"
+
 #include <QObject>
 
 class AudienceWindow;
 class ControlPanel;
 class Dialogs;
 class JoinScreen;
-class PhoneBuzzers;
 class PhoneLinks;
 class QAction;
 class Quiz;
@@ -33,6 +34,7 @@ public:
 
 private:
     void start();
+    void warn_unless_started(PhoneBuzzers::Outcome outcome, quint16 port);
     void ask_port();
     void show_running(bool running);
     void show_phones();

@@ -34,9 +34,8 @@ ScreenMenu::ScreenMenu(const Quiz& quiz, const Countdown& countdown, AudienceWin
     connect(feed_, &ScreenFeed::pictureChanged, &phones_, &PhoneBuzzers::set_screen_picture);
     // A browser that joins before the first change is sent the screen as it is now.
     phones_.set_screen(feed_->snapshot());
-    ScreenFeed* feed = feed_;
-    connect(feed_, &ScreenFeed::changed, &phones_, [this, feed](const QByteArray& message) {
-        phones_.send_screen_change(message, feed->snapshot());
+    connect(feed_, &ScreenFeed::changed, &phones_, [this](const QByteArray& message) {
+        phones_.send_screen_change(message, feed_->snapshot());
     });
 
     QMenu* view = panel.menu(ControlPanel::Menu::Tampilan);

@@ -733,13 +733,18 @@ void PhoneGate::shut_down()
     io_->stop();
 }
 
+// Before the thread runs, at once; after, on the network's thread, in order.
+template <class Apply> void PhoneGate::on_network(Apply apply)
+{
+    if (io_)
+        asio::post(*io_, std::move(apply));
+    else
+        apply();
+}
+
 void PhoneGate::set_teams(std::vector<TeamLook> teams)
 {
-    if (!io_) {
-        teams_ = std::move(teams);
-        return;
-    }
-    asio::post(*io_, [this, teams = std::move(teams)]() mutable { teams_ = std::move(teams); });
+    on_network([this, teams = std::move(teams)]() mutable { teams_ = std::move(teams); });
 }
 
 void PhoneGate::set_states(std::vector<std::string> states)
@@ -782,10 +787,7 @@ void PhoneGate::set_phones_open(bool open)
         for (auto& [device, session] : std::unordered_map(phones_))
             session->close(PhoneSession::GOING_AWAY);
     };
-    if (io_)
-        asio::post(*io_, apply);
-    else
-        apply();
+    on_network(std::move(apply));
 }
 
 void PhoneGate::set_screen(bool open, std::string viewer_token)
@@ -798,10 +800,7 @@ void PhoneGate::set_screen(bool open, std::string viewer_token)
         for (const auto& viewer : std::list(viewers_))
             viewer->close(open ? PhoneSession::BAD_TOKEN : PhoneSession::GOING_AWAY);
     };
-    if (io_)
-        asio::post(*io_, std::move(apply));
-    else
-        apply();
+    on_network(std::move(apply));
 }
 
 void PhoneGate::set_screen_snapshot(std::string snapshot)
@@ -809,10 +808,7 @@ void PhoneGate::set_screen_snapshot(std::string snapshot)
     auto apply = [this, snapshot = std::move(snapshot)]() mutable {
         snapshot_ = std::move(snapshot);
     };
-    if (io_)
-        asio::post(*io_, std::move(apply));
-    else
-        apply();
+    on_network(std::move(apply));
 }
 
 void PhoneGate::send_screen_change(std::string change, std::string snapshot)
@@ -838,10 +834,7 @@ void PhoneGate::set_picture(std::string path, std::string png)
         picture_ =
             picture_path_.empty() ? nullptr : std::make_shared<const std::string>(std::move(png));
     };
-    if (io_)
-        asio::post(*io_, std::move(apply));
-    else
-        apply();
+    on_network(std::move(apply));
 }
 
 std::vector<PhoneGate::PhoneView> PhoneGate::phones() const

@@ -153,6 +153,7 @@ private:
                         std::string answer, std::string already_read);
     bool is_viewer_token(std::string_view token) const;
     void tell_viewers();
+    template <class Apply> void on_network(Apply apply);
     void visitor_done(Visitor& visitor);
     void connection_closed(const std::string& address);
     void sweep();
