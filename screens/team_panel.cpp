@@ -70,6 +70,11 @@ void TeamPanel::light(bool buzzed_in)
                           : dimmed_
                               ? QColor(colour_.red() / 2, colour_.green() / 2, colour_.blue() / 2)
                               : colour_;
+    // The fill wipes the labels on the server as well, and Qt repaints a child within the
+    // face's repaint only when the child is dirty itself, which a new palette makes it. With
+    // the colour unchanged nothing would redraw them: the hall saw empty boxes after every
+    // reset. Such a panel is already right on the projector and is left alone.
+    if (colour == face_->palette().color(QPalette::Window)) return;
     // The colour is on the projector before Qt has painted a pixel; the repaint then draws the
     // texts on it, still before the event loop turns to anything else.
     fill_on_server(face_, colour);

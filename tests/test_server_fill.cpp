@@ -6,6 +6,7 @@
 #include "support/keys.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -38,6 +39,34 @@ void uncover(AppFixture& f)
     f.ui.display_window->move(f.ui.root->frameGeometry().right() + 20, 0);
     QVERIFY(QTest::qWaitForWindowExposed(f.ui.display_window));
     QTest::qWait(100);
+}
+
+// How many of a widget's pixels the X server shows dark: the name and the score drawn on a
+// light face. Read from the top-level window, which holds the panel's pixels whoever drew them.
+int dark_on_server(QWidget* widget)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11->connection();
+    const QPoint at = widget->mapTo(widget->window(), QPoint());
+    const auto cookie = xcb_get_image(
+        connection, XCB_IMAGE_FORMAT_Z_PIXMAP,
+        static_cast<xcb_window_t>(widget->window()->winId()), static_cast<int16_t>(at.x()),
+        static_cast<int16_t>(at.y()), static_cast<uint16_t>(widget->width()),
+        static_cast<uint16_t>(widget->height()), ~0u);
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+        xcb_get_image_reply(connection, cookie, nullptr), &std::free);
+    if (!reply) return -1;
+    const uint8_t* data = xcb_get_image_data(reply.get());
+    const int pixels = xcb_get_image_data_length(reply.get()) / 4;
+    int dark = 0;
+    for (int i = 0; i < pixels; ++i)
+        dark += data[4 * i] + data[4 * i + 1] + data[4 * i + 2] < 3 * 64;
+    return dark;
+}
+
+void press(AppFixture& f, Qt::Key key, const QString& text)
+{
+    qt_handleKeyEvent(f.ui.root->windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, text);
 }
 
 } // namespace
@@ -94,6 +123,57 @@ private slots:
                 dark += qGray(shown.pixel(x, y)) < 64;
         QVERIFY2(dark > 100, "the name and the score are drawn on the yellow face");
         QCOMPARE(on_server(face, QPoint(2, 2)), QColor(style::COLOR_ACTIVE));
+    }
+
+    // A reset, a buzz, a judgement and a score change leave every panel's name and score on the
+    // projector. A reset with nothing locked once filled every panel with its own colour and
+    // left the labels wiped, while every widget still held its text.
+    void every_panel_keeps_its_texts_on_the_server()
+    {
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        uncover(f);
+        const auto all_drawn = [&f](const char* step) {
+            for (int team = 0; team < 3; ++team) {
+                const int dark = dark_on_server(f.ui.display_frames[team]);
+                if (dark < 100)
+                    qWarning("%s: team %d shows %d dark pixels", step, team + 1, dark);
+                if (dark < 100) return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(all_drawn("start"));
+
+        // The keys are read at once: the hall must never see the wiped face.
+        press(f, Qt::Key_Space, QStringLiteral(" "));
+        QVERIFY(all_drawn("Space with nothing locked"));
+        press(f, Qt::Key_2, QStringLiteral("2"));
+        QVERIFY(all_drawn("a buzz"));
+        press(f, Qt::Key_Space, QStringLiteral(" "));
+        QVERIFY(all_drawn("its reset"));
+        press(f, Qt::Key_Space, QStringLiteral(" "));
+        QVERIFY(all_drawn("a second reset"));
+
+        press(f, Qt::Key_1, QStringLiteral("1"));
+        QTest::mouseClick(f.ui.team_button(0, QStringLiteral("Benar")), Qt::LeftButton);
+        QTRY_VERIFY(all_drawn("Benar"));
+        QCOMPARE(f.quiz().team(0).score, 100);
+        press(f, Qt::Key_Space, QStringLiteral(" "));
+        QVERIFY(all_drawn("the reset after Benar"));
+        press(f, Qt::Key_3, QStringLiteral("3"));
+        QTest::mouseClick(f.ui.team_button(2, QStringLiteral("Salah")), Qt::LeftButton);
+        QTRY_VERIFY(all_drawn("Salah"));
+        press(f, Qt::Key_Space, QStringLiteral(" "));
+        QVERIFY(all_drawn("the reset after Salah"));
+
+        // A panel whose colour stays is not wiped even for the moment before Qt paints: with
+        // Qt's painting held back, its texts are still on the projector.
+        for (QWidget* face : f.ui.display_frames)
+            face->setUpdatesEnabled(false);
+        press(f, Qt::Key_Space, QStringLiteral(" "));
+        QVERIFY(all_drawn("Space, with Qt's painting held back"));
+        for (QWidget* face : f.ui.display_frames)
+            face->setUpdatesEnabled(true);
     }
 };
 
