@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QString>
 
 #include <array>
@@ -429,10 +430,11 @@ inline constexpr const char* TITLE_PICTURE_QUESTION = "Gambar Soal";
 inline constexpr const char* TITLE_PICTURE_ANSWER = "Gambar Jawaban";
 inline constexpr const char* TEXT_PICTURE_WAITING = "…";
 
-// A caption of the table, with its arguments.
+// A caption of the table, in the operator's language. The table's texts are the Indonesian
+// source texts; a new one is written as QT_TRANSLATE_NOOP("style", "…") so that lupdate finds it.
 inline QString text(const char* caption)
 {
-    return QString::fromUtf8(caption);
+    return QCoreApplication::translate("style", caption);
 }
 
 } // namespace style
