@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace style;
@@ -80,12 +81,15 @@ void MediaMenu::bank_loaded()
     }
     const QList<int> faulty = media_.faulty_questions();
     if (!faulty.isEmpty()) {
-        QStringList lines{text(TEXT_BAD_MEDIA)};
+        const bool media_only = std::all_of(bank.cbegin(), bank.cend(),
+                                            [](const Question& q) { return q.faults.isEmpty(); });
+        QStringList lines{text(media_only ? TEXT_BAD_MEDIA : TEXT_BAD_MEMBERS)};
         for (int number : faulty)
             lines << text(TEXT_BAD_MEDIA_LINE)
                          .arg(number)
                          .arg(media_.faults(number - 1).join(QStringLiteral("; ")));
-        dialogs_.warn(&panel_, text(TITLE_BAD_MEDIA), lines.join(QLatin1Char('\n')));
+        dialogs_.warn(&panel_, text(media_only ? TITLE_BAD_MEDIA : TITLE_BAD_MEMBERS),
+                      lines.join(QLatin1Char('\n')));
         panel_.give_keys_back();
     }
     show_clip_line();

@@ -53,7 +53,7 @@ bool KeyboardBuzzers::eventFilter(QObject* watched, QEvent* event)
     if (!key->isAutoRepeat()) {
         const int team = team_for_key(key->key(), quiz_.team_count());
         if (team >= 0 && !(check_ && check_->offer(team, BuzzerCheck::key_source(team))))
-            desk_.press(team, press_time(*key));
+            desk_.press(team, press_time(*key), BuzzerDesk::Arrival::InOrder);
     }
     return true;
 }

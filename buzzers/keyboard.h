@@ -18,7 +18,8 @@ class QWidget;
 // The operator's keyboard as the buzzers: digit n buzzes team n in (0 the tenth team, the number
 // pad's digits too), the space bar resets. It watches the one window that the keys belong to;
 // keys typed into a text field stay in the field and never reach it. A digit is a press made
-// when it reached the program.
+// at its event's time; it comes after every Space and click handled before it, whatever that
+// time says.
 class KeyboardBuzzers final : public QObject {
 public:
     KeyboardBuzzers(Quiz& quiz, BuzzerDesk& desk, QWidget* window);

@@ -19,7 +19,9 @@ BuzzerDesk::BuzzerDesk(Quiz& quiz, Scheduler& clock)
 
 void BuzzerDesk::set_open(bool open)
 {
+    if (open == open_) return;
     open_ = open;
+    (open ? opened_at_ : closed_at_) = clock_.now();
 }
 
 bool BuzzerDesk::is_open() const
@@ -27,21 +29,29 @@ bool BuzzerDesk::is_open() const
     return open_ || !quiz_.rules().buzz_only_while_running;
 }
 
-void BuzzerDesk::press(int team, PressTime at)
+// With phones joined the reset is exact: a phone pressed while its screen still showed the lock,
+// and a hall that presses all the time would otherwise win the next race from it.
+std::chrono::microseconds BuzzerDesk::grain() const
+{
+    return bound_.count() == 0 ? CLOCK_GRAIN : std::chrono::microseconds{0};
+}
+
+void BuzzerDesk::press(int team, PressTime at, Arrival arrival)
 {
     if (!quiz_.has_team(team)) return;
     // A time from the future would hold a race open for as long: while races wait, a press
     // counts at its arrival at the latest.
     if (bound_.count() > 0) at = std::min(at, clock_.now());
-    // With phones joined the reset is exact: a phone pressed while its screen still showed the
-    // lock, and a hall that presses all the time would otherwise win the next race from it.
-    const std::chrono::microseconds grain =
-        bound_.count() == 0 ? CLOCK_GRAIN : std::chrono::microseconds{0};
-    if (at + grain < reset_at_) {
+    // A key handled after the reset came after it, whatever the estimate of its time says.
+    if (arrival == Arrival::Racing && at + grain() < reset_at_) {
+        quiz_.refuse(team, Refusal::BeforeReset);
         emit dropped(team, at);
         return;
     }
-    if (kept_out(team, at)) return;
+    if (const std::optional<Refusal> why = kept_out(team, at, arrival)) {
+        quiz_.refuse(team, *why);
+        return;
+    }
     if (is_locked()) {
         place({team, at});
         return;
@@ -50,19 +60,29 @@ void BuzzerDesk::press(int team, PressTime at)
     close_at_deadline();
 }
 
-bool BuzzerDesk::kept_out(int team, PressTime at)
+bool BuzzerDesk::closed_for(PressTime at, Arrival arrival) const
 {
-    if (quiz_.locked_out(team)) return true;
-    if (blocked_until_.size() > team && at < blocked_until_[team]) return true;
-    // While a team has the floor a press follows it, whatever the countdown does.
-    if (is_open() || is_locked() || deciding()) return false;
-    quiz_.add_false_start(team);
+    if (!quiz_.rules().buzz_only_while_running) return false;
+    // Made before START, it was too early, whatever happened since it was made.
+    if (arrival == Arrival::Racing && at + grain() < opened_at_) return true;
+    // While a team has the floor, or a race is decided, a press follows or joins it, whatever
+    // the countdown does.
+    if (is_locked() || deciding()) return false;
+    if (arrival == Arrival::InOrder) return !open_;
+    return !open_ && at > closed_at_;
+}
+
+std::optional<Refusal> BuzzerDesk::kept_out(int team, PressTime at, Arrival arrival)
+{
+    if (quiz_.locked_out(team)) return Refusal::LockedOut;
+    if (blocked_until_.size() > team && at < blocked_until_[team]) return Refusal::Penalty;
+    if (!closed_for(at, arrival)) return std::nullopt;
     if (const int seconds = quiz_.rules().false_start_seconds; seconds > 0) {
         if (blocked_until_.size() < quiz_.team_count())
             blocked_until_.resize(quiz_.team_count(), PressTime::min());
         blocked_until_[team] = at + std::chrono::seconds{seconds};
     }
-    return true;
+    return Refusal::FalseStart;
 }
 
 void BuzzerDesk::judged(int team, bool is_correct)
@@ -100,8 +120,10 @@ void BuzzerDesk::reset()
     winner_ = -1;
     followers_.clear();
     quiz_.clear_buzz();
-    for (const Press& press : race)
+    for (const Press& press : race) {
+        quiz_.refuse(press.team, Refusal::BeforeReset);
         emit dropped(press.team, press.at);
+    }
     emit reopened();
     // Telling every buzzer takes a moment (a hundred phones): a press made before the last of
     // them could show it was made under the lock.

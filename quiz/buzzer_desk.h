@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <optional>
 
 class Quiz;
 class Scheduler;
@@ -23,6 +24,12 @@ class Scheduler;
 // later, but never later than the arrival bound after it was made: the race stays open until
 // the earliest press time seen plus the bound, and then the earliest press wins. Later presses
 // are the followers ("Menyusul"), each team once, with their delay after the winner.
+//
+// A press that counts for nothing is told to the quiz with its reason, every time: made before
+// the last reset, by a team locked out or serving a false start's time, or a false start. The
+// sources that race (phones, serial boxes, controllers) are judged by when their press was made;
+// the keys by when they are handled, since they come in the order they were made, with every
+// Space and click.
 class BuzzerDesk final : public QObject {
     Q_OBJECT
 
@@ -35,11 +42,20 @@ public:
 
     BuzzerDesk(Quiz& quiz, Scheduler& clock);
 
+    enum class Arrival {
+        // Arrives when it may, on its own thread or network: its time alone says whether it
+        // was made before a reset or before the buzzers opened.
+        Racing,
+        // Handled in the order it was made, with the reset and the countdown's buttons: the
+        // operator's keyboard. After a reset or START handled before it, whatever its time.
+        InOrder,
+    };
+
     // Team's buzzer was pressed at `at` (on the clock's time line). While races wait (a bound
-    // above zero), a time after now is taken as now. A press made before the last reset (with no
-    // phone joined, by more than a clock grain) belonged to a race that is over and is dropped. The
-    // phones bound their own claims before they press.
-    void press(int team, PressTime at);
+    // above zero), a time after now is taken as now. A racing press made before the last reset
+    // (with no phone joined, by more than a clock grain) belonged to a race that is over and is
+    // dropped. The phones bound their own claims before they press.
+    void press(int team, PressTime at, Arrival arrival = Arrival::Racing);
     // Every buzzer ready again: the lock, the followers and any open race are cleared. Runs in
     // full whether or not anything was locked.
     void reset();
@@ -50,7 +66,8 @@ public:
     std::chrono::microseconds arrival_bound() const { return bound_; }
 
     // Whether the countdown runs: with "Bel hanya saat waktu berjalan" the buzzers are open only
-    // then, and a press while they are closed is a false start.
+    // then, and a press made while they are closed is a false start. A racing press made before
+    // START is one although it arrives after; one made before STOP is not.
     void set_open(bool open);
     bool is_open() const;
 
@@ -74,7 +91,7 @@ signals:
     // returned counts as made before the reset.
     void reopened();
     // A press made before the last reset that only arrived after it: the race it belonged to is
-    // over, as a key pressed then would have been.
+    // over, as a key pressed then would have been. The quiz lists it as refused.
     void dropped(int team, PressTime at);
 
 private:
@@ -82,9 +99,13 @@ private:
         int team;
         PressTime at;
     };
-    // A press that the contest's rules keep out: a team locked out or serving a false start's
-    // time, or a false start itself.
-    bool kept_out(int team, PressTime at);
+    // Why the contest's rules keep a press out, if they do: a team locked out or serving a
+    // false start's time, or a false start itself (which starts that time).
+    std::optional<Refusal> kept_out(int team, PressTime at, Arrival arrival);
+    // Whether the buzzers count a press as made while they were closed.
+    bool closed_for(PressTime at, Arrival arrival) const;
+    // How far before a reset or an opening a racing press may be dated and still count after it.
+    std::chrono::microseconds grain() const;
     // A wrong answer under "Tim salah dikunci" or "Lempar ke berikutnya".
     void judged(int team, bool is_correct);
     void pass_on();
@@ -101,6 +122,9 @@ private:
     PressTime winner_at_{};
     QList<Press> followers_;
     bool open_ = false;
+    // When the buzzers last opened and last closed.
+    PressTime opened_at_ = PressTime::min();
+    PressTime closed_at_ = PressTime::min();
     // Per team: until when a false start keeps it out.
     QList<PressTime> blocked_until_;
     PressTime reset_at_ = PressTime::min();

@@ -172,8 +172,9 @@ History::History(Quiz& quiz, Countdown& countdown, WallClock wall_clock)
                     std::chrono::duration_cast<std::chrono::microseconds>(late.delay).count();
         append(event);
     });
-    connect(&quiz, &Quiz::falseStarted, this,
-            [this](int team) { append(made(Kind::FalseStart, team)); });
+    connect(&quiz, &Quiz::pressRefused, this, [this](int team, Refusal why) {
+        if (why == Refusal::FalseStart) false_start(team);
+    });
     connect(&quiz, &Quiz::judged, this, [this](const Change& change) {
         HistoryEvent event =
             made(change.verdict == Change::Verdict::Wrong ? Kind::Wrong : Kind::Right, change.team);
@@ -208,6 +209,22 @@ HistoryEvent History::made(Kind kind, int team) const
     event.kind = kind;
     event.team = team;
     return event;
+}
+
+// Each false start, however soon after the last; but without a false start's time, a hall of
+// phones pressing twenty times a second while the buzzers are closed would fill the history and
+// its journal, so within a second of a team's last one a press is only counted in "Menyusul".
+void History::false_start(int team)
+{
+    HistoryEvent event = made(Kind::FalseStart, team);
+    if (last_false_start_.size() < quiz_.team_count())
+        last_false_start_.resize(quiz_.team_count(), std::numeric_limits<std::int64_t>::min());
+    std::int64_t& last = last_false_start_[team];
+    if (last != std::numeric_limits<std::int64_t>::min() && event.at_ms >= last &&
+        event.at_ms - last < FALSE_START_SPACING_MS)
+        return;
+    last = event.at_ms;
+    append(event);
 }
 
 void History::add(Kind kind, int team)

@@ -73,12 +73,14 @@ QList<HistoryEvent> from_journal(const QByteArray& bytes, int team_count);
 } // namespace history
 
 // Every event of the contest, in order. It follows the quiz and the countdown by their signals;
-// what they do not know of (a false start) is added by whoever decides it.
+// what they do not know of is added by whoever decides it.
 class History final : public QObject {
     Q_OBJECT
 
 public:
     using WallClock = std::function<std::int64_t()>;
+    // Of one team's false starts, one in this many milliseconds is kept.
+    static constexpr std::int64_t FALSE_START_SPACING_MS = 1000;
 
     // wall_clock: milliseconds since the epoch; empty: the system's clock.
     History(Quiz& quiz, Countdown& countdown, WallClock wall_clock = {});
@@ -96,6 +98,7 @@ signals:
 
 private:
     HistoryEvent made(HistoryEvent::Kind kind, int team = -1) const;
+    void false_start(int team);
     void append(const HistoryEvent& event);
     void recorded(const Change& change);
     void take_back(bool undo);
@@ -107,6 +110,8 @@ private:
     QList<int> undoable_;
     QList<int> redoable_;
     int last_judgement_ = -1;
+    // Per team: the wall-clock time of its last false start kept.
+    QList<std::int64_t> last_false_start_;
 };
 
 // The history on disk, beside the recovery file: one line per event, appended by a thread of

@@ -5,6 +5,7 @@
 
 #include "quiz/rules.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -280,17 +281,26 @@ bool member_text(const QJsonObject& entry, int slot, qsizetype position, const Q
     return true;
 }
 
-// An optional whole-number member from 1 to highest; false when it is there but not one.
-bool optional_count(const QJsonObject& entry, QLatin1StringView key, qint64 highest, qint64* count)
+// An optional whole-number member from 1 to highest; absent or null, the contest's value holds
+// (0). Any other value (a text such as a spreadsheet's "100", 0, 1.5, more than highest) is left
+// out, the question keeps loading, and faults says why.
+qint64 count_member(const QJsonObject& entry, QLatin1StringView key, qint64 highest,
+                    QStringList* faults)
 {
     const QJsonValue value = entry.value(key);
-    if (value.isUndefined()) return true;
-    if (!value.isDouble()) return false;
-    const double number = value.toDouble();
-    if (!(number >= 1 && number <= static_cast<double>(highest)) || number != std::floor(number))
-        return false;
-    *count = static_cast<qint64>(number);
-    return true;
+    if (value.isUndefined() || value.isNull()) return 0;
+    const double number = value.isDouble() ? value.toDouble() : 0;
+    if (!(number >= 1) || number != std::floor(number)) {
+        faults->append(
+            QCoreApplication::translate("questions", "%1 bukan bilangan bulat positif").arg(key));
+        return 0;
+    }
+    if (number > static_cast<double>(highest)) {
+        faults->append(
+            QCoreApplication::translate("questions", "%1 lebih dari %2").arg(key).arg(highest));
+        return 0;
+    }
+    return static_cast<qint64>(number);
 }
 
 // A picture or clip member: absent or empty names nothing; any other value than a text leaves
@@ -366,15 +376,11 @@ QuestionFile parse_question_file(const QByteArray& bytes, const QString& file_na
             !member_text(entry.toObject(), 0, i, bytes, &tokens, &question.tanya) ||
             !member_text(entry.toObject(), 1, i, bytes, &tokens, &question.jawab))
             return bad_entry(i + 1);
-        qint64 points = 0;
-        qint64 seconds = 0;
-        if (!optional_count(entry.toObject(), QLatin1StringView("poin"), ContestRules::MAX_POINTS,
-                            &points) ||
-            !optional_count(entry.toObject(), QLatin1StringView("waktu"), ContestRules::MAX_SECONDS,
-                            &seconds))
-            return bad_entry(i + 1);
-        question.points = points;
-        question.seconds = static_cast<int>(seconds);
+        question.points = count_member(entry.toObject(), QLatin1StringView("poin"),
+                                       ContestRules::MAX_POINTS, &question.faults);
+        question.seconds =
+            static_cast<int>(count_member(entry.toObject(), QLatin1StringView("waktu"),
+                                          ContestRules::MAX_SECONDS, &question.faults));
         if (longer_than_limit(question.tanya) || longer_than_limit(question.jawab))
             return too_long(i + 1);
         read_media(entry.toObject(), &question);

@@ -37,8 +37,9 @@ struct QuestionFile {
 // The bytes of a question file: a JSON array of objects with the members "tanya" and "jawab",
 // each a text or a number; a number is taken exactly as the file writes it. The optional
 // members "gambar", "gambar_jawaban" and "suara" name a picture or a clip; their paths are kept
-// as written. "poin" (a right answer's points) and "waktu" (the countdown's seconds) are whole
-// numbers from 1. The notices name the file by file_name.
+// as written. "poin" (a right answer's points, up to ContestRules::MAX_POINTS) and "waktu" (the
+// countdown's seconds, up to ContestRules::MAX_SECONDS) are whole numbers from 1; any other value
+// is left out, named in the question's faults. The notices name the file by file_name.
 QuestionFile parse_question_file(const QByteArray& bytes,
                                  const QString& file_name = QStringLiteral("soal.json"));
 

@@ -4,6 +4,7 @@
 #include "quiz/quiz.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -193,8 +194,6 @@ void Quiz::buzz_in(int team)
     if (!has_team(team)) return;
     buzzed_team_ = team;
     late_presses_.clear();
-    // Its early press is behind it now that it has the floor.
-    false_starts_.removeAll(team);
     emit buzzedIn(team);
 }
 
@@ -209,7 +208,7 @@ void Quiz::clear_buzz()
 {
     buzzed_team_ = -1;
     late_presses_.clear();
-    false_starts_.clear();
+    refused_.clear();
     emit buzzerReset();
 }
 
@@ -220,16 +219,22 @@ void Quiz::lock_out(int team)
     emit lockoutChanged();
 }
 
-void Quiz::add_false_start(int team)
+void Quiz::refuse(int team, Refusal why)
 {
-    if (!has_team(team) || false_starts_.contains(team)) return;
-    false_starts_.append(team);
-    emit falseStarted(team);
+    if (!has_team(team)) return;
+    const auto same = std::find_if(refused_.begin(), refused_.end(), [&](const RefusedPress& r) {
+        return r.team == team && r.why == why;
+    });
+    if (same == refused_.end())
+        refused_.append({team, why, 1});
+    else if (same->times < std::numeric_limits<int>::max())
+        ++same->times;
+    emit pressRefused(team, why);
 }
 
 void Quiz::end_lockouts()
 {
-    false_starts_.clear();
+    refused_.clear();
     if (locked_out_.isEmpty()) return;
     locked_out_.clear();
     emit lockoutChanged();
@@ -375,7 +380,7 @@ bool Quiz::restore(const QuizSnapshot& kept)
     buzzed_team_ = -1;
     late_presses_.clear();
     locked_out_.clear();
-    false_starts_.clear();
+    refused_.clear();
     undo_.clear();
     redo_.clear();
     emit questionChanged();

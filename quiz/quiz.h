@@ -69,9 +69,16 @@ public:
     // The teams that the buzzer rules keep out (judged wrong) until the question changes.
     bool locked_out(int team) const { return locked_out_.contains(team); }
     void lock_out(int team);
-    // Presses while the buzzers were closed, each team once, since the last reset.
-    const QList<int>& false_starts() const { return false_starts_; }
-    void add_false_start(int team);
+
+    // A press that the buzzer desk refused, and why.
+    struct RefusedPress {
+        int team;
+        Refusal why;
+        int times;
+    };
+    // Since the last reset or new question: each team once per reason, in the order they first
+    // came, with how many times.
+    const QList<RefusedPress>& refused_presses() const { return refused_; }
 
     // True while no score and no stake is other than 0: ending now loses nothing.
     bool all_at_zero() const;
@@ -94,6 +101,7 @@ public:
     // What the buzzer desk decided, for the windows to show: it alone calls these.
     void buzz_in(int team);
     void add_late_press(int team, std::chrono::nanoseconds delay);
+    void refuse(int team, Refusal why);
     void clear_buzz();
 
     // Undo and redo move the scores, the stakes and the mode back and forth, silently (no cue).
@@ -133,7 +141,8 @@ signals:
     void rulesChanged();
     // A team was locked out, or every lock-out ended with the question.
     void lockoutChanged();
-    void falseStarted(int team);
+    // A press refused, now in refused_presses(); every one, however often the team pressed.
+    void pressRefused(int team, Refusal why);
     // Every judgement, whether or not it moved the score (a wrong answer without deduction).
     void judged(const Change& change);
     // What the history keeps: a change that undo can take back, taken back, made again.
@@ -181,7 +190,7 @@ private:
     int buzzed_team_ = -1;
     QList<LatePress> late_presses_;
     QList<int> locked_out_;
-    QList<int> false_starts_;
+    QList<RefusedPress> refused_;
     QList<Step> undo_;
     QList<Step> redo_;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <chrono>
@@ -52,6 +53,14 @@ Team make_team(int number, const QString& typed_name);
 // gives one, otherwise when the press reached the program.
 using PressTime = std::chrono::steady_clock::time_point;
 
+// Why the buzzer desk refused a press.
+enum class Refusal : std::uint8_t {
+    FalseStart,  // made while the buzzers were closed
+    Penalty,     // made while the team served a false start's time
+    LockedOut,   // the team was judged wrong and is kept out until the question changes
+    BeforeReset, // made before the last reset, and only arrived after it
+};
+
 // A picture or a clip named by a question file. The path is the file's own text until the reader
 // resolves it against the question file's folder; fault holds why the member cannot be used
 // where the file already shows it (a member that is not a text), and the path is then empty.
@@ -70,6 +79,9 @@ struct Question {
     MediaRef gambar{};         // shown with the question
     MediaRef gambar_jawaban{}; // shown with the answer
     MediaRef suara{};          // played with the question
+    // Why a member other than the media could not be used ("poin bukan bilangan bulat
+    // positif"): the question goes on without it.
+    QStringList faults{};
 
     bool has_media() const { return gambar.named() || gambar_jawaban.named() || suara.named(); }
 };

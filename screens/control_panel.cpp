@@ -65,6 +65,29 @@ QString menu_name(const QString& name, const QFontMetrics& metrics)
     return flat.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// "Beta terlalu cepat", "Beta masih dihukum (3×)".
+QString refused_text(const Quiz::RefusedPress& refused, const QString& name)
+{
+    const char* said = TEXT_FALSE_START;
+    switch (refused.why) {
+    case Refusal::FalseStart:
+        break;
+    case Refusal::Penalty:
+        said = TEXT_REFUSED_PENALTY;
+        break;
+    case Refusal::LockedOut:
+        said = TEXT_REFUSED_LOCKED_OUT;
+        break;
+    case Refusal::BeforeReset:
+        said = TEXT_REFUSED_BEFORE_RESET;
+        break;
+    }
+    const QString one = text(said).arg(name);
+    if (refused.times == 1) return one;
+    // One arg() for both, so that a '%' in a name stays as typed.
+    return text(TEXT_REFUSED_TIMES).arg(one, QString::number(refused.times));
+}
+
 } // namespace
 
 ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
@@ -110,16 +133,16 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
     connect(&quiz, &Quiz::buzzedIn, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
     connect(&quiz, &Quiz::latePressed, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
     connect(&quiz, &Quiz::buzzerReset, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
-    connect(&quiz, &Quiz::falseStarted, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
+    connect(&quiz, &Quiz::pressRefused, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
     connect(&quiz, &Quiz::questionChanged, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
     connect(&quiz, &Quiz::historyChanged, this, &ControlPanel::show_history);
     connect(&quiz, &Quiz::questionChanged, this, &ControlPanel::show_question_time);
-    connect(&quiz, &Quiz::rulesChanged, this, &ControlPanel::show_question_time);
+    connect(&quiz, &Quiz::rulesChanged, this, &ControlPanel::show_contest_time);
     // A quiz resumed at start may already be in the wager mode.
     show_mode(quiz_.wagering_mode());
     show_buzz();
     show_history();
-    show_question_time();
+    show_contest_time();
 }
 
 QWidget* ControlPanel::build_header()
@@ -242,11 +265,11 @@ void ControlPanel::show_buzz()
 void ControlPanel::show_late_presses()
 {
     const QList<Quiz::LatePress>& presses = quiz_.late_presses();
-    // The false starts come after the late presses, all of them: there are few, and each keeps
-    // a team out for a while.
+    // The refused presses come after the late presses, all of them: there are at most four per
+    // team, and each says why a team that pressed did not buzz.
     QStringList early;
-    for (const int team : quiz_.false_starts())
-        early << text(TEXT_FALSE_START).arg(quiz_.team(team).name);
+    for (const Quiz::RefusedPress& refused : quiz_.refused_presses())
+        early << refused_text(refused, quiz_.team(refused.team).name);
     lbl_late_control_->setToolTip(QString());
     if (presses.isEmpty()) {
         lbl_late_control_->show_text(
@@ -322,10 +345,22 @@ void ControlPanel::show_history()
     act_redo_->setEnabled(redo.has_value());
 }
 
-// The question's own time, or the contest's, waits in the entry for "Set".
+// The question's own time waits in the entry for "Set"; any other question leaves the
+// operator's there.
 void ControlPanel::show_question_time()
 {
-    timer_group_->put_seconds(quiz_.rules().seconds_for(quiz_.current_question()));
+    timer_group_->offer_question_seconds(quiz_.current_question().seconds);
+}
+
+// The contest's time becomes the operator's at the start and when the rules change it; the
+// other rules leave the entry alone.
+void ControlPanel::show_contest_time()
+{
+    const int seconds = quiz_.rules().countdown_seconds;
+    if (seconds == contest_seconds_) return;
+    contest_seconds_ = seconds;
+    timer_group_->offer_seconds(seconds);
+    show_question_time();
 }
 
 void ControlPanel::give_keys_back()

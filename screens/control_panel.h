@@ -82,6 +82,7 @@ private:
     void show_late_presses();
     void show_history();
     void show_question_time();
+    void show_contest_time();
     // A step of the undo history as the menu names it: "Beta +100", "ganti mode".
     QString step_name(const Change& change) const;
     QSize room_on_screen() const;
@@ -105,6 +106,8 @@ private:
     QWidget* buzz_view_ = nullptr;
     QuestionGroup* question_group_ = nullptr;
     TimerGroup* timer_group_ = nullptr;
+    // The rules' countdown seconds last put into the entry.
+    int contest_seconds_ = -1;
     TeamGroups* team_groups_ = nullptr;
     SystemGroup* system_group_ = nullptr;
     QAction* act_undo_ = nullptr;

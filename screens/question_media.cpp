@@ -53,10 +53,13 @@ void QuestionMedia::load_bank()
     bank_has_media_ = false;
     for (qsizetype i = 0; i < bank.size(); ++i) {
         const Question& question = bank.at(i);
-        bank_has_media_ = bank_has_media_ || question.has_media();
+        // The row beside the question also says what of "poin" or "waktu" was left out.
+        bank_has_media_ = bank_has_media_ || question.has_media() || !question.faults.isEmpty();
         for (const MediaRef* ref : {&question.gambar, &question.gambar_jawaban, &question.suara}) {
             if (!ref->fault.isEmpty()) faults_[i].append(ref->fault);
         }
+        // Said with the media's, in the same warning and beside the question.
+        faults_[i] += question.faults;
         for (Which which : BOTH) {
             const MediaRef& ref = ref_of(question, which);
             if (ref.path.isEmpty()) continue;

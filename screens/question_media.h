@@ -37,12 +37,14 @@ public:
     // decodes them again.
     void fit_pictures_to(QSize bound);
 
-    // What the control panel says beside the question, one line per medium that cannot be used.
+    // What the control panel says beside the question, one line per medium that cannot be used
+    // and per "poin" or "waktu" left out.
     QStringList faults(int question) const;
     // Another one, found outside (a clip that does not play); said once.
     void add_fault(int question, const QString& text);
     // Every question with a fault, numbered from 1 as the counter shows them.
     QList<int> faulty_questions() const;
+    // Some question names media, or has a member left out: the row beside the question shows.
     bool bank_has_media() const { return bank_has_media_; }
 
     // The decoded picture, or null: none named, a fault, or not decoded yet (pictureReady

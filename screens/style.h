@@ -243,8 +243,15 @@ inline constexpr const char* LABEL_ANSWER_TIME = "Waktu jawab (detik, 0: tidak a
 inline constexpr const char* TEXT_OK = "OK";
 inline constexpr const char* TEXT_CANCEL = "Batal";
 
-// A press while the buzzers are closed, in the line "Menyusul".
+// A press refused, in the line "Menyusul": made while the buzzers were closed, while the team
+// served a false start's time, by a team judged wrong and kept out, or before the reset; with
+// how many times when more than once ("Beta terlalu cepat (2×)").
 inline constexpr const char* TEXT_FALSE_START = "%1 terlalu cepat";
+inline constexpr const char* TEXT_REFUSED_PENALTY = QT_TRANSLATE_NOOP("style", "%1 masih dihukum");
+inline constexpr const char* TEXT_REFUSED_LOCKED_OUT = QT_TRANSLATE_NOOP("style", "%1 dikunci");
+inline constexpr const char* TEXT_REFUSED_BEFORE_RESET =
+    QT_TRANSLATE_NOOP("style", "%1 sebelum reset");
+inline constexpr const char* TEXT_REFUSED_TIMES = QT_TRANSLATE_NOOP("style", "%1 (%2×)");
 
 // The history: its window, its columns and what each event says.
 inline constexpr const char* TITLE_HISTORY = "Riwayat";
@@ -420,6 +427,10 @@ inline constexpr const char* TITLE_BAD_MEDIA = "Gambar dan Suara";
 inline constexpr const char* TEXT_BAD_MEDIA =
     "Soal berikut tetap dapat dipakai, tanpa gambar atau suaranya:";
 inline constexpr const char* TEXT_BAD_MEDIA_LINE = "Soal %1: %2";
+// The same warning when a "poin" or "waktu" was left out too.
+inline constexpr const char* TITLE_BAD_MEMBERS = QT_TRANSLATE_NOOP("style", "Isi Soal");
+inline constexpr const char* TEXT_BAD_MEMBERS =
+    QT_TRANSLATE_NOOP("style", "Soal berikut tetap dapat dipakai; yang salah diabaikan:");
 inline constexpr const char* TEXT_PLAY_CLIP = "Putar Suara";
 inline constexpr const char* TEXT_STOP_CLIP = "Hentikan Suara";
 inline constexpr const char* TEXT_CLIP_PLAYING = "▶ %1 %2 / %3";

@@ -28,7 +28,10 @@ TimerGroup::TimerGroup(Countdown& countdown, BuzzerFocus& focus, QWidget* parent
     QHBoxLayout* row = row_with({0, 2, 0, 2});
     entry_timer_ = focus.line_field(this);
     entry_timer_->setObjectName(QStringLiteral("entry_timer"));
-    entry_timer_->setText(QString::number(Countdown::DEFAULT_TIME));
+    operator_seconds_ = QString::number(Countdown::DEFAULT_TIME);
+    entry_timer_->setText(operator_seconds_);
+    connect(entry_timer_, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { operator_seconds_ = typed; });
     entry_timer_->setFont(make_font(FONT_TIMER_ENTRY));
     entry_timer_->setFixedWidth(chars_width(entry_timer_, 5));
     auto* set = make_button(text(TEXT_SET), plain, this);
@@ -64,7 +67,15 @@ void TimerGroup::set_timer()
         countdown_.set_timer(*seconds);
 }
 
-void TimerGroup::put_seconds(int seconds)
+void TimerGroup::offer_seconds(int seconds)
 {
-    entry_timer_->setText(QString::number(seconds));
+    operator_seconds_ = QString::number(seconds);
+    entry_timer_->setText(operator_seconds_);
+}
+
+// A question without its own time leaves the entry as the operator left it, even where the
+// question before put its own there.
+void TimerGroup::offer_question_seconds(int own)
+{
+    entry_timer_->setText(own > 0 ? QString::number(own) : operator_seconds_);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QString>
 
 class BuzzerFocus;
 class Countdown;
@@ -19,11 +20,14 @@ public:
     TimerGroup(Countdown& countdown, BuzzerFocus& focus, QWidget* parent);
 
     void set_timer();
-    // What the entry offers "Set".
-    void put_seconds(int seconds);
+    // What the entry offers "Set": the operator's own seconds, as last typed or as the contest's
+    // rules last gave them, unless the question under the cursor has its own.
+    void offer_seconds(int seconds);
+    void offer_question_seconds(int own);
 
 private:
     Countdown& countdown_;
     QLineEdit* entry_timer_ = nullptr;
+    QString operator_seconds_;
     QLabel* lbl_timer_control_ = nullptr;
 };

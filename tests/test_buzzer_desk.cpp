@@ -15,18 +15,39 @@ using namespace std::chrono_literals;
 namespace {
 
 // One event at the desk, at the time in milliseconds from the start when it reaches it: a press
-// (made at made_ms), the reset, or a new arrival bound (in made_ms).
+// (made at made_ms), a key handled in order (dated made_ms), the reset, a new arrival bound (in
+// made_ms), the buzzers opened or closed by the countdown, or the rule "Bel hanya saat waktu
+// berjalan" with its false start's seconds (in made_ms).
 struct Step {
-    enum Kind { Press, Reset, Bound };
+    enum Kind { Press, Typed, Reset, Bound, Open, Close, OnlyWhileOpen };
     int arrives_ms;
     Kind kind;
     int team = -1;
     int made_ms = 0;
 };
-// A key or a controller: made when it arrives.
+// A controller's button, a serial box, or a key: made when it arrives.
 Step key(int at_ms, int team)
 {
     return {at_ms, Step::Press, team, at_ms};
+}
+// A key of the operator's keyboard, handled at at_ms, that its event's time and the estimate of
+// the window system's clock date at dated_ms.
+Step typed(int at_ms, int team, int dated_ms)
+{
+    return {at_ms, Step::Typed, team, dated_ms};
+}
+// The countdown's START and STOP (or its end).
+Step start_at(int at_ms)
+{
+    return {at_ms, Step::Open};
+}
+Step stop_at(int at_ms)
+{
+    return {at_ms, Step::Close};
+}
+Step only_while_open(int penalty_seconds)
+{
+    return {0, Step::OnlyWhileOpen, -1, penalty_seconds};
 }
 // A press handed over with whatever time its source gives.
 Step claim(int arrives_ms, int team, int made_ms)
@@ -69,74 +90,140 @@ private slots:
         QTest::addColumn<int>("closed_at");
         QTest::addColumn<QString>("followers");
         QTest::addColumn<QList<int>>("dropped");
+        QTest::addColumn<QString>("refused");
 
         QTest::newRow("no phone: a key buzzes at once")
-            << 0 << QList<Step>{key(0, 0), key(5, 1)} << 0 << 0 << "1 +5" << QList<int>{};
+            << 0 << QList<Step>{key(0, 0), key(5, 1)} << 0 << 0 << "1 +5" << QList<int>{} << "";
         QTest::newRow("no phone: of two keys in one instant the first handled wins")
-            << 0 << QList<Step>{key(0, 1), key(0, 0)} << 1 << 0 << "0 +0" << QList<int>{};
+            << 0 << QList<Step>{key(0, 1), key(0, 0)} << 1 << 0 << "0 +0" << QList<int>{} << "";
         QTest::newRow("fast phones joined: a lone key waits only their bound")
-            << 3 << QList<Step>{key(0, 0)} << 0 << 3 << "" << QList<int>{};
+            << 3 << QList<Step>{key(0, 0)} << 0 << 3 << "" << QList<int>{} << "";
         QTest::newRow("a phone pressed before a key but arriving after it wins")
             << 30 << QList<Step>{key(10, 0), phone(1, 5, 20, 0, 30)} << 1 << 35 << "0 +5"
-            << QList<int>{};
+            << QList<int>{} << "";
         QTest::newRow("a key pressed before a slow phone wins, the phone follows")
             << 30 << QList<Step>{key(10, 0), phone(1, 12, 25, 0, 30)} << 0 << 40 << "1 +2"
-            << QList<int>{};
+            << QList<int>{} << "";
         QTest::newRow("a delay within the phone's jitter still counts")
             << 15 << QList<Step>{key(2, 0), phone(1, 0, 14, 0, 15)} << 1 << 15 << "0 +2"
-            << QList<int>{};
+            << QList<int>{} << "";
         QTest::newRow("a claim never closes the race: an honest slow phone 15 ms earlier wins")
             << 31 << QList<Step>{phone(0, 30, 0, 39, 1), phone(1, 15, 30, 0, 31)} << 1 << 46
-            << "0 +14" << QList<int>{};
+            << "0 +14" << QList<int>{} << "";
         QTest::newRow("a forged head start goes no further than the forger's own bound")
             << 32 << QList<Step>{phone(0, 20, 1, 39, 2), phone(1, 5, 30, 0, 32)} << 1 << 37
-            << "0 +14" << QList<int>{};
+            << "0 +14" << QList<int>{} << "";
         QTest::newRow("a forger who pressed first still wins, by no more than its bound")
             << 32 << QList<Step>{phone(0, 0, 1, 39, 2), phone(1, 5, 30, 0, 32)} << 0 << 31 << "1 +6"
-            << QList<int>{};
+            << QList<int>{} << "";
         QTest::newRow("the deadline runs from the earliest press, not from its arrival")
-            << 25 << QList<Step>{phone(1, 0, 20, 0, 25)} << 1 << 25 << "" << QList<int>{};
+            << 25 << QList<Step>{phone(1, 0, 20, 0, 25)} << 1 << 25 << "" << QList<int>{} << "";
         QTest::newRow("a press that arrives after the deadline follows although made earlier")
-            << 25 << QList<Step>{key(0, 0), claim(30, 1, -10)} << 0 << 25 << "1 -10"
-            << QList<int>{};
+            << 25 << QList<Step>{key(0, 0), claim(30, 1, -10)} << 0 << 25 << "1 -10" << QList<int>{}
+            << "";
         QTest::newRow("a bound of 400 ms is held to 40")
-            << 400 << QList<Step>{key(0, 0), key(50, 1)} << 0 << 40 << "1 +50" << QList<int>{};
+            << 400 << QList<Step>{key(0, 0), key(50, 1)} << 0 << 40 << "1 +50" << QList<int>{}
+            << "";
         QTest::newRow("three in one race take their places in the order they were made")
             << 10 << QList<Step>{phone(2, 0, 8, 0, 10), phone(0, 3, 2, 0, 10), key(6, 1)} << 2 << 10
-            << "0 +3, 1 +6" << QList<int>{};
+            << "0 +3, 1 +6" << QList<int>{} << "";
         QTest::newRow("made at the same moment: the first to arrive wins")
-            << 20 << QList<Step>{key(0, 0), claim(10, 1, 0)} << 0 << 20 << "1 +0" << QList<int>{};
+            << 20 << QList<Step>{key(0, 0), claim(10, 1, 0)} << 0 << 20 << "1 +0" << QList<int>{}
+            << "";
         QTest::newRow("a claim from the future counts as its arrival")
-            << 40 << QList<Step>{claim(0, 1, 1000), key(5, 0)} << 1 << 40 << "0 +5" << QList<int>{};
+            << 40 << QList<Step>{claim(0, 1, 1000), key(5, 0)} << 1 << 40 << "0 +5" << QList<int>{}
+            << "";
         QTest::newRow("followers: each team once, the winner's own press never")
             << 0 << QList<Step>{key(0, 1), key(50, 2), key(90, 2), key(120, 0), key(130, 1)} << 1
-            << 0 << "2 +50, 0 +120" << QList<int>{};
+            << 0 << "2 +50, 0 +120" << QList<int>{} << "";
         QTest::newRow("a team that does not exist changes nothing")
             << 0 << QList<Step>{key(0, 3), key(1, -1), key(5, 1), key(6, 3)} << 1 << 5 << ""
-            << QList<int>{};
+            << QList<int>{} << "";
         QTest::newRow("pressed before the reset, arrived after it: dropped")
             << 40 << QList<Step>{key(0, 0), reset(100), claim(110, 1, 90), key(120, 2)} << 2 << 160
-            << "" << QList<int>{1};
+            << "" << QList<int>{1} << "1 stale";
         QTest::newRow("no phone: a controller's press a tick before the reset still counts")
             << 0 << QList<Step>{key(0, 0), reset(100), claim(100, 1, 99)} << 1 << 100 << ""
-            << QList<int>{};
+            << QList<int>{} << "";
         QTest::newRow("phones joined: a press a tick before the reset is dropped")
             << 40 << QList<Step>{key(0, 0), reset(100), claim(100, 1, 99), key(101, 2)} << 2 << 141
-            << "" << QList<int>{1};
+            << "" << QList<int>{1} << "1 stale";
         QTest::newRow("no phone: a press made well before the reset is dropped")
             << 0 << QList<Step>{key(0, 0), reset(100), claim(100, 1, 97), key(101, 2)} << 2 << 101
-            << "" << QList<int>{1};
+            << "" << QList<int>{1} << "1 stale";
         QTest::newRow("a reset within the race drops its presses")
-            << 40 << QList<Step>{key(0, 0), reset(20), key(30, 1)} << 1 << 70 << ""
-            << QList<int>{0};
+            << 40 << QList<Step>{key(0, 0), reset(20), key(30, 1)} << 1 << 70 << "" << QList<int>{0}
+            << "0 stale";
         QTest::newRow("after the last phone leaves a key buzzes at once again")
             << 30 << QList<Step>{key(0, 0), reset(100), bound(150, 0), key(160, 1)} << 1 << 160
-            << "" << QList<int>{};
+            << "" << QList<int>{} << "";
         QTest::newRow("the last phone leaving decides an open race at once")
-            << 30 << QList<Step>{key(0, 0), bound(10, 0)} << 0 << 10 << "" << QList<int>{};
+            << 30 << QList<Step>{key(0, 0), bound(10, 0)} << 0 << 10 << "" << QList<int>{} << "";
         QTest::newRow("a slower phone measured during a race makes it wait for that phone")
             << 5 << QList<Step>{key(0, 0), bound(2, 30), phone(1, -1, 25, 0, 30)} << 1 << 29
-            << "0 +1" << QList<int>{};
+            << "0 +1" << QList<int>{} << "";
+
+        // The keys come in the order they were made, Space and the buttons' clicks among them.
+        QTest::newRow("no phone: a key handled after Space counts, though dated before it")
+            << 0 << QList<Step>{key(0, 0), reset(100), typed(100, 1, 90)} << 1 << 100 << ""
+            << QList<int>{} << "";
+        QTest::newRow("phones joined: the key after Space counts, a phone dated so is dropped")
+            << 40 << QList<Step>{key(0, 0), reset(100), claim(101, 2, 95), typed(102, 1, 95)} << 1
+            << 135 << "" << QList<int>{2} << "2 stale";
+        QTest::newRow("a key dated before Space still follows the winner")
+            << 0 << QList<Step>{key(0, 0), reset(100), key(101, 2), typed(102, 1, 60)} << 2 << 101
+            << "1 -41" << QList<int>{} << "";
+
+        // "Bel hanya saat waktu berjalan": a press made while the buzzers are closed is a false
+        // start, each time; a press refused for any reason is listed with why.
+        QTest::newRow("closed: a false start, then its team serves its time after START")
+            << 0
+            << QList<Step>{only_while_open(3), key(0, 1), start_at(100), key(200, 1), key(300, 0)}
+            << 0 << 300 << "" << QList<int>{} << "1 early, 1 penalty";
+        QTest::newRow("a second false start four seconds after the first is one more")
+            << 0 << QList<Step>{only_while_open(3), key(0, 1),    key(4000, 1),
+                                start_at(5000),     key(5100, 0), key(5200, 1)}
+            << 0 << 5100 << "" << QList<int>{} << "1 early×2, 1 penalty";
+        QTest::newRow("pressed again within its time: refused for it, no new false start")
+            << 0
+            << QList<Step>{only_while_open(3), key(0, 1), key(1000, 1), start_at(3500),
+                           key(3600, 1)}
+            << 1 << 3600 << "" << QList<int>{} << "1 early, 1 penalty";
+        QTest::newRow("no false start's time: every press while closed is one, none blocks")
+            << 0 << QList<Step>{only_while_open(0), key(0, 1),     key(10, 1),
+                                key(20, 1),         start_at(100), key(150, 1)}
+            << 1 << 150 << "" << QList<int>{} << "1 early×3";
+        QTest::newRow("a press just before START is a false start, one just after it wins")
+            << 0 << QList<Step>{only_while_open(3), key(99, 1), start_at(100), key(101, 0)} << 0
+            << 101 << "" << QList<int>{} << "1 early";
+        QTest::newRow("no phone: a press made before START, arriving after the winner, is early")
+            << 0 << QList<Step>{only_while_open(3), start_at(100), key(101, 0), claim(105, 1, 95)}
+            << 0 << 101 << "" << QList<int>{} << "1 early";
+        QTest::newRow("no phone: a controller's press a tick before START counts")
+            << 0 << QList<Step>{only_while_open(3), start_at(100), claim(100, 1, 99)} << 1 << 100
+            << "" << QList<int>{} << "";
+        QTest::newRow("a phone pressed before START never beats a key pressed after it")
+            << 30
+            << QList<Step>{only_while_open(3), start_at(100), phone(1, 90, 20, 0, 30),
+                           typed(115, 0, 115)}
+            << 0 << 145 << "" << QList<int>{} << "1 early";
+        QTest::newRow("a phone pressed before STOP, arriving after it, counts")
+            << 30
+            << QList<Step>{only_while_open(3), start_at(0), stop_at(100), phone(1, 95, 20, 0, 30)}
+            << 1 << 125 << "" << QList<int>{} << "";
+        QTest::newRow("a key handled after STOP is early, though dated before it")
+            << 0 << QList<Step>{only_while_open(3), start_at(0), stop_at(100), typed(101, 0, 95)}
+            << -1 << -1 << "" << QList<int>{} << "0 early";
+        QTest::newRow("a key handled after START counts, though dated before it")
+            << 0 << QList<Step>{only_while_open(3), start_at(100), typed(101, 0, 90)} << 0 << 101
+            << "" << QList<int>{} << "";
+        QTest::newRow("after the winner, presses follow whatever the countdown does")
+            << 0 << QList<Step>{only_while_open(3), start_at(0), key(10, 0),
+                                stop_at(20),        key(30, 1),  typed(40, 2, 40)}
+            << 0 << 10 << "1 +20, 2 +30" << QList<int>{} << "";
+        QTest::newRow("the rule off: the countdown does not matter")
+            << 0 << QList<Step>{start_at(0), stop_at(10), key(20, 1)} << 1 << 20 << ""
+            << QList<int>{} << "";
     }
     void the_first_finger_wins()
     {
@@ -146,6 +233,7 @@ private slots:
         QFETCH(int, closed_at);
         QFETCH(QString, followers);
         QFETCH(QList<int>, dropped);
+        QFETCH(QString, refused);
 
         Quiz quiz;
         quiz.set_teams({make_team(1, {}), make_team(2, {}), make_team(3, {})});
@@ -175,6 +263,21 @@ private slots:
             case Step::Press:
                 desk.press(step.team, start + std::chrono::milliseconds(step.made_ms));
                 break;
+            case Step::Typed:
+                desk.press(step.team, start + std::chrono::milliseconds(step.made_ms),
+                           BuzzerDesk::Arrival::InOrder);
+                break;
+            case Step::Open:
+            case Step::Close:
+                desk.set_open(step.kind == Step::Open);
+                break;
+            case Step::OnlyWhileOpen: {
+                ContestRules rules;
+                rules.buzz_only_while_running = true;
+                rules.false_start_seconds = step.made_ms;
+                quiz.set_rules(rules);
+                break;
+            }
             case Step::Reset:
                 desk.reset();
                 locked_team = -1;
@@ -198,6 +301,14 @@ private slots:
         QCOMPARE(quiz.buzzed_team(), winner);
         QCOMPARE(listed.join(QStringLiteral(", ")), followers);
         QCOMPARE(seen_dropped, dropped);
+        QStringList told;
+        static const QStringList why{"early", "penalty", "out", "stale"};
+        for (const Quiz::RefusedPress& r : quiz.refused_presses())
+            told << QStringLiteral("%1 %2%3")
+                        .arg(r.team)
+                        .arg(why[int(r.why)])
+                        .arg(r.times > 1 ? QStringLiteral("×%1").arg(r.times) : QString());
+        QCOMPARE(told.join(QStringLiteral(", ")), refused);
         QVERIFY(!desk.deciding());
     }
 

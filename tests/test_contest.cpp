@@ -140,22 +140,55 @@ private slots:
         QCOMPARE(next.ui.entry_timer->text(), QStringLiteral("20"));
     }
 
+    // The entry offers "Set" the question's own time while it is under the cursor; any other
+    // question leaves what the operator typed there, and only a new countdown rule replaces it.
     void a_question_time_goes_into_the_set_entry()
     {
         WorkDir dir(QByteArray(R"([{"tanya": "A?", "jawab": "a"},)"
-                               R"( {"tanya": "B?", "jawab": "b", "waktu": 45, "poin": 300}])"));
+                               R"( {"tanya": "B?", "jawab": "b", "waktu": 45, "poin": 300},)"
+                               R"( {"tanya": "C?", "jawab": "c"}])"));
         AppFixture f(NAMES);
-        QCOMPARE(f.ui.entry_timer->text(), QStringLiteral("10"));
-        f.quiz().next_question();
-        QCOMPARE(f.ui.entry_timer->text(), QStringLiteral("45"));
+        activate(f.ui.root);
+        QLineEdit* entry = f.ui.entry_timer;
+        QCOMPARE(entry->text(), QStringLiteral("10"));
+        QTest::mouseClick(entry, Qt::LeftButton);
+        QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(entry, QStringLiteral("30"));
+        QTest::keyClick(entry, Qt::Key_Return);
+        f.ui.button(QStringLiteral("Set"))->click();
+        QCOMPARE(f.countdown().seconds(), Score{30});
+        QStringList seen;
+        const auto step = [&](const char* button) {
+            f.ui.button(QString::fromLatin1(button))->click();
+            seen << entry->text();
+        };
+        step("Next >>");
+        QCOMPARE(f.countdown().seconds(), Score{30});
         f.ui.button(QStringLiteral("Set"))->click();
         QCOMPARE(f.countdown().seconds(), Score{45});
+        step("Next >>");
+        step("<< Prev");
+        step("<< Prev");
+        QCOMPARE(seen, (QStringList{"45", "30", "45", "30"}));
+        f.quiz().process_answer(0, true);
+        QCOMPARE(f.quiz().team(0).score, Score{100});
+        step("Next >>");
         f.quiz().process_answer(0, true);
         f.quiz().process_answer(1, false);
-        QCOMPARE(f.quiz().team(0).score, Score{300});
+        QCOMPARE(f.quiz().team(0).score, Score{400});
         QCOMPARE(f.quiz().team(1).score, Score{-150});
-        f.quiz().prev_question();
-        QCOMPARE(f.ui.entry_timer->text(), QStringLiteral("10"));
+
+        // Another rule leaves the entry alone; a new countdown rule is the operator's anew.
+        ContestRules rules;
+        rules.points_right = 10;
+        f.quiz().set_rules(rules);
+        step("<< Prev");
+        rules.countdown_seconds = 20;
+        f.quiz().set_rules(rules);
+        seen << entry->text();
+        step("Next >>");
+        step("Next >>");
+        QCOMPARE(seen.mid(5), (QStringList{"30", "20", "45", "20"}));
     }
 
     void the_answer_time_starts_the_countdown_on_a_buzz()
@@ -244,11 +277,28 @@ private slots:
         QVERIFY(f.countdown().running());
         press(QStringLiteral("2"));
         QVERIFY(!f.quiz().buzzer_locked());
+        // Refused for its time, and said so while another team wins.
+        QTRY_COMPARE(f.ui.lbl_late_control->text(),
+                     QStringLiteral("Menyusul: Beta terlalu cepat, Beta masih dihukum"));
         press(QStringLiteral("1"));
         QCOMPARE(f.quiz().buzzed_team(), 0);
+        press(QStringLiteral("2"));
+        QTRY_COMPARE(f.ui.lbl_late_control->text(),
+                     QStringLiteral("Menyusul: Beta terlalu cepat, Beta masih dihukum (2×)"));
         const QList<HistoryEvent>& events = f.app->history().events();
         QCOMPARE(events.first().kind, HistoryEvent::Kind::FalseStart);
         QCOMPARE(events.first().team, 1);
+        // STOP closes them again; without a false start's time, every press is one more.
+        f.ui.button(QStringLiteral("STOP"))->click();
+        rules.false_start_seconds = 0;
+        f.quiz().set_rules(rules);
+        press(QStringLiteral(" "));
+        press(QStringLiteral("3"));
+        press(QStringLiteral("3"));
+        QTRY_COMPARE(f.ui.lbl_late_control->text(),
+                     QStringLiteral("Menyusul: Gama terlalu cepat (2×)"));
+        QCOMPARE(events.last().kind, HistoryEvent::Kind::FalseStart);
+        QCOMPARE(events.last().team, 2);
     }
 
     void the_standings_take_the_question_place_and_a_buzz_still_lights()

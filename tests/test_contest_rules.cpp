@@ -4,7 +4,6 @@
 #include "quiz/buzzer_desk.h"
 #include "quiz/countdown.h"
 #include "quiz/history.h"
-#include "quiz/question_bank.h"
 #include "quiz/quiz.h"
 #include "quiz/ranking.h"
 #include "quiz/recovery.h"
@@ -62,21 +61,27 @@ struct Contest {
 
 } // namespace
 
-// Who has the floor, who follows, who is locked out and who started too early, as one line.
+// Who has the floor, who follows, who is locked out and whose presses were refused, as one line:
+// "1 early×2" for two false starts of team 1.
 QString desk_state(const Quiz& quiz)
 {
+    static const QStringList why{"early", "penalty", "out", "stale"};
     QStringList late;
     for (const Quiz::LatePress& p : quiz.late_presses())
         late << QString::number(p.team);
     QStringList out;
-    QStringList early;
+    QStringList refused;
     for (int t = 0; t < quiz.team_count(); ++t)
         if (quiz.locked_out(t)) out << QString::number(t);
-    for (const int t : quiz.false_starts())
-        early << QString::number(t);
-    return QStringLiteral("floor %1 late [%2] out [%3] early [%4]")
+    for (const Quiz::RefusedPress& r : quiz.refused_presses())
+        refused << QStringLiteral("%1 %2%3")
+                       .arg(r.team)
+                       .arg(why[int(r.why)])
+                       .arg(r.times > 1 ? QStringLiteral("×%1").arg(r.times) : QString());
+    return QStringLiteral("floor %1 late [%2] out [%3] refused [%4]")
         .arg(quiz.buzzed_team())
-        .arg(late.join(QLatin1Char(' ')), out.join(QLatin1Char(' ')), early.join(QLatin1Char(' ')));
+        .arg(late.join(QLatin1Char(' ')), out.join(QLatin1Char(' ')),
+             refused.join(QStringLiteral(", ")));
 }
 
 class ContestRulesTest final : public QObject {
@@ -97,40 +102,40 @@ private slots:
         const int pass = int(Rebound::PassOn);
         QTest::newRow("reopen: a wrong answer changes nothing")
             << reopen << "p0 p1 w0"
-            << "floor 0 late [1] out [] early []" << 1;
+            << "floor 0 late [1] out [] refused []" << 1;
         QTest::newRow("reopen: after the reset the wrong team buzzes again")
             << reopen << "p0 p1 w0 r p0"
-            << "floor 0 late [] out [] early []" << 2;
+            << "floor 0 late [] out [] refused []" << 2;
         QTest::newRow("locked: the wrong team keeps the floor until the reset")
             << lock << "p0 p1 w0"
-            << "floor 0 late [1] out [0] early []" << 1;
+            << "floor 0 late [1] out [0] refused []" << 1;
         QTest::newRow("locked: after the reset only the others buzz")
             << lock << "p0 p1 w0 r p0 p2 p1"
-            << "floor 2 late [1] out [0] early []" << 2;
+            << "floor 2 late [1] out [0] refused [0 out]" << 2;
         QTest::newRow("locked: a new question lets it buzz again")
             << lock << "p0 w0 next r p0"
-            << "floor 0 late [] out [] early []" << 2;
+            << "floor 0 late [] out [] refused []" << 2;
         QTest::newRow("locked: a right answer locks nothing")
             << lock << "p0 c0 r p0"
-            << "floor 0 late [] out [] early []" << 2;
+            << "floor 0 late [] out [] refused []" << 2;
         QTest::newRow("pass: the next in line takes the turn")
             << pass << "p0 p1 p2 w0"
-            << "floor 1 late [2] out [0] early []" << 2;
+            << "floor 1 late [2] out [0] refused []" << 2;
         QTest::newRow("pass: and again, until nobody is left")
             << pass << "p0 p1 p2 w0 w1 w2"
-            << "floor 2 late [] out [0 1 2] early []" << 3;
+            << "floor 2 late [] out [0 1 2] refused []" << 3;
         QTest::newRow("pass: teams judged wrong are skipped")
             << pass << "p0 p1 p2 w1 w0"
-            << "floor 2 late [] out [0 1] early []" << 2;
+            << "floor 2 late [] out [0 1] refused []" << 2;
         QTest::newRow("pass: a wrong answer of another team passes nothing")
             << pass << "p0 p1 w2"
-            << "floor 0 late [1] out [2] early []" << 1;
+            << "floor 0 late [1] out [2] refused []" << 1;
         QTest::newRow("pass: nobody behind, the floor stays")
             << pass << "p0 w0"
-            << "floor 0 late [] out [0] early []" << 1;
+            << "floor 0 late [] out [0] refused []" << 1;
         QTest::newRow("pass: the wrong stay out after the reset")
             << pass << "p0 p1 w0 r p0 p1"
-            << "floor 1 late [] out [0] early []" << 3;
+            << "floor 1 late [] out [0] refused [0 out]" << 3;
     }
     void rebound_rules()
     {
@@ -185,51 +190,60 @@ private slots:
         QVERIFY(!c.quiz.can_undo());
     }
 
-    void buzzers_open_only_while_the_countdown_runs()
+    // Every false start is in the history, each time; the presses refused for a false start's
+    // time are in "Menyusul" only. Without that time, a team's presses are kept once a second.
+    void every_false_start_is_in_the_history()
     {
         using namespace std::chrono_literals;
-        FakeScheduler clock;
-        Quiz quiz;
-        quiz.set_teams({make_team(1, "A"), make_team(2, "Beta")});
-        quiz.set_questions({{"Q1", "A1"}});
-        Countdown countdown(clock);
-        History history(quiz, countdown, [] { return std::int64_t{0}; });
+        Contest c;
+        const auto start = c.clock.now();
+        const auto wall = [&] {
+            c.wall_ms = 1766100000000 +
+                        std::chrono::duration_cast<std::chrono::milliseconds>(c.clock.now() - start)
+                            .count();
+        };
         ContestRules rules;
         rules.buzz_only_while_running = true;
         rules.false_start_seconds = 3;
-        quiz.set_rules(rules);
-        BuzzerDesk desk(quiz, clock);
-        desk.press(1, clock.now());
-        QCOMPARE(desk_state(quiz), QStringLiteral("floor -1 late [] out [] early [1]"));
-        QCOMPARE(history.events().last().kind, HistoryEvent::Kind::FalseStart);
-        QCOMPARE(history.events().last().team, 1);
-        // Open, but team 1 serves its three seconds; the other may buzz.
+        c.quiz.set_rules(rules);
+        BuzzerDesk desk(c.quiz, c.clock);
+        const auto press_at = [&](std::chrono::milliseconds at, int team) {
+            c.clock.advance(start + at - c.clock.now());
+            wall();
+            desk.press(team, c.clock.now());
+        };
+        press_at(0ms, 1);
+        press_at(1000ms, 1);
+        press_at(4000ms, 1);
+        press_at(4100ms, 2);
+        QCOMPARE(desk_state(c.quiz),
+                 QStringLiteral("floor -1 late [] out [] refused [1 early×2, 1 penalty, 2 early]"));
+        QCOMPARE(kinds(c.history.events()),
+                 QStringLiteral("false-start 1, false-start 1, false-start 2"));
+        QCOMPARE(c.history.events()[1].at_ms - c.history.events()[0].at_ms, 4000);
+        // START: a team serving its time stays out, another buzzes; the false starts stay
+        // listed, the winner's own too.
         desk.set_open(true);
-        clock.advance(2900ms);
-        desk.press(1, clock.now());
-        QVERIFY(!quiz.buzzer_locked());
-        clock.advance(200ms);
-        desk.press(1, clock.now());
-        QCOMPARE(quiz.buzzed_team(), 1);
-        // While a team has the floor, a press follows it even with the buzzers closed.
-        desk.set_open(false);
-        desk.press(0, clock.now());
-        QCOMPARE(desk_state(quiz), QStringLiteral("floor 1 late [0] out [] early []"));
-        // No false-start time: a press while closed is still noted, and blocks nothing.
+        press_at(4200ms, 1);
+        press_at(4300ms, 2);
+        press_at(7200ms, 0);
+        QCOMPARE(desk_state(c.quiz),
+                 QStringLiteral("floor 0 late [] out [] refused [1 early×2, 1 penalty×2, 2 early, "
+                                "2 penalty]"));
+        // The reset and a new question start the list afresh; the history keeps everything.
         desk.reset();
+        QCOMPARE(desk_state(c.quiz), QStringLiteral("floor -1 late [] out [] refused []"));
+        desk.set_open(false);
         rules.false_start_seconds = 0;
-        quiz.set_rules(rules);
-        desk.press(0, clock.now());
-        QCOMPARE(desk_state(quiz), QStringLiteral("floor -1 late [] out [] early [0]"));
-        desk.set_open(true);
-        desk.press(0, clock.now());
-        QCOMPARE(quiz.buzzed_team(), 0);
-        // The rule off: the countdown does not matter.
-        desk.reset();
-        desk.set_open(false);
-        quiz.set_rules({});
-        desk.press(1, clock.now());
-        QCOMPARE(quiz.buzzed_team(), 1);
+        c.quiz.set_rules(rules);
+        for (int i = 0; i < 26; ++i)
+            press_at(8000ms + i * 50ms, 0);
+        QCOMPARE(desk_state(c.quiz),
+                 QStringLiteral("floor -1 late [] out [] refused [0 early×26]"));
+        QCOMPARE(kinds(c.history.events()),
+                 QStringLiteral("false-start 1, false-start 1, false-start 2, buzz 0, "
+                                "false-start 0, false-start 0"));
+        QCOMPARE(c.history.events().last().at_ms - c.history.events()[4].at_ms, 1000);
     }
 
     // The points a judgement moves a score by, from the rules and the question's own "poin".
@@ -302,56 +316,6 @@ private slots:
         rules.countdown_seconds = 20;
         QCOMPARE(rules.seconds_for({"Q", "A"}), 20);
         QCOMPARE(rules.seconds_for({"Q", "A", 0, 45}), 45);
-    }
-
-    // "poin" and "waktu" in the question file: whole numbers from 1, anything else the element's
-    // shape notice.
-    void question_members_data()
-    {
-        QTest::addColumn<QByteArray>("element");
-        QTest::addColumn<Score>("points");
-        QTest::addColumn<int>("seconds");
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("neither") << QByteArray(R"({"tanya": "Q", "jawab": "A"})") << Score{0} << 0
-                                 << true;
-        QTest::newRow("both") << QByteArray(
-                                     R"({"tanya": "Q", "jawab": "A", "poin": 300, "waktu": 45})")
-                              << Score{300} << 45 << true;
-        QTest::newRow("written as 2.0")
-            << QByteArray(R"({"tanya": "Q", "jawab": "A", "poin": 2.0})") << Score{2} << 0 << true;
-        QTest::newRow("zero points")
-            << QByteArray(R"({"tanya": "Q", "jawab": "A", "poin": 0})") << Score{0} << 0 << false;
-        QTest::newRow("negative time")
-            << QByteArray(R"({"tanya": "Q", "jawab": "A", "waktu": -5})") << Score{0} << 0 << false;
-        QTest::newRow("a fraction")
-            << QByteArray(R"({"tanya": "Q", "jawab": "A", "poin": 2.5})") << Score{0} << 0 << false;
-        QTest::newRow("text") << QByteArray(R"({"tanya": "Q", "jawab": "A", "waktu": "30"})")
-                              << Score{0} << 0 << false;
-        QTest::newRow("null") << QByteArray(R"({"tanya": "Q", "jawab": "A", "poin": null})")
-                              << Score{0} << 0 << false;
-        QTest::newRow("beyond the limit")
-            << QByteArray(R"({"tanya": "Q", "jawab": "A", "poin": 1000000001})") << Score{0} << 0
-            << false;
-        QTest::newRow("a time beyond an hour")
-            << QByteArray(R"({"tanya": "Q", "jawab": "A", "waktu": 3601})") << Score{0} << 0
-            << false;
-    }
-    void question_members()
-    {
-        QFETCH(QByteArray, element);
-        QFETCH(Score, points);
-        QFETCH(int, seconds);
-        QFETCH(bool, ok);
-        const QuestionFile file = parse_question_file(
-            "[" + QByteArray(R"({"tanya": "x", "jawab": "y"},)") + element + "]");
-        QCOMPARE(file.ok(), ok);
-        if (!ok) {
-            QCOMPARE(file.notice,
-                     QStringLiteral("Format soal salah: soal ke-2 harus berisi tanya dan jawab!"));
-            return;
-        }
-        QCOMPARE(file.questions[1].points, points);
-        QCOMPARE(file.questions[1].seconds, seconds);
     }
 
     void ties_share_a_rank_and_the_next_skips()

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -257,6 +258,35 @@ private slots:
         QVERIFY(!f.quiz().buzzer_locked());
         QCOMPARE(buzzes(f), 1);
         verify_panels(f, -1);
+    }
+
+    // The keys come in the order they were pressed, Space among them: a digit handled after Space
+    // buzzes, although its event's time, put on the program's clock by the shortest delay seen,
+    // dates it well before the reset was handled (here, events that reach the program late).
+    void a_digit_right_after_space_always_buzzes()
+    {
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        QWindow* window = f.ui.root->windowHandle();
+        const auto key = [window](ulong ms, int qt_key, const QString& text) {
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+                window, ms, QEvent::KeyPress, qt_key, Qt::NoModifier, text);
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+                window, ms + 1, QEvent::KeyRelease, qt_key, Qt::NoModifier, text);
+        };
+        key(500'000, Qt::Key_1, QStringLiteral("1"));
+        QCOMPARE(f.quiz().buzzed_team(), 0);
+        QTest::qWait(60);
+        key(500'010, Qt::Key_Space, QStringLiteral(" "));
+        QVERIFY(!f.quiz().buzzer_locked());
+        key(500'010, Qt::Key_2, QStringLiteral("2"));
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+        QVERIFY(f.quiz().refused_presses().isEmpty());
+        // A controller's press dated so is another matter: it belonged to the race before.
+        f.desk().reset();
+        f.desk().press(2, PressTime::clock::now() - std::chrono::milliseconds(50));
+        QVERIFY(!f.quiz().buzzer_locked());
+        QCOMPARE(f.quiz().refused_presses().size(), 1);
     }
 
     void tab_never_moves_the_keys_into_a_text_field()

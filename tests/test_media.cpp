@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QtEndian>
@@ -700,6 +701,37 @@ private slots:
         QVERIFY(!picture_display(f.ui)->isVisible());
         press(Qt::Key_1);
         QTRY_COMPARE(f.quiz().buzzed_team(), 0);
+    }
+
+    // A "poin" or "waktu" that is not a whole number from 1 leaves its question with the
+    // contest's, said as a bad picture is; the rest of the file loads.
+    void a_bad_point_or_time_is_told_as_bad_media_is()
+    {
+        WorkDir dir(QByteArray(R"([{"tanya": "Satu", "jawab": "1", "poin": 200},)"
+                               R"( {"tanya": "Dua", "jawab": "2", "poin": "100", "waktu": 1.5},)"
+                               R"( {"tanya": "Tiga", "jawab": "3", "waktu": 7200}])"));
+        AppFixture f(team_names(2));
+        QVERIFY(wait_for_keys(f.ui.root));
+        QCOMPARE(f.quiz().questions().size(), 3);
+        const QList<ScriptedDialogs::Asked> warned = f.dialogs.warnings();
+        QCOMPARE(warned.size(), 1);
+        QCOMPARE(warned[0].title, QStringLiteral("Isi Soal"));
+        QCOMPARE(warned[0].prompt,
+                 QStringLiteral("Soal berikut tetap dapat dipakai; yang salah diabaikan:\n"
+                                "Soal 2: poin bukan bilangan bulat positif; waktu bukan bilangan "
+                                "bulat positif\n"
+                                "Soal 3: waktu lebih dari 3600"));
+        // Beside the question, although the bank names no media.
+        QLabel* faults = panel_label(f.ui, "lbl_media_control");
+        click(f.ui.button(QStringLiteral("Next >>")));
+        QVERIFY(faults->isVisible());
+        QCOMPARE(faults->text(), QStringLiteral("poin bukan bilangan bulat positif\n"
+                                                "waktu bukan bilangan bulat positif"));
+        QCOMPARE(f.ui.entry_timer->text(), QStringLiteral("10"));
+        QVERIFY(f.quiz().process_answer(0, true));
+        QCOMPARE(f.quiz().team(0).score, Score{100});
+        press(Qt::Key_2);
+        QTRY_COMPARE(f.quiz().buzzed_team(), 1);
     }
 
     // A bank without media shows nothing of them on the control panel.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "quiz/question_bank.h"
+#include "quiz/rules.h"
 #include "support/question_files.h"
 
 #include <QDir>
@@ -295,57 +296,86 @@ private slots:
         QCOMPARE(load_question_file(path).bank().size(), 1);
     }
 
-    // The media members: kept as written by the parser, resolved against the file's folder by the
-    // loader; a member that is not a text leaves its question without it, and the rest loads.
-    void media_members_data()
+    // The optional members: the media kept as written by the parser, resolved against the file's
+    // folder by the loader; "poin" and "waktu" whole numbers from 1 up to the rules' limits. A
+    // member that cannot be used leaves its question without it, says why, and the rest loads.
+    void optional_members_data()
     {
         QTest::addColumn<QByteArray>("members");
         QTest::addColumn<QString>("gambar");
         QTest::addColumn<QString>("gambar_jawaban");
         QTest::addColumn<QString>("suara");
-        QTest::addColumn<QString>("fault");
+        QTest::addColumn<Score>("points");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("faults");
+        const auto media = [](const char* name, const char* members, const QString& gambar,
+                              const QString& gambar_jawaban, const QString& suara,
+                              const QString& faults = {}) {
+            QTest::newRow(name) << QByteArray(members) << gambar << gambar_jawaban << suara
+                                << Score{0} << 0 << faults;
+        };
+        const auto counts = [](const char* name, const char* members, Score points, int seconds,
+                               const QString& faults = {}) {
+            QTest::newRow(name) << QByteArray(members) << QString() << QString() << QString()
+                                << points << seconds << faults;
+        };
 
         const QString fault_picture =
             QStringLiteral("Gambar rusak: isi \"gambar\" bukan nama file");
-        QTest::newRow("none") << QByteArray() << QString() << QString() << QString() << QString();
-        QTest::newRow("all three") << QByteArray(R"(, "gambar": "peta.png",
-            "gambar_jawaban": "jawab.jpg", "suara": "lagu.mp3")")
-                                   << "@/peta.png"
-                                   << "@/jawab.jpg"
-                                   << "@/lagu.mp3" << QString();
-        QTest::newRow("a subfolder") << QByteArray(R"(, "gambar": "media/peta.png")")
-                                     << "@/media/peta.png" << QString() << QString() << QString();
-        QTest::newRow("spaces in the path")
-            << QByteArray(R"(, "gambar": "peta lama/pulau jawa.png")")
-            << "@/peta lama/pulau jawa.png" << QString() << QString() << QString();
-        QTest::newRow("another folder")
-            << QByteArray(R"(, "suara": "../suara/lagu.ogg")") << QString() << QString()
-            << "@@/suara/lagu.ogg" << QString();
-        QTest::newRow("absolute") << QByteArray(R"(, "gambar": "/srv/kuis/peta.png")")
-                                  << "/srv/kuis/peta.png" << QString() << QString() << QString();
-        QTest::newRow("empty names nothing")
-            << QByteArray(R"(, "gambar": "")") << QString() << QString() << QString() << QString();
-        QTest::newRow("null names nothing")
-            << QByteArray(R"(, "suara": null)") << QString() << QString() << QString() << QString();
-        QTest::newRow("a number") << QByteArray(R"(, "gambar": 12)") << QString() << QString()
-                                  << QString() << fault_picture;
-        QTest::newRow("a list") << QByteArray(R"(, "gambar": ["a.png"])") << QString() << QString()
-                                << QString() << fault_picture;
-        QTest::newRow("an object as the answer's")
-            << QByteArray(R"(, "gambar_jawaban": {"path": "a.png"})") << QString() << QString()
-            << QString() << QStringLiteral("Gambar rusak: isi \"gambar_jawaban\" bukan nama file");
-        QTest::newRow("a clip that is true")
-            << QByteArray(R"(, "suara": true)") << QString() << QString() << QString()
-            << QStringLiteral("Suara tidak dapat diputar: isi \"suara\" bukan nama file");
+        const QString bad_points = QStringLiteral("poin bukan bilangan bulat positif");
+        const QString bad_time = QStringLiteral("waktu bukan bilangan bulat positif");
+        media("none", "", {}, {}, {});
+        media("all three",
+              R"(, "gambar": "peta.png", "gambar_jawaban": "jawab.jpg", "suara": "lagu.mp3")",
+              "@/peta.png", "@/jawab.jpg", "@/lagu.mp3");
+        media("a subfolder", R"(, "gambar": "media/peta.png")", "@/media/peta.png", {}, {});
+        media("spaces in the path", R"(, "gambar": "peta lama/pulau jawa.png")",
+              "@/peta lama/pulau jawa.png", {}, {});
+        media("another folder", R"(, "suara": "../suara/lagu.ogg")", {}, {}, "@@/suara/lagu.ogg");
+        media("absolute", R"(, "gambar": "/srv/kuis/peta.png")", "/srv/kuis/peta.png", {}, {});
+        media("empty names nothing", R"(, "gambar": "")", {}, {}, {});
+        media("null names nothing", R"(, "suara": null)", {}, {}, {});
+        media("a number", R"(, "gambar": 12)", {}, {}, {}, fault_picture);
+        media("a list", R"(, "gambar": ["a.png"])", {}, {}, {}, fault_picture);
+        media("an object as the answer's", R"(, "gambar_jawaban": {"path": "a.png"})", {}, {}, {},
+              QStringLiteral("Gambar rusak: isi \"gambar_jawaban\" bukan nama file"));
+        media("a clip that is true", R"(, "suara": true)", {}, {}, {},
+              QStringLiteral("Suara tidak dapat diputar: isi \"suara\" bukan nama file"));
+
+        counts("points and time", R"(, "poin": 300, "waktu": 45)", 300, 45);
+        counts("written as 2.0 and 1e2", R"(, "poin": 2.0, "waktu": 1e2)", 2, 100);
+        counts("the largest of each", R"(, "poin": 1000000000, "waktu": 3600)",
+               ContestRules::MAX_POINTS, ContestRules::MAX_SECONDS);
+        counts("null is none", R"(, "poin": null, "waktu": null)", 0, 0);
+        counts("a spreadsheet's text", R"(, "poin": "100")", 0, 0, bad_points);
+        counts("an empty text", R"(, "waktu": "")", 0, 0, bad_time);
+        counts("zero points", R"(, "poin": 0, "waktu": 20)", 0, 20, bad_points);
+        counts("a negative time", R"(, "poin": 50, "waktu": -5)", 50, 0, bad_time);
+        counts("a fraction of a second", R"(, "waktu": 1.5)", 0, 0, bad_time);
+        counts("a fraction of a point", R"(, "poin": 0.5)", 0, 0, bad_points);
+        counts("true", R"(, "poin": true)", 0, 0, bad_points);
+        counts("a list", R"(, "waktu": [30])", 0, 0, bad_time);
+        counts("points beyond the limit", R"(, "poin": 1000000001)", 0, 0,
+               QStringLiteral("poin lebih dari 1000000000"));
+        counts("a time beyond an hour", R"(, "waktu": 3601)", 0, 0,
+               QStringLiteral("waktu lebih dari 3600"));
+        counts("a number far beyond a 64-bit one", R"(, "poin": 1e300)", 0, 0,
+               QStringLiteral("poin lebih dari 1000000000"));
+        QTest::newRow("every fault of one question, in the file's order")
+            << QByteArray(R"(, "gambar": 12, "poin": "x", "waktu": 0)") << QString() << QString()
+            << QString() << Score{0} << 0
+            << QStringList{fault_picture, bad_points, bad_time}.join(QStringLiteral("; "));
     }
 
-    void media_members()
+    void optional_members()
     {
         QFETCH(QByteArray, members);
         QFETCH(QString, gambar);
         QFETCH(QString, gambar_jawaban);
         QFETCH(QString, suara);
-        QFETCH(QString, fault);
+        QFETCH(Score, points);
+        QFETCH(int, seconds);
+        QFETCH(QString, faults);
 
         const WorkDir dir;
         const QString folder = dir.path() + QStringLiteral("/kuis");
@@ -364,16 +394,23 @@ private slots:
         QCOMPARE(first.gambar.path, expanded(gambar));
         QCOMPARE(first.gambar_jawaban.path, expanded(gambar_jawaban));
         QCOMPARE(first.suara.path, expanded(suara));
-        const QStringList faults =
+        QCOMPARE(first.points, points);
+        QCOMPARE(first.seconds, seconds);
+        const QStringList media_faults =
             QStringList{first.gambar.fault, first.gambar_jawaban.fault, first.suara.fault}.filter(
                 QRegularExpression(QStringLiteral(".")));
-        QCOMPARE(faults, fault.isEmpty() ? QStringList() : QStringList{fault});
-        QCOMPARE(first.has_media(), !(gambar + gambar_jawaban + suara + fault).isEmpty());
-        QVERIFY(!file.questions.at(1).has_media());
+        QCOMPARE((media_faults + first.faults).join(QStringLiteral("; ")), faults);
+        QCOMPARE(first.has_media(),
+                 !(gambar + gambar_jawaban + suara).isEmpty() || !media_faults.isEmpty());
+        const Question& second = file.questions.at(1);
+        QVERIFY(!second.has_media());
+        QVERIFY(second.faults.isEmpty());
+        QCOMPARE(second.points, Score{0});
 
         // The parser alone keeps the file's own text.
         const QuestionFile parsed = parse_question_file(bank);
         QCOMPARE(parsed.questions.at(0).gambar.fault, first.gambar.fault);
+        QCOMPARE(parsed.questions.at(0).faults, first.faults);
         if (!gambar.isEmpty() && !gambar.startsWith(QLatin1Char('/')))
             QVERIFY(!QDir::isAbsolutePath(parsed.questions.at(0).gambar.path));
     }

@@ -302,6 +302,14 @@ private slots:
             << QStringList{"counter=Soal 2 / 2", "preview=" + Q2, "preview answer=Jawaban: 5",
                            "audience question=", "audience answer="}
             << none << none;
+        QTest::newRow("Next >> leaves the count the operator typed in the entry")
+            << QStringList{"type countdown 30"} << "Next >>" << 0 << ""
+            << QStringList{"counter=Soal 2 / 2", "preview=" + Q2, "preview answer=Jawaban: 5"}
+            << none << none;
+        QTest::newRow("<< Prev leaves the count the operator typed in the entry")
+            << QStringList{"next", "type countdown 30"} << "<< Prev" << 0 << ""
+            << QStringList{"counter=Soal 1 / 2", "preview=" + Q1, "preview answer=Jawaban: Bandung"}
+            << none << none;
         QTest::newRow("SEMBUNYIKAN hides the question and its answer")
             << QStringList{"show question", "show answer"} << "SEMBUNYIKAN" << 0 << ""
             << QStringList{"audience question=", "audience answer="} << none << none;
