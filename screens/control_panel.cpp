@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 using namespace style;
 
@@ -133,7 +134,18 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
     connect(&quiz, &Quiz::buzzedIn, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
     connect(&quiz, &Quiz::latePressed, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
     connect(&quiz, &Quiz::buzzerReset, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
-    connect(&quiz, &Quiz::pressRefused, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
+    // A hall of phones pressing while the buzzers are closed is refused many times in a turn of
+    // the event loop: the line is written once for all of them.
+    connect(&quiz, &Quiz::pressRefused, this, [this] {
+        if (std::exchange(refused_due_, true)) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                refused_due_ = false;
+                show_buzz();
+            },
+            Qt::QueuedConnection);
+    });
     connect(&quiz, &Quiz::questionChanged, this, &ControlPanel::show_buzz, Qt::QueuedConnection);
     connect(&quiz, &Quiz::historyChanged, this, &ControlPanel::show_history);
     connect(&quiz, &Quiz::questionChanged, this, &ControlPanel::show_question_time);

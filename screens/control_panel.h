@@ -108,6 +108,8 @@ private:
     TimerGroup* timer_group_ = nullptr;
     // The rules' countdown seconds last put into the entry.
     int contest_seconds_ = -1;
+    // The line "Menyusul" is to be written again for presses refused since.
+    bool refused_due_ = false;
     TeamGroups* team_groups_ = nullptr;
     SystemGroup* system_group_ = nullptr;
     QAction* act_undo_ = nullptr;
