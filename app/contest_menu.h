@@ -3,8 +3,11 @@
 
 #pragma once
 
+#include "quiz/history.h"
+#include "quiz/recovery.h"
 #include "quiz/rules.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -23,13 +26,22 @@ class Quiz;
 // menu "Lomba", and "Simpan Hasil…" (Ctrl+S) in "Berkas"; at the end it saves the results.
 class ContestMenu final : public QObject {
 public:
-    // documents: the folder the results are offered in, and whose Velundra/ the end saves into.
+    // Where and how the results are written.
+    struct Files {
+        // The user's documents folder, which may not exist; the results go into its Velundra/.
+        QString documents;
+        // The calls that write them.
+        recovery::Disk* disk = &recovery::Disk::real();
+        // The time a save puts on the page; empty: the system's clock.
+        History::WallClock clock;
+    };
     // settings: where the rules are kept for the next contest.
     ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel, AudienceWindow& audience,
-                Dialogs& dialogs, QString documents, std::function<QSettings*()> settings);
+                Dialogs& dialogs, Files files, std::function<QSettings*()> settings);
 
-    // The folder the results go into when the quiz ends.
-    QString end_folder() const;
+    // The one folder the results go into: the one "Simpan Hasil…" starts in, and the one the
+    // end saves into. Made when a save needs it.
+    const QString& results_folder() const { return folder_; }
     // Saves the results at the end; what went wrong, or nothing.
     QString save_at_end();
 
@@ -41,13 +53,16 @@ private:
     void ask_rules();
     void show_history();
     void ask_where_and_save();
+    QDateTime now() const;
 
     Quiz& quiz_;
     const History& history_;
     ControlPanel& panel_;
     AudienceWindow& audience_;
     Dialogs& dialogs_;
-    QString documents_;
+    QString folder_;
+    recovery::Disk& disk_;
+    History::WallClock clock_;
     std::function<QSettings*()> settings_;
     QAction* standings_ = nullptr;
 };

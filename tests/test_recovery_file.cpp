@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +20,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -26,6 +30,21 @@
 #include <memory>
 
 namespace {
+
+constexpr const char* HOLDER = "--hold-lock";
+
+// The child: a Velundra's recovery file on the directory, held until its standard input closes or
+// it is killed. It says "held" or "refused" once it has tried.
+int hold_lock(const char* directory)
+{
+    RecoveryFile file(QString::fromLocal8Bit(directory));
+    std::printf("%s\n", file.in_use() ? "held" : "refused");
+    std::fflush(stdout);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
 
 // A quiz as varied as one can be: names with quotes, markup, a line break and letters beyond
 // Latin, scores at both limits, every stake status, the wager mode and an odd caption.
@@ -113,6 +132,8 @@ std::optional<QuizSnapshot> quiz_in(const QString& path)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(RecoveryFile::Held)
 
 class RecoveryFileTest : public QObject {
     Q_OBJECT
@@ -470,6 +491,105 @@ private slots:
         QVERIFY(offered(third) == plain(300));
     }
 
+    // What is in recovery.lock never decides: the kernel's lock on it does, which a live
+    // Velundra holds and a dead one no longer does. Once a lock of the older kind, read from the
+    // file's contents, could not be taken over when those were torn, and recovery stayed off.
+    void the_lock_is_the_kernels_whatever_its_file_holds_data()
+    {
+        using Held = RecoveryFile::Held;
+        QTest::addColumn<QString>("holder"); // another Velundra on it: "none", "alive", "killed"
+        QTest::addColumn<QString>("entry");  // what recovery.lock is then: "file", "link", "folder"
+        QTest::addColumn<QByteArray>("bytes"); // written into the file then; null: left as it is
+        QTest::addColumn<Held>("held");
+        const QByteArray garbage("\xde\xad\xbe\xef", 4);
+        QTest::newRow("torn to four bytes of garbage")
+            << "none" << "file" << garbage << Held::Here;
+        QTest::newRow("empty, cut short by a power cut")
+            << "none" << "file" << QByteArray("") << Held::Here;
+        QTest::newRow("left by an older Velundra that is gone")
+            << "none" << "file" << QByteArray("4194303\nvelundra\nsekolah\n") << Held::Here;
+        QTest::newRow("left by a Velundra that was killed")
+            << "killed" << "file" << QByteArray() << Held::Here;
+        QTest::newRow("left by a Velundra that was killed, then torn")
+            << "killed" << "file" << garbage << Held::Here;
+        QTest::newRow("held by a live Velundra") << "alive" << "file" << QByteArray() << Held::ByAnother;
+        QTest::newRow("held by a live Velundra, torn meanwhile")
+            << "alive" << "file" << garbage << Held::ByAnother;
+        QTest::newRow("held by a live Velundra, emptied meanwhile")
+            << "alive" << "file" << QByteArray("") << Held::ByAnother;
+        // Neither is locked in the file's stead nor touched.
+        QTest::newRow("a symbolic link") << "none" << "link" << QByteArray() << Held::NoLock;
+        QTest::newRow("a folder") << "none" << "folder" << QByteArray() << Held::NoLock;
+    }
+
+    void the_lock_is_the_kernels_whatever_its_file_holds()
+    {
+        QFETCH(QString, holder);
+        QFETCH(QString, entry);
+        QFETCH(QByteArray, bytes);
+        QFETCH(RecoveryFile::Held, held);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString lock = dir.filePath(QStringLiteral("recovery.lock"));
+        const QString target = elsewhere.filePath(QStringLiteral("target"));
+        QVERIFY(write_file(target, "precious"));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (holder != QLatin1String("none")) {
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(HOLDER), dir.path()});
+            QVERIFY(child.waitForStarted());
+            QVERIFY(child.waitForReadyRead(10000));
+            QCOMPARE(child.readLine().trimmed(), QByteArray("held"));
+        }
+        if (holder == QLatin1String("killed")) {
+            ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished(10000));
+            // What the process left is still there for the next start to find.
+            QVERIFY(QFileInfo(lock).isFile());
+        }
+        if (entry == QLatin1String("link")) QVERIFY(QFile::link(target, lock));
+        if (entry == QLatin1String("folder")) QVERIFY(QDir().mkpath(lock));
+        // In place, as a disk fault would leave it: the same file, other contents.
+        if (!bytes.isNull()) QVERIFY(write_file(lock, bytes));
+
+        QStringList said;
+        {
+            StderrCapture capture;
+            RecoveryFile file(dir.path());
+            QCOMPARE(file.held(), held);
+            QCOMPARE(file.kept(), held == RecoveryFile::Held::Here);
+            file.save(plain(300));
+            file.flush();
+            said = capture.lines();
+            QCOMPARE(quiz_in(file.path()) == plain(300), held == RecoveryFile::Held::Here);
+        }
+        if (held == RecoveryFile::Held::Here) QCOMPARE(said, QStringList());
+        if (held == RecoveryFile::Held::ByAnother)
+            QCOMPARE(said, QStringList{QStringLiteral("velundra: another Velundra keeps its "
+                                                      "recovery file in %1; this one keeps none")
+                                           .arg(dir.path())});
+        if (held == RecoveryFile::Held::NoLock) {
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said[0].startsWith(
+                         QStringLiteral("velundra: no recovery file: the lock %1 cannot be used: ")
+                             .arg(lock)),
+                     qPrintable(said[0]));
+            QCOMPARE(QFileInfo(lock).isSymLink(), entry == QLatin1String("link"));
+            QCOMPARE(QFileInfo(lock).isDir(), entry == QLatin1String("folder"));
+            QCOMPARE(read_file(target), QByteArray("precious"));
+        }
+
+        // The holder gone, however it goes, the lock is free: here closed, as at a crash.
+        if (holder == QLatin1String("alive")) {
+            child.closeWriteChannel();
+            QVERIFY(child.waitForFinished(10000));
+            QCOMPARE(child.exitCode(), 0);
+            RecoveryFile next(dir.path());
+            QVERIFY(next.in_use());
+        }
+    }
+
     void a_file_that_cannot_be_written_says_so_once()
     {
         QTemporaryDir dir;
@@ -555,5 +675,12 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RecoveryFileTest)
+int main(int argc, char* argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], HOLDER) == 0) return hold_lock(argv[2]);
+    QCoreApplication application(argc, argv);
+    RecoveryFileTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_recovery_file.moc"
