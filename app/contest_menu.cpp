@@ -75,8 +75,8 @@ QDateTime ContestMenu::now() const
 QString ContestMenu::save_at_end()
 {
     const QDateTime at = now();
-    const QString path = QDir(folder_).filePath(results::base_name(quiz_.rules().name, at) +
-                                                QStringLiteral(".pdf"));
+    const QString path =
+        QDir(folder_).filePath(results::base_name(quiz_.rules().name, at) + QStringLiteral(".pdf"));
     return results::save(path, quiz_, history_.events(), at, disk_);
 }
 
@@ -104,8 +104,8 @@ void ContestMenu::ask_where_and_save()
     // The chooser opens in the folder only if it is there; without it, it would open wherever
     // the program was started.
     QDir().mkpath(folder_);
-    const QString suggested = QDir(folder_).filePath(
-        results::base_name(quiz_.rules().name, now()) + QStringLiteral(".pdf"));
+    const QString suggested = QDir(folder_).filePath(results::base_name(quiz_.rules().name, now()) +
+                                                     QStringLiteral(".pdf"));
     if (const auto path = dialogs_.choose_save_file(&panel_, text(TITLE_SAVE_RESULTS), suggested,
                                                     text(FILTER_RESULTS))) {
         // The page says when it was saved, not when the chooser opened.

@@ -30,8 +30,8 @@ public:
     struct Files {
         // The user's documents folder, which may not exist; the results go into its Velundra/.
         QString documents;
-        // The calls that write them.
-        recovery::Disk* disk = &recovery::Disk::real();
+        // The calls that write them; null: the system's own.
+        recovery::Disk* disk = nullptr;
         // The time a save puts on the page; empty: the system's clock.
         History::WallClock clock;
     };
@@ -39,9 +39,6 @@ public:
     ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel, AudienceWindow& audience,
                 Dialogs& dialogs, Files files, std::function<QSettings*()> settings);
 
-    // The one folder the results go into: the one "Simpan Hasil…" starts in, and the one the
-    // end saves into. Made when a save needs it.
-    const QString& results_folder() const { return folder_; }
     // Saves the results at the end; what went wrong, or nothing.
     QString save_at_end();
 
@@ -60,6 +57,8 @@ private:
     ControlPanel& panel_;
     AudienceWindow& audience_;
     Dialogs& dialogs_;
+    // The one folder of the results: "Simpan Hasil…" starts in it and the end saves into it.
+    // Made when a save needs it.
     QString folder_;
     recovery::Disk& disk_;
     History::WallClock clock_;

@@ -86,9 +86,9 @@ QString signatures_html(const QDate& date)
     const auto signers = [&](const char* who, int lines) {
         block += QStringLiteral("<tr><td colspan='3' style='padding-top: 18px'><b>%1</b></td></tr>")
                      .arg(text(who).toHtmlEscaped());
-        block += cells_html(
-            {QString(), text(TEXT_RESULTS_SIGNER_NAME), text(TEXT_RESULTS_SIGNATURE)}, "td",
-            widths);
+        block +=
+            cells_html({QString(), text(TEXT_RESULTS_SIGNER_NAME), text(TEXT_RESULTS_SIGNATURE)},
+                       "td", widths);
         // Room above each line for a hand's signature.
         for (int line = 1; line <= lines; ++line)
             block += cells_html({lines > 1 ? QStringLiteral("%1.").arg(line) : QString(),
@@ -235,8 +235,7 @@ QString csv_path(const QString& pdf_path)
 
 QString folder(const QString& documents, const QString& home)
 {
-    const QString base =
-        !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : home;
+    const QString base = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : home;
     return QDir(base).filePath(QStringLiteral("Velundra"));
 }
 

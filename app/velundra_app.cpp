@@ -146,10 +146,9 @@ bool VelundraApp::start()
     connect_view_menu();
     if (documents_dir_.isEmpty())
         documents_dir_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    contest_menu_ = new ContestMenu(
-        quiz_, *history_, *control_panel_, *audience_window_, *dialogs_,
-        {documents_dir_, disk_ ? disk_ : &recovery::Disk::real(), wall_clock_},
-        [this] { return settings(); });
+    contest_menu_ =
+        new ContestMenu(quiz_, *history_, *control_panel_, *audience_window_, *dialogs_,
+                        {documents_dir_, disk_, wall_clock_}, [this] { return settings(); });
     connect_rules();
     add_media();
 
@@ -307,9 +306,9 @@ void VelundraApp::report_recovery_unkept()
                            .arg(QDir::toNativeSeparators(QFileInfo(recovery_->path()).path())));
         return;
     case RecoveryFile::Held::NoLock:
-        dialogs_->warn(nullptr, text(TITLE_RESUME),
-                       text(TEXT_RECOVERY_NO_LOCK)
-                           .arg(QDir::toNativeSeparators(recovery_->lock_path())));
+        dialogs_->warn(
+            nullptr, text(TITLE_RESUME),
+            text(TEXT_RECOVERY_NO_LOCK).arg(QDir::toNativeSeparators(recovery_->lock_path())));
         return;
     }
 }

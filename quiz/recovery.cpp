@@ -292,8 +292,8 @@ std::pair<int, QByteArray> new_file_beside(const QByteArray& path, mode_t mode)
         QByteArray name = path + '.';
         for (int i = 0; i < 6; ++i)
             name += LETTERS[QRandomGenerator::global()->bounded(int(sizeof(LETTERS) - 1))];
-        const int fd = ::open(name.constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return {fd, name};
     }
     return {-1, {}};
@@ -339,8 +339,8 @@ RecoveryFile::Held RecoveryFile::take_lock()
     // lock: the lock is ours only on the file that is still there.
     for (int attempt = 0; attempt < 10; ++attempt) {
         // Neither a link (a lock on wherever it points) nor a FIFO (whose open could wait).
-        Descriptor fd(::open(path.constData(),
-                             O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        Descriptor fd(
+            ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
         if (fd.get() < 0)
             return unusable(errno == ELOOP ? QStringLiteral("a symbolic link") : error_text(errno));
         struct stat opened {};
@@ -349,7 +349,8 @@ RecoveryFile::Held RecoveryFile::take_lock()
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR) continue;
             if (errno != EWOULDBLOCK) return unusable(error_text(errno));
-            say(QStringLiteral("another Velundra keeps its recovery file in %1; this one keeps none")
+            say(QStringLiteral(
+                    "another Velundra keeps its recovery file in %1; this one keeps none")
                     .arg(shown(directory_)));
             return Held::ByAnother;
         }
@@ -579,13 +580,13 @@ QString recovery::write_whole_file(const QString& path_name, const QByteArray& b
                           .arg(qint64{info.st_size})
                           .arg(bytes.size()));
     if (fd.close() != 0) return failed(error_text(errno));
-    if (disk.rename(temporary.constData(), path.constData()) != 0)
-        return failed(error_text(errno));
+    if (disk.rename(temporary.constData(), path.constData()) != 0) return failed(error_text(errno));
 
     // The rename itself is on disk only once the directory is. Some file systems cannot sync a
     // directory at all (EINVAL); they keep the rename as well as they can.
-    const Descriptor folder(::open(QFile::encodeName(QFileInfo(path_name).absolutePath()).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder(
+        ::open(QFile::encodeName(QFileInfo(path_name).absolutePath()).constData(),
+               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0 || (disk.fsync(folder.get()) != 0 && errno != EINVAL))
         return QStringLiteral("the folder cannot be synced: %1").arg(error_text(errno));
     if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) ||

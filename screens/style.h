@@ -302,12 +302,12 @@ inline constexpr int RESULTS_JURY_LINES = 3;
 // A date as the page says it: "3 Januari 2027".
 inline constexpr const char* TEXT_RESULTS_DATE = QT_TRANSLATE_NOOP("style", "%1 %2 %3");
 inline constexpr std::array<const char*, 12> MONTH_NAMES{
-    QT_TRANSLATE_NOOP("style", "Januari"),  QT_TRANSLATE_NOOP("style", "Februari"),
-    QT_TRANSLATE_NOOP("style", "Maret"),    QT_TRANSLATE_NOOP("style", "April"),
-    QT_TRANSLATE_NOOP("style", "Mei"),      QT_TRANSLATE_NOOP("style", "Juni"),
-    QT_TRANSLATE_NOOP("style", "Juli"),     QT_TRANSLATE_NOOP("style", "Agustus"),
+    QT_TRANSLATE_NOOP("style", "Januari"),   QT_TRANSLATE_NOOP("style", "Februari"),
+    QT_TRANSLATE_NOOP("style", "Maret"),     QT_TRANSLATE_NOOP("style", "April"),
+    QT_TRANSLATE_NOOP("style", "Mei"),       QT_TRANSLATE_NOOP("style", "Juni"),
+    QT_TRANSLATE_NOOP("style", "Juli"),      QT_TRANSLATE_NOOP("style", "Agustus"),
     QT_TRANSLATE_NOOP("style", "September"), QT_TRANSLATE_NOOP("style", "Oktober"),
-    QT_TRANSLATE_NOOP("style", "November"), QT_TRANSLATE_NOOP("style", "Desember")};
+    QT_TRANSLATE_NOOP("style", "November"),  QT_TRANSLATE_NOOP("style", "Desember")};
 // The status line after "Simpan Hasil…": the folder, then the files.
 inline constexpr const char* STATUS_RESULTS_SAVED =
     QT_TRANSLATE_NOOP("style", "Hasil disimpan di %1: %2, %3");

@@ -91,8 +91,8 @@ std::optional<QList<QList<PdfWord>>> pdf_words(const QString& pdf)
     reader.start(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     if (!reader.waitForFinished(30000) || reader.exitCode() != 0) return QList<QList<PdfWord>>{};
     QList<QList<PdfWord>> pages;
-    static const QRegularExpression line(QStringLiteral(
-        "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    static const QRegularExpression line(
+        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
     const QString out = QString::fromUtf8(reader.readAllStandardOutput());
     for (const QRegularExpressionMatch& found : line.globalMatch(out)) {
         if (found.captured(0).startsWith(QLatin1String("<page"))) {
@@ -102,8 +102,8 @@ std::optional<QList<QList<PdfWord>>> pdf_words(const QString& pdf)
         if (pages.isEmpty()) continue;
         QTextDocument unescape;
         unescape.setHtml(found.captured(3));
-        pages.last().append({unescape.toPlainText(), found.captured(1).toDouble(),
-                             found.captured(2).toDouble()});
+        pages.last().append(
+            {unescape.toPlainText(), found.captured(1).toDouble(), found.captured(2).toDouble()});
     }
     return pages;
 }
@@ -448,17 +448,17 @@ private slots:
         QVERIFY2(f.dialogs.asked.last().prompt.endsWith(QStringLiteral(" 2027-01-03 2031.pdf")),
                  qPrintable(f.dialogs.asked.last().prompt));
         QCOMPARE(f.dialogs.warnings().size(), 0);
-        QCOMPARE(f.ui.status(ControlPanel::Status::Results),
-                 QStringLiteral("Hasil disimpan di %1: final.pdf, final.csv")
-                     .arg(f.documents.path()));
+        QCOMPARE(
+            f.ui.status(ControlPanel::Status::Results),
+            QStringLiteral("Hasil disimpan di %1: final.pdf, final.csv").arg(f.documents.path()));
 
         const auto read = pdf_words(chosen);
         if (!read) QSKIP("pdftotext is not installed");
         const QList<QList<PdfWord>> pages = *read;
         QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
         QVERIFY(page_text(pages[0]).contains(QStringLiteral("Disimpan 03-01-2027 20:54")));
-        const QStringList header{"Waktu", "Soal", "Kejadian", "Tim", "Perubahan", "Skor",
-                                 "Diurungkan"};
+        const QStringList header{"Waktu",     "Soal", "Kejadian",  "Tim",
+                                 "Perubahan", "Skor", "Diurungkan"};
         QList<double> columns; // where the header's captions are on the first page
         double cells = -1;     // where the rows' first cells start there
         int rows = 0;
@@ -467,7 +467,9 @@ private slots:
             // The rows' first cells: the time of each event.
             QList<PdfWord> times;
             for (const PdfWord& word : page)
-                if (QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(word.text).hasMatch())
+                if (QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
+                        .match(word.text)
+                        .hasMatch())
                     times << word;
             rows += int(times.size());
             if (times.isEmpty()) continue;
@@ -477,7 +479,8 @@ private slots:
             for (const QString& caption : header) {
                 // The standings on the first page have their own "Tim" and "Skor".
                 const QList<PdfWord> found = words_reading(page, caption);
-                QVERIFY2(found.size() == (n == 0 && (caption == "Tim" || caption == "Skor") ? 2 : 1),
+                QVERIFY2(found.size() ==
+                             (n == 0 && (caption == "Tim" || caption == "Skor") ? 2 : 1),
                          qPrintable(where + ": " + caption));
                 here << found.last().x;
                 header_top = found.last().y;
@@ -556,14 +559,14 @@ private slots:
                  QStringLiteral("Hasil disimpan di %1: pilihan.pdf, pilihan.csv")
                      .arg(f.documents.path()));
         // Others may read them, as any document saved.
-        QCOMPARE(QFileInfo(chosen).permissions() & QFileDevice::ReadOther,
-                 QFileDevice::ReadOther);
+        QCOMPARE(QFileInfo(chosen).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
         QVERIFY(wait_for_keys(f.ui.root));
         press(QStringLiteral("2"));
         QCOMPARE(f.quiz().buzzed_team(), 1);
         f.dialogs.answer_integer(0); // "Akhiri": into the same folder
         QVERIFY(close_from_window_manager(f.ui.root));
-        QCOMPARE(f.dialogs.asked.last().detail, QStringLiteral("Hasil akan disimpan di %1").arg(folder));
+        QCOMPARE(f.dialogs.asked.last().detail,
+                 QStringLiteral("Hasil akan disimpan di %1").arg(folder));
         QCOMPARE(files_in(folder).size(), 2);
     }
 
@@ -571,10 +574,14 @@ private slots:
     {
         QTest::addColumn<QString>("documents"); // "folder", "missing", "file" or "none"
         QTest::addColumn<QString>("in");        // "documents" or "home"
-        QTest::newRow("the documents folder") << "folder" << "documents";
-        QTest::newRow("a documents folder that is not there") << "missing" << "home";
-        QTest::newRow("a file where the documents folder would be") << "file" << "home";
-        QTest::newRow("no documents folder named") << "none" << "home";
+        QTest::newRow("the documents folder") << "folder"
+                                              << "documents";
+        QTest::newRow("a documents folder that is not there") << "missing"
+                                                              << "home";
+        QTest::newRow("a file where the documents folder would be") << "file"
+                                                                    << "home";
+        QTest::newRow("no documents folder named") << "none"
+                                                   << "home";
     }
 
     void the_results_folder_is_in_the_documents_or_else_at_home()

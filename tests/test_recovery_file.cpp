@@ -20,10 +20,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -32,6 +32,11 @@
 namespace {
 
 constexpr const char* HOLDER = "--hold-lock";
+
+// Another Velundra on the directory before the start: none, one running, one killed.
+enum class Holder { None, Alive, Killed };
+// What recovery.lock is then.
+enum class Entry { File, Link, Folder };
 
 // The child: a Velundra's recovery file on the directory, held until its standard input closes or
 // it is killed. It says "held" or "refused" once it has tried.
@@ -134,6 +139,8 @@ std::optional<QuizSnapshot> quiz_in(const QString& path)
 } // namespace
 
 Q_DECLARE_METATYPE(RecoveryFile::Held)
+Q_DECLARE_METATYPE(Holder)
+Q_DECLARE_METATYPE(Entry)
 
 class RecoveryFileTest : public QObject {
     Q_OBJECT
@@ -497,35 +504,39 @@ private slots:
     void the_lock_is_the_kernels_whatever_its_file_holds_data()
     {
         using Held = RecoveryFile::Held;
-        QTest::addColumn<QString>("holder"); // another Velundra on it: "none", "alive", "killed"
-        QTest::addColumn<QString>("entry");  // what recovery.lock is then: "file", "link", "folder"
+        QTest::addColumn<Holder>("holder");
+        QTest::addColumn<Entry>("entry");
         QTest::addColumn<QByteArray>("bytes"); // written into the file then; null: left as it is
         QTest::addColumn<Held>("held");
         const QByteArray garbage("\xde\xad\xbe\xef", 4);
+        const QByteArray empty("");
+        const QByteArray older("4194303\nvelundra\nsekolah\n");
         QTest::newRow("torn to four bytes of garbage")
-            << "none" << "file" << garbage << Held::Here;
+            << Holder::None << Entry::File << garbage << Held::Here;
         QTest::newRow("empty, cut short by a power cut")
-            << "none" << "file" << QByteArray("") << Held::Here;
+            << Holder::None << Entry::File << empty << Held::Here;
         QTest::newRow("left by an older Velundra that is gone")
-            << "none" << "file" << QByteArray("4194303\nvelundra\nsekolah\n") << Held::Here;
+            << Holder::None << Entry::File << older << Held::Here;
         QTest::newRow("left by a Velundra that was killed")
-            << "killed" << "file" << QByteArray() << Held::Here;
+            << Holder::Killed << Entry::File << QByteArray() << Held::Here;
         QTest::newRow("left by a Velundra that was killed, then torn")
-            << "killed" << "file" << garbage << Held::Here;
-        QTest::newRow("held by a live Velundra") << "alive" << "file" << QByteArray() << Held::ByAnother;
+            << Holder::Killed << Entry::File << garbage << Held::Here;
+        QTest::newRow("held by a live Velundra")
+            << Holder::Alive << Entry::File << QByteArray() << Held::ByAnother;
         QTest::newRow("held by a live Velundra, torn meanwhile")
-            << "alive" << "file" << garbage << Held::ByAnother;
+            << Holder::Alive << Entry::File << garbage << Held::ByAnother;
         QTest::newRow("held by a live Velundra, emptied meanwhile")
-            << "alive" << "file" << QByteArray("") << Held::ByAnother;
+            << Holder::Alive << Entry::File << empty << Held::ByAnother;
         // Neither is locked in the file's stead nor touched.
-        QTest::newRow("a symbolic link") << "none" << "link" << QByteArray() << Held::NoLock;
-        QTest::newRow("a folder") << "none" << "folder" << QByteArray() << Held::NoLock;
+        QTest::newRow("a symbolic link")
+            << Holder::None << Entry::Link << QByteArray() << Held::NoLock;
+        QTest::newRow("a folder") << Holder::None << Entry::Folder << QByteArray() << Held::NoLock;
     }
 
     void the_lock_is_the_kernels_whatever_its_file_holds()
     {
-        QFETCH(QString, holder);
-        QFETCH(QString, entry);
+        QFETCH(Holder, holder);
+        QFETCH(Entry, entry);
         QFETCH(QByteArray, bytes);
         QFETCH(RecoveryFile::Held, held);
         QTemporaryDir dir;
@@ -535,21 +546,21 @@ private slots:
         QVERIFY(write_file(target, "precious"));
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (holder != QLatin1String("none")) {
+        if (holder != Holder::None) {
             child.start(QCoreApplication::applicationFilePath(),
                         {QString::fromLatin1(HOLDER), dir.path()});
             QVERIFY(child.waitForStarted());
             QVERIFY(child.waitForReadyRead(10000));
             QCOMPARE(child.readLine().trimmed(), QByteArray("held"));
         }
-        if (holder == QLatin1String("killed")) {
+        if (holder == Holder::Killed) {
             ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
             QVERIFY(child.waitForFinished(10000));
             // What the process left is still there for the next start to find.
             QVERIFY(QFileInfo(lock).isFile());
         }
-        if (entry == QLatin1String("link")) QVERIFY(QFile::link(target, lock));
-        if (entry == QLatin1String("folder")) QVERIFY(QDir().mkpath(lock));
+        if (entry == Entry::Link) QVERIFY(QFile::link(target, lock));
+        if (entry == Entry::Folder) QVERIFY(QDir().mkpath(lock));
         // In place, as a disk fault would leave it: the same file, other contents.
         if (!bytes.isNull()) QVERIFY(write_file(lock, bytes));
 
@@ -575,13 +586,13 @@ private slots:
                          QStringLiteral("velundra: no recovery file: the lock %1 cannot be used: ")
                              .arg(lock)),
                      qPrintable(said[0]));
-            QCOMPARE(QFileInfo(lock).isSymLink(), entry == QLatin1String("link"));
-            QCOMPARE(QFileInfo(lock).isDir(), entry == QLatin1String("folder"));
+            QCOMPARE(QFileInfo(lock).isSymLink(), entry == Entry::Link);
+            QCOMPARE(QFileInfo(lock).isDir(), entry == Entry::Folder);
             QCOMPARE(read_file(target), QByteArray("precious"));
         }
 
         // The holder gone, however it goes, the lock is free: here closed, as at a crash.
-        if (holder == QLatin1String("alive")) {
+        if (holder == Holder::Alive) {
             child.closeWriteChannel();
             QVERIFY(child.waitForFinished(10000));
             QCOMPARE(child.exitCode(), 0);
