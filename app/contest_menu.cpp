@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QSettings>
@@ -28,7 +29,7 @@ const QString GROUP = QStringLiteral("rules");
 } // namespace
 
 ContestMenu::ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel,
-                         AudienceWindow& audience, Dialogs& dialogs, QString documents,
+                         AudienceWindow& audience, Dialogs& dialogs, Files files,
                          std::function<QSettings*()> settings)
     : QObject(&panel)
     , quiz_(quiz)
@@ -36,7 +37,9 @@ ContestMenu::ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel
     , panel_(panel)
     , audience_(audience)
     , dialogs_(dialogs)
-    , documents_(std::move(documents))
+    , folder_(results::folder(files.documents, QDir::homePath()))
+    , disk_(files.disk ? *files.disk : recovery::Disk::real())
+    , clock_(std::move(files.clock))
     , settings_(std::move(settings))
 {
     QMenu* file = panel.menu(ControlPanel::Menu::Berkas);
@@ -61,21 +64,20 @@ ContestMenu::ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel
     connect(standings_, &QAction::toggled, &audience_, &AudienceWindow::show_standings);
     connect(&audience_, &AudienceWindow::standingsShown, standings_, &QAction::setChecked);
 
-    panel.save_at_end(QDir::toNativeSeparators(end_folder()), [this] { return save_at_end(); });
+    panel.save_at_end(QDir::toNativeSeparators(folder_), [this] { return save_at_end(); });
 }
 
-QString ContestMenu::end_folder() const
+QDateTime ContestMenu::now() const
 {
-    return QDir(documents_).filePath(QStringLiteral("Velundra"));
+    return clock_ ? QDateTime::fromMSecsSinceEpoch(clock_()) : QDateTime::currentDateTime();
 }
 
 QString ContestMenu::save_at_end()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime at = now();
     const QString path =
-        QDir(end_folder())
-            .filePath(results::base_name(quiz_.rules().name, now) + QStringLiteral(".pdf"));
-    return results::save(path, quiz_, history_.events(), now);
+        QDir(folder_).filePath(results::base_name(quiz_.rules().name, at) + QStringLiteral(".pdf"));
+    return results::save(path, quiz_, history_.events(), at, disk_);
 }
 
 void ContestMenu::ask_rules()
@@ -99,14 +101,25 @@ void ContestMenu::show_history()
 
 void ContestMenu::ask_where_and_save()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString suggested =
-        QDir(documents_).filePath(results::base_name(quiz_.rules().name, now) + ".pdf");
+    // The chooser opens in the folder only if it is there; without it, it would open wherever
+    // the program was started.
+    QDir().mkpath(folder_);
+    const QString suggested = QDir(folder_).filePath(results::base_name(quiz_.rules().name, now()) +
+                                                     QStringLiteral(".pdf"));
     if (const auto path = dialogs_.choose_save_file(&panel_, text(TITLE_SAVE_RESULTS), suggested,
                                                     text(FILTER_RESULTS))) {
-        const QString failed = results::save(*path, quiz_, history_.events(), now);
-        if (!failed.isEmpty())
+        // The page says when it was saved, not when the chooser opened.
+        const QString failed = results::save(*path, quiz_, history_.events(), now(), disk_);
+        if (failed.isEmpty()) {
+            const QFileInfo pdf(*path);
+            panel_.show_status(ControlPanel::Status::Results,
+                               text(STATUS_RESULTS_SAVED)
+                                   .arg(QDir::toNativeSeparators(pdf.absolutePath()),
+                                        pdf.fileName(),
+                                        QFileInfo(results::csv_path(*path)).fileName()));
+        } else {
             dialogs_.warn(&panel_, text(TITLE_SAVE_RESULTS), text(TEXT_RESULTS_FAILED).arg(failed));
+        }
     }
     panel_.give_keys_back();
 }

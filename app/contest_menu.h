@@ -3,8 +3,11 @@
 
 #pragma once
 
+#include "quiz/history.h"
+#include "quiz/recovery.h"
 #include "quiz/rules.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -23,13 +26,19 @@ class Quiz;
 // menu "Lomba", and "Simpan Hasil…" (Ctrl+S) in "Berkas"; at the end it saves the results.
 class ContestMenu final : public QObject {
 public:
-    // documents: the folder the results are offered in, and whose Velundra/ the end saves into.
+    // Where and how the results are written.
+    struct Files {
+        // The user's documents folder, which may not exist; the results go into its Velundra/.
+        QString documents;
+        // The calls that write them; null: the system's own.
+        recovery::Disk* disk = nullptr;
+        // The time a save puts on the page; empty: the system's clock.
+        History::WallClock clock;
+    };
     // settings: where the rules are kept for the next contest.
     ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel, AudienceWindow& audience,
-                Dialogs& dialogs, QString documents, std::function<QSettings*()> settings);
+                Dialogs& dialogs, Files files, std::function<QSettings*()> settings);
 
-    // The folder the results go into when the quiz ends.
-    QString end_folder() const;
     // Saves the results at the end; what went wrong, or nothing.
     QString save_at_end();
 
@@ -41,13 +50,18 @@ private:
     void ask_rules();
     void show_history();
     void ask_where_and_save();
+    QDateTime now() const;
 
     Quiz& quiz_;
     const History& history_;
     ControlPanel& panel_;
     AudienceWindow& audience_;
     Dialogs& dialogs_;
-    QString documents_;
+    // The one folder of the results: "Simpan Hasil…" starts in it and the end saves into it.
+    // Made when a save needs it.
+    QString folder_;
+    recovery::Disk& disk_;
+    History::WallClock clock_;
     std::function<QSettings*()> settings_;
     QAction* standings_ = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "screens/history_text.h"
 #include "screens/style.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -15,8 +17,9 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 using namespace style;
 
@@ -26,7 +29,8 @@ namespace {
 
 // The names' text font: a colour emoji would come out of a PDF as an empty box.
 const QString PDF_FONT = QStringLiteral("DejaVu Sans");
-constexpr int HISTORY_TABLE_ROWS = 50;
+// Where a hand writes a name or signs.
+const QString WRITING_LINE(34, QLatin1Char('_'));
 
 bool is_plain_number(const QString& cell)
 {
@@ -55,22 +59,76 @@ QByteArray csv_line(const QStringList& cells)
     return quoted.join(QLatin1Char(',')).toUtf8() + "\r\n";
 }
 
-QString cells_html(const QStringList& cells, const char* tag)
+// widths: each cell's share of the table's width, in per cent; style: each cell's CSS.
+QString cells_html(const QStringList& cells, const char* tag, const QList<int>& widths = {},
+                   const QString& style = {})
 {
     QString row = QStringLiteral("<tr>");
-    for (const QString& cell : cells)
-        row += QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), cell.toHtmlEscaped());
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        QString attributes;
+        if (i < widths.size()) attributes += QStringLiteral(" width='%1%'").arg(widths[i]);
+        if (!style.isEmpty()) attributes += QStringLiteral(" style='%1'").arg(style);
+        row += QStringLiteral("<%1%2>%3</%1>")
+                   .arg(QLatin1String(tag), attributes, cells[i].toHtmlEscaped());
+    }
     return row + QStringLiteral("</tr>");
 }
 
-QString write_whole(const QString& path, const std::function<bool(QSaveFile&)>& fill)
+// Where the jury and the organiser sign, with the date of the save and room for the place; one
+// table, which the layout keeps on one page.
+QString signatures_html(const QDate& date)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    if (!fill(file) || !file.commit())
-        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    return {};
+    const QList<int> widths{6, 52, 42};
+    QString block = QStringLiteral(
+        "<table width='100%' cellspacing='0' cellpadding='6' style='margin-top: 24px'>");
+    block += QStringLiteral("<tr><td colspan='3' align='right'>%1</td></tr>")
+                 .arg(text(TEXT_RESULTS_PLACE_DATE).arg(date_text(date)).toHtmlEscaped());
+    const auto signers = [&](const char* who, int lines) {
+        block += QStringLiteral("<tr><td colspan='3' style='padding-top: 18px'><b>%1</b></td></tr>")
+                     .arg(text(who).toHtmlEscaped());
+        block +=
+            cells_html({QString(), text(TEXT_RESULTS_SIGNER_NAME), text(TEXT_RESULTS_SIGNATURE)},
+                       "td", widths);
+        // Room above each line for a hand's signature.
+        for (int line = 1; line <= lines; ++line)
+            block += cells_html({lines > 1 ? QStringLiteral("%1.").arg(line) : QString(),
+                                 WRITING_LINE, WRITING_LINE},
+                                "td", widths, QStringLiteral("padding-top: 30px"));
+    };
+    signers(TEXT_RESULTS_JURY, RESULTS_JURY_LINES);
+    signers(TEXT_RESULTS_CHAIR, 1);
+    return block + QStringLiteral("</table>");
+}
+
+// The history's header row comes again at the top of each page it goes on to, and the block of
+// signatures, should it fall across two pages, begins on the second.
+void paginate(QTextDocument& document)
+{
+    const QList<QTextFrame*> frames = document.rootFrame()->childFrames();
+    if (frames.isEmpty()) return;
+    for (QTextFrame* frame : frames)
+        if (auto* table = qobject_cast<QTextTable*>(frame);
+            table && table->columns() == history_text::COLUMN_COUNT) {
+            QTextTableFormat format = table->format();
+            format.setHeaderRowCount(1);
+            table->setFormat(format);
+        }
+    QTextFrame* signatures = frames.last();
+    const qreal page = document.pageSize().height();
+    const QRectF area = document.documentLayout()->frameBoundingRect(signatures);
+    if (page > 0 && int(area.top() / page) != int((area.bottom() - 1) / page)) {
+        QTextFrameFormat format = signatures->frameFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        signatures->setFrameFormat(format);
+    }
+}
+
+QString written(const QString& path, const QByteArray& bytes, recovery::Disk& disk)
+{
+    // For others to read, as any document the user saves.
+    const QString failed = recovery::write_whole_file(path, bytes, disk, 0666);
+    return failed.isEmpty() ? failed
+                            : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), failed);
 }
 
 } // namespace
@@ -110,24 +168,46 @@ QString html(const Quiz& quiz, const QList<HistoryEvent>& events, const QDateTim
         QStringLiteral("<h2>%1</h2>")
             .arg((whole ? text(TEXT_RESULTS_HISTORY) : text(TEXT_RESULTS_SCORES_ONLY).arg(csv_name))
                      .toHtmlEscaped());
-    // Laying out one long table costs more than its length: the rows go into tables of their
-    // own, each a page or so, each with the header.
-    const QString table_start =
-        QStringLiteral("<table border='1' cellspacing='0' cellpadding='3' width='100%'>") +
-        cells_html(history_text::header(), "th");
-    int in_table = 0;
-    for (qsizetype i = 0; i < events.size(); ++i) {
-        if (!whole && !events[i].is_score()) continue;
-        if (in_table == 0) page += table_start;
-        page += cells_html(history_text::row(events, i, quiz.teams()), "td");
-        if (++in_table == HISTORY_TABLE_ROWS) {
-            page += QStringLiteral("</table>");
-            in_table = 0;
-        }
-    }
-    if (in_table > 0 || page.endsWith(QLatin1String("</h2>")))
-        page += (in_table > 0 ? QString() : table_start) + QStringLiteral("</table>");
-    return page;
+    const QList<int> widths(RESULTS_HISTORY_WIDTHS.begin(), RESULTS_HISTORY_WIDTHS.end());
+    page += QStringLiteral("<table border='1' cellspacing='0' cellpadding='3' width='100%'>") +
+            cells_html(history_text::header(), "th", widths);
+    for (qsizetype i = 0; i < events.size(); ++i)
+        if (whole || events[i].is_score())
+            page += cells_html(history_text::row(events, i, quiz.teams()), "td", widths);
+    page += QStringLiteral("</table>");
+    return page + signatures_html(when.date());
+}
+
+QByteArray pdf(const Quiz& quiz, const QList<HistoryEvent>& events, const QDateTime& when,
+               const QString& csv_name)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    writer.setResolution(300);
+    writer.setTitle(quiz.rules().name);
+    writer.setCreator(QStringLiteral("Velundra"));
+    QTextDocument document;
+    QFont font(PDF_FONT);
+    font.setPointSize(9);
+    document.setDefaultFont(font);
+    document.setHtml(html(quiz, events, when, csv_name));
+    // Laid out as on a screen (96 dots per inch), which print() scales to the writer's.
+    document.setPageSize(writer.pageLayout().paintRect(QPageLayout::Point).size() * 96.0 / 72.0);
+    paginate(document);
+    document.print(&writer);
+    return bytes;
+}
+
+QString date_text(const QDate& date)
+{
+    return text(TEXT_RESULTS_DATE)
+        .arg(date.day())
+        .arg(text(MONTH_NAMES[static_cast<std::size_t>(std::clamp(date.month(), 1, 12) - 1)]))
+        .arg(date.year());
 }
 
 QString base_name(const QString& contest_name, const QDateTime& when)
@@ -153,35 +233,24 @@ QString csv_path(const QString& pdf_path)
     return info.dir().filePath(stem + QStringLiteral(".csv"));
 }
 
+QString folder(const QString& documents, const QString& home)
+{
+    const QString base = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : home;
+    return QDir(base).filePath(QStringLiteral("Velundra"));
+}
+
 QString save(const QString& pdf_path, const Quiz& quiz, const QList<HistoryEvent>& events,
-             const QDateTime& when)
+             const QDateTime& when, recovery::Disk& disk)
 {
     const QString csv_file = csv_path(pdf_path);
     const QString folder = QFileInfo(pdf_path).absolutePath();
     if (!QDir().mkpath(folder))
-        return QStringLiteral("%1 tidak dapat dibuat").arg(QDir::toNativeSeparators(folder));
-    const QString pdf_failed = write_whole(pdf_path, [&](QSaveFile& file) {
-        QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        writer.setResolution(300);
-        writer.setTitle(quiz.rules().name);
-        writer.setCreator(QStringLiteral("Velundra"));
-        QTextDocument document;
-        QFont font(PDF_FONT);
-        font.setPointSize(9);
-        document.setDefaultFont(font);
-        document.setHtml(html(quiz, events, when, QFileInfo(csv_file).fileName()));
-        // Laid out as on a screen (96 dots per inch), which print() scales to the writer's.
-        document.setPageSize(writer.pageLayout().paintRect(QPageLayout::Point).size() * 96.0 /
-                             72.0);
-        document.print(&writer);
-        return file.error() == QFileDevice::NoError;
-    });
-    if (!pdf_failed.isEmpty()) return pdf_failed;
-    const QByteArray bytes = csv(quiz, events);
-    return write_whole(csv_file,
-                       [&](QSaveFile& file) { return file.write(bytes) == bytes.size(); });
+        return text(TEXT_RESULTS_NO_FOLDER).arg(QDir::toNativeSeparators(folder));
+    const QByteArray document = pdf(quiz, events, when, QFileInfo(csv_file).fileName());
+    if (!document.startsWith("%PDF-"))
+        return text(TEXT_RESULTS_NO_PDF).arg(QDir::toNativeSeparators(pdf_path));
+    if (const QString failed = written(pdf_path, document, disk); !failed.isEmpty()) return failed;
+    return written(csv_file, csv(quiz, events), disk);
 }
 
 } // namespace results

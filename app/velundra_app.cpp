@@ -73,9 +73,10 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     , controller_options_(std::move(services.controllers))
     , state_dir_(services.state_dir)
     , documents_dir_(services.documents_dir)
-    , recovery_disk_(services.recovery_disk)
+    , disk_(services.disk)
+    , wall_clock_(std::move(services.wall_clock))
     , countdown_(*scheduler_)
-    , history_(std::make_unique<History>(quiz_, countdown_))
+    , history_(std::make_unique<History>(quiz_, countdown_, wall_clock_))
     , desk_(quiz_, press_clock_)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
@@ -90,7 +91,7 @@ bool VelundraApp::start()
 {
     const bool sound = cues_->open_output();
     recovery_ = std::make_unique<RecoveryFile>(
-        state_dir_.isEmpty() ? RecoveryFile::user_directory() : state_dir_, recovery_disk_);
+        state_dir_.isEmpty() ? RecoveryFile::user_directory() : state_dir_, disk_);
     report_recovery_unkept();
     // "Pemulihan" comes before any question file is read or chosen: a resumed quiz goes on with
     // the questions it ran on, whatever the command line names.
@@ -145,8 +146,9 @@ bool VelundraApp::start()
     connect_view_menu();
     if (documents_dir_.isEmpty())
         documents_dir_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    contest_menu_ = new ContestMenu(quiz_, *history_, *control_panel_, *audience_window_, *dialogs_,
-                                    documents_dir_, [this] { return settings(); });
+    contest_menu_ =
+        new ContestMenu(quiz_, *history_, *control_panel_, *audience_window_, *dialogs_,
+                        {documents_dir_, disk_, wall_clock_}, [this] { return settings(); });
     connect_rules();
     add_media();
 
@@ -302,6 +304,11 @@ void VelundraApp::report_recovery_unkept()
         dialogs_->warn(nullptr, text(TITLE_RESUME),
                        text(TEXT_RECOVERY_NO_FOLDER)
                            .arg(QDir::toNativeSeparators(QFileInfo(recovery_->path()).path())));
+        return;
+    case RecoveryFile::Held::NoLock:
+        dialogs_->warn(
+            nullptr, text(TITLE_RESUME),
+            text(TEXT_RECOVERY_NO_LOCK).arg(QDir::toNativeSeparators(recovery_->lock_path())));
         return;
     }
 }

@@ -44,11 +44,13 @@ struct AppServices {
     ControllerOptions controllers;
     // Where the recovery file is kept; empty: the user's state directory.
     QString state_dir;
-    // Where the results are offered and, in its Velundra/, saved at the end; empty: the user's
-    // documents folder.
+    // The documents folder, in whose Velundra/ the results go; empty: the user's.
     QString documents_dir;
-    // The calls that write the recovery file; null: the system's own.
-    recovery::Disk* recovery_disk = nullptr;
+    // The calls that write the files the program keeps (the recovery file, the results); null:
+    // the system's own.
+    recovery::Disk* disk = nullptr;
+    // The wall clock of the history and of the results' time of saving; empty: the system's.
+    History::WallClock wall_clock = {};
     ClipPlayer* clips = nullptr;
 };
 
@@ -133,7 +135,8 @@ private:
     QString state_dir_;
     QString documents_dir_;
     std::unique_ptr<QSettings> own_settings_;
-    recovery::Disk* recovery_disk_ = nullptr;
+    recovery::Disk* disk_ = nullptr;
+    History::WallClock wall_clock_;
 
     Quiz quiz_;
     Countdown countdown_;

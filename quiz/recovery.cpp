@@ -10,8 +10,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace recovery {
 
@@ -232,6 +235,7 @@ namespace {
 
 const QString FILE_NAME = QStringLiteral("recovery.json");
 const QString PREVIOUS_NAME = QStringLiteral("recovery-previous.json");
+const QString LOCK_NAME = QStringLiteral("recovery.lock");
 
 void say(const QString& line)
 {
@@ -263,6 +267,8 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    // Gives the descriptor up, open.
+    int release() { return std::exchange(fd_, -1); }
     // What close() said; 0 when it had nothing to close.
     int close()
     {
@@ -275,28 +281,40 @@ private:
     int fd_;
 };
 
+// A file of its own beside path, "path.XXXXXX" as mkstemp names it, but with the permissions
+// asked for: the results are for others to read, the recovery file is not. Returns it open for
+// writing, and its name; -1 with errno when none can be made.
+std::pair<int, QByteArray> new_file_beside(const QByteArray& path, mode_t mode)
+{
+    static constexpr char LETTERS[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = path + '.';
+        for (int i = 0; i < 6; ++i)
+            name += LETTERS[QRandomGenerator::global()->bounded(int(sizeof(LETTERS) - 1))];
+        const int fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return {fd, name};
+    }
+    return {-1, {}};
+}
+
 } // namespace
 
 RecoveryFile::RecoveryFile(const QString& directory, recovery::Disk* disk)
     : directory_(directory)
     , path_(QDir(directory).filePath(FILE_NAME))
     , previous_path_(QDir(directory).filePath(PREVIOUS_NAME))
-    , lock_(QDir(directory).filePath(QStringLiteral("recovery.lock")))
+    , lock_path_(QDir(directory).filePath(LOCK_NAME))
     , disk_(disk ? *disk : recovery::Disk::real())
 {
-    // A lock left by a process that is gone is taken over; only a live one keeps it.
-    lock_.setStaleLockTime(0);
     if (!QDir().mkpath(directory_)) {
         say(QStringLiteral("no recovery file: %1 cannot be made").arg(shown(directory_)));
         held_ = Held::NoDirectory;
         return;
     }
-    if (!lock_.tryLock(0)) {
-        say(QStringLiteral("another Velundra keeps its recovery file in %1; this one keeps none")
-                .arg(shown(directory_)));
-        held_ = Held::ByAnother;
-        return;
-    }
+    held_ = take_lock();
+    if (held_ != Held::Here) return;
     kept_ = true;
     // A write killed between its steps can leave its temporary file behind; with the directory
     // now ours, no write of another process is under way.
@@ -307,15 +325,61 @@ RecoveryFile::RecoveryFile(const QString& directory, recovery::Disk* disk)
     writer_ = std::thread([this] { run(); });
 }
 
+// The kernel's lock on the open file, not a file's contents: whatever a crash or a power cut
+// left in recovery.lock, it is free once its holder is gone, and held while its holder lives.
+RecoveryFile::Held RecoveryFile::take_lock()
+{
+    const QByteArray path = QFile::encodeName(lock_path_);
+    const auto unusable = [this](const QString& why) {
+        say(QStringLiteral("no recovery file: the lock %1 cannot be used: %2")
+                .arg(shown(lock_path_), why));
+        return Held::NoLock;
+    };
+    // Another start may take the lock and then remove the file between this one's open and its
+    // lock: the lock is ours only on the file that is still there.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        // Neither a link (a lock on wherever it points) nor a FIFO (whose open could wait).
+        Descriptor fd(
+            ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        if (fd.get() < 0)
+            return unusable(errno == ELOOP ? QStringLiteral("a symbolic link") : error_text(errno));
+        struct stat opened {};
+        if (::fstat(fd.get(), &opened) != 0) return unusable(error_text(errno));
+        if (!S_ISREG(opened.st_mode)) return unusable(QStringLiteral("not a regular file"));
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) return unusable(error_text(errno));
+            say(QStringLiteral(
+                    "another Velundra keeps its recovery file in %1; this one keeps none")
+                    .arg(shown(directory_)));
+            return Held::ByAnother;
+        }
+        struct stat there {};
+        if (::lstat(path.constData(), &there) != 0 || there.st_dev != opened.st_dev ||
+            there.st_ino != opened.st_ino)
+            continue;
+        lock_ = fd.release();
+        return Held::Here;
+    }
+    return unusable(QStringLiteral("it keeps being replaced"));
+}
+
 RecoveryFile::~RecoveryFile()
 {
-    if (!writer_.joinable()) return;
-    {
-        const std::lock_guard<std::mutex> hold(mutex_);
-        stopping_ = true;
+    if (writer_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        writer_.join();
     }
-    wake_.notify_all();
-    writer_.join();
+    if (lock_ >= 0) {
+        // Removed while still locked, so that no other start is left holding a lock on a file
+        // that is gone.
+        ::unlink(QFile::encodeName(lock_path_).constData());
+        ::close(lock_);
+    }
 }
 
 QString RecoveryFile::user_directory()
@@ -486,15 +550,14 @@ void RecoveryFile::told(bool kept, const QString& problem)
 // Plain system calls rather than QSaveFile, whose commit() on Qt 6.4 can report success for a
 // write that a full disk cut short, leaving the file empty. Each step is checked, and the file
 // takes the old one's place only once it is whole and synced.
-QString RecoveryFile::write(const QByteArray& bytes)
+QString recovery::write_whole_file(const QString& path_name, const QByteArray& bytes, Disk& disk,
+                                   mode_t mode)
 {
-    if (!QDir().mkpath(directory_))
-        return QStringLiteral("%1 cannot be made").arg(shown(directory_));
-    const QByteArray path = QFile::encodeName(path_);
-    QByteArray temporary = path + QByteArrayLiteral(".XXXXXX");
-    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    const QByteArray path = QFile::encodeName(path_name);
+    const auto [descriptor, temporary] = new_file_beside(path, mode);
+    Descriptor fd(descriptor);
     if (fd.get() < 0) return QStringLiteral("no temporary file: %1").arg(error_text(errno));
-    const auto failed = [&](const QString& why) {
+    const auto failed = [&, &temporary = temporary](const QString& why) {
         fd.close();
         ::unlink(temporary.constData());
         return why;
@@ -503,13 +566,13 @@ QString RecoveryFile::write(const QByteArray& bytes)
     const auto size = static_cast<std::size_t>(bytes.size());
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t wrote = disk_.write(fd.get(), bytes.constData() + done, size - done);
+        const ssize_t wrote = disk.write(fd.get(), bytes.constData() + done, size - done);
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote < 0) return failed(error_text(errno));
         if (wrote == 0) return failed(QStringLiteral("the disk took no more bytes"));
         done += static_cast<std::size_t>(wrote);
     }
-    if (disk_.fsync(fd.get()) != 0) return failed(error_text(errno));
+    if (disk.fsync(fd.get()) != 0) return failed(error_text(errno));
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return failed(error_text(errno));
     if (info.st_size != bytes.size())
@@ -517,17 +580,24 @@ QString RecoveryFile::write(const QByteArray& bytes)
                           .arg(qint64{info.st_size})
                           .arg(bytes.size()));
     if (fd.close() != 0) return failed(error_text(errno));
-    if (disk_.rename(temporary.constData(), path.constData()) != 0)
-        return failed(error_text(errno));
+    if (disk.rename(temporary.constData(), path.constData()) != 0) return failed(error_text(errno));
 
     // The rename itself is on disk only once the directory is. Some file systems cannot sync a
     // directory at all (EINVAL); they keep the rename as well as they can.
     const Descriptor folder(
-        ::open(QFile::encodeName(directory_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0 || (disk_.fsync(folder.get()) != 0 && errno != EINVAL))
+        ::open(QFile::encodeName(QFileInfo(path_name).absolutePath()).constData(),
+               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0 || (disk.fsync(folder.get()) != 0 && errno != EINVAL))
         return QStringLiteral("the folder cannot be synced: %1").arg(error_text(errno));
     if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_size != bytes.size())
         return QStringLiteral("the file is not what was written");
     return QString();
+}
+
+QString RecoveryFile::write(const QByteArray& bytes)
+{
+    if (!QDir().mkpath(directory_))
+        return QStringLiteral("%1 cannot be made").arg(shown(directory_));
+    return recovery::write_whole_file(path_, bytes, disk_);
 }

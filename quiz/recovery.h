@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -62,6 +61,13 @@ public:
     static Disk& real();
 };
 
+// Puts bytes at path whole or not at all, so that a reader finds the old file or the new one,
+// never a torn, short or empty one: they go to a new file beside it, are checked to be all there
+// and synced, and only then take its place; the folder is synced after. Returns why it failed,
+// or nothing. mode: the new file's permissions, less the umask. The folder must exist.
+QString write_whole_file(const QString& path, const QByteArray& bytes, Disk& disk,
+                         mode_t mode = 0600);
+
 } // namespace recovery
 
 // What the operator made of the quiz, kept on disk after every change, so that a crash, a kill
@@ -74,9 +80,9 @@ class RecoveryFile final : public QObject {
     Q_OBJECT
 
 public:
-    // Keeps recovery.json in directory, which it takes over for the life of this object. When
-    // another running Velundra holds the directory, this one keeps no file at all. disk: the
-    // calls a write makes; null for the real ones.
+    // Keeps recovery.json in directory, which it takes over for the life of this object by a
+    // lock on recovery.lock there. When another running Velundra holds the lock, this one keeps
+    // no file at all. disk: the calls a write makes; null for the real ones.
     explicit RecoveryFile(const QString& directory, recovery::Disk* disk = nullptr);
     // Writes what is still due first.
     ~RecoveryFile() override;
@@ -90,9 +96,12 @@ public:
     const QString& path() const { return path_; }
     // Where "Mulai Baru" keeps the quiz it replaced until the new one is on disk.
     const QString& previous_path() const { return previous_path_; }
+    // The lock that says which Velundra keeps the file.
+    const QString& lock_path() const { return lock_path_; }
 
-    // Whether this program keeps the file, or why it keeps none at all.
-    enum class Held { Here, NoDirectory, ByAnother };
+    // Whether this program keeps the file, or why it keeps none at all: the directory cannot be
+    // made, another Velundra holds it, or its recovery.lock is no file that can be locked.
+    enum class Held { Here, NoDirectory, ByAnother, NoLock };
     Held held() const { return held_; }
     bool in_use() const { return held_ == Held::Here; }
 
@@ -134,11 +143,15 @@ private:
     QString write(const QByteArray& bytes);
     void set_aside(const QString& problem, LeftOver& left);
     void told(bool kept, const QString& problem);
+    Held take_lock();
 
     QString directory_;
     QString path_;
     QString previous_path_;
-    QLockFile lock_;
+    QString lock_path_;
+    // recovery.lock, open and locked (flock) for the life of this object; -1 when not held.
+    // The kernel lets go of it when the process ends, however it ends and whatever the file holds.
+    int lock_ = -1;
     recovery::Disk& disk_;
     Held held_ = Held::Here;
     bool kept_ = false;

@@ -47,8 +47,9 @@ public:
     QMenu* menu(Menu which);
 
     // One short line of the status bar at the panel's foot, for what the operator should know
-    // about the hall's equipment; empty text hides it. Slots keep their order.
-    enum class Status { Sound, Controllers, Phones, Recovery, Serial, Projector };
+    // about the hall's equipment and where the last results went; empty text hides it. Slots
+    // keep their order.
+    enum class Status { Sound, Controllers, Phones, Recovery, Serial, Projector, Results };
     void show_status(Status slot, const QString& text);
     // A warning in the strip under the header, in dark red, one line for each slot in this order;
     // empty text takes it away, and the strip goes when it holds none. For what the operator

@@ -286,6 +286,10 @@ inline constexpr const char* TITLE_SAVE_RESULTS = "Simpan Hasil";
 inline constexpr const char* FILTER_RESULTS = "Berkas PDF (*.pdf)";
 inline constexpr const char* TEXT_RESULTS_NAME = "Hasil";
 inline constexpr const char* TEXT_RESULTS_FAILED = "Hasil tidak dapat disimpan:\n%1";
+inline constexpr const char* TEXT_RESULTS_NO_FOLDER =
+    QT_TRANSLATE_NOOP("style", "%1 tidak dapat dibuat");
+inline constexpr const char* TEXT_RESULTS_NO_PDF =
+    QT_TRANSLATE_NOOP("style", "%1: PDF tidak dapat dibuat");
 inline constexpr const char* TEXT_RESULTS_TITLE = "Hasil Lomba";
 inline constexpr const char* TEXT_RESULTS_WHEN = "Disimpan %1";
 inline constexpr const char* TEXT_RESULTS_STANDINGS = "Klasemen";
@@ -293,6 +297,27 @@ inline constexpr const char* TEXT_RESULTS_HISTORY = "Riwayat";
 inline constexpr const char* TEXT_RESULTS_SCORES_ONLY =
     "Riwayat (penilaian dan edit; riwayat lengkap di %1)";
 inline constexpr std::array<const char*, 3> STANDINGS_COLUMNS{"Peringkat", "Tim", "Skor"};
+// The history's columns on the page, in per cent of its width, the same on every page.
+inline constexpr std::array<int, 7> RESULTS_HISTORY_WIDTHS{11, 6, 27, 19, 13, 10, 14};
+// The foot of the results, where the jury and the organiser sign: the place is written by hand.
+inline constexpr const char* TEXT_RESULTS_PLACE_DATE = QT_TRANSLATE_NOOP("style", "……………, %1");
+inline constexpr const char* TEXT_RESULTS_JURY = QT_TRANSLATE_NOOP("style", "Dewan Juri");
+inline constexpr const char* TEXT_RESULTS_CHAIR = QT_TRANSLATE_NOOP("style", "Ketua Panitia");
+inline constexpr const char* TEXT_RESULTS_SIGNER_NAME = QT_TRANSLATE_NOOP("style", "Nama");
+inline constexpr const char* TEXT_RESULTS_SIGNATURE = QT_TRANSLATE_NOOP("style", "Tanda tangan");
+inline constexpr int RESULTS_JURY_LINES = 3;
+// A date as the page says it: "3 Januari 2027".
+inline constexpr const char* TEXT_RESULTS_DATE = QT_TRANSLATE_NOOP("style", "%1 %2 %3");
+inline constexpr std::array<const char*, 12> MONTH_NAMES{
+    QT_TRANSLATE_NOOP("style", "Januari"),   QT_TRANSLATE_NOOP("style", "Februari"),
+    QT_TRANSLATE_NOOP("style", "Maret"),     QT_TRANSLATE_NOOP("style", "April"),
+    QT_TRANSLATE_NOOP("style", "Mei"),       QT_TRANSLATE_NOOP("style", "Juni"),
+    QT_TRANSLATE_NOOP("style", "Juli"),      QT_TRANSLATE_NOOP("style", "Agustus"),
+    QT_TRANSLATE_NOOP("style", "September"), QT_TRANSLATE_NOOP("style", "Oktober"),
+    QT_TRANSLATE_NOOP("style", "November"),  QT_TRANSLATE_NOOP("style", "Desember")};
+// The status line after "Simpan Hasil…": the folder, then the files.
+inline constexpr const char* STATUS_RESULTS_SAVED =
+    QT_TRANSLATE_NOOP("style", "Hasil disimpan di %1: %2, %3");
 
 // At start, when the last run did not end by the operator's choice.
 inline constexpr const char* TITLE_RESUME = "Pemulihan";
@@ -384,6 +409,9 @@ inline constexpr const char* TEXT_RECOVERY_HELD =
     "Velundra lain sedang berjalan; kuis ini tidak akan dipulihkan.";
 inline constexpr const char* TEXT_RECOVERY_NO_FOLDER =
     "Folder pemulihan %1 tidak dapat dibuat; kuis ini tidak akan dipulihkan.";
+// Its recovery.lock is no file (a link, a folder) or cannot be opened.
+inline constexpr const char* TEXT_RECOVERY_NO_LOCK = QT_TRANSLATE_NOOP(
+    "style", "Kunci pemulihan %1 tidak dapat dipakai; kuis ini tidak akan dipulihkan.");
 // Said at start when the last run's file cannot be used.
 inline constexpr const char* TEXT_RECOVERY_SET_ASIDE =
     "Berkas pemulihan %1 tidak dapat dipakai (%2), jadi dipindahkan ke %3.";

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
@@ -71,6 +72,57 @@ void close_when_shown(const QString& name)
 QStringList files_in(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// One word on a page of a PDF, where pdftotext finds it.
+struct PdfWord {
+    QString text;
+    double x = 0;
+    double y = 0;
+};
+
+// The PDF as pdftotext reads it: its words page by page, with their places, or nothing when
+// pdftotext is not installed.
+std::optional<QList<QList<PdfWord>>> pdf_words(const QString& pdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) return std::nullopt;
+    QProcess reader;
+    reader.start(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!reader.waitForFinished(30000) || reader.exitCode() != 0) return QList<QList<PdfWord>>{};
+    QList<QList<PdfWord>> pages;
+    static const QRegularExpression line(
+        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    const QString out = QString::fromUtf8(reader.readAllStandardOutput());
+    for (const QRegularExpressionMatch& found : line.globalMatch(out)) {
+        if (found.captured(0).startsWith(QLatin1String("<page"))) {
+            pages.append(QList<PdfWord>());
+            continue;
+        }
+        if (pages.isEmpty()) continue;
+        QTextDocument unescape;
+        unescape.setHtml(found.captured(3));
+        pages.last().append(
+            {unescape.toPlainText(), found.captured(1).toDouble(), found.captured(2).toDouble()});
+    }
+    return pages;
+}
+
+// A page's text, its words in reading order, one space between each.
+QString page_text(const QList<PdfWord>& words)
+{
+    QStringList texts;
+    for (const PdfWord& word : words)
+        texts << word.text;
+    return texts.join(QLatin1Char(' '));
+}
+
+QList<PdfWord> words_reading(const QList<PdfWord>& words, const QString& text)
+{
+    QList<PdfWord> found;
+    for (const PdfWord& word : words)
+        if (word.text == text) found << word;
+    return found;
 }
 
 } // namespace
@@ -424,6 +476,95 @@ private slots:
         QVERIFY(shown.contains(QStringLiteral("Salah")));
     }
 
+    // The page of a long contest: one history table over its pages, its header at the top of
+    // each and its columns where they were on the first; then the signatures; and the time of
+    // the save, not of the chooser's opening.
+    void the_results_page_is_one_table_then_the_signatures()
+    {
+        AppFixture f(NAMES);
+        activate(f.ui.root);
+        const QDateTime opened(QDate(2027, 1, 3), QTime(20, 31), Qt::UTC);
+        const QDateTime saved(QDate(2027, 1, 3), QTime(20, 54), Qt::UTC);
+        f.wall_time = opened.toMSecsSinceEpoch();
+        constexpr int EVENTS = 200;
+        for (int i = 0; i < EVENTS; ++i)
+            f.quiz().process_answer(i % 3, i % 2 == 0);
+        const QString chosen = f.documents.filePath("final.pdf");
+        f.dialogs.answer_text(chosen);
+        f.dialogs.while_open = [&f, saved] { f.wall_time = saved.toMSecsSinceEpoch(); };
+        press(Qt::Key_S, Qt::ControlModifier);
+        f.dialogs.while_open = nullptr;
+        QCOMPARE(f.dialogs.asked.last().kind, QStringLiteral("save"));
+        QVERIFY2(f.dialogs.asked.last().prompt.endsWith(QStringLiteral(" 2027-01-03 2031.pdf")),
+                 qPrintable(f.dialogs.asked.last().prompt));
+        QCOMPARE(f.dialogs.warnings().size(), 0);
+        QCOMPARE(
+            f.ui.status(ControlPanel::Status::Results),
+            QStringLiteral("Hasil disimpan di %1: final.pdf, final.csv").arg(f.documents.path()));
+
+        const auto read = pdf_words(chosen);
+        if (!read) QSKIP("pdftotext is not installed");
+        const QList<QList<PdfWord>> pages = *read;
+        QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+        QVERIFY(page_text(pages[0]).contains(QStringLiteral("Disimpan 03-01-2027 20:54")));
+        const QStringList header{"Waktu",     "Soal", "Kejadian",  "Tim",
+                                 "Perubahan", "Skor", "Diurungkan"};
+        QList<double> columns; // where the header's captions are on the first page
+        double cells = -1;     // where the rows' first cells start there
+        int rows = 0;
+        for (qsizetype n = 0; n < pages.size(); ++n) {
+            const QList<PdfWord>& page = pages[n];
+            // The rows' first cells: the time of each event.
+            QList<PdfWord> times;
+            for (const PdfWord& word : page)
+                if (QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
+                        .match(word.text)
+                        .hasMatch())
+                    times << word;
+            rows += int(times.size());
+            if (times.isEmpty()) continue;
+            const QString where = QStringLiteral("page %1").arg(n + 1);
+            QList<double> here;
+            double header_top = 0;
+            for (const QString& caption : header) {
+                // The standings on the first page have their own "Tim" and "Skor".
+                const QList<PdfWord> found = words_reading(page, caption);
+                QVERIFY2(found.size() ==
+                             (n == 0 && (caption == "Tim" || caption == "Skor") ? 2 : 1),
+                         qPrintable(where + ": " + caption));
+                here << found.last().x;
+                header_top = found.last().y;
+            }
+            if (columns.isEmpty()) columns = here;
+            QCOMPARE(here, columns);
+            if (cells < 0) cells = times[0].x;
+            for (const PdfWord& time : times) {
+                QCOMPARE(time.x, cells);
+                QVERIFY2(time.y > header_top, qPrintable(where));
+            }
+            // From the second page on, nothing above the header.
+            if (n > 0)
+                for (const PdfWord& word : page)
+                    QVERIFY2(word.y >= header_top - 1, qPrintable(where + ": " + word.text));
+        }
+        QCOMPARE(rows, EVENTS);
+
+        // The signatures, together at the end, after the last row.
+        const QList<PdfWord>& last = pages.last();
+        const QString foot = page_text(last);
+        QVERIFY2(foot.contains(QString::fromUtf8("……………, 3 Januari 2027")), qPrintable(foot));
+        QCOMPARE(words_reading(last, QStringLiteral("Juri")).size(), 1);
+        QVERIFY(foot.contains(QStringLiteral("Dewan Juri Nama Tanda tangan 1. ")));
+        QVERIFY(foot.contains(QStringLiteral(" 2. ")) && foot.contains(QStringLiteral(" 3. ")));
+        QVERIFY(foot.contains(QStringLiteral("Ketua Panitia Nama Tanda tangan")));
+        QVERIFY(!foot.contains(QStringLiteral(" 4. ")));
+        QCOMPARE(words_reading(last, QStringLiteral("Nama")).size(), 2);
+        const double jury = words_reading(last, QStringLiteral("Dewan")).constFirst().y;
+        for (const QString& caption : header)
+            for (const PdfWord& word : words_reading(last, caption))
+                QVERIFY2(word.y < jury, qPrintable(caption));
+    }
+
     void many_events_leave_the_pdf_to_judgements_and_edits()
     {
         AppFixture f(NAMES);
@@ -447,17 +588,67 @@ private slots:
         f.quiz().process_answer(0, true);
         const QString chosen = f.documents.filePath("pilihan.pdf");
         f.dialogs.answer_text(chosen);
+        // The chooser starts in the folder that the end saves into, made for it: a chooser
+        // given a folder that is not there opens wherever the program was started.
+        const QString folder = QDir(f.documents.path()).filePath("Velundra");
+        QVERIFY(!QFileInfo::exists(folder));
+        bool folder_there = false;
+        f.dialogs.while_open = [&] { folder_there = QFileInfo(folder).isDir(); };
         press(Qt::Key_S, Qt::ControlModifier);
+        f.dialogs.while_open = nullptr;
         const ScriptedDialogs::Asked& asked = f.dialogs.asked.last();
         QCOMPARE(asked.kind, QStringLiteral("save"));
-        QCOMPARE(QFileInfo(asked.prompt).absolutePath(), f.documents.path());
+        QCOMPARE(QFileInfo(asked.prompt).absolutePath(), folder);
+        QVERIFY(folder_there);
         const QString name = QFileInfo(asked.prompt).fileName();
         QVERIFY2(name.startsWith(QStringLiteral("Babak- 1-2 -final- ")), qPrintable(name));
         QVERIFY(name.endsWith(QStringLiteral(".pdf")));
         QCOMPARE(files_in(f.documents.path()), (QStringList{"pilihan.csv", "pilihan.pdf"}));
+        // Saved where the operator chose, and the foot says so.
+        QCOMPARE(f.ui.status(ControlPanel::Status::Results),
+                 QStringLiteral("Hasil disimpan di %1: pilihan.pdf, pilihan.csv")
+                     .arg(f.documents.path()));
+        // Others may read them, as any document saved.
+        QCOMPARE(QFileInfo(chosen).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
         QVERIFY(wait_for_keys(f.ui.root));
         press(QStringLiteral("2"));
         QCOMPARE(f.quiz().buzzed_team(), 1);
+        f.dialogs.answer_integer(0); // "Akhiri": into the same folder
+        QVERIFY(close_from_window_manager(f.ui.root));
+        QCOMPARE(f.dialogs.asked.last().detail,
+                 QStringLiteral("Hasil akan disimpan di %1").arg(folder));
+        QCOMPARE(files_in(folder).size(), 2);
+    }
+
+    void the_results_folder_is_in_the_documents_or_else_at_home_data()
+    {
+        QTest::addColumn<QString>("documents"); // "folder", "missing", "file" or "none"
+        QTest::addColumn<QString>("in");        // "documents" or "home"
+        QTest::newRow("the documents folder") << "folder"
+                                              << "documents";
+        QTest::newRow("a documents folder that is not there") << "missing"
+                                                              << "home";
+        QTest::newRow("a file where the documents folder would be") << "file"
+                                                                    << "home";
+        QTest::newRow("no documents folder named") << "none"
+                                                   << "home";
+    }
+
+    void the_results_folder_is_in_the_documents_or_else_at_home()
+    {
+        QFETCH(QString, documents);
+        QFETCH(QString, in);
+        QTemporaryDir home;
+        QString named = home.filePath("Dokumen");
+        if (documents == "folder") QVERIFY(QDir().mkpath(named));
+        if (documents == "file") QVERIFY(write_file(named, "x"));
+        if (documents == "none") named.clear();
+        QCOMPARE(results::folder(named, home.path()),
+                 QDir(in == "home" ? home.path() : named).filePath("Velundra"));
+        // Nothing is made until a save needs it.
+        QCOMPARE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 documents == "none" || documents == "missing" ? QStringList()
+                                                               : QStringList{"Dokumen"});
     }
 
     void akhiri_saves_the_results_and_batal_saves_nothing()

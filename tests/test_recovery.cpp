@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/question_source.h"
+#include "app/results.h"
 #include "quiz/question_bank.h"
 #include "quiz/recovery.h"
 #include "screens/control_panel.h"
@@ -112,20 +113,23 @@ const QStringList FILE_AND_LOCK{QStringLiteral("recovery.json"), QStringLiteral(
 
 // A disk that fills up: the writes stop with ENOSPC at a chosen byte, or the sync finds no room
 // for what the writes left in the cache, or the writes say they are done when they are not.
-// Armed on the test's thread, called on the writer's.
+// Armed on the test's thread, called on the writer's. With a name given, only the file whose
+// name holds it meets the fault (and the folder's sync after it).
 class FullDisk final : public recovery::Disk {
 public:
     enum class Fault { None, Room, Sync, Rename, Lie, FolderSync };
     std::atomic<Fault> fault{Fault::None};
     std::atomic<qint64> room{0}; // bytes the disk still takes, for Fault::Room
+    QString only;                // set before the fault is armed
 
     ssize_t write(int fd, const char* data, std::size_t size) override
     {
-        if (fault == Fault::Lie) {
+        last() = name_of(fd);
+        if (fault == Fault::Lie && hits(last())) {
             Disk::write(fd, data, size / 2);
             return static_cast<ssize_t>(size);
         }
-        if (fault != Fault::Room) return Disk::write(fd, data, size);
+        if (fault != Fault::Room || !hits(last())) return Disk::write(fd, data, size);
         if (room <= 0) {
             errno = ENOSPC;
             return -1;
@@ -139,7 +143,7 @@ public:
     {
         struct stat info {};
         const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-        if (fault == (folder ? Fault::FolderSync : Fault::Sync)) {
+        if (fault == (folder ? Fault::FolderSync : Fault::Sync) && hits(last())) {
             errno = folder ? EIO : ENOSPC;
             return -1;
         }
@@ -147,13 +151,65 @@ public:
     }
     int rename(const char* from, const char* to) override
     {
-        if (fault == Fault::Rename) {
+        if (fault == Fault::Rename && hits(QFile::decodeName(from))) {
             errno = EIO;
             return -1;
         }
         return Disk::rename(from, to);
     }
+
+private:
+    bool hits(const QString& name) const { return only.isEmpty() || name.contains(only); }
+    static QString name_of(int fd)
+    {
+        return QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+    }
+    // The file written last on this thread: the recovery file's writer and the results' saves
+    // write at the same time.
+    static QString& last()
+    {
+        thread_local QString name;
+        return name;
+    }
 };
+
+// Every way a disk can fail a careful write, as the recovery file and the results meet them:
+// where in the write the disk is full (for Room), whether the new file is in place all the same,
+// and what the operator is told; for each of the files a test names ("file"), or once.
+void full_disk_table(const QStringList& files = {QString()})
+{
+    using Fault = FullDisk::Fault;
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<double>("full_at");
+    QTest::addColumn<bool>("old_kept");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("file");
+    struct Row {
+        const char* name;
+        Fault fault;
+        double full_at;
+        bool old_kept;
+        QString problem;
+    };
+    const QString full = QStringLiteral("No space left on device");
+    const QList<Row> rows{
+        {"the disk full at the first byte", Fault::Room, 0.0, true, full},
+        {"the disk full in the middle", Fault::Room, 0.5, true, full},
+        {"the disk full at the last byte", Fault::Room, 1.0, true, full},
+        {"the commit's sync finds the disk full", Fault::Sync, 0.0, true, full},
+        {"the rename refused", Fault::Rename, 0.0, true, QStringLiteral("Input/output error")},
+        {"writes that say they are done and are not", Fault::Lie, 0.0, true,
+         QStringLiteral("bytes reached the disk")},
+        // The new file is in place, but a power cut could still take the rename back.
+        {"the folder's sync fails", Fault::FolderSync, 0.0, false,
+         QStringLiteral("the folder cannot be synced")},
+    };
+    for (const QString& file : files)
+        for (const Row& row : rows)
+            QTest::newRow(qPrintable(file.isEmpty() ? QString::fromLatin1(row.name)
+                                                    : file + QStringLiteral(": ") + row.name))
+                << row.fault << row.full_at << row.old_kept << row.problem << file;
+}
 
 QStringList asked_of(const ScriptedDialogs& dialogs)
 {
@@ -392,29 +448,33 @@ private slots:
                  QStringLiteral("warn: Pemulihan / Folder pemulihan %1 tidak dapat dibuat; kuis "
                                 "ini tidak akan dipulihkan. /  / ")
                      .arg(nowhere));
+
+        // A lock that is no file: the operator is told which, to put it right.
+        QTemporaryDir odd;
+        const QString lock = QDir(odd.path()).filePath(QStringLiteral("recovery.lock"));
+        QVERIFY(QDir().mkpath(lock));
+        AppFixture fourth(AppFixture::Restart{odd.path()}, NAMES);
+        QVERIFY(fourth.started);
+        QCOMPARE(fourth.ui.status(ControlPanel::Status::Recovery), not_kept);
+        QCOMPARE(asked_of(fourth.dialogs).constFirst(),
+                 QStringLiteral("warn: Pemulihan / Kunci pemulihan %1 tidak dapat dipakai; kuis "
+                                "ini tidak akan dipulihkan. /  / ")
+                     .arg(lock));
+
+        // A torn one, as a power cut leaves it, is taken over without a word.
+        QTemporaryDir torn;
+        QVERIFY(write_file(QDir(torn.path()).filePath(QStringLiteral("recovery.lock")),
+                           QByteArray("\x00\xff\x13\x37", 4)));
+        AppFixture fifth(AppFixture::Restart{torn.path()}, NAMES);
+        QVERIFY(fifth.started);
+        QCOMPARE(fifth.dialogs.warnings().size(), 0);
+        fifth.quiz().process_answer(0, true);
+        fifth.app->recovery()->flush();
+        QVERIFY(on_disk(torn.path()) == fifth.quiz().snapshot());
+        QCOMPARE(fifth.ui.status(ControlPanel::Status::Recovery), QString());
     }
 
-    void a_write_that_fails_keeps_the_old_file_and_says_so_data()
-    {
-        using Fault = FullDisk::Fault;
-        QTest::addColumn<Fault>("fault");
-        QTest::addColumn<double>("full_at"); // where in the write the disk is full, for Room
-        QTest::addColumn<bool>("old_kept");
-        QTest::addColumn<QString>("problem");
-        const QString full = QStringLiteral("No space left on device");
-        QTest::newRow("the disk full at the first byte") << Fault::Room << 0.0 << true << full;
-        QTest::newRow("the disk full in the middle") << Fault::Room << 0.5 << true << full;
-        QTest::newRow("the disk full at the last byte") << Fault::Room << 1.0 << true << full;
-        QTest::newRow("the commit's sync finds the disk full")
-            << Fault::Sync << 0.0 << true << full;
-        QTest::newRow("the rename refused")
-            << Fault::Rename << 0.0 << true << QStringLiteral("Input/output error");
-        QTest::newRow("writes that say they are done and are not")
-            << Fault::Lie << 0.0 << true << QStringLiteral("bytes reached the disk");
-        // The new file is in place, but a power cut could still take the rename back.
-        QTest::newRow("the folder's sync fails")
-            << Fault::FolderSync << 0.0 << false << QStringLiteral("the folder cannot be synced");
-    }
+    void a_write_that_fails_keeps_the_old_file_and_says_so_data() { full_disk_table(); }
 
     void a_write_that_fails_keeps_the_old_file_and_says_so()
     {
@@ -472,6 +532,82 @@ private slots:
         activate(f.ui.root);
         QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_2);
         QCOMPARE(f.quiz().buzzed_team(), 1);
+    }
+
+    void a_results_save_that_fails_keeps_each_file_whole_and_says_so_data()
+    {
+        full_disk_table({QStringLiteral("pdf"), QStringLiteral("csv")});
+    }
+
+    // The results go through the same careful write: each of the PDF and the CSV is the new one,
+    // whole, or the one saved before, never a torn or empty file, and the operator is told.
+    void a_results_save_that_fails_keeps_each_file_whole_and_says_so()
+    {
+        QFETCH(FullDisk::Fault, fault);
+        QFETCH(double, full_at);
+        QFETCH(bool, old_kept);
+        QFETCH(QString, problem);
+        QFETCH(QString, file);
+        FullDisk disk;
+        QTemporaryDir state;
+        AppFixture f(AppFixture::Restart{state.path(), 0, &disk}, NAMES);
+        QVERIFY(f.started);
+        const QString pdf = f.documents.filePath(QStringLiteral("hasil.pdf"));
+        const QString csv = f.documents.filePath(QStringLiteral("hasil.csv"));
+        const QString failing = file == QLatin1String("pdf") ? pdf : csv;
+        const auto save = [&f, &pdf] {
+            f.dialogs.answer_text(pdf);
+            f.ui.action("act_save_results")->trigger();
+        };
+        f.quiz().process_answer(0, true);
+        save();
+        const QByteArray old_pdf = read_file(pdf);
+        const QByteArray old_csv = read_file(csv);
+        QVERIFY(old_pdf.startsWith("%PDF-") && old_csv.contains("Benar"));
+
+        f.quiz().process_answer(1, false);
+        f.app->recovery()->flush();
+        const QByteArray new_csv = results::csv(f.quiz(), f.app->history().events());
+        disk.only = QStringLiteral(".") + file;
+        disk.room = qint64(double(read_file(failing).size()) * full_at) - 1;
+        disk.fault = fault;
+        const qsizetype asked = f.dialogs.warnings().size();
+        const QString before = f.ui.status(ControlPanel::Status::Results);
+        save();
+        disk.fault = FullDisk::Fault::None;
+
+        const QList<ScriptedDialogs::Asked> warned = f.dialogs.warnings().mid(asked);
+        QCOMPARE(warned.size(), 1);
+        QCOMPARE(warned[0].title, QStringLiteral("Simpan Hasil"));
+        QVERIFY2(warned[0].prompt.startsWith(
+                     QStringLiteral("Hasil tidak dapat disimpan:\n%1: ").arg(failing)),
+                 qPrintable(warned[0].prompt));
+        QVERIFY2(warned[0].prompt.contains(problem), qPrintable(warned[0].prompt));
+        // Not said to be saved.
+        QCOMPARE(f.ui.status(ControlPanel::Status::Results), before);
+        // The file the disk failed is the old one, or, once renamed, the new one whole; the CSV
+        // is not written after a PDF that failed.
+        const bool pdf_new = file == QLatin1String("csv") || !old_kept;
+        if (pdf_new) {
+            QVERIFY(read_file(pdf) != old_pdf);
+            QVERIFY(read_file(pdf).startsWith("%PDF-"));
+            QVERIFY(read_file(pdf).trimmed().endsWith("%%EOF"));
+        } else {
+            QCOMPARE(read_file(pdf), old_pdf);
+        }
+        QCOMPARE(read_file(csv), file == QLatin1String("csv") && !old_kept ? new_csv : old_csv);
+        // No temporary file is left beside them.
+        QCOMPARE(QDir(f.documents.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{QStringLiteral("hasil.csv"), QStringLiteral("hasil.pdf")}));
+
+        // Once the disk takes them again, they are saved.
+        save();
+        QCOMPARE(f.dialogs.warnings().size(), asked + 1);
+        QCOMPARE(read_file(csv), new_csv);
+        // The warning handed the keys back to the buzzers.
+        activate(f.ui.root);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_3);
+        QCOMPARE(f.quiz().buzzed_team(), 2);
     }
 
     void pemulihan_names_the_teams_their_scores_and_the_time_data()

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,12 +21,35 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
 #include <mutex>
 #include <thread>
 
 #include <memory>
 
 namespace {
+
+constexpr const char* HOLDER = "--hold-lock";
+
+// Another Velundra on the directory before the start: none, one running, one killed.
+enum class Holder { None, Alive, Killed };
+// What recovery.lock is then.
+enum class Entry { File, Link, Folder };
+
+// The child: a Velundra's recovery file on the directory, held until its standard input closes or
+// it is killed. It says "held" or "refused" once it has tried.
+int hold_lock(const char* directory)
+{
+    RecoveryFile file(QString::fromLocal8Bit(directory));
+    std::printf("%s\n", file.in_use() ? "held" : "refused");
+    std::fflush(stdout);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
 
 // A quiz as varied as one can be: names with quotes, markup, a line break and letters beyond
 // Latin, scores at both limits, every stake status, the wager mode and an odd caption.
@@ -113,6 +137,10 @@ std::optional<QuizSnapshot> quiz_in(const QString& path)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(RecoveryFile::Held)
+Q_DECLARE_METATYPE(Holder)
+Q_DECLARE_METATYPE(Entry)
 
 class RecoveryFileTest : public QObject {
     Q_OBJECT
@@ -470,6 +498,109 @@ private slots:
         QVERIFY(offered(third) == plain(300));
     }
 
+    // What is in recovery.lock never decides: the kernel's lock on it does, which a live
+    // Velundra holds and a dead one no longer does. Once a lock of the older kind, read from the
+    // file's contents, could not be taken over when those were torn, and recovery stayed off.
+    void the_lock_is_the_kernels_whatever_its_file_holds_data()
+    {
+        using Held = RecoveryFile::Held;
+        QTest::addColumn<Holder>("holder");
+        QTest::addColumn<Entry>("entry");
+        QTest::addColumn<QByteArray>("bytes"); // written into the file then; null: left as it is
+        QTest::addColumn<Held>("held");
+        const QByteArray garbage("\xde\xad\xbe\xef", 4);
+        const QByteArray empty("");
+        const QByteArray older("4194303\nvelundra\nsekolah\n");
+        QTest::newRow("torn to four bytes of garbage")
+            << Holder::None << Entry::File << garbage << Held::Here;
+        QTest::newRow("empty, cut short by a power cut")
+            << Holder::None << Entry::File << empty << Held::Here;
+        QTest::newRow("left by an older Velundra that is gone")
+            << Holder::None << Entry::File << older << Held::Here;
+        QTest::newRow("left by a Velundra that was killed")
+            << Holder::Killed << Entry::File << QByteArray() << Held::Here;
+        QTest::newRow("left by a Velundra that was killed, then torn")
+            << Holder::Killed << Entry::File << garbage << Held::Here;
+        QTest::newRow("held by a live Velundra")
+            << Holder::Alive << Entry::File << QByteArray() << Held::ByAnother;
+        QTest::newRow("held by a live Velundra, torn meanwhile")
+            << Holder::Alive << Entry::File << garbage << Held::ByAnother;
+        QTest::newRow("held by a live Velundra, emptied meanwhile")
+            << Holder::Alive << Entry::File << empty << Held::ByAnother;
+        // Neither is locked in the file's stead nor touched.
+        QTest::newRow("a symbolic link")
+            << Holder::None << Entry::Link << QByteArray() << Held::NoLock;
+        QTest::newRow("a folder") << Holder::None << Entry::Folder << QByteArray() << Held::NoLock;
+    }
+
+    void the_lock_is_the_kernels_whatever_its_file_holds()
+    {
+        QFETCH(Holder, holder);
+        QFETCH(Entry, entry);
+        QFETCH(QByteArray, bytes);
+        QFETCH(RecoveryFile::Held, held);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString lock = dir.filePath(QStringLiteral("recovery.lock"));
+        const QString target = elsewhere.filePath(QStringLiteral("target"));
+        QVERIFY(write_file(target, "precious"));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (holder != Holder::None) {
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(HOLDER), dir.path()});
+            QVERIFY(child.waitForStarted());
+            QVERIFY(child.waitForReadyRead(10000));
+            QCOMPARE(child.readLine().trimmed(), QByteArray("held"));
+        }
+        if (holder == Holder::Killed) {
+            ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished(10000));
+            // What the process left is still there for the next start to find.
+            QVERIFY(QFileInfo(lock).isFile());
+        }
+        if (entry == Entry::Link) QVERIFY(QFile::link(target, lock));
+        if (entry == Entry::Folder) QVERIFY(QDir().mkpath(lock));
+        // In place, as a disk fault would leave it: the same file, other contents.
+        if (!bytes.isNull()) QVERIFY(write_file(lock, bytes));
+
+        QStringList said;
+        {
+            StderrCapture capture;
+            RecoveryFile file(dir.path());
+            QCOMPARE(file.held(), held);
+            QCOMPARE(file.kept(), held == RecoveryFile::Held::Here);
+            file.save(plain(300));
+            file.flush();
+            said = capture.lines();
+            QCOMPARE(quiz_in(file.path()) == plain(300), held == RecoveryFile::Held::Here);
+        }
+        if (held == RecoveryFile::Held::Here) QCOMPARE(said, QStringList());
+        if (held == RecoveryFile::Held::ByAnother)
+            QCOMPARE(said, QStringList{QStringLiteral("velundra: another Velundra keeps its "
+                                                      "recovery file in %1; this one keeps none")
+                                           .arg(dir.path())});
+        if (held == RecoveryFile::Held::NoLock) {
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said[0].startsWith(
+                         QStringLiteral("velundra: no recovery file: the lock %1 cannot be used: ")
+                             .arg(lock)),
+                     qPrintable(said[0]));
+            QCOMPARE(QFileInfo(lock).isSymLink(), entry == Entry::Link);
+            QCOMPARE(QFileInfo(lock).isDir(), entry == Entry::Folder);
+            QCOMPARE(read_file(target), QByteArray("precious"));
+        }
+
+        // The holder gone, however it goes, the lock is free: here closed, as at a crash.
+        if (holder == Holder::Alive) {
+            child.closeWriteChannel();
+            QVERIFY(child.waitForFinished(10000));
+            QCOMPARE(child.exitCode(), 0);
+            RecoveryFile next(dir.path());
+            QVERIFY(next.in_use());
+        }
+    }
+
     void a_file_that_cannot_be_written_says_so_once()
     {
         QTemporaryDir dir;
@@ -555,5 +686,12 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RecoveryFileTest)
+int main(int argc, char* argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], HOLDER) == 0) return hold_lock(argv[2]);
+    QCoreApplication application(argc, argv);
+    RecoveryFileTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_recovery_file.moc"

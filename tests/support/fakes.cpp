@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -299,7 +300,10 @@ void AppFixture::start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use,
     services.state_dir = state_dir();
     services.documents_dir = documents.path();
     services.clips = clips_in_use ? clips_in_use : &clips;
-    services.recovery_disk = disk;
+    services.disk = disk;
+    services.wall_clock = [this] {
+        return wall_time ? *wall_time : QDateTime::currentMSecsSinceEpoch();
+    };
     app = std::make_unique<VelundraApp>(std::move(services), question_file);
     started = app->start();
     if (started) ui = Ui(*app);

@@ -202,8 +202,10 @@ struct AppFixture {
 
     QTemporaryDir settings_dir;
     std::unique_ptr<QSettings> settings;
-    // The documents folder: the results' chooser starts there, the end saves into its Velundra/.
+    // The documents folder: the results go into its Velundra/.
     QTemporaryDir documents;
+    // What the program's wall clock reads (milliseconds since the epoch); none: the system's.
+    std::optional<std::int64_t> wall_time;
     // The directory that holds the recovery file.
     QString state_dir() const;
 
