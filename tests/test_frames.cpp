@@ -27,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
@@ -196,14 +197,27 @@ class TestFrames : public QObject {
 
     QString name_of(const QString& step) const { return step + u'-' + size_text(size_); }
 
+    QString reference_of(const QString& step) const
+    {
+        return QStringLiteral(VELUNDRA_SOURCE_DIR "/tests/frames/%1/%2.png")
+            .arg(size_text(size_), step);
+    }
+
+    // How many pixels of what the server shows now differ from the reference of that step.
+    int differing(const QString& step, const QRect& area) const
+    {
+        return compare(shrunk(on_server(area)),
+                       QImage(reference_of(step)).convertToFormat(QImage::Format_RGB32))
+            .pixels;
+    }
+
     // Compares what the server shows in area with the reference of that step. A frame may still
     // be on its way (a picture decoding, the window manager late under load), so it is read
     // again until it matches or a few seconds have passed; a wrong frame stays wrong. When
     // writing, the frame is taken once it has held still for half a second.
     void frame(const QString& step, const QRect& area)
     {
-        const QString reference_path = QStringLiteral(VELUNDRA_SOURCE_DIR "/tests/frames/%1/%2.png")
-                                           .arg(size_text(size_), step);
+        const QString reference_path = reference_of(step);
         QCoreApplication::processEvents();
         if (writing()) {
             QImage last;
@@ -329,6 +343,7 @@ private slots:
         QVERIFY(f.started);
         QCOMPARE(f.quiz().questions().size(), 2);
         place(f);
+        if (QTest::currentTestFailed()) return;
         const auto key = [&f](Qt::Key key, const char* text) {
             qt_handleKeyEvent(f.ui.root->windowHandle(), QEvent::KeyPress, key, Qt::NoModifier,
                               QString::fromLatin1(text));
@@ -341,6 +356,19 @@ private slots:
         };
 
         frame(QStringLiteral("start"), hall());
+        // The bound sees a name that is not there: team 1's painted in its panel's colour.
+        if (!writing()) {
+            QLabel* name = f.ui.display_name(0);
+            const QPalette ink = name->palette();
+            QPalette hidden = ink;
+            hidden.setColor(QPalette::WindowText, QColor::fromString(f.quiz().team(0).orig_color));
+            name->setPalette(hidden);
+            QTRY_VERIFY2(differing(QStringLiteral("start"), hall()) > MOST_DIFFERING,
+                         "a name painted out is not seen");
+            name->setPalette(ink);
+            QTRY_VERIFY2(differing(QStringLiteral("start"), hall()) <= MOST_DIFFERING,
+                         "the name painted again is not seen");
+        }
         key(Qt::Key_Space, " ");
         frame(QStringLiteral("space-unlocked"), hall());
         key(Qt::Key_2, "2");
@@ -427,6 +455,7 @@ private slots:
         AppFixture f(team_names(10), nullptr, nullptr, bank_path());
         QVERIFY(f.started);
         place(f);
+        if (QTest::currentTestFailed()) return;
         frame(QStringLiteral("ten-teams"), hall());
         QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join(u'\n')));
     }
