@@ -155,11 +155,15 @@ void AudienceWindow::show_standings(bool on)
 {
     if (on == standings_shown_) return;
     standings_shown_ = on;
+    // What goes is hidden before what comes is shown: showing a widget lays the window out at
+    // once, and the standings with the rows they replace ask for more than a projector of 768
+    // lines has. The window grew past its monitor for that moment and left full screen.
+    if (!on) standings_->hide();
     lbl_question_display_->setVisible(!on && !cover_);
     lbl_answer_display_->setVisible(!on && !cover_);
     team_area_->setVisible(!on && !cover_);
     if (cover_) cover_->setVisible(!on);
-    standings_->setVisible(on);
+    if (on) standings_->show();
     show_picture();
     // The team panels' row keeps its share of the height even while empty: the standings take it.
     auto* rows = static_cast<QBoxLayout*>(layout());

@@ -491,6 +491,35 @@ private slots:
     // Ten teams on a 1920 x 1080 projector: each panel gets a tenth of the width, and names,
     // three-digit scores, stakes, the caption, a question of five lines, its answer and the
     // countdown are shown whole at their full size.
+    // On a projector of 768 lines the standings and the rows they take the place of (the
+    // question, its answer and the team panels) need more than its height together. F6 shows
+    // one and then hides the other, and for that moment the window grew past its monitor and
+    // left full screen; coming back, the hall saw its foot cut off.
+    void the_standings_come_and_go_within_a_small_projector()
+    {
+        const Monitor small{"small", {1366, 0, 1366, 768}};
+        plug({LAPTOP, small});
+        Hall hall;
+        Quiz& quiz = hall.f.quiz();
+        quiz.replace_questions({{QStringLiteral("Bangun datar apakah yang memiliki tiga sisi dan "
+                                                "tiga sudut?"),
+                                 QStringLiteral("Segitiga")}});
+        quiz.show_question();
+        quiz.show_answer();
+        for (int i = 0; i < 2 && hall.audience->current_screen() != monitor(small); ++i)
+            press(Qt::Key_F10);
+        press(Qt::Key_F11);
+        verify_full_screen_on(hall.audience, small);
+        for (const bool shown : {true, false, true, false}) {
+            press(Qt::Key_F6);
+            QCOMPARE(hall.audience->standings_shown(), shown);
+            QCoreApplication::processEvents();
+            QCOMPARE(hall.audience->geometry(), small.geometry);
+            QVERIFY(hall.audience->full_screen());
+        }
+        digit_buzzes(hall.f, Qt::Key_2);
+    }
+
     void ten_teams_fill_the_projector_readably()
     {
         QStringList names;

@@ -114,15 +114,11 @@ private slots:
         activate(f.ui.root);
         uncover(f);
         QWidget* face = f.ui.display_frames[1];
-        qt_handleKeyEvent(f.ui.root->windowHandle(), QEvent::KeyPress, Qt::Key_2, Qt::NoModifier,
-                          QStringLiteral("2"));
-        const QImage shown = face->grab().toImage();
-        int dark = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                dark += qGray(shown.pixel(x, y)) < 64;
-        QVERIFY2(dark > 100, "the name and the score are drawn on the yellow face");
+        QTRY_VERIFY(dark_on_server(face) > 100);
+        press(f, Qt::Key_2, QStringLiteral("2"));
+        // Read at once: the key's own event painted them.
         QCOMPARE(on_server(face, QPoint(2, 2)), QColor(style::COLOR_ACTIVE));
+        QVERIFY2(dark_on_server(face) > 100, "the name and the score are drawn on the yellow face");
     }
 
     // A reset, a buzz, a judgement and a score change leave every panel's name and score on the
