@@ -22,6 +22,7 @@ namespace {
 // Compiled in (buzzers/CMakeLists.txt).
 const QString PAGE_PATH = QStringLiteral(":/phone/bel.html");
 const QString SCREEN_PATH = QStringLiteral(":/screen/layar");
+const QString ICON_PATH = QStringLiteral(":/icon/org.velundra.Velundra.png");
 const QString REGISTRY_FILE = QStringLiteral("phones.json");
 
 bool is_private(const QHostAddress& ip)
@@ -168,6 +169,7 @@ PhoneBuzzers::Outcome PhoneBuzzers::serve(quint16 port)
          {std::pair{PAGE_PATH, &pages.phone},
           std::pair{SCREEN_PATH + QStringLiteral(".html"), &pages.screen_html},
           std::pair{SCREEN_PATH + QStringLiteral(".js"), &pages.screen_js},
+          std::pair{ICON_PATH, &pages.icon},
           std::pair{SCREEN_PATH + QStringLiteral(".css"), &pages.screen_css}}) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -214,8 +216,8 @@ PhoneBuzzers::Outcome PhoneBuzzers::serve(quint16 port)
             },
             Qt::QueuedConnection);
     };
-    auto gate =
-        std::make_unique<PhoneGate>(registry_, limits_, std::move(pages), std::move(events));
+    auto gate = std::make_unique<PhoneGate>(registry_, limits_, std::move(pages), std::move(events),
+                                            loopback_peer_);
     std::vector<PhoneGate::TeamLook> looks;
     for (int i = 0; i < quiz_.team_count(); ++i)
         looks.push_back({quiz_.team(i).name.toStdString(), quiz_.team(i).orig_color.toStdString()});

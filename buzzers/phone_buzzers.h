@@ -15,7 +15,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
 
 class PhoneGate;
 class BuzzerCheck;
@@ -23,13 +25,13 @@ class BuzzerDesk;
 class Quiz;
 
 // Phones as buzzers over the hall's network, as the program's event loop sees them. While
-// started, one port serves the buzzer's page on "/" and takes its WebSocket on "/buzz"; the
-// server runs on a thread of its own (PhoneGate, one PhoneSession per socket), and only a press,
-// a join, a leave and the phones' measured round trips reach this thread, queued. Each team's
-// link carries its token; a phone that joins with it is given a device key of its own, with which
-// it comes back. The presses go to the buzzer desk with their claimed time, held within what the
-// phone's own measured trip allows, and the desk is told how long any joined phone's press may take
-// to arrive.
+// started, one port serves the buzzer's page on "/" (and the program's icon on "/favicon.ico")
+// and takes its WebSocket on "/buzz"; the server runs on a thread of its own (PhoneGate, one
+// PhoneSession per socket), and only a press, a join, a leave and the phones' measured round
+// trips reach this thread, queued. Each team's link carries its token; a phone that joins with it
+// is given a device key of its own, with which it comes back. The presses go to the buzzer desk
+// with their claimed time, held within what the phone's own measured trip allows, and the desk is
+// told how long any joined phone's press may take to arrive.
 class PhoneBuzzers final : public QObject {
     Q_OBJECT
 
@@ -45,8 +47,15 @@ public:
 
     // All interfaces unless told otherwise: phones reach the program over the hall's network.
     void set_listen_address(const QString& address) { listen_address_ = address; }
-    // The host the links name; by default this computer's address on the hall's network.
+    // The host the links name; by default this computer's address on the hall's network. From
+    // this computer itself, a link may name loopback instead (127.0.0.1, localhost, [::1]).
     void set_link_host(const QString& host) { link_host_ = host; }
+    // Which peers count as this computer, from the next start on; by default the loopback
+    // addresses. Tests make one of loopback's addresses stand for a phone in the hall.
+    void set_loopback_peer(std::function<bool(const std::string& address)> is_this_computer)
+    {
+        loopback_peer_ = std::move(is_this_computer);
+    }
     // While the check runs, a phone's press lights its team's tile and buzzes nobody.
     void set_check(BuzzerCheck* check) { check_ = check; }
     void set_limits(const PhoneLimits& limits);
@@ -155,6 +164,7 @@ private:
     PhoneRegistry registry_;
     QString listen_address_ = QStringLiteral("0.0.0.0");
     QString link_host_;
+    std::function<bool(const std::string&)> loopback_peer_;
     QString error_text_;
     quint16 port_ = 0;
     std::unique_ptr<PhoneGate> gate_;

@@ -23,12 +23,14 @@
 
 #include <algorithm>
 #include <array>
+#include <sstream>
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using namespace std::chrono_literals;
+using PageRefusal = phone_answers::Refusal;
 
 namespace {
 
@@ -40,9 +42,15 @@ constexpr std::chrono::microseconds CLAIM_CAP = BuzzerDesk::MAX_ARRIVAL_BOUND;
 // Measurements that move the bound by less are told at the next sweep's second.
 constexpr std::chrono::microseconds BOUND_STEP{500};
 
+// The icon is the one thing from elsewhere than the page itself: the browser asks for it by
+// itself, and Firefox holds that request to img-src.
 const char* const CSP = "default-src 'none'; script-src 'unsafe-inline'; style-src "
-                        "'unsafe-inline'; connect-src 'self'; base-uri 'none'; form-action "
-                        "'none'; frame-ancestors 'none'";
+                        "'unsafe-inline'; img-src 'self'; connect-src 'self'; base-uri 'none'; "
+                        "form-action 'none'; frame-ancestors 'none'";
+// The names this computer has for itself on loopback, as a browser on it writes them in a Host.
+constexpr std::array<const char*, 3> LOOPBACK_HOSTS{"127.0.0.1", "localhost", "[::1]"};
+// A browser asks for the icon at most once a page; it may keep it for a day.
+const char* const ICON_CACHE = "max-age=86400";
 
 // The browser screen loads its script, style and picture from here, and its socket from here by
 // name: a browser that does not count ws:// under 'self' still connects, and nothing else can.
@@ -68,12 +76,32 @@ std::string compact(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
 }
 
-std::string normal_address(const tcp::endpoint& endpoint)
+asio::ip::address normal_address(const tcp::endpoint& endpoint)
 {
     auto ip = endpoint.address();
     if (ip.is_v6() && ip.to_v6().is_v4_mapped())
         ip = asio::ip::make_address_v4(asio::ip::v4_mapped, ip.to_v6());
-    return ip.to_string();
+    return ip;
+}
+
+template <class Body> void strict(http::response<Body>& response, std::string_view csp)
+{
+    response.set(http::field::cache_control, "no-store");
+    response.set("X-Content-Type-Options", "nosniff");
+    response.set("Referrer-Policy", "no-referrer");
+    response.set("Content-Security-Policy", beast::string_view(csp.data(), csp.size()));
+}
+
+http::response<http::string_body> refusal_answer(PageRefusal refusal, std::string page)
+{
+    http::response<http::string_body> response(
+        static_cast<http::status>(phone_answers::status(refusal)), 11);
+    response.set(http::field::content_type, "text/html; charset=utf-8");
+    strict(response, phone_answers::CSP);
+    response.body() = std::move(page);
+    response.keep_alive(false);
+    response.prepare_payload();
+    return response;
 }
 
 // The values of t, k and v in a query; anything else in it is ignored.
@@ -134,10 +162,11 @@ bool has_token(std::string_view header, std::string_view wanted)
 // served, an error answered, or the socket handed to a session.
 class PhoneGate::Visitor final : public std::enable_shared_from_this<Visitor> {
 public:
-    Visitor(PhoneGate& gate, tcp::socket socket, std::string address)
+    Visitor(PhoneGate& gate, tcp::socket socket, std::string address, bool loopback)
         : gate_(gate)
         , socket_(std::move(socket))
         , address_(std::move(address))
+        , loopback_(loopback)
         , buffer_(gate.limits().max_head_bytes + gate.limits().max_message_bytes)
         , deadline_(Clock::now() + gate.limits().head_timeout)
     {
@@ -175,7 +204,7 @@ private:
         if (done_) return;
         if (error == http::error::header_limit ||
             (!error && bytes > gate_.limits().max_head_bytes)) {
-            answer(http::status::request_header_fields_too_large);
+            refuse(PageRefusal::TooLarge);
             return;
         }
         if (error == http::error::end_of_stream || error == asio::error::eof ||
@@ -184,7 +213,7 @@ private:
             return;
         }
         if (error) {
-            answer(http::status::bad_request);
+            refuse(PageRefusal::BadRequest);
             return;
         }
         const auto& request = parser_.get();
@@ -197,18 +226,31 @@ private:
                                     request[http::field::host].size());
         const bool upgrade = request.find(http::field::upgrade) != request.end();
 
-        const bool phone_path = gate_.phones_open_ && (path == "/" || path == "/buzz");
-        const bool screen_path =
-            gate_.screen_open_ &&
-            (path == "/layar" || path == "/layar.js" || path == "/layar.css" ||
-             path == "/layar/ws" || (!gate_.picture_path_.empty() && path == gate_.picture_path_));
-        if (request.method() != http::verb::get || !(phone_path || screen_path)) {
-            answer(http::status::not_found);
+        const bool phone_route = path == "/" || path == "/buzz";
+        const bool screen_route =
+            path == "/layar" || path == "/layar.js" || path == "/layar.css" || path == "/layar/ws";
+        // The question's picture has a path of its own only while it is shown.
+        const bool picture_route =
+            gate_.screen_open_ && !gate_.picture_path_.empty() && path == gate_.picture_path_;
+        const bool icon_route = path == "/favicon.ico";
+        if (request.method() != http::verb::get ||
+            !(phone_route || screen_route || picture_route || icon_route)) {
+            refuse(PageRefusal::NoPage);
             return;
         }
-        // Only the address on the links: a page elsewhere that names this one is refused.
-        if (host != gate_.served_host_) {
-            answer(http::status::forbidden);
+        // Only the links' address, or loopback's from this computer: a page elsewhere that
+        // names this one is refused.
+        const Door* door = gate_.door_for(host, loopback_);
+        if (!door) {
+            refuse(screen_route || picture_route ? PageRefusal::ScreenHost : PageRefusal::OldLink);
+            return;
+        }
+        if (phone_route && !gate_.phones_open_) {
+            refuse(PageRefusal::PhonesOff);
+            return;
+        }
+        if (screen_route && !gate_.screen_open_) {
+            refuse(PageRefusal::ScreenOff);
             return;
         }
         std::string token;
@@ -219,25 +261,29 @@ private:
             if (path == "/")
                 page(gate_.served_.phone, "text/html; charset=utf-8", CSP);
             else if (path == "/layar" && gate_.is_viewer_token(viewer))
-                page(gate_.served_.screen_html, "text/html; charset=utf-8", gate_.screen_csp_);
+                page(gate_.served_.screen_html, "text/html; charset=utf-8", door->screen_csp);
+            else if (path == "/layar")
+                refuse(PageRefusal::OldScreenLink);
             else if (path == "/layar.js")
-                page(gate_.served_.screen_js, "text/javascript; charset=utf-8", gate_.screen_csp_);
+                page(gate_.served_.screen_js, "text/javascript; charset=utf-8", door->screen_csp);
             else if (path == "/layar.css")
-                page(gate_.served_.screen_css, "text/css; charset=utf-8", gate_.screen_csp_);
-            else if (path == gate_.picture_path_ && gate_.picture_)
+                page(gate_.served_.screen_css, "text/css; charset=utf-8", door->screen_csp);
+            else if (picture_route && gate_.picture_)
                 picture(gate_.picture_);
+            else if (icon_route)
+                icon();
             else
-                answer(http::status::not_found);
+                refuse(PageRefusal::NoPage);
             return;
         }
         if (path != "/buzz" && path != "/layar/ws") {
-            answer(http::status::not_found);
+            refuse(PageRefusal::NoPage);
             return;
         }
         const std::string_view origin(request[http::field::origin].data(),
                                       request[http::field::origin].size());
-        if (origin != "http://" + gate_.served_host_) {
-            answer(http::status::forbidden);
+        if (!gate_.door_from(origin, loopback_)) {
+            refuse(screen_route ? PageRefusal::ScreenHost : PageRefusal::OldLink);
             return;
         }
         const bool for_viewer = path == "/layar/ws";
@@ -248,7 +294,7 @@ private:
             request[http::field::sec_websocket_version] != "13" || !is_socket_key(socket_key) ||
             (for_viewer ? viewer.empty() : token.empty() && key.empty()) ||
             request.version() != 11) {
-            answer(http::status::bad_request);
+            refuse(PageRefusal::BadRequest);
             return;
         }
         std::string handshake = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
@@ -262,14 +308,6 @@ private:
                                  std::move(already));
         else
             gate_.upgrade(shared_from_this(), token, key, std::move(handshake), std::move(already));
-    }
-
-    template <class Body> static void strict(http::response<Body>& response, std::string_view csp)
-    {
-        response.set(http::field::cache_control, "no-store");
-        response.set("X-Content-Type-Options", "nosniff");
-        response.set("Referrer-Policy", "no-referrer");
-        response.set("Content-Security-Policy", beast::string_view(csp.data(), csp.size()));
     }
 
     void page(const std::string& body, const char* type, std::string_view csp)
@@ -294,14 +332,25 @@ private:
         send(std::move(response), std::move(png));
     }
 
-    void answer(http::status status)
+    void icon()
+    {
+        using Body = http::span_body<const char>;
+        auto response = std::make_shared<http::response<Body>>(http::status::ok, 11);
+        response->set(http::field::content_type, "image/png");
+        strict(*response, "default-src 'none'");
+        response->set(http::field::cache_control, ICON_CACHE);
+        const std::string& png = gate_.served_.icon;
+        response->body() = Body::value_type(png.data(), png.size());
+        gate_.count(&PhoneGate::pages_);
+        send(std::move(response));
+    }
+
+    // The page made for it at the start: nothing of the request goes into it.
+    void refuse(PageRefusal refusal)
     {
         gate_.count(&PhoneGate::refused_requests_);
-        auto response = std::make_shared<http::response<http::string_body>>(status, 11);
-        response->set(http::field::content_type, "text/plain; charset=utf-8");
-        response->set(http::field::cache_control, "no-store");
-        response->body() = std::string(http::obsolete_reason(status)) + "\n";
-        send(std::move(response));
+        send(std::make_shared<http::response<http::string_body>>(
+            refusal_answer(refusal, gate_.refusal_pages_[static_cast<std::size_t>(refusal)])));
     }
 
     // One request per connection: the head limit holds for every request there is.
@@ -354,6 +403,8 @@ private:
     PhoneGate& gate_;
     tcp::socket socket_;
     std::string address_;
+    // From this computer itself.
+    bool loopback_;
     beast::flat_buffer buffer_;
     http::request_parser<http::empty_body> parser_;
     Clock::time_point deadline_;
@@ -364,11 +415,13 @@ private:
     bool finished_ = false;
 };
 
-PhoneGate::PhoneGate(PhoneRegistry& registry, const PhoneLimits& limits, Pages pages, Events events)
+PhoneGate::PhoneGate(PhoneRegistry& registry, const PhoneLimits& limits, Pages pages, Events events,
+                     LoopbackPeer loopback_peer)
     : registry_(registry)
     , limits_(limits)
     , served_(std::move(pages))
     , events_(std::move(events))
+    , loopback_peer_(std::move(loopback_peer))
 {
 }
 
@@ -410,8 +463,19 @@ bool PhoneGate::start(const std::string& address, std::uint16_t port, const std:
         return false;
     }
     port_ = acceptor_->local_endpoint().port();
-    served_host_ = link_host + ":" + std::to_string(port_);
-    screen_csp_ = screen_csp(served_host_);
+    const std::string port_text = ":" + std::to_string(port_);
+    doors_.clear();
+    doors_.push_back({link_host + port_text, "http://" + link_host + port_text,
+                      screen_csp(link_host + port_text), false});
+    for (const char* name : LOOPBACK_HOSTS) {
+        const std::string host = name + port_text;
+        doors_.push_back({host, "http://" + host, screen_csp(host), true});
+    }
+    for (int i = 0; i < phone_answers::REFUSALS; ++i)
+        refusal_pages_[i] = phone_answers::page(static_cast<PageRefusal>(i));
+    std::ostringstream full;
+    full << refusal_answer(PageRefusal::Full, refusal_pages_[static_cast<int>(PageRefusal::Full)]);
+    full_answer_ = full.str();
     sweeper_ = std::make_unique<asio::steady_timer>(*io_);
     accept();
     sweep();
@@ -436,6 +500,35 @@ PhoneGate::Address& PhoneGate::address(const std::string& ip, Clock::time_point 
     return entry;
 }
 
+const PhoneGate::Door* PhoneGate::door_for(std::string_view host, bool loopback) const
+{
+    for (const Door& door : doors_)
+        if (door.host == host && (loopback || !door.loopback_only)) return &door;
+    return nullptr;
+}
+
+const PhoneGate::Door* PhoneGate::door_from(std::string_view origin, bool loopback) const
+{
+    for (const Door& door : doors_)
+        if (door.origin == origin && (loopback || !door.loopback_only)) return &door;
+    return nullptr;
+}
+
+// Closed at once, but told why if the socket takes the few bytes without a wait. What the
+// browser sent already is read first: closing with it unread would reset the connection and
+// could lose the answer.
+void PhoneGate::turn_away(tcp::socket& socket)
+{
+    ++refused_connections_;
+    beast::error_code ignored;
+    socket.non_blocking(true, ignored);
+    std::array<char, 4096> sink;
+    socket.read_some(asio::buffer(sink), ignored);
+    socket.write_some(asio::buffer(full_answer_), ignored);
+    socket.shutdown(tcp::socket::shutdown_send, ignored);
+    socket.close(ignored);
+}
+
 void PhoneGate::arrived(tcp::socket socket)
 {
     const auto now = Clock::now();
@@ -443,7 +536,9 @@ void PhoneGate::arrived(tcp::socket socket)
     const tcp::endpoint remote = socket.remote_endpoint(ec);
     if (ec) return;
     socket.set_option(tcp::no_delay(true), ec);
-    const std::string ip = normal_address(remote);
+    const asio::ip::address peer = normal_address(remote);
+    const std::string ip = peer.to_string();
+    const bool loopback = loopback_peer_ ? loopback_peer_(ip) : peer.is_loopback();
     Address& from = address(ip, now);
     if (now - from.connects_began >= 1s) {
         from.connects_began = now;
@@ -452,8 +547,7 @@ void PhoneGate::arrived(tcp::socket socket)
     ++from.connects;
     if (from.connections >= limits_.connections_per_address ||
         from.connects > limits_.connects_per_address_per_second) {
-        ++refused_connections_;
-        socket.close(ec);
+        turn_away(socket);
         return;
     }
     if (static_cast<int>(visitors_.size() + unadmitted_.size()) >= limits_.open_slots) {
@@ -461,15 +555,14 @@ void PhoneGate::arrived(tcp::socket socket)
         auto oldest = std::find_if(visitors_.begin(), visitors_.end(),
                                    [](const auto& v) { return v->evictable(); });
         if (oldest == visitors_.end()) {
-            ++refused_connections_;
-            socket.close(ec);
+            turn_away(socket);
             return;
         }
         ++evicted_;
         (*oldest)->cut();
     }
     ++from.connections;
-    auto visitor = std::make_shared<Visitor>(*this, std::move(socket), ip);
+    auto visitor = std::make_shared<Visitor>(*this, std::move(socket), ip, loopback);
     visitors_.push_back(visitor);
     visitor->where = std::prev(visitors_.end());
     visitor->begin();

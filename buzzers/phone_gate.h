@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "buzzers/phone_answers.h"
 #include "buzzers/phone_limits.h"
 #include "buzzers/phone_session.h"
 
@@ -10,6 +11,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +38,11 @@ class PhoneRegistry;
 // The same door serves the browser screen while it is open: its page, script and style, the
 // question's picture, and its viewers' sockets, which join by the viewer token alone and are
 // kept apart from the phones (places of their own, never a press).
+//
+// Whatever it does not serve gets a small page that says what to do (phone_answers), and the
+// program's icon is served at /favicon.ico to every page. The links' Host and Origin are the
+// only ones taken, but for a connection from this computer itself, which may also name
+// loopback, so that the operator can try a link before the hall arrives.
 class PhoneGate {
 public:
     using Clock = std::chrono::steady_clock;
@@ -54,7 +62,12 @@ public:
         std::string screen_html;
         std::string screen_js;
         std::string screen_css;
+        // The program's icon, a PNG, at /favicon.ico.
+        std::string icon;
     };
+
+    // Whether a peer's address is this computer's own; by default, loopback's.
+    using LoopbackPeer = std::function<bool(const std::string& address)>;
 
     struct TeamLook {
         std::string name;
@@ -84,13 +97,14 @@ public:
         double jitter_ms = -1;
     };
 
-    PhoneGate(PhoneRegistry& registry, const PhoneLimits& limits, Pages pages, Events events);
+    PhoneGate(PhoneRegistry& registry, const PhoneLimits& limits, Pages pages, Events events,
+              LoopbackPeer loopback_peer = {});
     ~PhoneGate();
     PhoneGate(const PhoneGate&) = delete;
     PhoneGate& operator=(const PhoneGate&) = delete;
 
     // Binds and starts the thread; the error's text is set when it fails. link_host is the
-    // address the links name: with the port, the only Host and Origin accepted.
+    // address the links name: with the port, the only Host and Origin accepted from the hall.
     bool start(const std::string& address, std::uint16_t port, const std::string& link_host,
                std::string& error, bool& in_use);
     std::uint16_t port() const { return port_; }
@@ -160,15 +174,31 @@ private:
     void publish(bool at_once);
     void shut_down();
     Address& address(const std::string& ip, Clock::time_point now);
+    void turn_away(boost::asio::ip::tcp::socket& socket);
+
+    // A Host this server answers to, with the Origin of its pages and the browser screen's
+    // policy for them.
+    struct Door {
+        std::string host;
+        std::string origin;
+        std::string screen_csp;
+        bool loopback_only = false;
+    };
+    const Door* door_for(std::string_view host, bool loopback) const;
+    const Door* door_from(std::string_view origin, bool loopback) const;
 
     PhoneRegistry& registry_;
     PhoneLimits limits_;
     Pages served_;
-    std::string screen_csp_;
     Events events_;
+    LoopbackPeer loopback_peer_;
     const Clock::time_point epoch_ = Clock::now();
-    std::string served_host_;
+    std::vector<Door> doors_;
     std::uint16_t port_ = 0;
+    // Made once at the start, in the program's language: the page of each refusal, and the
+    // whole answer that a connection over a limit is sent before it is closed.
+    std::array<std::string, phone_answers::REFUSALS> refusal_pages_;
+    std::string full_answer_;
 
     std::unique_ptr<boost::asio::io_context> io_;
     std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor_;

@@ -4,7 +4,9 @@
 // The browser screen as a viewer in the hall opens it: the page at the program's own link, in
 // headless Chromium, over the program's own server and socket. It prints one JSON line of what
 // the page shows each time that changes (and "ready" once the page is open), until its standard
-// input closes. The test that runs it drives the quiz and reads the lines.
+// input closes, and a line {"logged": …} for every error the browser's console shows (a request
+// that failed, the icon's too, or an exception). The test that runs it drives the quiz and reads
+// the lines. A team's phone page is read too: its state and its note.
 // Usage: node browser_screen_live.js CHROMIUM URL
 "use strict";
 
@@ -12,6 +14,7 @@ const { launch } = require("./headless_chromium.js");
 
 const READ_PAGE = `(() => {
   const text = (id) => document.getElementById(id).textContent;
+  if (document.getElementById("bel")) return JSON.stringify({ phone: text("keadaan"), note: text("pesan") });
   const teams = Array.from(document.querySelectorAll("#teams .team")).map((li) => ({
     name: li.querySelector(".name").textContent,
     score: li.querySelector(".score").textContent,
@@ -41,6 +44,16 @@ async function main() {
     const { targetId } = await send("Target.createTarget", { url: "about:blank" });
     const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
     await send("Runtime.enable", {}, sessionId);
+    await send("Log.enable", {}, sessionId);
+    const logged = (text) => console.log(JSON.stringify({ logged: text }));
+    browser.onEvent("Log.entryAdded", sessionId, ({ entry }) => {
+      if (entry.level === "error") logged(entry.text + " " + (entry.url || ""));
+    });
+    browser.onEvent("Runtime.consoleAPICalled", sessionId, (call) => {
+      if (call.type === "error") logged(JSON.stringify(call.args));
+    });
+    browser.onEvent("Runtime.exceptionThrown", sessionId, ({ exceptionDetails }) =>
+      logged(exceptionDetails.text));
     await send("Emulation.setDeviceMetricsOverride",
       { width: 1280, height: 720, deviceScaleFactor: 1, mobile: false }, sessionId);
     await send("Page.navigate", { url }, sessionId);

@@ -23,7 +23,10 @@ const QStringList NAMES{QStringLiteral("Alpha"), QStringLiteral("<b>x</b>&amp;")
 
 QString rgb(const QColor& colour)
 {
-    return QStringLiteral("rgb(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+    return QStringLiteral("rgb(%1, %2, %3)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue());
 }
 
 // The page in Chromium, as the hall's TV opens it, reporting what it shows line by line.
@@ -32,9 +35,9 @@ public:
     Viewer(const QString& chromium, const QString& url)
     {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral("node"),
-                       {QStringLiteral(VELUNDRA_SOURCE_DIR "/tests/browser_screen_live.js"),
-                        chromium, url});
+        process_.start(
+            QStringLiteral("node"),
+            {QStringLiteral(VELUNDRA_SOURCE_DIR "/tests/browser_screen_live.js"), chromium, url});
     }
 
     ~Viewer()
@@ -52,7 +55,10 @@ public:
                 while (process_.canReadLine()) {
                     const QJsonObject seen =
                         QJsonDocument::fromJson(process_.readLine().trimmed()).object();
-                    if (!seen.isEmpty()) last = seen;
+                    if (seen.contains(QLatin1String("logged")))
+                        logged.append(seen.value("logged").toString());
+                    else if (!seen.isEmpty())
+                        last = seen;
                 }
                 return !last.isEmpty() && wanted(last);
             },
@@ -60,6 +66,8 @@ public:
     }
 
     QJsonObject last;
+    // The errors the browser's console showed.
+    QStringList logged;
 
 private:
     QProcess process_;
@@ -107,6 +115,10 @@ private slots:
         }
         QCOMPARE(tv.last.value("question").toString(), QString());
         QVERIFY(phones.viewer_count() == 1);
+        // The page, its script, its style and the icon the browser asks for by itself.
+        QTRY_COMPARE(phones.counts().pages, 4);
+        QVERIFY(tv.shows([](const QJsonObject&) { return true; }));
+        QVERIFY2(tv.logged.isEmpty(), qPrintable(tv.logged.join('\n')));
 
         f.desk().press(1, std::chrono::steady_clock::now());
         QVERIFY2(tv.shows([](const QJsonObject& seen) {
@@ -126,12 +138,38 @@ private slots:
 
         // A new link: the TV holding the old one is sent away and stays out.
         phones.renew_screen_link();
-        QVERIFY(tv.shows([](const QJsonObject& seen) {
-            return !seen.value("status").toString().isEmpty();
-        }));
+        QVERIFY(tv.shows(
+            [](const QJsonObject& seen) { return !seen.value("status").toString().isEmpty(); }));
         QTest::qWait(1500);
         QCOMPARE(phones.viewer_count(), 0);
         QVERIFY(!tv.last.value("status").toString().isEmpty());
+    }
+
+    // The operator tries a team's link on the program's own computer: the link names the
+    // computer's address in the hall, the browser opens it by localhost, and the phone joins, with
+    // no error in the browser's console (the icon included).
+    void a_link_tried_on_this_computer_joins()
+    {
+        AppFixture f(NAMES);
+        PhoneBuzzers& phones = *f.app->phones();
+        phones.set_link_host(QStringLiteral("192.0.2.7"));
+        QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+        QString link = phones.link(1);
+        QVERIFY(link.startsWith(QStringLiteral("http://192.0.2.7:")));
+        link.replace(QStringLiteral("192.0.2.7"), QStringLiteral("localhost"));
+        Viewer phone(chromium_, link);
+        QVERIFY2(phone.shows([](const QJsonObject& seen) {
+            return seen.value("phone").toString() == QLatin1String("SIAP");
+        }),
+                 qPrintable(QJsonDocument(phone.last).toJson() + phone.logged.join('\n')));
+        QCOMPARE(phones.phone_count(1), 1);
+        QTRY_COMPARE(phones.counts().pages, 2);
+        QVERIFY(phone.shows([](const QJsonObject&) { return true; }));
+        QVERIFY2(phone.logged.isEmpty(), qPrintable(phone.logged.join('\n')));
+        f.desk().press(2, std::chrono::steady_clock::now());
+        QVERIFY(phone.shows([](const QJsonObject& seen) {
+            return seen.value("phone").toString() == QLatin1String("TERKUNCI");
+        }));
     }
 
 private:

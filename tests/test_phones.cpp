@@ -36,6 +36,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <algorithm>
@@ -80,6 +81,48 @@ std::string host_of(quint16 port)
 std::string get(quint16 port, const std::string& target = "/", const std::string& more = {})
 {
     return "GET " + target + " HTTP/1.1\r\nHost: " + host_of(port) + "\r\n" + more + "\r\n";
+}
+
+// What the server says, in a page of its own, to a browser it turns away.
+const std::string OLD_LINK = "Tautan ini tidak berlaku lagi. Pindai kode QR tim Anda lagi.";
+const std::string NO_PAGE = "Halaman ini tidak ada. Buka tautan dari kode QR tim Anda.";
+const std::string BAD_REQUEST = "Permintaan browser ini tidak dikenali. Muat ulang halaman ini, "
+                                "atau pindai kode QR tim Anda lagi.";
+const std::string TOO_LARGE = "Permintaan browser ini terlalu besar. Tutup halaman ini, lalu "
+                              "pindai kode QR tim Anda lagi.";
+const std::string SCREEN_OFF = "Layar di Browser sedang tidak aktif. Tunggu operator "
+                               "menyalakannya, lalu muat ulang halaman ini.";
+const std::string FULL = "Server sedang penuh. Tunggu sebentar, lalu muat ulang halaman ini.";
+
+std::string header(const std::string& answer, const std::string& name)
+{
+    const std::string head = answer.substr(0, answer.find("\r\n\r\n") + 2);
+    const std::string wanted = "\r\n" + name + ": ";
+    const std::size_t at = head.find(wanted);
+    if (at == std::string::npos) return {};
+    const std::size_t begin = at + wanted.size();
+    return head.substr(begin, head.find("\r\n", begin) - begin);
+}
+
+// Whether an answer is the page that says this, under the pages' own strict headers.
+std::string refusal_fault(const std::string& answer, const std::string& says)
+{
+    const std::string body = answer.substr(answer.find("\r\n\r\n") + 4);
+    if (header(answer, "Content-Type") != "text/html; charset=utf-8") return "content type";
+    if (header(answer, "Cache-Control") != "no-store") return "cache";
+    if (header(answer, "X-Content-Type-Options") != "nosniff") return "nosniff";
+    if (header(answer, "Referrer-Policy") != "no-referrer") return "referrer";
+    const std::string csp = header(answer, "Content-Security-Policy");
+    if (csp.rfind("default-src 'none';", 0) != 0 || csp.find("script-src") != std::string::npos ||
+        csp.find("frame-ancestors 'none'") == std::string::npos)
+        return "csp: " + csp;
+    if (header(answer, "Access-Control-Allow-Origin") != "") return "cors";
+    if (header(answer, "Content-Length") != std::to_string(body.size())) return "length";
+    if (body.rfind("<!DOCTYPE html>\n<html lang=\"id\">", 0) != 0 ||
+        body.find("<meta charset=\"utf-8\">") == std::string::npos)
+        return "not a page: " + body.substr(0, 80);
+    if (body.find("<p>" + says + "</p>") == std::string::npos) return "says: " + body;
+    return {};
 }
 
 std::string json(const QJsonObject& object)
@@ -158,7 +201,9 @@ private slots:
         for (const char* header :
              {"Content-Type: text/html; charset=utf-8", "Cache-Control: no-store",
               "Referrer-Policy: no-referrer", "X-Content-Type-Options: nosniff",
-              "Content-Security-Policy: default-src 'none'", "frame-ancestors 'none'"})
+              "Content-Security-Policy: default-src 'none'", "frame-ancestors 'none'",
+              // The icon the browser asks for by itself, which Firefox holds to img-src.
+              "img-src 'self';"})
             QVERIFY2(head.find(header) != std::string::npos, header);
         QVERIFY(head.find("Access-Control-Allow-Origin") == std::string::npos);
         QCOMPARE(QByteArray::fromStdString(answer.substr(head.size())), shipped_page());
@@ -167,57 +212,71 @@ private slots:
         QCOMPARE(r.phones.counts().pages, 1);
     }
 
-    // Nothing but the page and the socket, however the request is put; every refusal is an
-    // answer, and none lets another origin in.
+    // Nothing but the page and the socket, however the request is put; every refusal is a page
+    // that says what to do, none lets another origin in, and none repeats what it was sent.
     void nothing_else_is_served_data()
     {
         QTest::addColumn<QString>("request");
         QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("says");
         const QString upgrade = QStringLiteral(
             "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
             "dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: http://HOST\r\n");
+        const QString old_link = QString::fromStdString(OLD_LINK);
+        const QString no_page = QString::fromStdString(NO_PAGE);
+        const QString bad = QString::fromStdString(BAD_REQUEST);
         QTest::newRow("another path") << "GET /bel.html"
-                                      << "404";
+                                      << "404" << no_page;
         QTest::newRow("the page's file by its path") << "GET /assets/phone/bel.html"
-                                                     << "404";
+                                                     << "404" << no_page;
         QTest::newRow("a way out of the tree") << "GET /../../../etc/passwd"
-                                               << "404";
+                                               << "404" << no_page;
         QTest::newRow("an encoded way out") << "GET /%2e%2e/%2e%2e/etc/passwd"
-                                            << "404";
+                                            << "404" << no_page;
+        QTest::newRow("markup in the path") << "GET /%3Cscript%3EECHO"
+                                            << "404" << no_page;
         QTest::newRow("the socket's route without the socket") << "GET /buzz"
-                                                               << "404";
+                                                               << "404" << no_page;
         QTest::newRow("another method on the page") << "POST /"
-                                                    << "404";
-        QTest::newRow("a socket on the page's route") << "GET /?t=x|" + upgrade << "404";
-        QTest::newRow("an upgrade with no query") << "GET /buzz|" + upgrade << "400";
+                                                    << "404" << no_page;
+        QTest::newRow("a socket on the page's route") << "GET /?t=x|" + upgrade << "404" << no_page;
+        QTest::newRow("an upgrade with no query") << "GET /buzz|" + upgrade << "400" << bad;
         QTest::newRow("another upgrade")
             << "GET /buzz?t=x|Upgrade: h2c\r\nConnection: Upgrade\r\nOrigin: http://HOST\r\n"
-            << "400";
+            << "400" << bad;
         QTest::newRow("a socket key that is no key")
             << "GET /buzz?t=x|" + QString(upgrade).replace("dGhlIHNhbXBsZSBub25jZQ==", "abc")
-            << "400";
+            << "400" << bad;
         QTest::newRow("another version")
-            << "GET /buzz?t=x|" + QString(upgrade).replace("Version: 13", "Version: 8") << "400";
+            << "GET /buzz?t=x|" + QString(upgrade).replace("Version: 13", "Version: 8") << "400"
+            << bad;
         QTest::newRow("another origin")
             << "GET /buzz?t=x|" + QString(upgrade).replace("http://HOST", "http://evil.example")
-            << "403";
+            << "403" << old_link;
         QTest::newRow("the origin on another port")
             << "GET /buzz?t=x|" + QString(upgrade).replace("http://HOST", "http://127.0.0.1:1")
-            << "403";
+            << "403" << old_link;
         QTest::newRow("no origin")
-            << "GET /buzz?t=x|" + QString(upgrade).remove("Origin: http://HOST\r\n") << "403";
+            << "GET /buzz?t=x|" + QString(upgrade).remove("Origin: http://HOST\r\n") << "403"
+            << old_link;
         QTest::newRow("another host for the page") << "GET /|Host!evil.example\r\n"
-                                                   << "403";
+                                                   << "403" << old_link;
         QTest::newRow("another host for the socket")
-            << "GET /buzz?t=x|Host!evil.example\r\n" + upgrade << "403";
+            << "GET /buzz?t=x|Host!evil.example\r\n" + upgrade << "403" << old_link;
+        QTest::newRow("another host for the icon") << "GET /favicon.ico|Host!evil.example\r\n"
+                                                   << "403" << old_link;
+        QTest::newRow("the browser screen while it is off")
+            << "GET /layar?v=ECHO"
+            << "503" << QString::fromStdString(SCREEN_OFF);
         QTest::newRow("not HTTP") << "HELLO"
-                                  << "400";
-        QTest::newRow("binary") << QString::fromLatin1("\x01\x02\xff") << "400";
+                                  << "400" << bad;
+        QTest::newRow("binary") << QString::fromLatin1("\x01\x02\xff") << "400" << bad;
     }
     void nothing_else_is_served()
     {
         QFETCH(QString, request);
         QFETCH(QString, answer);
+        QFETCH(QString, says);
         Running r;
         RawClient raw(r.port);
         const QString host = QString::fromStdString(host_of(r.port));
@@ -231,14 +290,188 @@ private slots:
         else if (parts[0].contains(' '))
             text += "Host: " + host + "\r\n" + more;
         if (parts[0].startsWith("POST")) text += "Content-Length: 0\r\n";
+        // Something to repeat, were the server to repeat anything.
+        if (parts[0].contains(' ')) text += "X-Echo: <b>ECHO</b>\r\n";
         text += "\r\n";
         QVERIFY(raw.send(text.toStdString()));
         const std::string received = raw.until_closed();
         QVERIFY2(received.rfind("HTTP/1.1 " + answer.toStdString(), 0) == 0, received.c_str());
-        QVERIFY(received.find("<html") == std::string::npos);
-        QVERIFY(received.find("Access-Control-Allow-Origin") == std::string::npos);
+        const std::string fault = refusal_fault(received, says.toStdString());
+        QVERIFY2(fault.empty(), fault.c_str());
+        const std::string path = parts[0].section(' ', 1).toStdString();
+        for (const std::string& echo :
+             {std::string("ECHO"), std::string("evil"), std::string("script"), std::string("h2c"),
+              std::string("HELLO"), path.size() > 1 ? path : std::string("ECHO")})
+            QVERIFY2(received.find(echo) == std::string::npos, echo.c_str());
         QVERIFY(raw.closed());
         QCOMPARE(r.phones.phone_count(), 0);
+    }
+
+    // The pages are made in the program's language when the server starts, through Qt's
+    // translation, and a translated text is shown as text.
+    void a_refusal_is_in_the_programs_language()
+    {
+        struct Translation final : QTranslator {
+            bool isEmpty() const override { return false; }
+            QString translate(const char* context, const char* source, const char*,
+                              int) const override
+            {
+                if (qstrcmp(context, "phone_pages") != 0) return {};
+                if (qstrcmp(source, "id") == 0) return QStringLiteral("en");
+                if (source == OLD_LINK) return QStringLiteral("Old <b>link</b> & \"scan\"");
+                return {};
+            }
+        } english;
+        QCoreApplication::installTranslator(&english);
+        Running r;
+        QCoreApplication::removeTranslator(&english);
+        RawClient web(r.port);
+        QVERIFY(web.send("GET / HTTP/1.1\r\nHost: evil.example\r\n\r\n"));
+        const std::string answer = web.until_closed();
+        QVERIFY2(answer.rfind("HTTP/1.1 403", 0) == 0, answer.c_str());
+        QVERIFY2(answer.find("<html lang=\"en\">") != std::string::npos, answer.c_str());
+        QVERIFY2(answer.find("<p>Old &lt;b&gt;link&lt;/b&gt; &amp; &quot;scan&quot;</p>") !=
+                     std::string::npos,
+                 answer.c_str());
+    }
+
+    // The operator tries a team's link on the program's own computer, before the hall arrives,
+    // by any of loopback's names; from anywhere else only the links' own address is taken, so
+    // that a phone in the hall cannot get in, nor a page elsewhere reach in, by naming loopback.
+    // Loopback itself stands for both: the real check for its own addresses, and a check that
+    // takes 127.0.0.1 alone as this computer for the rest, so that 127.0.1.2 is a phone in the
+    // hall.
+    void a_link_opens_on_the_operators_own_computer_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<bool>("joins");
+        const QString link = QStringLiteral("192.0.2.7:PORT");
+        for (const char* peer : {"this computer", "another loopback address", "the hall"}) {
+            const bool here = QLatin1String(peer) != QLatin1String("the hall");
+            QTest::addRow("the link's own address, from %s", peer)
+                << link << "http://" + link << peer << true << true;
+            for (const char* name : {"127.0.0.1", "localhost", "[::1]"}) {
+                const QString host = QString::fromLatin1(name) + ":PORT";
+                QTest::addRow("%s, from %s", name, peer)
+                    << host << "http://" + host << peer << here << here;
+            }
+            QTest::addRow("the link's own address, its page from localhost, from %s", peer)
+                << link << "http://localhost:PORT" << peer << true << here;
+        }
+        const QString self = QStringLiteral("this computer");
+        QTest::newRow("localhost, its page from the link's own address")
+            << "localhost:PORT"
+            << "http://" + link << self << true << true;
+        QTest::newRow("localhost on another port")
+            << "localhost:1"
+            << "http://localhost:1" << self << false << false;
+        QTest::newRow("localhost without the port") << "localhost"
+                                                    << "http://localhost" << self << false << false;
+        QTest::newRow("localhost in capitals") << "LOCALHOST:PORT"
+                                               << "http://LOCALHOST:PORT" << self << false << false;
+        QTest::newRow("another of loopback's addresses")
+            << "127.0.0.2:PORT"
+            << "http://127.0.0.2:PORT" << self << false << false;
+        QTest::newRow("localhost, with a page elsewhere")
+            << "localhost:PORT"
+            << "http://evil.example" << self << true << false;
+        QTest::newRow("localhost, its page over https")
+            << "localhost:PORT"
+            << "https://localhost:PORT" << self << true << false;
+        QTest::newRow("a name of elsewhere that resolves to loopback")
+            << "evil.example:PORT"
+            << "http://evil.example:PORT" << self << false << false;
+    }
+    void a_link_opens_on_the_operators_own_computer()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, origin);
+        QFETCH(QString, peer);
+        QFETCH(bool, page);
+        QFETCH(bool, joins);
+        App f(NAMES);
+        PhoneBuzzers& phones = *f.app->phones();
+        // The links name the computer's address in the hall, not loopback.
+        phones.set_link_host(QStringLiteral("192.0.2.7"));
+        const std::string source = peer == QLatin1String("this computer") ? "127.0.0.1" : from(0);
+        if (peer == QLatin1String("the hall"))
+            phones.set_loopback_peer([](const std::string& ip) { return ip == "127.0.0.1"; });
+        QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+        const quint16 port = phones.port();
+        QVERIFY(phones.link(0).startsWith(QStringLiteral("http://192.0.2.7:")));
+        host.replace(QLatin1String("PORT"), QString::number(port));
+        origin.replace(QLatin1String("PORT"), QString::number(port));
+        const std::string target = "/buzz?t=" + phones.token(0).toStdString();
+
+        // A page is fetched without an Origin: its Host alone counts.
+        RawClient web(port, source);
+        QVERIFY(web.send("GET /?t=" + phones.token(0).toStdString() +
+                         " HTTP/1.1\r\nHost: " + host.toStdString() + "\r\n\r\n"));
+        const std::string answer = web.until_closed();
+        QVERIFY2(answer.rfind(page ? "HTTP/1.1 200" : "HTTP/1.1 403", 0) == 0,
+                 answer.substr(0, 300).c_str());
+        if (page) {
+            QCOMPARE(QByteArray::fromStdString(answer.substr(answer.find("\r\n\r\n") + 4)),
+                     shipped_page());
+        } else {
+            const std::string fault = refusal_fault(answer, OLD_LINK);
+            QVERIFY2(fault.empty(), fault.c_str());
+        }
+
+        // The socket as the page opens it, from the same place.
+        RawClient socket(port, source);
+        QVERIFY(socket.send("GET " + target + " HTTP/1.1\r\nHost: " + host.toStdString() +
+                            "\r\nOrigin: " + origin.toStdString() +
+                            "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                            "Sec-WebSocket-Version: 13\r\n\r\n"));
+        const std::string head = socket.head();
+        QVERIFY2(head.rfind(joins ? "HTTP/1.1 101" : "HTTP/1.1 403", 0) == 0, head.c_str());
+        if (joins) {
+            QTRY_COMPARE(phones.phone_count(0), 1);
+        } else {
+            QVERIFY(socket.closed());
+            QCOMPARE(phones.counts().refused_requests, page ? 1 : 2);
+            QCOMPARE(phones.phone_count(), 0);
+        }
+    }
+
+    // The program's icon for the browser's tab, asked for by the browser itself without a
+    // token, whichever of the phones and the browser screen is served.
+    void the_programs_icon_is_served_to_every_page_data()
+    {
+        QTest::addColumn<bool>("phones");
+        QTest::addColumn<bool>("screen");
+        QTest::newRow("the phones alone") << true << false;
+        QTest::newRow("the browser screen alone") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+    void the_programs_icon_is_served_to_every_page()
+    {
+        QFETCH(bool, phones);
+        QFETCH(bool, screen);
+        App f(NAMES);
+        PhoneBuzzers& server = *f.app->phones();
+        if (screen) QCOMPARE(server.start_screen(0), PhoneBuzzers::Outcome::Started);
+        if (phones) QCOMPARE(server.start(0), PhoneBuzzers::Outcome::Started);
+        RawClient web(server.port());
+        QVERIFY(web.send(get(server.port(), "/favicon.ico")));
+        const std::string answer = web.until_closed();
+        QVERIFY2(answer.rfind("HTTP/1.1 200", 0) == 0, answer.substr(0, 300).c_str());
+        QCOMPARE(header(answer, "Content-Type"), std::string("image/png"));
+        QCOMPARE(header(answer, "X-Content-Type-Options"), std::string("nosniff"));
+        QCOMPARE(header(answer, "Referrer-Policy"), std::string("no-referrer"));
+        QCOMPARE(header(answer, "Content-Security-Policy"), std::string("default-src 'none'"));
+        QCOMPARE(header(answer, "Cache-Control"), std::string("max-age=86400"));
+        QFile icon(QStringLiteral(VELUNDRA_SOURCE_DIR
+                                  "/packaging/icons/256x256/org.velundra.Velundra.png"));
+        QVERIFY(icon.open(QIODevice::ReadOnly));
+        QCOMPARE(QByteArray::fromStdString(answer.substr(answer.find("\r\n\r\n") + 4)),
+                 icon.readAll());
+        QVERIFY(web.closed());
     }
 
     // Each limit on a request's head, exceeded by one, and on every request of a connection.
@@ -284,6 +517,10 @@ private slots:
         const std::string received = raw.until_closed();
         QVERIFY2(received.rfind("HTTP/1.1 " + answer.toStdString(), 0) == 0,
                  received.substr(0, 200).c_str());
+        if (answer == QLatin1String("431")) {
+            const std::string fault = refusal_fault(received, TOO_LARGE);
+            QVERIFY2(fault.empty(), fault.c_str());
+        }
         QVERIFY(raw.closed());
         // No second answer.
         QCOMPARE(received.find("HTTP/1.1", 5), std::string::npos);
@@ -720,9 +957,12 @@ private slots:
             open.back()->send("GET / HTTP/1.1\r\n");
         }
         QTRY_COMPARE(r.phones.counts().refused_connections, 0);
+        // Closed at once, with a word for the browser on its way out.
         RawClient one_more(r.port, from(0));
         QVERIFY(one_more.closed(2000));
-        QCOMPARE(one_more.received(), std::string());
+        QVERIFY2(one_more.received().rfind("HTTP/1.1 503", 0) == 0, one_more.received().c_str());
+        const std::string fault = refusal_fault(one_more.received(), FULL);
+        QVERIFY2(fault.empty(), fault.c_str());
         QCOMPARE(r.phones.counts().refused_connections, 1);
         // Another address is not held up.
         RawClient elsewhere(r.port, from(1));

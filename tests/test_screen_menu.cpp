@@ -226,8 +226,8 @@ private slots:
                  qPrintable(link));
         QCOMPARE(status_of(port, target_of(link)), 200);
         QCOMPARE(status_of(port, QStringLiteral("/layar?v=x")), 404);
-        // The phones stay off: their page is not served.
-        QCOMPARE(status_of(port, QStringLiteral("/")), 404);
+        // The phones stay off: their page is not served, but says they are off.
+        QCOMPARE(status_of(port, QStringLiteral("/")), 503);
 
         QGroupBox* links = section(f);
         QVERIFY(links && links->isVisible());
@@ -298,7 +298,7 @@ private slots:
 
         f.ui.action("action_screen_browser")->trigger();
         QVERIFY(!phones.screen_on() && phones.running());
-        QCOMPARE(status_of(port, target_of(link)), 404);
+        QCOMPARE(status_of(port, target_of(link)), 503);
         QVERIFY(!section(f)->isVisible());
         QVERIFY(!phone.closed);
         phone.press();
@@ -313,7 +313,7 @@ private slots:
         f.ui.action("action_phones")->trigger();
         QVERIFY(!phones.running() && phones.screen_on());
         QVERIFY(phone.gone());
-        QCOMPARE(status_of(port, QStringLiteral("/")), 404);
+        QCOMPARE(status_of(port, QStringLiteral("/")), 503);
         QCOMPARE(status_of(port, target_of(link)), 200);
         QCOMPARE(label(section(f), "screen_link")->text(), link);
         QVERIFY(key_buzzes(f, 1));

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -33,6 +34,13 @@ std::string get(quint16 port, const std::string& target, const std::string& host
            " HTTP/1.1\r\nHost: " + (host.empty() ? "127.0.0.1:" + std::to_string(port) : host) +
            "\r\n\r\n";
 }
+
+// What the server says, in a page of its own, to a browser it turns away.
+const std::string OLD_SCREEN_LINK =
+    "Tautan layar ini tidak berlaku lagi. Minta tautan yang baru kepada operator.";
+const std::string NO_PAGE = "Halaman ini tidak ada. Buka tautan dari kode QR tim Anda.";
+const std::string PHONES_OFF =
+    "Bel HP sedang tidak aktif. Tunggu operator menyalakannya, lalu muat ulang halaman ini.";
 
 QByteArray snapshot(int seq, int pad = 0)
 {
@@ -151,29 +159,39 @@ private slots:
         QTest::addColumn<bool>("phones");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("says");
         const QString ok = QStringLiteral("HTTP/1.1 200 OK");
         const QString missing = QStringLiteral("HTTP/1.1 404 Not Found");
+        const QString html = QStringLiteral("text/html; charset=utf-8");
+        const QString old_link = QString::fromStdString(OLD_SCREEN_LINK);
+        const QString no_page = QString::fromStdString(NO_PAGE);
         QTest::newRow("the page with the viewer token")
-            << "/layar?v=TOKEN" << false << ok << "text/html; charset=utf-8";
+            << "/layar?v=TOKEN" << false << ok << html << "";
         QTest::newRow("the overlay form of it")
-            << "/layar?v=TOKEN&tampilan=overlay" << false << ok << "text/html; charset=utf-8";
+            << "/layar?v=TOKEN&tampilan=overlay" << false << ok << html << "";
         QTest::newRow("its script, which holds nothing secret")
-            << "/layar.js" << false << ok << "text/javascript; charset=utf-8";
-        QTest::newRow("its style") << "/layar.css" << false << ok << "text/css; charset=utf-8";
-        QTest::newRow("the page without a token") << "/layar" << false << missing << "";
-        QTest::newRow("the page with a wrong token") << "/layar?v=WRONG" << false << missing << "";
+            << "/layar.js" << false << ok << "text/javascript; charset=utf-8"
+            << "";
+        QTest::newRow("its style") << "/layar.css" << false << ok << "text/css; charset=utf-8"
+                                   << "";
+        QTest::newRow("the page without a token")
+            << "/layar" << false << missing << html << old_link;
+        QTest::newRow("the page with a wrong token")
+            << "/layar?v=WRONG" << false << missing << html << old_link;
         QTest::newRow("the page with the token cut short")
-            << "/layar?v=SHORT" << false << missing << "";
+            << "/layar?v=SHORT" << false << missing << html << old_link;
         QTest::newRow("the page with more than the token")
-            << "/layar?v=TOKENx" << false << missing << "";
-        QTest::newRow("the page with a team's token") << "/layar?v=TEAM" << true << missing << "";
+            << "/layar?v=TOKENx" << false << missing << html << old_link;
+        QTest::newRow("the page with a team's token")
+            << "/layar?v=TEAM" << true << missing << html << old_link;
         QTest::newRow("the phones' page while only the screen is on")
-            << "/?t=TEAM" << false << missing << "";
-        QTest::newRow("the phones' page once they are on too")
-            << "/" << true << ok << "text/html; charset=utf-8";
-        QTest::newRow("a path under the page") << "/layar/x?v=TOKEN" << false << missing << "";
+            << "/?t=TEAM" << false << "HTTP/1.1 503 Service Unavailable" << html
+            << QString::fromStdString(PHONES_OFF);
+        QTest::newRow("the phones' page once they are on too") << "/" << true << ok << html << "";
+        QTest::newRow("a path under the page")
+            << "/layar/x?v=TOKEN" << false << missing << html << no_page;
         QTest::newRow("a picture that is not the question's")
-            << "/layar/gambar/AAAA.png" << false << missing << "";
+            << "/layar/gambar/AAAA.png" << false << missing << html << no_page;
     }
 
     void what_is_served_and_to_whom()
@@ -182,6 +200,7 @@ private slots:
         QFETCH(bool, phones);
         QFETCH(QString, answer);
         QFETCH(QString, type);
+        QFETCH(QString, says);
         Served s(phones);
         QCOMPARE(s.outcome, PhoneBuzzers::Outcome::Started);
         const QString token = s.phones.viewer_token().value();
@@ -191,18 +210,30 @@ private slots:
         target.replace(QLatin1String("TEAM"), s.phones.token(0));
         RawClient client(s.port);
         QVERIFY(client.send(get(s.port, target.toStdString())));
-        const std::string head = client.head();
+        const std::string whole = client.until_closed();
+        const std::string head = whole.substr(0, whole.find("\r\n\r\n") + 4);
+        const std::string body = whole.substr(head.size());
         QCOMPARE(QString::fromStdString(status_of(head)), answer);
-        QCOMPARE(QString::fromStdString(header(head, "Content-Type")),
-                 type.isEmpty() ? QStringLiteral("text/plain; charset=utf-8") : type);
+        QCOMPARE(QString::fromStdString(header(head, "Content-Type")), type);
         QCOMPARE(header(head, "Cache-Control"), std::string("no-store"));
         QCOMPARE(header(head, "Access-Control-Allow-Origin"), std::string());
-        if (type.isEmpty()) return;
         QCOMPARE(header(head, "Referrer-Policy"), std::string("no-referrer"));
         QCOMPARE(header(head, "X-Content-Type-Options"), std::string("nosniff"));
+        const std::string csp = header(head, "Content-Security-Policy");
+        QVERIFY(csp.rfind("default-src 'none';", 0) == 0);
+        QVERIFY(csp.find("frame-ancestors 'none'") != std::string::npos);
+        if (!says.isEmpty()) {
+            // A page of its own that says what to do, and nothing of what was asked.
+            QVERIFY2(body.find("<p>" + says.toStdString() + "</p>") != std::string::npos,
+                     body.c_str());
+            QVERIFY(csp.find("script-src") == std::string::npos);
+            for (const QString& part :
+                 target.split(QRegularExpression(QStringLiteral("[/?=&]")), Qt::SkipEmptyParts))
+                if (part.size() >= 8)
+                    QVERIFY2(body.find(part.toStdString()) == std::string::npos, qPrintable(part));
+            return;
+        }
         if (target.startsWith(QLatin1String("/layar"))) {
-            const std::string csp = header(head, "Content-Security-Policy");
-            QVERIFY(csp.find("default-src 'none'") != std::string::npos);
             QVERIFY(csp.find("script-src 'self';") != std::string::npos);
             QVERIFY(csp.find("connect-src 'self' ws://127.0.0.1:" + std::to_string(s.port) + ";") !=
                     std::string::npos);
@@ -228,39 +259,60 @@ private slots:
         }
     }
 
+    // From this computer, loopback by any of its names as well; from the hall, the link's own
+    // address alone (127.0.0.1 stands for this computer there, and 127.0.1.2 for the hall).
     void only_the_links_host_and_origin_are_served_data()
     {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("origin");
+        QTest::addColumn<bool>("hall");
         QTest::addColumn<bool>("joins");
         QTest::newRow("the link's own") << "127.0.0.1"
-                                        << "" << true;
+                                        << "" << false << true;
         QTest::newRow("another name for this computer") << "localhost"
-                                                        << "" << false;
+                                                        << "" << false << true;
+        QTest::newRow("another name for this computer, from the hall") << "localhost"
+                                                                       << "" << true << false;
         QTest::newRow("a page elsewhere") << "127.0.0.1"
-                                          << "http://evil.example" << false;
+                                          << "http://evil.example" << false << false;
         QTest::newRow("the link's host over https") << "127.0.0.1"
-                                                    << "https://127.0.0.1:PORT" << false;
+                                                    << "https://127.0.0.1:PORT" << false << false;
     }
 
     void only_the_links_host_and_origin_are_served()
     {
         QFETCH(QString, host);
         QFETCH(QString, origin);
+        QFETCH(bool, hall);
         QFETCH(bool, joins);
-        Served s;
-        origin.replace(QLatin1String("PORT"), QString::number(s.port));
-        RawClient page(s.port);
-        QVERIFY(page.send(get(s.port, "/layar?v=" + s.token(),
-                              host.toStdString() + ":" + std::to_string(s.port))));
+        AppFixture f(NAMES);
+        PhoneBuzzers& phones = *f.app->phones();
+        if (hall) phones.set_loopback_peer([](const std::string& ip) { return ip == "127.0.0.1"; });
+        phones.set_screen(snapshot(0));
+        QCOMPARE(phones.start_screen(0), PhoneBuzzers::Outcome::Started);
+        const quint16 port = phones.port();
+        const std::string token = phones.viewer_token().value().toStdString();
+        const std::string served_host = host.toStdString() + ":" + std::to_string(port);
+        origin.replace(QLatin1String("PORT"), QString::number(port));
+        RawClient page(port, from(0));
+        QVERIFY(page.send(get(port, "/layar?v=" + token, served_host)));
         // A page is fetched without an Origin: only its Host counts.
-        const bool served = host == QLatin1String("127.0.0.1");
-        QCOMPARE(status_of(page.head()).substr(9, 3), served ? std::string("200") : "403");
-        RawClient client(s.port, from(0));
-        QCOMPARE(client.open_socket("v=" + s.token(), host.toStdString(), origin.toStdString(),
-                                    "/layar/ws"),
+        const bool served = host == QLatin1String("127.0.0.1") || !hall;
+        const std::string head = page.head();
+        QCOMPARE(status_of(head).substr(9, 3), served ? std::string("200") : "403");
+        if (served) {
+            // Its socket is named as the browser will open it: by the Host the page came from.
+            QVERIFY(header(head, "Content-Security-Policy").find("ws://" + served_host + ";") !=
+                    std::string::npos);
+        } else {
+            QVERIFY(page.until_closed().find(OLD_SCREEN_LINK) != std::string::npos);
+        }
+        RawClient client(port, from(0));
+        QCOMPARE(
+            client.open_socket("v=" + token, host.toStdString(), origin.toStdString(), "/layar/ws"),
+            joins);
+        QCOMPARE(QTest::qWaitFor([&] { return phones.viewer_count() == 1; }, joins ? 5000 : 300),
                  joins);
-        QCOMPARE(s.viewers_are(1), joins);
     }
 
     void a_viewer_gets_the_screen_at_its_join_and_every_change_after()
@@ -580,7 +632,10 @@ private slots:
         QVERIFY(s.viewers_are(0));
         RawClient page(s.port);
         QVERIFY(page.send(get(s.port, "/layar?v=" + old_token)));
-        QCOMPARE(status_of(page.head()), std::string("HTTP/1.1 404 Not Found"));
+        const std::string refused = page.until_closed();
+        QCOMPARE(status_of(refused), std::string("HTTP/1.1 404 Not Found"));
+        QVERIFY2(refused.find("<p>" + OLD_SCREEN_LINK + "</p>") != std::string::npos,
+                 refused.c_str());
         auto stale = s.viewer(1, old_token);
         QCOMPARE(closed_with(*stale), 4001);
         auto fresh = s.viewer(2);
