@@ -252,10 +252,10 @@ void AudienceWindow::lay_out_rows()
     const bool strip = rows && picture_display_->has_picture();
     const bool answer = rows && (!strip || !lbl_answer_display_->full_text().isEmpty());
     const std::pair<QWidget*, bool> wanted[]{{lbl_question_display_, rows},
-                                            {lbl_answer_display_, answer},
-                                            {team_area_, rows},
-                                            {standings_, standings_shown_},
-                                            {cover_, cover_ && !standings_shown_}};
+                                             {lbl_answer_display_, answer},
+                                             {team_area_, rows},
+                                             {standings_, standings_shown_},
+                                             {cover_, cover_ && !standings_shown_}};
     for (const auto& [widget, on] : wanted)
         if (widget && !on) widget->setVisible(false);
     show_strip(strip);
@@ -272,7 +272,8 @@ void AudienceWindow::show_strip(bool on)
 {
     if (on == strip_) return;
     strip_ = on;
-    team_area_->setSizePolicy(QSizePolicy::Preferred, on ? QSizePolicy::Fixed : QSizePolicy::Preferred);
+    team_area_->setSizePolicy(QSizePolicy::Preferred,
+                              on ? QSizePolicy::Fixed : QSizePolicy::Preferred);
     // Beside the strip the countdown is as tall as the strip, and as wide as its digits.
     (on ? timer_row_ : team_row_)->removeWidget(lbl_timer_display_);
     (on ? team_row_ : timer_row_)->addWidget(lbl_timer_display_);

@@ -354,8 +354,7 @@ private slots:
         QTest::newRow("WebP") << Case::WebP << F::None << F::None << false;
         QTest::newRow("SVG") << Case::Svg << F::None << F::None << false;
         QTest::newRow("path with spaces") << Case::Spaces << F::None << F::None << false;
-        QTest::newRow("one-bit palette PNG")
-            << Case::OneBitPalette << F::None << F::None << false;
+        QTest::newRow("one-bit palette PNG") << Case::OneBitPalette << F::None << F::None << false;
         QTest::newRow("one-bit palette PNG larger than the window")
             << Case::OneBitPaletteLarger << F::None << F::None << false;
         QTest::newRow("missing") << Case::Missing << F::Missing << F::Missing << false;

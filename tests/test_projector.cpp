@@ -211,11 +211,10 @@ void minimise(AudienceWindow* window)
 }
 
 // Four schools whose names are longer than their panels.
-const QStringList LONG_NAMES{
-    QStringLiteral("SMA Negeri 1 Tanjung Balai Karimun Kepulauan Riau"),
-    QStringLiteral("SMA Negeri 2 Tanjung Balai Karimun Kepulauan Riau"),
-    QStringLiteral("SMA Katolik Santo Yoseph Tanjung Balai Karimun"),
-    QStringLiteral("Madrasah Aliyah Negeri Insan Cendekia Tanjung Balai")};
+const QStringList LONG_NAMES{QStringLiteral("SMA Negeri 1 Tanjung Balai Karimun Kepulauan Riau"),
+                             QStringLiteral("SMA Negeri 2 Tanjung Balai Karimun Kepulauan Riau"),
+                             QStringLiteral("SMA Katolik Santo Yoseph Tanjung Balai Karimun"),
+                             QStringLiteral("Madrasah Aliyah Negeri Insan Cendekia Tanjung Balai")};
 
 const QColor PURPLE{0x80, 0x00, 0x80};
 
@@ -240,29 +239,8 @@ QImage on_screen(const QWidget* widget)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// A new row's size reaches the window through one layout level per turn of the event loop: the
-// turns until no widget of the window moves any more.
-void settle(QWidget* window)
-{
-    const auto places = [window] {
-        QList<QRect> all;
-        for (const QWidget* widget : window->findChildren<QWidget*>())
-            all << QRect(widget->mapTo(window, QPoint()), widget->size());
-        return all;
-    };
-    QList<QRect> before;
-    for (int turn = 0; turn < 50; ++turn) {
-        QCoreApplication::processEvents();
-        const QList<QRect> now = places();
-        if (now == before) return;
-        before = now;
-    }
-    qFatal("the audience window's layout does not settle");
-}
-
 // The rectangle that holds every pixel of an image that passes the test.
-template <typename Test>
-QRect extent(const QImage& image, Test test)
+template <typename Test> QRect extent(const QImage& image, Test test)
 {
     QRect found;
     for (int y = 0; y < image.height(); ++y)
@@ -373,8 +351,8 @@ private slots:
         QTest::newRow("F6 F6") << 2 << "F6 F6" << false << "projector" << true << "";
         QTest::newRow("one monitor: F6 F6 F6 F6")
             << 1 << "F6 F6 F6 F6" << false << "laptop" << true << "";
-        QTest::newRow("F6 F11 F6 F11") << 2 << "F6 F11 F6 F11" << false << "projector" << true
-                                       << "";
+        QTest::newRow("F6 F11 F6 F11")
+            << 2 << "F6 F11 F6 F11" << false << "projector" << true << "";
         QTest::newRow("one monitor: F11 F10 F11")
             << 1 << "F11 F10 F11" << false << "laptop" << true << only;
         QTest::newRow("a monitor plugged in clears the status")
@@ -651,14 +629,15 @@ private slots:
         hall.f.ui.button(QStringLiteral("TAMPILKAN SOAL"))->click();
         QVERIFY(has_keys(hall.f.ui.root));
         QTRY_VERIFY(window->findChild<QWidget*>(QStringLiteral("picture_display"))->isVisible());
-        settle(window);
+        settle_layout(window);
 
         const auto purple = [window] {
             return extent(on_screen(window), [](const QColor& c) { return near(c, PURPLE); });
         };
         const auto half_and_shaped = [&] {
             const QRect drawn = purple();
-            return drawn.height() >= tall / 2 && std::abs(drawn.width() * 5 - drawn.height() * 8) <= 16;
+            return drawn.height() >= tall / 2 &&
+                   std::abs(drawn.width() * 5 - drawn.height() * 8) <= 16;
         };
         QTRY_VERIFY2(half_and_shaped(),
                      qPrintable(QStringLiteral("the picture is %1 in %2")
@@ -675,15 +654,16 @@ private slots:
                 const QRect panel(ui.display_frames[i]->mapTo(window, QPoint()),
                                   ui.display_frames[i]->size());
                 if (panel.top() < purple().bottom() || !window->rect().contains(panel) ||
-                    digits_tall(i) * 100 < tall * 5 ||
-                    name->font().pointSizeF() != 20 || extent(on_screen(name), dark).isEmpty())
+                    digits_tall(i) * 100 < tall * 5 || name->font().pointSizeF() != 20 ||
+                    extent(on_screen(name), dark).isEmpty())
                     return false;
             }
             return true;
         };
-        QTRY_VERIFY2(panels_readable(), qPrintable(QStringLiteral("score digits %1 px tall of %2")
-                                                         .arg(digits_tall(0))
-                                                         .arg(tall)));
+        QTRY_VERIFY2(
+            panels_readable(),
+            qPrintable(
+                QStringLiteral("score digits %1 px tall of %2").arg(digits_tall(0)).arg(tall)));
         // The countdown, whole on the screen beside the strip.
         QLabel* timer = ui.lbl_timer_display;
         QVERIFY(QRect(QPoint(), window->size())
@@ -701,7 +681,7 @@ private slots:
         // With the answer, the picture keeps its half.
         hall.f.ui.button(QStringLiteral("LIHAT JAWABAN"))->click();
         QVERIFY(ui.lbl_answer_display->isVisible());
-        settle(window);
+        settle_layout(window);
         QTRY_VERIFY2(half_and_shaped(), qPrintable(rect_text(purple())));
         QTRY_VERIFY(panels_readable());
         QCOMPARE(window->geometry(), placed);
