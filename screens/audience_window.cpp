@@ -272,8 +272,6 @@ void AudienceWindow::show_strip(bool on)
 {
     if (on == strip_) return;
     strip_ = on;
-    team_area_->setSizePolicy(QSizePolicy::Preferred,
-                              on ? QSizePolicy::Fixed : QSizePolicy::Preferred);
     // Beside the strip the countdown is as tall as the strip, and as wide as its digits.
     (on ? timer_row_ : team_row_)->removeWidget(lbl_timer_display_);
     (on ? team_row_ : timer_row_)->addWidget(lbl_timer_display_);
