@@ -166,7 +166,7 @@ Picture decode_picture(const QString& path, QSize bound, const PictureLimits& li
     if (is_palette(image.format()))
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                               : QImage::Format_RGB32);
-    if (image.size() != wanted)
+    if (palette && image.size() != wanted)
         image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // The file's own frames, for the window to play; the first one stands still until then.
     if (animated && reader.canRead()) {
