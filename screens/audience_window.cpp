@@ -30,6 +30,11 @@ namespace {
 constexpr int QUESTION_WRAP_WIDTH = 900;
 // The window's size when it does not fill its monitor.
 constexpr QSize NORMAL_SIZE{1000, 700};
+// The height of a score's digits on the strip under a picture, in per cent of the window's.
+constexpr int SCORE_DIGITS_PERCENT = 6;
+// A row's margins stay while its label is hidden; those under a picture go with it.
+constexpr QMargins ANSWER_MARGINS{0, 5, 0, 5};
+constexpr QMargins TIMER_MARGINS{0, 10, 0, 10};
 
 FitLabel* make_row(const QString& name, const QString& text, const style::FontSpec& font,
                    const QColor& colour, QWidget* parent)
@@ -64,9 +69,12 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
     resize(NORMAL_SIZE);
     set_background(this, style::BLACK);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = rows_ = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The window's size is the operator's alone: whatever it shows never makes it larger, not
+    // even for a moment while one screen of its own takes the place of another.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
 
     lbl_info_display_ = make_row(QStringLiteral("lbl_info_display"), quiz.caption(),
                                  style::FONT_DISPLAY_INFO, style::COLOR_INFO_TEXT, this);
@@ -88,7 +96,7 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
     lbl_question_display_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // A question shown smaller leaves the room it does not need to the teams.
     lbl_question_display_->set_hugging(true);
-    auto* question_row = new QHBoxLayout;
+    auto* question_row = question_row_ = new QHBoxLayout;
     question_row->setContentsMargins(0, 10, 0, 10);
     question_row->addStretch(1);
     question_row->addWidget(lbl_question_display_, 1000);
@@ -101,13 +109,17 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
     // answer of many lines takes no more than three from the teams.
     lbl_answer_display_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     lbl_answer_display_->set_line_budget(3);
-    add_with_margins(layout, lbl_answer_display_, {0, 5, 0, 5});
+    answer_row_ = new QHBoxLayout;
+    answer_row_->setContentsMargins(ANSWER_MARGINS);
+    answer_row_->setSpacing(0);
+    answer_row_->addWidget(lbl_answer_display_);
+    layout->addLayout(answer_row_);
 
-    // Hidden, and so taking no room, whenever no picture shows; its stretch is given only
-    // while it shows (show_picture).
+    // Hidden, and so taking no room, whenever no picture shows; while one does, it takes all
+    // the room that the rows above and the strip below leave.
     picture_display_ = new PictureView(this);
     picture_display_->setContentsMargins(10, 0, 10, 5);
-    layout->addWidget(picture_display_);
+    layout->addWidget(picture_display_, 1);
 
     auto* team_area = team_area_ = new QWidget(this);
     auto* team_row = new RowLayout(team_area, 5, 0);
@@ -116,7 +128,13 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
         team_row->addWidget(panel);
         display_frames_.append(panel);
     }
-    add_with_margins(layout, team_area, {10, 0, 10, 0}, {}, 1);
+    // The team area's row holds the cover in its place, and the countdown beside the teams'
+    // strip while a picture shows.
+    team_row_ = new QHBoxLayout;
+    team_row_->setContentsMargins(10, 0, 10, 0);
+    team_row_->setSpacing(0);
+    team_row_->addWidget(team_area);
+    layout->addLayout(team_row_, 1);
     standings_ = new StandingsView(quiz, this);
     standings_->hide();
     layout->addWidget(standings_, 1);
@@ -125,7 +143,11 @@ AudienceWindow::AudienceWindow(const Quiz& quiz, const Countdown& countdown, QWi
         make_row(QStringLiteral("lbl_timer_display"), style::text(style::TEXT_COUNT_AT_START),
                  style::FONT_TIMER, style::RED, this);
     lbl_timer_display_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    add_with_margins(layout, lbl_timer_display_, {0, 10, 0, 10});
+    timer_row_ = new QHBoxLayout;
+    timer_row_->setContentsMargins(TIMER_MARGINS);
+    timer_row_->setSpacing(0);
+    timer_row_->addWidget(lbl_timer_display_);
+    layout->addLayout(timer_row_);
 
     connect(&quiz, &Quiz::captionChanged, lbl_info_display_, &FitLabel::show_text);
     connect(&quiz, &Quiz::questionChanged, this, &AudienceWindow::show_question_rows);
@@ -155,21 +177,8 @@ void AudienceWindow::show_standings(bool on)
 {
     if (on == standings_shown_) return;
     standings_shown_ = on;
-    // What goes is hidden before what comes is shown: showing a widget lays the window out at
-    // once, and the standings with the rows they replace ask for more than a projector of 768
-    // lines has. The window grew past its monitor for that moment and left full screen.
-    if (!on) standings_->hide();
-    lbl_question_display_->setVisible(!on && !cover_);
-    lbl_answer_display_->setVisible(!on && !cover_);
-    team_area_->setVisible(!on && !cover_);
-    if (cover_) cover_->setVisible(!on);
-    if (on) standings_->show();
+    // The standings take the picture's place too; the rows are laid out there.
     show_picture();
-    // The team panels' row keeps its share of the height even while empty: the standings take it.
-    auto* rows = static_cast<QBoxLayout*>(layout());
-    for (int i = 0; i < rows->count(); ++i)
-        if (QLayout* inner = rows->itemAt(i)->layout(); inner && inner->indexOf(team_area_) >= 0)
-            rows->setStretch(i, on ? 0 : 1);
     emit standingsShown(on);
 }
 
@@ -210,14 +219,13 @@ void AudienceWindow::show_pictures_from(QuestionMedia& media)
 // Nothing of a picture before that: the decoded pictures stay with the media until then.
 void AudienceWindow::show_picture()
 {
-    if (!media_) return;
     const int at = quiz_.current_q_index();
     using Which = QuestionMedia::Which;
     const Picture* picture = nullptr;
     bool waiting = false;
     for (const auto& [shown, which] : {std::pair{quiz_.answer_shown(), Which::Answer},
                                        std::pair{quiz_.question_shown(), Which::Question}}) {
-        if (!shown || !media_->may_show(at, which)) continue;
+        if (!media_ || !shown || !media_->may_show(at, which)) continue;
         picture = media_->picture(at, which);
         waiting = !picture;
         break;
@@ -225,7 +233,6 @@ void AudienceWindow::show_picture()
     if (picture_covered_ || standings_shown_) picture = nullptr;
     // A picture still being decoded shows once it is ready; until then the old one goes.
     if (waiting) picture = nullptr;
-    const bool had = picture_display_->has_picture();
     picture_display_->show_picture(picture);
     // Told from here alone, so that the browser screen follows this one decision.
     const QImage shown = picture && picture->ok() ? picture->image : QImage();
@@ -233,12 +240,85 @@ void AudienceWindow::show_picture()
         picture_told_ = shown.cacheKey();
         emit pictureShown(shown);
     }
-    // The picture takes the room that it can fill; the teams keep a third of the height.
-    const bool has = picture_display_->has_picture();
-    if (has != had) {
-        static_cast<QBoxLayout*>(layout())->setStretchFactor(picture_display_, has ? 1000 : 0);
-        team_area_->setMinimumHeight(has ? height() / 3 : 0);
+    lay_out_rows();
+}
+
+// Which rows show: the standings, or a cover, or the question's rows and the team panels; under
+// a picture the answer's row only once there is an answer, and the panels as a strip with the
+// countdown beside it. What goes is hidden before what comes is shown.
+void AudienceWindow::lay_out_rows()
+{
+    const bool rows = !standings_shown_ && !cover_;
+    const bool strip = rows && picture_display_->has_picture();
+    const bool answer = rows && (!strip || !lbl_answer_display_->full_text().isEmpty());
+    const std::pair<QWidget*, bool> wanted[]{{lbl_question_display_, rows},
+                                             {lbl_answer_display_, answer},
+                                             {team_area_, rows},
+                                             {standings_, standings_shown_},
+                                             {cover_, cover_ && !standings_shown_}};
+    for (const auto& [widget, on] : wanted)
+        if (widget && !on) widget->setVisible(false);
+    show_strip(strip);
+    for (const auto& [widget, on] : wanted)
+        if (widget && on) widget->setVisible(true);
+    answer_row_->setContentsMargins(answer || !strip ? ANSWER_MARGINS : QMargins());
+    // The team panels' row keeps its share of the height even while empty: the standings or
+    // the cover take it. The strip takes only its own height.
+    rows_->setStretchFactor(team_row_, strip || standings_shown_ ? 0 : 1);
+    keep_half_for_picture();
+}
+
+void AudienceWindow::show_strip(bool on)
+{
+    if (on == strip_) return;
+    strip_ = on;
+    // Beside the strip the countdown is as tall as the strip, and as wide as its digits.
+    (on ? timer_row_ : team_row_)->removeWidget(lbl_timer_display_);
+    (on ? team_row_ : timer_row_)->addWidget(lbl_timer_display_);
+    timer_row_->setContentsMargins(on ? QMargins() : TIMER_MARGINS);
+    lbl_timer_display_->setSizePolicy(on ? QSizePolicy::Fixed : QSizePolicy::Ignored,
+                                      on ? QSizePolicy::Ignored : QSizePolicy::Fixed);
+    lbl_timer_display_->setContentsMargins(on ? 10 : 0, 0, 0, 0);
+    // One line of answer under a picture; several lines are shown smaller.
+    lbl_answer_display_->set_line_budget(on ? 1 : 3);
+    if (on) return;
+    for (TeamPanel* panel : std::as_const(display_frames_))
+        panel->show_as_strip(0);
+    lbl_question_display_->setMaximumHeight(QWIDGETSIZE_MAX);
+    lbl_question_display_->set_hugging(true);
+    picture_display_->set_least_height(0);
+}
+
+// Under a picture: half of the height is the picture's, and the question takes no more than
+// the other rows leave of the rest; the room a short question does not need is the picture's
+// too. The scores on the strip are sized to the window, their digits 6 % of its height.
+void AudienceWindow::keep_half_for_picture()
+{
+    if (!strip_) return;
+    for (TeamPanel* panel : std::as_const(display_frames_))
+        panel->show_as_strip(std::max(1, height() * SCORE_DIGITS_PERCENT / 100));
+    const int half = (height() + 1) / 2;
+    picture_display_->set_least_height(half);
+    int taken = picture_display_->minimumSizeHint().height();
+    for (int i = 0; i < rows_->count(); ++i) {
+        QLayoutItem* row = rows_->itemAt(i);
+        if (row == question_row_ || row->widget() == picture_display_ || row->isEmpty()) continue;
+        taken += row->hasHeightForWidth() ? row->heightForWidth(width()) : row->sizeHint().height();
     }
+    const QMargins margins = question_row_->contentsMargins();
+    const int room = std::max(0, height() - taken - margins.top() - margins.bottom());
+    const int before = lbl_question_display_->maximumHeight();
+    if (room == before) return;
+    lbl_question_display_->setMaximumHeight(room);
+    // More room may hold a question shown smaller at a larger size.
+    if (room > before) lbl_question_display_->set_hugging(true);
+}
+
+bool AudienceWindow::event(QEvent* event)
+{
+    // Before the layout is redone for a row that changed (a caption, an answer, a stake).
+    if (event->type() == QEvent::LayoutRequest) keep_half_for_picture();
+    return QWidget::event(event);
 }
 
 void AudienceWindow::resizeEvent(QResizeEvent* event)
@@ -246,7 +326,7 @@ void AudienceWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     learn_frame();
     if (media_) media_->fit_pictures_to(size() * devicePixelRatio());
-    if (picture_display_->has_picture()) team_area_->setMinimumHeight(height() / 3);
+    keep_half_for_picture();
     // A question shown smaller asked for no more room than its smaller text took; a taller
     // window may have the room for it at a larger size.
     if (event->size().height() > event->oldSize().height())
@@ -263,34 +343,24 @@ void AudienceWindow::drop_cover()
 
 void AudienceWindow::cover_teams(QWidget* cover)
 {
-    if (cover && picture_display_->has_picture()) {
-        picture_covered_ = true;
-        show_picture();
+    if (cover && picture_display_->has_picture()) picture_covered_ = true;
+    if (cover != cover_) {
+        // The cover sits in the team area's row, which gives it its margins and all the height
+        // left. A cover (a phone's code, read from the back of the hall) takes the question's
+        // rows too.
+        if (cover_) {
+            team_row_->removeWidget(cover_);
+            cover_->hide();
+        }
+        cover_ = cover;
+        if (cover) {
+            cover->setParent(this);
+            team_row_->addWidget(cover);
+        } else {
+            picture_covered_ = false;
+        }
     }
-    if (cover == cover_) return;
-    // The team area sits in a row of its own, which gives it its margins and all the height left.
-    QLayout* row = nullptr;
-    for (int i = 0; !row && i < layout()->count(); ++i)
-        if (QLayout* inner = layout()->itemAt(i)->layout();
-            inner && inner->indexOf(team_area_) >= 0)
-            row = inner;
-    if (cover_) {
-        row->removeWidget(cover_);
-        cover_->hide();
-    }
-    cover_ = cover;
-    team_area_->setVisible(!cover && !standings_shown_);
-    // A cover (a phone's code, read from the back of the hall) takes the question's rows too.
-    lbl_question_display_->setVisible(!cover && !standings_shown_);
-    lbl_answer_display_->setVisible(!cover && !standings_shown_);
-    if (!cover) {
-        picture_covered_ = false;
-        show_picture();
-        return;
-    }
-    cover->setParent(this);
-    row->addWidget(cover);
-    cover->setVisible(!standings_shown_);
+    show_picture();
 }
 
 // The projector is whichever screen the control panel is not on. The window never opens larger

@@ -12,6 +12,9 @@
 class Countdown;
 class FitLabel;
 class PictureView;
+class QBoxLayout;
+class QHBoxLayout;
+class QLayoutItem;
 class QScreen;
 class QuestionMedia;
 class Quiz;
@@ -69,6 +72,7 @@ signals:
     void pictureShown(const QImage& image);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -77,6 +81,9 @@ protected:
 private:
     void show_question_rows();
     void show_picture();
+    void lay_out_rows();
+    void show_strip(bool on);
+    void keep_half_for_picture();
     void drop_cover();
     void place_on_audience_screen();
     void place_on(QScreen* screen, bool full);
@@ -109,7 +116,14 @@ private:
     // The frame, as last known while the window had one: in full screen the window system
     // reports none, and the title bar must never be placed above the monitor.
     QMargins frame_;
+    QBoxLayout* rows_ = nullptr;
+    QHBoxLayout* question_row_ = nullptr;
+    QHBoxLayout* answer_row_ = nullptr;
+    QHBoxLayout* team_row_ = nullptr;
+    QHBoxLayout* timer_row_ = nullptr;
     QWidget* team_area_ = nullptr;
+    // The team panels are a strip, the countdown beside it: a picture shows.
+    bool strip_ = false;
     QWidget* cover_ = nullptr;
     StandingsView* standings_ = nullptr;
     bool standings_shown_ = false;

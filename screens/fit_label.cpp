@@ -226,6 +226,18 @@ int FitLabel::budget_height(int height) const
     return std::min(height, QFontMetrics(nominal_).size(0, lines).height());
 }
 
+void FitLabel::set_nominal_font(const QFont& font)
+{
+    if (font == nominal_) return;
+    nominal_ = font;
+    hug_height_ = 0;
+    line_hint_.reset();
+    height_for_width_.reset();
+    dirty_ = true;
+    setFont(font);
+    updateGeometry();
+}
+
 void FitLabel::set_smallest_point_size(double size)
 {
     smallest_ = size;

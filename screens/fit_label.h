@@ -43,6 +43,8 @@ public:
     void set_hugging(bool on);
 
     const QFont& nominal_font() const { return nominal_; }
+    // The size it is shown at when the text fits, and asks room for.
+    void set_nominal_font(const QFont& font);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

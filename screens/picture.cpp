@@ -110,6 +110,12 @@ PictureFault read_header(QImageReader& reader, const PictureLimits& limits, QSiz
     return PictureFault::None;
 }
 
+bool is_palette(QImage::Format format)
+{
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
+           format == QImage::Format_Indexed8;
+}
+
 QSize fitted(QSize size, QSize bound)
 {
     return size.width() <= bound.width() && size.height() <= bound.height()
@@ -147,13 +153,21 @@ Picture decode_picture(const QString& path, QSize bound, const PictureLimits& li
         return picture;
     const bool drawing = is_drawing(reader);
     const QSize wanted = fitted(drawing ? picture.natural * 2 : picture.natural, bound);
-    if (drawing || wanted != picture.natural) reader.setScaledSize(wanted);
+    // A picture of a palette is scaled only once its colours are whole pixels: Qt scales it
+    // within its palette, which a one-bit one turns into a black-and-white checkerboard.
+    const bool palette = is_palette(reader.imageFormat());
+    if ((drawing || wanted != picture.natural) && !palette) reader.setScaledSize(wanted);
     const bool animated = reader.supportsAnimation() && reader.imageCount() != 1;
     QImage image = read_whole(reader);
     if (image.isNull()) {
         picture.fault = PictureFault::Broken;
         return picture;
     }
+    if (is_palette(image.format()))
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                              : QImage::Format_RGB32);
+    if (palette && image.size() != wanted)
+        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // The file's own frames, for the window to play; the first one stands still until then.
     if (animated && reader.canRead()) {
         if (device.seek(0)) picture.animation = device.read(limits.bytes + 1);

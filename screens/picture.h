@@ -29,7 +29,7 @@ struct Picture {
     PictureFault fault = PictureFault::None;
     QImage image;
     QImage thumbnail;
-    // The size the file gives it, in pixels: the audience window shows it at most twice that.
+    // The size the file gives it, in pixels.
     QSize natural;
     QByteArray animation;
 

@@ -10,8 +10,7 @@ PictureView::PictureView(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("picture_display"));
-    // It asks for the height it would fill at its width; the window's layout gives it less when
-    // the teams need their third.
+    // It asks for its least height alone; the window's layout gives it the rest.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setAttribute(Qt::WA_OpaquePaintEvent);
     hide();
@@ -34,16 +33,10 @@ void PictureView::show_picture(const Picture* picture)
     stop_animation();
     if (!key) {
         image_ = QImage();
-        natural_ = QSize();
         hide();
         return;
     }
     image_ = picture->image;
-    natural_ = picture->natural;
-    // The row is no taller than the picture can be drawn, so the teams keep the rest.
-    const QMargins margins = contentsMargins();
-    setMaximumHeight(std::max(1, std::min(natural_.height(), image_.height()) * 2) + margins.top() +
-                     margins.bottom());
     if (!picture->animation.isEmpty()) {
         animation_ = picture->animation;
         animation_source_.setData(animation_);
@@ -63,26 +56,30 @@ void PictureView::show_picture(const Picture* picture)
     update();
 }
 
+void PictureView::set_least_height(int height)
+{
+    if (height == least_height_) return;
+    least_height_ = height;
+    updateGeometry();
+}
+
 QSize PictureView::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
+QSize PictureView::minimumSizeHint() const
 {
     if (image_.isNull()) return {0, 0};
     const QMargins margins = contentsMargins();
-    const int across =
-        (parentWidget() ? parentWidget()->width() : width()) - margins.left() - margins.right();
-    const QSize most = (natural_.isValid() ? natural_ : image_.size()) * 2;
-    const QSize fits =
-        image_.size().scaled(QSize(std::max(across, 1), most.height()), Qt::KeepAspectRatio);
-    return {fits.width(),
-            std::min(fits.height(), most.height()) + margins.top() + margins.bottom()};
+    return {0, least_height_ + margins.top() + margins.bottom()};
 }
 
 QRect PictureView::picture_rect() const
 {
     if (image_.isNull()) return {};
-    const QSize most = (natural_.isValid() ? natural_ : image_.size()) * 2;
     const QRect room = contentsRect();
-    const QSize size = image_.size().scaled(room.size().boundedTo(most), Qt::KeepAspectRatio);
-    QRect placed(QPoint(), size);
+    QRect placed(QPoint(), image_.size().scaled(room.size(), Qt::KeepAspectRatio));
     placed.moveCenter(room.center());
     return placed;
 }

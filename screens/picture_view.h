@@ -11,7 +11,7 @@
 class QMovie;
 
 // A picture on the audience window: centred, as large as its room allows with its aspect kept,
-// but never more than twice its own size. An animation plays from its first frame.
+// larger than its own size too, smoothly. An animation plays from its first frame.
 class PictureView final : public QWidget {
     Q_OBJECT
 
@@ -24,7 +24,11 @@ public:
     // Where the picture is drawn, inside the view.
     QRect picture_rect() const;
     bool animating() const { return movie_ != nullptr; }
+    // The least height the picture itself is given (its margins come on top); the window
+    // gives it whatever else is left over.
+    void set_least_height(int height);
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,7 +39,7 @@ private:
     QImage image_;
     // The picture given, whose frames image_ may hold by now.
     qint64 shown_key_ = 0;
-    QSize natural_;
+    int least_height_ = 0;
     QByteArray animation_;
     QBuffer animation_source_;
     QMovie* movie_ = nullptr;

@@ -7,7 +7,36 @@
 #include "screens/server_fill.h"
 #include "screens/widgets.h"
 
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The font at the size, to a quarter point, whose digits stand this many pixels tall.
+QFont with_digits_of(QFont font, int pixels)
+{
+    constexpr double probe = 100;
+    font.setPointSizeF(probe);
+    const int tall = QFontMetrics(font).tightBoundingRect(QStringLiteral("0123456789")).height();
+    const double size = std::ceil(4 * probe * pixels / std::max(1, tall)) / 4;
+    font.setPointSizeF(std::max(size, FitLabel::SMALLEST_POINT_SIZE));
+    return font;
+}
+
+QHBoxLayout* row_of(QVBoxLayout* layout, QWidget* widget)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(widget, 0, Qt::AlignHCenter);
+    layout->addLayout(row);
+    return row;
+}
+
+} // namespace
 
 TeamPanel::TeamPanel(const Team& team, int index, QWidget* parent)
     : QFrame(parent)
@@ -46,9 +75,10 @@ TeamPanel::TeamPanel(const Team& team, int index, QWidget* parent)
     auto* layout = new QVBoxLayout(face_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    add_with_margins(layout, name_, {0, 10, 0, 10}, Qt::AlignHCenter);
+    name_row_ = row_of(layout, name_);
     layout->addWidget(score_, 1);
-    add_with_margins(layout, stake_, {0, 10, 0, 10}, Qt::AlignHCenter);
+    stake_row_ = row_of(layout, stake_);
+    show_as_strip(0);
     show_stake(team);
 }
 
@@ -62,6 +92,20 @@ void TeamPanel::show_stake(const Team& team)
     stake_->show_text(team.stake_status == StakeStatus::Set
                           ? style::text(style::TEXT_STAKE_SHOWN).arg(team.wager)
                           : QString());
+    // The whole panel keeps the stake's line even while empty, so that it does not jump.
+    stake_->setVisible(strip_digits_ <= 0 || !stake_->full_text().isEmpty());
+}
+
+void TeamPanel::show_as_strip(int score_digits)
+{
+    if (score_digits == strip_digits_) return;
+    strip_digits_ = score_digits;
+    const bool strip = score_digits > 0;
+    const QFont score = make_font(style::FONT_DISPLAY_SCORE);
+    score_->set_nominal_font(strip ? with_digits_of(score, score_digits) : score);
+    name_row_->setContentsMargins(0, strip ? 2 : 10, 0, strip ? 0 : 10);
+    stake_row_->setContentsMargins(0, strip ? 0 : 10, 0, strip ? 2 : 10);
+    stake_->setVisible(!strip || !stake_->full_text().isEmpty());
 }
 
 void TeamPanel::light(bool buzzed_in)

@@ -9,6 +9,7 @@
 #include <QFrame>
 
 class FitLabel;
+class QHBoxLayout;
 
 // One team's panel on the audience window: its name, its score and, in the wager mode, its
 // stake, on the team's colour, or on yellow while the team is buzzed in, inside a ridge.
@@ -21,6 +22,10 @@ public:
     void light(bool buzzed_in);
     // Locked out by the buzzer rules: the team's colour at half strength.
     void dim(bool locked_out);
+    // Under a picture the panel is a strip: its name, its score with digits this many pixels
+    // tall (so that the back of the hall reads it on any window) and its stake only while there
+    // is one. 0: the whole panel again.
+    void show_as_strip(int score_digits);
 
 private:
     QColor colour_;
@@ -31,4 +36,7 @@ private:
     FitLabel* name_ = nullptr;
     FitLabel* score_ = nullptr;
     FitLabel* stake_ = nullptr;
+    QHBoxLayout* name_row_ = nullptr;
+    QHBoxLayout* stake_row_ = nullptr;
+    int strip_digits_ = -1;
 };

@@ -106,7 +106,9 @@ enum class Case {
     Bomb,
     Fifo,
     Directory,
-    Spaces
+    Spaces,
+    OneBitPalette,
+    OneBitPaletteLarger
 };
 
 void put(const QString& path, const QByteArray& bytes)
@@ -203,6 +205,17 @@ Laid lay_out(const QTemporaryDir& dir, Case kind)
     case Case::Directory:
         QDir(dir.path()).mkdir(QStringLiteral("gambar.png"));
         break;
+    case Case::OneBitPalette:
+    case Case::OneBitPaletteLarger: {
+        // As `convert -size 600x400 xc:magenta` writes it: one bit a pixel, its colours in a
+        // palette.
+        QImage mono(kind == Case::OneBitPalette ? QSize(600, 400) : QSize(3000, 2000),
+                    QImage::Format_Mono);
+        mono.setColorTable({MAGENTA.rgb(), qRgb(255, 255, 255)});
+        mono.fill(0);
+        write_image(laid.path, mono, "png");
+        break;
+    }
     case Case::Spaces:
         QDir(dir.path()).mkdir(QStringLiteral("peta lama"));
         laid.path = dir.filePath(QStringLiteral("peta lama/pulau jawa.png"));
@@ -342,6 +355,9 @@ private slots:
         QTest::newRow("WebP") << Case::WebP << F::None << F::None << false;
         QTest::newRow("SVG") << Case::Svg << F::None << F::None << false;
         QTest::newRow("path with spaces") << Case::Spaces << F::None << F::None << false;
+        QTest::newRow("one-bit palette PNG") << Case::OneBitPalette << F::None << F::None << false;
+        QTest::newRow("one-bit palette PNG larger than the window")
+            << Case::OneBitPaletteLarger << F::None << F::None << false;
         QTest::newRow("missing") << Case::Missing << F::Missing << F::Missing << false;
         QTest::newRow("not a picture") << Case::Garbage << F::Broken << F::Broken << false;
         // Its header is sound; only decoding finds the data cut short.
@@ -387,10 +403,19 @@ private slots:
                 picture.thumbnail.height() <= THUMBNAIL_SIZE.height());
         QVERIFY(!picture.thumbnail.isNull());
         if (!animated) {
-            const QColor middle = picture.image.pixelColor(picture.image.rect().center());
-            QVERIFY2(qAbs(middle.red() - 255) < 8 && middle.green() < 8 &&
-                         qAbs(middle.blue() - 255) < 8,
-                     qPrintable(middle.name()));
+            // The picture and its thumbnail in the file's colour throughout, whatever scaled them.
+            const auto magenta = [](const QImage& image) {
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QColor c = image.pixelColor(x, y);
+                        if (qAbs(c.red() - 255) >= 8 || c.green() >= 8 || qAbs(c.blue() - 255) >= 8)
+                            return c.name() + QStringLiteral(" at %1, %2").arg(x).arg(y);
+                    }
+                return QString();
+            };
+            QCOMPARE(magenta(picture.image), QString());
+            QCOMPARE(magenta(picture.thumbnail), QString());
+            QVERIFY(picture.image.width() <= 1000 && picture.image.height() <= 700);
         }
     }
 
@@ -587,7 +612,7 @@ private slots:
     }
 
     // Nothing of a picture before "TAMPILKAN SOAL"; the answer's with "LIHAT JAWABAN"; gone with
-    // the next question. The teams keep a third of the height.
+    // the next question. The picture takes at least half of the height.
     void the_audience_sees_a_picture_only_once_shown()
     {
         const QTemporaryDir media;
@@ -612,9 +637,8 @@ private slots:
         QVERIFY(view->isVisible());
         QTRY_VERIFY(shows_colour(window, MAGENTA));
         QVERIFY(!shows_colour(window, TEAL));
-        QVERIFY(f.ui.display_frames[0]->height() >= window->height() / 3 - 20);
+        QTRY_VERIFY(view->picture_rect().height() >= window->height() / 2);
         const QRect drawn = view->picture_rect();
-        QVERIFY(drawn.width() <= 800 && drawn.height() <= 600);
         QVERIFY(qAbs(drawn.width() * 3 - drawn.height() * 4) <= 4);
 
         click(f.ui.button(QStringLiteral("LIHAT JAWABAN")));

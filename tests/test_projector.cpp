@@ -4,10 +4,14 @@
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "screens/fit_label.h"
+#include "screens/style.h"
 #include "support/fakes.h"
 #include "support/keys.h"
+#include "support/question_files.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -15,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
@@ -205,6 +210,67 @@ void minimise(AudienceWindow* window)
         window->windowHandle(), Qt::WindowMinimized);
 }
 
+// Four schools whose names are longer than their panels.
+const QStringList LONG_NAMES{QStringLiteral("SMA Negeri 1 Tanjung Balai Karimun Kepulauan Riau"),
+                             QStringLiteral("SMA Negeri 2 Tanjung Balai Karimun Kepulauan Riau"),
+                             QStringLiteral("SMA Katolik Santo Yoseph Tanjung Balai Karimun"),
+                             QStringLiteral("Madrasah Aliyah Negeri Insan Cendekia Tanjung Balai")};
+
+const QColor PURPLE{0x80, 0x00, 0x80};
+
+// A picture as `convert -size 800x500 xc:purple` writes it: a PNG of a one-bit palette.
+void write_one_bit_purple(const QString& path, QSize size)
+{
+    QImage image(size, QImage::Format_Mono);
+    image.setColorTable({PURPLE.rgb(), qRgb(255, 255, 255)});
+    image.fill(0);
+    if (!QImageWriter(path, "png").write(image)) qFatal("cannot write %s", qPrintable(path));
+}
+
+// What the window system shows of a widget: read back from the screen (the X server's
+// framebuffer under X11), not from Qt's own painting of it.
+QImage on_screen(const QWidget* widget)
+{
+    const QWidget* window = widget->window();
+    QScreen* screen = window->screen();
+    const QPoint at = widget->mapTo(window, QPoint());
+    return screen->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The rectangle that holds every pixel of an image that passes the test.
+template <typename Test> QRect extent(const QImage& image, Test test)
+{
+    QRect found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(image.pixelColor(x, y))) found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 12)
+{
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+bool dark(const QColor& c)
+{
+    return c.red() + c.green() + c.blue() < 3 * 80;
+}
+
+bool red(const QColor& c)
+{
+    return c.red() > 160 && c.green() < 80 && c.blue() < 80;
+}
+
+QString rect_text(const QRect& r)
+{
+    return QStringLiteral("%1 x %2 at %3, %4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
 struct Hall {
     explicit Hall(const QStringList& names = team_names(3))
         : f(names)
@@ -280,6 +346,13 @@ private slots:
         QTest::newRow("F10 F11 F11 F10 F10")
             << 3 << "F10 F11 F11 F10 F10" << false << "projector" << false << "";
         QTest::newRow("one monitor: F10") << 1 << "F10" << false << "laptop" << true << only;
+        // The standings and back: the window keeps its size whatever it shows.
+        QTest::newRow("one monitor: F6 F6") << 1 << "F6 F6" << false << "laptop" << true << "";
+        QTest::newRow("F6 F6") << 2 << "F6 F6" << false << "projector" << true << "";
+        QTest::newRow("one monitor: F6 F6 F6 F6")
+            << 1 << "F6 F6 F6 F6" << false << "laptop" << true << "";
+        QTest::newRow("F6 F11 F6 F11")
+            << 2 << "F6 F11 F6 F11" << false << "projector" << true << "";
         QTest::newRow("one monitor: F11 F10 F11")
             << 1 << "F11 F10 F11" << false << "laptop" << true << only;
         QTest::newRow("a monitor plugged in clears the status")
@@ -312,7 +385,7 @@ private slots:
         QFETCH(QString, status);
         QList<Monitor> plugged = monitors_of(monitors);
         plug(plugged);
-        Hall hall;
+        Hall hall(LONG_NAMES);
         AudienceWindow* window = hall.audience;
         const Monitor first = monitors == 1 ? LAPTOP : PROJECTOR;
         verify_window_on(window, first);
@@ -325,6 +398,8 @@ private slots:
         for (const QString& step : steps.split(QLatin1Char(' '))) {
             if (step == QLatin1String("F11")) {
                 press(Qt::Key_F11);
+            } else if (step == QLatin1String("F6")) {
+                press(Qt::Key_F6);
             } else if (step == QLatin1String("F10")) {
                 press(Qt::Key_F10);
             } else if (step == QLatin1String("min")) {
@@ -486,6 +561,132 @@ private slots:
         plug({LAPTOP, PROJECTOR});
         QTest::qWait(20);
         verify_full_screen_on(hall.audience, PROJECTOR);
+    }
+
+    // A question with a picture, on the normal window and in full screen on both monitors, read
+    // from what the screen shows: the picture (a one-bit palette PNG of 800 x 500, purple) takes
+    // at least half of the window's height with its shape kept, on the question and still with
+    // its answer; the team panels are a strip below it whose score digits stand at least 5 % of
+    // the height, lit yellow by a buzz; the countdown shows; the window keeps its size. The
+    // control panel's thumbnail is purple too.
+    void a_picture_takes_half_of_the_hall_screen_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QString>("on");
+        QTest::newRow("the window, 1000 x 700") << "" << false << "projector";
+        QTest::newRow("full screen on the laptop, 1366 x 768") << "F10 F11" << true << "laptop";
+        QTest::newRow("full screen on the projector, 1920 x 1080") << "F11" << true << "projector";
+    }
+    void a_picture_takes_half_of_the_hall_screen()
+    {
+        QFETCH(QString, steps);
+        QFETCH(bool, full);
+        QFETCH(QString, on);
+        QTemporaryDir media;
+        const QString path = media.filePath(QStringLiteral("ungu.png"));
+        write_one_bit_purple(path, {800, 500});
+        Question question{QStringLiteral("Warna apakah ini?"), QStringLiteral("Ungu")};
+        question.gambar.path = path;
+        WorkDir bank(QList<Question>{question});
+        Hall hall(team_names(4));
+        AudienceWindow* window = hall.audience;
+        verify_window_on(window, PROJECTOR);
+
+        auto* thumb =
+            hall.f.ui.root->findChild<QAbstractButton*>(QStringLiteral("btn_thumb_question"));
+        QVERIFY(thumb);
+        QTRY_VERIFY(thumb->isEnabled() && thumb->isVisible());
+        // Scaled into 160 x 90: 144 x 90 of purple.
+        const auto thumb_purple = [thumb] {
+            const QRect found =
+                extent(on_screen(thumb), [](const QColor& c) { return near(c, PURPLE); });
+            return found.width() >= 140 && found.height() >= 88;
+        };
+        QTRY_VERIFY2(thumb_purple(), "the thumbnail is not purple on the screen");
+
+        const Monitor& there = on == QLatin1String("laptop") ? LAPTOP : PROJECTOR;
+        // The hall's screen on the laptop: the control panel goes to the other monitor, where it
+        // does not hide the hall's pixels on the X server.
+        if (there == LAPTOP) {
+            QMainWindow* panel = hall.f.ui.root;
+            panel->move(PROJECTOR.geometry.topLeft() + QPoint(40, 40));
+            QTRY_VERIFY(panel->screen() == monitor(PROJECTOR));
+        }
+        for (const QString& step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            press(step == QLatin1String("F11") ? Qt::Key_F11 : Qt::Key_F10);
+        if (full)
+            verify_full_screen_on(window, there);
+        else
+            verify_window_on(window, there);
+        const QRect placed = window->geometry();
+        const int tall = placed.height();
+
+        Quiz& quiz = hall.f.quiz();
+        for (int i = 0; i < 4; ++i)
+            quiz.set_score(i, i == 0 ? 1500 : -50 * i);
+        hall.f.countdown().set_timer(30);
+        hall.f.ui.button(QStringLiteral("TAMPILKAN SOAL"))->click();
+        QVERIFY(has_keys(hall.f.ui.root));
+        QTRY_VERIFY(window->findChild<QWidget*>(QStringLiteral("picture_display"))->isVisible());
+        settle_layout(window);
+
+        const auto purple = [window] {
+            return extent(on_screen(window), [](const QColor& c) { return near(c, PURPLE); });
+        };
+        const auto half_and_shaped = [&] {
+            const QRect drawn = purple();
+            return drawn.height() >= tall / 2 &&
+                   std::abs(drawn.width() * 5 - drawn.height() * 8) <= 16;
+        };
+        QTRY_VERIFY2(half_and_shaped(),
+                     qPrintable(QStringLiteral("the picture is %1 in %2")
+                                    .arg(rect_text(purple()), rect_text(window->rect()))));
+
+        const Ui& ui = hall.f.ui;
+        // The digits' own pixels: dark on the team's colour, or on the buzz's yellow.
+        const auto digits_tall = [&](int team) {
+            return extent(on_screen(ui.display_labels_score[team]), dark).height();
+        };
+        const auto panels_readable = [&] {
+            for (int i = 0; i < 4; ++i) {
+                QLabel* name = ui.display_name(i);
+                const QRect panel(ui.display_frames[i]->mapTo(window, QPoint()),
+                                  ui.display_frames[i]->size());
+                if (panel.top() < purple().bottom() || !window->rect().contains(panel) ||
+                    digits_tall(i) * 100 < tall * 5 || name->font().pointSizeF() != 20 ||
+                    extent(on_screen(name), dark).isEmpty())
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY2(
+            panels_readable(),
+            qPrintable(
+                QStringLiteral("score digits %1 px tall of %2").arg(digits_tall(0)).arg(tall)));
+        // The countdown, whole on the screen beside the strip.
+        QLabel* timer = ui.lbl_timer_display;
+        QVERIFY(QRect(QPoint(), window->size())
+                    .contains(QRect(timer->mapTo(window, QPoint()), timer->size())));
+        QCOMPARE(timer->text(), QStringLiteral("30"));
+        QVERIFY(extent(on_screen(timer), red).height() * 100 >= tall * 5);
+
+        // A buzz lights the strip's panel, and its score stays readable on the yellow.
+        press(Qt::Key_2);
+        QCOMPARE(quiz.buzzed_team(), 1);
+        QTRY_VERIFY(near(on_screen(ui.display_frames[1]).pixelColor(3, 3), style::COLOR_ACTIVE, 8));
+        QVERIFY2(digits_tall(1) * 100 >= tall * 5, qPrintable(QString::number(digits_tall(1))));
+        press(Qt::Key_Space);
+
+        // With the answer, the picture keeps its half.
+        hall.f.ui.button(QStringLiteral("LIHAT JAWABAN"))->click();
+        QVERIFY(ui.lbl_answer_display->isVisible());
+        settle_layout(window);
+        QTRY_VERIFY2(half_and_shaped(), qPrintable(rect_text(purple())));
+        QTRY_VERIFY(panels_readable());
+        QCOMPARE(window->geometry(), placed);
+        QCOMPARE(window->full_screen(), full);
+        digit_buzzes(hall.f, Qt::Key_3);
     }
 
     // Ten teams on a 1920 x 1080 projector: each panel gets a tenth of the width, and names,

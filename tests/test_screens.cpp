@@ -3,6 +3,9 @@
 
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
+#include "screens/fit_label.h"
+#include "screens/picture_view.h"
+#include "screens/question_media.h"
 #include "screens/row_layout.h"
 #include "screens/style.h"
 #include "screens/system_group.h"
@@ -15,6 +18,7 @@
 #include <QAccessible>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -257,6 +261,157 @@ private slots:
         QCOMPARE(ui.lbl_timer_display->mapTo(window, QPoint()).y() +
                      ui.lbl_timer_display->height() + 10,
                  900);
+    }
+
+    // A question with a picture, whatever the window's size, the question's length, the answer,
+    // the number of teams and their stakes: the picture takes at least half of the height (all
+    // of the width, for one too wide for that), with its shape kept, drawn larger than its file
+    // where there is room; under it no band waits for an answer; the team panels are a strip at
+    // the bottom, their score digits at least 5 % of the height, the countdown beside them. The
+    // window keeps its size, and a question without a picture looks as before.
+    void a_picture_takes_half_of_the_window_data()
+    {
+        QTest::addColumn<QSize>("window_size");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("teams");
+        QTest::addColumn<int>("sentences");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("wager");
+        const QSize normal(1000, 700);
+        const QSize photo(800, 500);
+        QTest::newRow("a short question") << normal << photo << 4 << 0 << false << false;
+        QTest::newRow("with its answer") << normal << photo << 4 << 0 << true << false;
+        QTest::newRow("a question of five lines, with its answer")
+            << normal << photo << 4 << 3 << true << false;
+        QTest::newRow("1366 x 768") << QSize(1366, 768) << photo << 4 << 1 << true << false;
+        QTest::newRow("1920 x 1080, a question of five lines")
+            << QSize(1920, 1080) << photo << 4 << 5 << true << false;
+        QTest::newRow("800 x 500") << QSize(800, 500) << photo << 3 << 1 << true << false;
+        QTest::newRow("ten teams, 1920 x 1080")
+            << QSize(1920, 1080) << photo << 10 << 1 << true << false;
+        QTest::newRow("the stakes shown") << normal << photo << 4 << 1 << true << true;
+        QTest::newRow("a small picture, drawn larger")
+            << normal << QSize(80, 50) << 4 << 0 << false << false;
+        QTest::newRow("a picture far wider than high")
+            << normal << QSize(2000, 200) << 4 << 0 << true << false;
+    }
+    void a_picture_takes_half_of_the_window()
+    {
+        QFETCH(QSize, window_size);
+        QFETCH(QSize, picture);
+        QFETCH(int, teams);
+        QFETCH(int, sentences);
+        QFETCH(bool, answer);
+        QFETCH(bool, wager);
+        QTemporaryDir media;
+        const QString path = media.filePath(QStringLiteral("gambar.png"));
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(QColor(0x20, 0x60, 0xc0));
+        QVERIFY(QImageWriter(path, "png").write(image));
+        const QString sentence = QStringLiteral(
+            "Tokoh yang tampak pada gambar ini memimpin perlawanan rakyat di daerahnya. ");
+        Question question{QStringLiteral("Siapakah tokoh ini? ") + sentence.repeated(sentences),
+                          QStringLiteral("Pangeran Diponegoro")};
+        question.gambar.path = path;
+        WorkDir bank(
+            QList<Question>{question, {QStringLiteral("Tanpa gambar"), QStringLiteral("-")}});
+        AppFixture f(team_names(teams));
+        const Ui& ui = f.ui;
+        QWidget* window = ui.display_window;
+        window->resize(window_size);
+        Quiz& quiz = f.quiz();
+        if (wager) quiz.toggle_mode();
+        for (int i = 0; i < teams; ++i) {
+            quiz.set_score(i, 50 * i);
+            if (wager) quiz.set_wager(i, 500);
+        }
+        settle_layout(window);
+        QList<QWidget*> rows{ui.lbl_info_display, ui.lbl_question_display, ui.lbl_answer_display,
+                             ui.lbl_timer_display};
+        for (QWidget* panel : ui.display_frames)
+            rows << panel->parentWidget();
+        const auto places = [&] {
+            QList<QRect> all;
+            for (QWidget* row : rows)
+                all << QRect(row->mapTo(window, QPoint()), row->size());
+            return all;
+        };
+        const QList<QRect> without_picture = places();
+        auto* view = window->findChild<PictureView*>(QStringLiteral("picture_display"));
+        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
+
+        quiz.show_question();
+        if (answer) quiz.show_answer();
+        settle_layout(window);
+        QCOMPARE(window->size(), window_size);
+        QVERIFY(view->isVisible());
+        const int tall = window_size.height();
+        const QRect drawn = view->picture_rect().translated(view->mapTo(window, QPoint()));
+        const QString where = QStringLiteral("the picture %1 x %2 at %3, %4")
+                                  .arg(drawn.width())
+                                  .arg(drawn.height())
+                                  .arg(drawn.x())
+                                  .arg(drawn.y());
+        QVERIFY2(drawn.height() >= tall / 2 || drawn.width() == view->contentsRect().width(),
+                 qPrintable(where));
+        QVERIFY(view->contentsRect().height() >= tall / 2);
+        QVERIFY2(std::abs(drawn.width() * picture.height() - drawn.height() * picture.width()) <=
+                     std::max(picture.width(), picture.height()),
+                 qPrintable(where));
+        // Smaller than its room, it is drawn larger.
+        if (picture.width() < view->contentsRect().width() && picture.height() < tall / 2)
+            QVERIFY(drawn.height() >= tall / 2);
+
+        // From the top: the caption, the question, the answer once there is one, the picture,
+        // then the strip of panels with the countdown beside it, all inside the window.
+        QCOMPARE(ui.lbl_answer_display->isVisible(), answer);
+        const auto bottom_of = [window](const QWidget* w) {
+            return w->mapTo(window, QPoint(0, w->height()));
+        };
+        const QWidget* above = answer ? ui.lbl_answer_display : ui.lbl_question_display;
+        QVERIFY(bottom_of(ui.lbl_info_display).y() <=
+                ui.lbl_question_display->mapTo(window, QPoint()).y());
+        // No more than the margin of the row above: no band kept for an answer not shown.
+        const int gap = view->mapTo(window, QPoint()).y() - bottom_of(above).y();
+        QVERIFY2(gap >= 0 && gap <= 10, qPrintable(QString::number(gap)));
+        QVERIFY(!ui.lbl_question_display->text().contains(QChar(0x2026)));
+        if (answer)
+            QCOMPARE(ui.lbl_answer_display->text(), QStringLiteral("Jawab: Pangeran Diponegoro"));
+        const QRect inside = window->rect();
+        const QFontMetrics timer(ui.lbl_timer_display->font());
+        QVERIFY(inside.contains(
+            QRect(ui.lbl_timer_display->mapTo(window, QPoint()), ui.lbl_timer_display->size())));
+        QVERIFY(timer.tightBoundingRect(ui.lbl_timer_display->text()).height() * 100 >= tall * 5);
+        for (int i = 0; i < teams; ++i) {
+            QWidget* panel = ui.display_frames[i]->parentWidget();
+            const QRect at(panel->mapTo(window, QPoint()), panel->size());
+            QVERIFY(inside.contains(at));
+            QVERIFY(at.top() >= view->mapTo(window, QPoint(0, view->height())).y());
+            QCOMPARE(at.top(), ui.lbl_timer_display->mapTo(window, QPoint()).y());
+            QVERIFY(at.right() < ui.lbl_timer_display->mapTo(window, QPoint()).x());
+            QLabel* score = ui.display_labels_score[i];
+            const int digits =
+                QFontMetrics(score->font()).tightBoundingRect(score->text()).height();
+            QVERIFY2(digits * 100 >= tall * 5 &&
+                         score->fontMetrics().size(0, score->text()).width() <= score->width(),
+                     qPrintable(QStringLiteral("team %1: '%2' %3 px tall in %4 x %5")
+                                    .arg(i + 1)
+                                    .arg(score->text())
+                                    .arg(digits)
+                                    .arg(score->width())
+                                    .arg(score->height())));
+            QCOMPARE(ui.display_name(i)->font().pointSizeF(), 20);
+            QLabel* stake = ui.display_labels_wager[i];
+            QCOMPARE(stake->isVisible(), wager);
+            if (wager) QCOMPARE(stake->text(), QStringLiteral("Taruhan: 500"));
+        }
+
+        // A question without a picture: the rows as they were.
+        quiz.next_question();
+        settle_layout(window);
+        QVERIFY(!view->isVisible());
+        QCOMPARE(places(), without_picture);
+        QCOMPARE(window->size(), window_size);
     }
 
     void control_panel_at_start()

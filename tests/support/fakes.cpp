@@ -355,6 +355,28 @@ QStringList team_names(int count)
     return names;
 }
 
+void settle_layout(QWidget* window)
+{
+    const auto places = [window] {
+        QList<QRect> all;
+        for (const QWidget* widget : window->findChildren<QWidget*>())
+            all << QRect(widget->mapTo(window, QPoint()), widget->size());
+        return all;
+    };
+    // A turn in which a request only climbs one level moves nothing: the layout is at rest
+    // once nothing moved for more turns than a window has levels.
+    constexpr int still_turns = 10;
+    QList<QRect> before = places();
+    for (int turn = 0, still = 0; turn < 200; ++turn) {
+        QCoreApplication::processEvents();
+        QList<QRect> now = places();
+        still = now == before ? still + 1 : 0;
+        if (still == still_turns) return;
+        before = std::move(now);
+    }
+    qFatal("the layout of %s does not come to rest", qPrintable(window->objectName()));
+}
+
 QPushButton* button_named(const QWidget* root, const QString& text)
 {
     if (!root) return nullptr;

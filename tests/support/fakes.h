@@ -239,6 +239,10 @@ ControllerOptions virtual_controllers();
 // for a moment, while a new text waits for the layout to give it its room.
 QString whole_text(const QLabel* label);
 
+// A row's new size reaches a window through one layout level per turn of the event loop: the
+// turns until none of its widgets moves any more. The run stops if they never come to rest.
+void settle_layout(QWidget* window);
+
 // The button inside root that reads text, or null.
 QPushButton* button_named(const QWidget* root, const QString& text);
 
