@@ -24,9 +24,10 @@ public:
 
     void update_question_ui();
 
-    // The thumbnails of the question's and the answer's pictures, what is wrong with its media,
-    // and its clip; a click on a thumbnail shows the picture larger. The row shows only for a
-    // bank that names some media.
+    // The thumbnails of the question's and the answer's pictures beside the question, and on a
+    // line under it what is wrong with its media and its clip; a click on a thumbnail shows the
+    // picture larger. They show only for a bank that names some media, and keep their room on
+    // every question of it.
     void show_media_from(QuestionMedia& media, Dialogs& dialogs);
     // The clip's line ("▶ lagu.mp3 0:12 / 0:30"); empty: none.
     void show_clip(const QString& line);
@@ -39,9 +40,10 @@ private:
     BuzzerFocus& focus_;
     QuestionMedia* media_ = nullptr;
     Dialogs* dialogs_ = nullptr;
-    QWidget* media_row_ = nullptr;
+    QWidget* media_thumbs_ = nullptr;
+    QWidget* media_line_ = nullptr;
     Thumbnail* thumbs_[2] = {nullptr, nullptr};
-    QLabel* lbl_media_control_ = nullptr;
+    FitLabel* lbl_media_control_ = nullptr;
     QLabel* lbl_clip_control_ = nullptr;
     QLabel* lbl_q_counter_ = nullptr;
     QPlainTextEdit* txt_q_operator_ = nullptr;

@@ -692,7 +692,7 @@ private slots:
         QCOMPARE(faults->textFormat(), Qt::PlainText);
         QCOMPARE(faults->text(), QString());
         click(f.ui.button(QStringLiteral("Next >>")));
-        QCOMPARE(faults->text(), QStringLiteral("Gambar tidak ditemukan: peta.png\n"
+        QCOMPARE(faults->text(), QStringLiteral("Gambar tidak ditemukan: peta.png; "
                                                 "Gambar terlalu besar: bom.png"));
         // The question works without them.
         click(f.ui.button(QStringLiteral("TAMPILKAN SOAL")));
