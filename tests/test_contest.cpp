@@ -155,6 +155,7 @@ private slots:
         const auto shown = [](const AppFixture& f) {
             auto* label = f.ui.root->findChild<FitLabel*>(QStringLiteral("lbl_rules"));
             if (!label || !label->isVisibleTo(f.ui.root)) return QString();
+            if (label->full_text().isEmpty()) return QStringLiteral("an empty line");
             // Under the header and above the questions, and not cut short.
             auto* questions = f.ui.root->findChild<QWidget*>(QStringLiteral("question_group"));
             const int y = label->mapTo(f.ui.root, QPoint()).y();
