@@ -254,16 +254,19 @@ private slots:
 
     // A hall with everything on, on each screen: the phones and the browser screen served, the
     // rules not the defaults (their line under the header), no phone joined yet (the warning) and
-    // a bank with pictures. Every control is in view without scrolling, nothing moves from one
+    // a bank with pictures, or without; answers of one line and of two. Every control is in view without scrolling, nothing moves from one
     // question to the next, and "Tautan" holds every link whole on the screen.
     void everything_on_fits_and_nothing_moves_between_questions_data()
     {
         QTest::addColumn<int>("teams");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("pictures");
         const QString school = QStringLiteral("SMA Negeri 1 Yogyakarta");
         for (int teams : {2, 4, 10})
-            QTest::addRow("%d teams", teams) << teams << school;
-        QTest::addRow("10 teams, a name of 10 000 characters") << 10 << words(2000).left(10000);
+            QTest::addRow("%d teams", teams) << teams << school << true;
+        QTest::addRow("10 teams, a name of 10 000 characters")
+            << 10 << words(2000).left(10000) << true;
+        QTest::addRow("4 teams, a bank without pictures") << 4 << school << false;
     }
 
     void everything_on_fits_and_nothing_moves_between_questions()
@@ -273,6 +276,7 @@ private slots:
 #else
         QFETCH(int, teams);
         QFETCH(QString, name);
+        QFETCH(bool, pictures);
         const QTemporaryDir media;
         const QString picture = media.filePath(QStringLiteral("peta.png"));
         QImage map(640, 480, QImage::Format_RGB32);
@@ -285,9 +289,11 @@ private slots:
              QStringLiteral("Jayapura")},
             {QStringLiteral("Gambar apa yang hilang?"), QStringLiteral("-")},
         };
-        bank[0].gambar.path = picture;
-        bank[0].gambar_jawaban.path = picture;
-        bank[3].gambar.path = media.filePath(QStringLiteral("hilang.png"));
+        if (pictures) {
+            bank[0].gambar.path = picture;
+            bank[0].gambar_jawaban.path = picture;
+            bank[3].gambar.path = media.filePath(QStringLiteral("hilang.png"));
+        }
         const WorkDir dir(bank);
         QStringList names = team_names(teams);
         names[0] = name;
