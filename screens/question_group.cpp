@@ -217,12 +217,19 @@ void QuestionGroup::update_media()
 {
     if (!media_) return;
     // The bank decides which thumbnails have a place, the question which of them show: a place
-    // stays when its question has no picture of that kind.
-    bool named[2] = {false, false};
-    for (const Question& question : quiz_.questions()) {
-        named[0] = named[0] || question.gambar.named();
-        named[1] = named[1] || question.gambar_jawaban.named();
+    // stays when its question has no picture of that kind. A bank is looked through once, not
+    // for every picture decoded or fault found in it.
+    const QList<Question>& bank = quiz_.questions();
+    if (bank.constData() != named_in_ || bank.size() != named_count_) {
+        named_in_ = bank.constData();
+        named_count_ = bank.size();
+        named_[0] = named_[1] = false;
+        for (const Question& question : bank) {
+            named_[0] = named_[0] || question.gambar.named();
+            named_[1] = named_[1] || question.gambar_jawaban.named();
+        }
     }
+    const bool* named = named_;
     const bool has_media = media_->bank_has_media();
     const bool thumbs = has_media && (named[0] || named[1]);
     media_line_->setVisible(has_media);

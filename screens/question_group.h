@@ -12,6 +12,7 @@ class QLabel;
 class QPlainTextEdit;
 class QuestionMedia;
 class Quiz;
+struct Question;
 class Thumbnail;
 
 // The question bank's section of the control panel: the navigation, what the hall sees, and a
@@ -48,4 +49,9 @@ private:
     QLabel* lbl_q_counter_ = nullptr;
     QPlainTextEdit* txt_q_operator_ = nullptr;
     FitLabel* lbl_a_operator_ = nullptr;
+    // Whether the bank names question pictures and answer pictures, for the bank as the quiz
+    // held it when looked through.
+    bool named_[2] = {false, false};
+    const Question* named_in_ = nullptr;
+    qsizetype named_count_ = -1;
 };
