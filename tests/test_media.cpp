@@ -20,6 +20,7 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtEndian>
 #include <QtTest>
@@ -702,14 +703,31 @@ private slots:
         QTRY_COMPARE(f.quiz().buzzed_team(), 0);
     }
 
-    // A bank without media shows nothing of them on the control panel.
+    // A bank without media shows nothing of them on the control panel; read again with pictures,
+    // it has their places beside the question, the same on a question without one.
     void a_bank_without_media_has_no_media_row()
     {
         PictureBank bank(THREE);
         AppFixture f(team_names(2));
         QVERIFY(wait_for_keys(f.ui.root));
+        QWidget* thumbs = f.ui.root->findChild<QWidget*>(QStringLiteral("media_thumbs"));
+        QVERIFY(thumbs && !thumbs->isVisible());
         QVERIFY(!panel_label(f.ui, "lbl_media_control")->isVisible());
         QVERIFY(f.dialogs.warnings().isEmpty());
+
+        const QString path = bank.at(QStringLiteral("jawab.png"));
+        QVERIFY(write_image(path, filled({200, 150}, TEAL), "png"));
+        QVERIFY(bank.dir.write(bank_of({picture_question(QStringLiteral("Satu"), {}, path),
+                                        {QStringLiteral("Dua"), QStringLiteral("2")}})));
+        press(Qt::Key_F5);
+        QCOMPARE(f.quiz().questions().size(), 2);
+        QVERIFY(thumbs->isVisible());
+        auto* answer = f.ui.root->findChild<QAbstractButton*>(QStringLiteral("btn_thumb_answer"));
+        QVERIFY(answer->isVisible());
+        const QRect preview = f.ui.txt_q_operator->geometry();
+        click(f.ui.button(QStringLiteral("Next >>")));
+        QVERIFY(!answer->isVisible());
+        QCOMPARE(f.ui.txt_q_operator->geometry(), preview);
     }
 
     void thumbnails_show_the_picture_larger_and_give_the_keys_back()
