@@ -27,8 +27,8 @@ using namespace style;
 
 namespace {
 
-// The question's preview is never narrower than this many average characters, with the
-// thumbnails beside it no narrower than the second.
+// The question's preview and the thumbnails beside it take at least this many average
+// characters, the preview alone never fewer than the second.
 constexpr int QUESTION_CHARS = 50;
 constexpr int QUESTION_CHARS_BESIDE = 20;
 
