@@ -30,11 +30,13 @@ public:
     // picture larger. They show only for a bank that names some media, and keep their room on
     // every question of it.
     void show_media_from(QuestionMedia& media, Dialogs& dialogs);
+    // A bank was checked (QuestionMedia::load_bank): its media have their room from now on, not
+    // only once a picture of it is decoded.
+    void update_media();
     // The clip's line ("▶ lagu.mp3 0:12 / 0:30"); empty: none.
     void show_clip(const QString& line);
 
 private:
-    void update_media();
     void open_picture(int which);
 
     Quiz& quiz_;
