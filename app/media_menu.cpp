@@ -72,6 +72,7 @@ void MediaMenu::bank_loaded()
 {
     stop_clip();
     media_.load_bank();
+    panel_.question_group().update_media();
     const QList<Question>& bank = quiz_.questions();
     for (qsizetype i = 0; i < bank.size(); ++i) {
         const QString& clip = bank.at(i).suara.path;

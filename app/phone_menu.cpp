@@ -3,8 +3,10 @@
 
 #include "app/phone_menu.h"
 
+#include "buzzers/buzzer_check.h"
 #include "buzzers/phone_buzzers.h"
 #include "buzzers/settings.h"
+#include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
+#include <QTimer>
 
 using namespace style;
 
@@ -27,15 +30,19 @@ const QString PORT_KEY = QStringLiteral("phones/port");
 
 } // namespace
 
-PhoneMenu::PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, ControlPanel& panel,
-                     AudienceWindow& audience, Dialogs& dialogs)
+PhoneMenu::PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, const BuzzerDesk& desk,
+                     const BuzzerCheck& check, ControlPanel& panel, AudienceWindow& audience,
+                     Dialogs& dialogs)
     : QObject(&panel)
     , quiz_(quiz)
     , phones_(phones)
     , panel_(panel)
     , audience_(audience)
     , dialogs_(dialogs)
+    , heard_(quiz.team_count(), false)
 {
+    connect(&desk, &BuzzerDesk::heard, this, &PhoneMenu::hear);
+    connect(&check, &BuzzerCheck::pressed, this, [this](int team, const QString&) { hear(team); });
     QMenu* bel = panel.menu(ControlPanel::Menu::Bel);
     // Apart from the controllers' entry above them.
     if (!bel->isEmpty()) bel->addSeparator();
@@ -60,6 +67,7 @@ PhoneMenu::PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, ControlPanel& panel,
     lock_->setChecked(phones_.locked());
     list_ = bel->addAction(text(TEXT_CONNECTED_PHONES));
     list_->setObjectName(QStringLiteral("action_connected_phones"));
+    bel->addAction(panel.links_action());
     new_links_ = bel->addAction(text(TEXT_NEW_LINKS));
     new_links_->setObjectName(QStringLiteral("action_new_links"));
     QAction* port = bel->addAction(text(TEXT_PHONE_PORT));
@@ -164,7 +172,7 @@ void PhoneMenu::show_running(bool running)
     if (running) {
         if (!links_) {
             links_ = new PhoneLinks(&panel_);
-            panel_.add_section(links_);
+            panel_.add_link_section(links_);
         }
         links_->show();
         show_links();
@@ -187,19 +195,12 @@ void PhoneMenu::show_phones()
                            .arg(phones_.port())
                            .arg(phones_.phone_count()));
     QList<PhoneLinks::Row> rows;
-    QStringList without;
     for (int i = 0; i < quiz_.team_count(); ++i) {
         rows.append({quiz_.team(i).name, phones_.link(i), phones_.phone_count(i)});
-        if (phones_.phone_count(i) == 0) without << quiz_.team(i).name;
         panel_.team_groups().show_phones(i, phones_.phone_count(i));
     }
     links_->show_rows(rows);
-    // A team without a phone cannot buzz by phone: the strip says which, until one joins.
-    panel_.show_warning(
-        ControlPanel::Warning::Phones,
-        without.isEmpty()
-            ? QString()
-            : text(TEXT_WARNING_NO_PHONE).arg(without.join(text(TEXT_WARNING_TEAMS_SEPARATOR))));
+    show_missing_phones();
     if (list_dialog_) {
         QList<PhoneList::Row> phones;
         for (const PhoneBuzzers::Phone& phone : phones_.phones())
@@ -207,6 +208,30 @@ void PhoneMenu::show_phones()
                 {phone.id, quiz_.team(phone.team).name, phone.address, phone.round_trip_ms});
         list_dialog_->show_rows(phones);
     }
+}
+
+// A team without a phone whose buzzers were never heard may not be able to buzz at all: the strip
+// says which.
+void PhoneMenu::show_missing_phones()
+{
+    if (!phones_.running()) return;
+    QStringList without;
+    for (int i = 0; i < quiz_.team_count(); ++i)
+        if (phones_.phone_count(i) == 0 && !heard_.value(i)) without << quiz_.team(i).name;
+    panel_.show_warning(
+        ControlPanel::Warning::Phones,
+        without.isEmpty()
+            ? QString()
+            : text(TEXT_WARNING_NO_PHONE).arg(without.join(text(TEXT_WARNING_TEAMS_SEPARATOR))));
+}
+
+// Called for every press: only a team's first is more than a look, and the strip is redrawn
+// after the press has been shown.
+void PhoneMenu::hear(int team)
+{
+    if (team < 0 || team >= heard_.size() || heard_[team]) return;
+    heard_[team] = true;
+    QTimer::singleShot(0, this, &PhoneMenu::show_missing_phones);
 }
 
 void PhoneMenu::ask_new_links()

@@ -5,9 +5,12 @@
 
 #include "buzzers/phone_buzzers.h"
 
+#include <QList>
 #include <QObject>
 
 class AudienceWindow;
+class BuzzerCheck;
+class BuzzerDesk;
 class ControlPanel;
 class Dialogs;
 class JoinScreen;
@@ -20,13 +23,18 @@ class Quiz;
 // code at a time, which Left and Right change ("Kode QR Tim Sebelumnya", "Kode QR Tim
 // Berikutnya"), "Kunci Pendaftaran" closes joining to anyone new, "HP Tersambung" lists the
 // joined phones with their round trips and sends one away, "Tautan Baru" makes new links once
-// the operator confirms, "Port Bel HP…" sets the port. While the service runs, the control panel
-// lists the links, each team's tooltip says how many phones it has, and the status line how many
-// are joined. While it is off, neither window shows anything of it.
+// the operator confirms, "Port Bel HP…" sets the port. While the service runs, "Tautan…" lists
+// the links, each team's tooltip says how many phones it has, and the status line how many are
+// joined. While it is off, neither window shows anything of it.
+//
+// The warning strip names the teams without a phone, until a phone of theirs joins or any of
+// their buzzers is heard (a key, a controller, a box or a phone, pressed in play or in "Uji
+// Bel"): a team on keys in a mixed hall needs no phone. A team once heard stays heard until the
+// program ends.
 class PhoneMenu final : public QObject {
 public:
-    PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, ControlPanel& panel, AudienceWindow& audience,
-              Dialogs& dialogs);
+    PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, const BuzzerDesk& desk, const BuzzerCheck& check,
+              ControlPanel& panel, AudienceWindow& audience, Dialogs& dialogs);
 
     // The port the service listens on, kept between runs.
     static quint16 saved_port();
@@ -38,6 +46,8 @@ private:
     void ask_port();
     void show_running(bool running);
     void show_phones();
+    void show_missing_phones();
+    void hear(int team);
     void show_links();
     void show_join_screen(bool shown);
     void ask_new_links();
@@ -58,4 +68,5 @@ private:
     class PhoneList* list_dialog_ = nullptr;
     PhoneLinks* links_ = nullptr;
     JoinScreen* join_ = nullptr;
+    QList<bool> heard_;
 };

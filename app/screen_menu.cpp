@@ -48,6 +48,7 @@ ScreenMenu::ScreenMenu(const Quiz& quiz, const Countdown& countdown, AudienceWin
     qr_ = view->addAction(text(TEXT_SHOW_SCREEN_QR));
     qr_->setObjectName(QStringLiteral("action_show_screen_qr"));
     qr_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    view->addAction(panel.links_action());
     new_link_ = view->addAction(text(TEXT_NEW_SCREEN_LINK));
     new_link_->setObjectName(QStringLiteral("action_new_screen_link"));
     new_link_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F8));
@@ -97,7 +98,7 @@ void ScreenMenu::show_on(bool on)
     new_link_->setEnabled(on);
     if (on && !links_) {
         links_ = new ScreenLinks(&panel_);
-        panel_.add_section(links_);
+        panel_.add_link_section(links_);
     }
     // Nothing of it on the panel until it was first served.
     if (!links_) return;

@@ -18,8 +18,8 @@ class ScreenLinks;
 // The audience screen in a browser as the operator works it, in the menu "Tampilan": "Layar di
 // Browser" (F8) serves it on the phones' server and port, "Tampilkan QR Layar" (Shift+F8) shows
 // its link as a QR code, "Tautan Layar Baru" (Ctrl+F8) gives it a new link once the operator
-// confirms. While it is served, the control panel shows the link, the overlay's link and how many
-// browsers watch. The feed that the browsers are sent lives here, from the windows on, and follows
+// confirms. While it is served, "Tautan…" shows the link, the overlay's link and how many browsers
+// watch. The feed that the browsers are sent lives here, from the windows on, and follows
 // the audience window's picture and standings.
 class ScreenMenu final : public QObject {
 public:

@@ -22,6 +22,7 @@
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
 #include "screens/language.h"
+#include "screens/panel_text.h"
 #include "screens/question_group.h"
 #include "screens/question_media.h"
 #include "screens/style.h"
@@ -247,7 +248,7 @@ void VelundraApp::add_phones()
                                state_dir_.isEmpty() ? RecoveryFile::user_directory() : state_dir_,
                                control_panel_.get());
     phones_->set_check(check_);
-    new PhoneMenu(quiz_, *phones_, *control_panel_, *audience_window_, *dialogs_);
+    new PhoneMenu(quiz_, *phones_, desk_, *check_, *control_panel_, *audience_window_, *dialogs_);
     // The browser screen is served by the phones' server, on its port.
     screen_menu_ =
         new ScreenMenu(quiz_, countdown_, *audience_window_, *phones_, *control_panel_, *dialogs_);
@@ -329,7 +330,8 @@ void VelundraApp::report_sound(bool output_open)
 
 namespace {
 
-// "Alfa 300 · Beta 150 · Gamma 0 — disimpan 14:32", and the question file it ran on.
+// "Alfa 300 · Beta 150 · Gamma 0 — disimpan 14:32", the question file it ran on, and its rules
+// where they differ from the defaults.
 QString resume_summary(const recovery::Record& record)
 {
     using namespace style;
@@ -347,6 +349,8 @@ QString resume_summary(const recovery::Record& record)
     if (!record.question_file.isEmpty())
         summary += QLatin1Char('\n') +
                    text(TEXT_RESUME_QUESTION_FILE).arg(QFileInfo(record.question_file).fileName());
+    if (const QString rules = panel_text::rules_line(record.quiz.rules); !rules.isEmpty())
+        summary += QLatin1Char('\n') + rules;
     return summary;
 }
 

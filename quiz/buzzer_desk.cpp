@@ -39,6 +39,7 @@ std::chrono::microseconds BuzzerDesk::grain() const
 void BuzzerDesk::press(int team, PressTime at, Arrival arrival)
 {
     if (!quiz_.has_team(team)) return;
+    emit heard(team);
     // A time from the future would hold a race open for as long: while races wait, a press
     // counts at its arrival at the latest.
     if (bound_.count() > 0) at = std::min(at, clock_.now());

@@ -80,6 +80,9 @@ public:
     PressTime deadline() const;
 
 signals:
+    // Team's buzzer was pressed, before anything is decided of the press: it works, whether the
+    // press counts, follows, comes too early or too late.
+    void heard(int team);
     // A race was decided: team has the floor and every other buzzer is locked.
     void locked(int team);
     // A press that came after the winner's: team is now listed as following, delay after it.

@@ -131,8 +131,12 @@ bool Quiz::process_answer(int team, bool is_correct)
     t.score = saturating_add(t.score, points);
     emit answerJudged(team, is_correct);
     emit scoreChanged(team, t.score);
-    const Change change{Change::Kind::Score, team, t.score - before.teams[team].score, t.score,
-                        is_correct ? Change::Verdict::Right : Change::Verdict::Wrong};
+    const Change change{Change::Kind::Score,
+                        team,
+                        t.score - before.teams[team].score,
+                        t.score,
+                        is_correct ? Change::Verdict::Right : Change::Verdict::Wrong,
+                        wagering_mode_};
     emit judged(change);
     record(before, change);
     return true;

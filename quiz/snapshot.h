@@ -52,4 +52,6 @@ struct Change {
     // A judgement's: right or wrong.
     enum class Verdict { None, Right, Wrong };
     Verdict verdict = Verdict::None;
+    // A judgement in the wager mode: the stake was won or lost.
+    bool staked = false;
 };

@@ -8,6 +8,8 @@
 #include "screens/dialogs.h"
 #include "screens/fit_label.h"
 #include "screens/history_text.h"
+#include "screens/links_dialog.h"
+#include "screens/panel_text.h"
 #include "screens/question_group.h"
 #include "screens/system_group.h"
 #include "screens/team_groups.h"
@@ -116,6 +118,7 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(build_header());
+    layout->addWidget(build_rules_line());
     layout->addWidget(build_warnings());
     focus_ = new BuzzerFocus(keypad_, lbl_header_);
     question_group_ = new QuestionGroup(quiz, *focus_, keypad_);
@@ -150,11 +153,13 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
     connect(&quiz, &Quiz::historyChanged, this, &ControlPanel::show_history);
     connect(&quiz, &Quiz::questionChanged, this, &ControlPanel::show_question_time);
     connect(&quiz, &Quiz::rulesChanged, this, &ControlPanel::show_contest_time);
+    connect(&quiz, &Quiz::rulesChanged, this, &ControlPanel::show_rules);
     // A quiz resumed at start may already be in the wager mode.
     show_mode(quiz_.wagering_mode());
     show_buzz();
     show_history();
     show_contest_time();
+    show_rules();
 }
 
 QWidget* ControlPanel::build_header()
@@ -174,6 +179,29 @@ QWidget* ControlPanel::build_header()
     row->addWidget(btn_mode_);
     connect(btn_mode_, &QPushButton::clicked, &quiz_, &Quiz::toggle_mode);
     return header;
+}
+
+// Rules kept from the last contest come back at every start: a contest that plays by others
+// than the defaults says so in a line of its own, never wider than the panel.
+QWidget* ControlPanel::build_rules_line()
+{
+    const QFont font = make_font(FONT_RULES_LINE);
+    lbl_rules_ = new FitLabel(QString(), font, keypad_);
+    lbl_rules_->setObjectName(QStringLiteral("lbl_rules"));
+    lbl_rules_->set_smallest_point_size(font.pointSizeF());
+    lbl_rules_->set_whole_text_tooltip(true);
+    lbl_rules_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lbl_rules_->setContentsMargins(10, 0, 10, 2);
+    set_text_color(lbl_rules_, COLOR_RULES_TEXT);
+    lbl_rules_->hide();
+    return lbl_rules_;
+}
+
+void ControlPanel::show_rules()
+{
+    const QString line = panel_text::rules_line(quiz_.rules());
+    lbl_rules_->show_text(line);
+    lbl_rules_->setVisible(!line.isEmpty());
 }
 
 QWidget* ControlPanel::build_warnings()
@@ -412,10 +440,33 @@ void ControlPanel::show_status(Status slot, const QString& text)
     at->second->setVisible(!text.isEmpty());
 }
 
-void ControlPanel::add_section(QWidget* section)
+// The links have a dialog of their own: listed on the panel, ten teams' of them would push the
+// caption entry below a laptop's screen.
+void ControlPanel::add_link_section(QWidget* section)
 {
-    section->setParent(keypad_);
-    add_with_margins(static_cast<QBoxLayout*>(keypad_->layout()), section, {10, 5, 10, 5});
+    links_action();
+    links_->add_section(section);
+}
+
+QAction* ControlPanel::links_action()
+{
+    if (act_links_) return act_links_;
+    links_ = new LinksDialog(this);
+    act_links_ = new QAction(text(TEXT_LINKS), this);
+    act_links_->setObjectName(QStringLiteral("act_links"));
+    act_links_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    act_links_->setEnabled(false);
+    connect(act_links_, &QAction::triggered, this, &ControlPanel::show_links);
+    connect(links_, &LinksDialog::linksChanged, act_links_, &QAction::setEnabled);
+    return act_links_;
+}
+
+void ControlPanel::show_links()
+{
+    if (links_->has_links()) links_->exec();
+    // Not every window manager hands the keyboard back to the panel by itself.
+    activateWindow();
+    give_keys_back();
 }
 
 void ControlPanel::save_at_end(const QString& where, std::function<QString()> save)

@@ -14,6 +14,7 @@ struct Change;
 class Countdown;
 class Dialogs;
 class FitLabel;
+class LinksDialog;
 class QAction;
 class QLabel;
 class QMenu;
@@ -24,7 +25,8 @@ class SystemGroup;
 class TeamGroups;
 class TimerGroup;
 
-// The operator's window: a header with the mode and who buzzed, the sections (the question bank
+// The operator's window: a header with the mode and who buzzed, under it the rules where they
+// differ from the defaults and the warnings, the sections (the question bank
 // with its preview, the countdown, one group per team, the system row), the menu bar, the status
 // line at its foot, its place on the monitor and its close.
 class ControlPanel final : public QMainWindow {
@@ -56,8 +58,10 @@ public:
     // must put right; the status line keeps what is only worth knowing.
     enum class Warning { Recovery, Controllers, Phones, Serial };
     void show_warning(Warning slot, const QString& text);
-    // A section of its own below the system row, such as the phones' links.
-    void add_section(QWidget* section);
+    // A section of "Tautan", such as the phones' links; its owner shows it while it has links.
+    void add_link_section(QWidget* section);
+    // "Tautan…" (Ctrl+L), which opens them, for the menus to hold; enabled while any is shown.
+    QAction* links_action();
     // What ending the quiz with points in play does first: save returns why it failed, or
     // nothing; where is what the close question names. A failed save keeps the quiz open.
     void save_at_end(const QString& where, std::function<QString()> save);
@@ -75,6 +79,7 @@ protected:
 
 private:
     QWidget* build_header();
+    QWidget* build_rules_line();
     QWidget* build_warnings();
     QWidget* build_buzz_view(QWidget* header);
     void build_edit_menu();
@@ -84,6 +89,8 @@ private:
     void show_history();
     void show_question_time();
     void show_contest_time();
+    void show_rules();
+    void show_links();
     // A step of the undo history as the menu names it: "Beta +100", "ganti mode".
     QString step_name(const Change& change) const;
     QSize room_on_screen() const;
@@ -104,6 +111,7 @@ private:
     QPushButton* btn_mode_ = nullptr;
     FitLabel* lbl_buzz_control_ = nullptr;
     FitLabel* lbl_late_control_ = nullptr;
+    FitLabel* lbl_rules_ = nullptr;
     QWidget* buzz_view_ = nullptr;
     QuestionGroup* question_group_ = nullptr;
     TimerGroup* timer_group_ = nullptr;
@@ -115,6 +123,8 @@ private:
     SystemGroup* system_group_ = nullptr;
     QAction* act_undo_ = nullptr;
     QAction* act_redo_ = nullptr;
+    QAction* act_links_ = nullptr;
+    LinksDialog* links_ = nullptr;
     QList<std::pair<Menu, QMenu*>> menus_;
     QList<std::pair<Status, QLabel*>> status_;
     QString save_where_;

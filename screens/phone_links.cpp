@@ -5,8 +5,16 @@
 
 #include "screens/widgets.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
+
+namespace {
+
+// A team's name takes at most this many average characters.
+constexpr int NAME_CHARS = 32;
+
+} // namespace
 
 PhoneLinks::PhoneLinks(QWidget* parent)
     : QGroupBox(literal_title(style::text(style::TITLE_PHONE_LINKS)), parent)
@@ -28,8 +36,17 @@ void PhoneLinks::show_rows(const QList<Row>& rows)
     }
     const QFont plain = default_font();
     for (int i = 0; i < rows.size(); ++i) {
-        auto* name = make_label(rows[i].name, plain, this);
+        // A long name is cut in its middle, where schools' names differ least, and is whole in
+        // the tooltip: it never widens the dialog past the screen.
+        auto* name = make_label(QString(), plain, this);
         name->setObjectName(QStringLiteral("phone_team"));
+        const QFontMetrics metrics(plain);
+        const QString flat = QString(rows[i].name).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString shown =
+            metrics.elidedText(flat.size() > 400 ? flat.left(200) + flat.right(200) : flat,
+                               Qt::ElideMiddle, metrics.averageCharWidth() * NAME_CHARS);
+        name->setText(shown);
+        if (shown != rows[i].name) name->setToolTip(rows[i].name);
         auto* count =
             make_label(style::text(style::TEXT_LINK_PHONES).arg(rows[i].phones), plain, this);
         count->setObjectName(QStringLiteral("phone_count"));

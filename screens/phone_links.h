@@ -9,7 +9,7 @@
 
 class QGridLayout;
 
-// The control panel's list of the teams' phone links while the phone buzzers run: each team's
+// The list in "Tautan" of the teams' phone links while the phone buzzers run: each team's
 // name, how many phones it has joined with, and its link as text to select and copy.
 class PhoneLinks final : public QGroupBox {
 public:

@@ -21,7 +21,18 @@
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace style;
+
+namespace {
+
+// The question's preview and the thumbnails beside it take at least this many average
+// characters, the preview alone never fewer than the second.
+constexpr int QUESTION_CHARS = 50;
+constexpr int QUESTION_CHARS_BESIDE = 20;
+
+} // namespace
 
 // A thumbnail to click. It draws its picture itself: an icon would keep every thumbnail shown in
 // Qt's pixmap cache, up to its 10 MB.
@@ -108,18 +119,23 @@ QuestionGroup::QuestionGroup(Quiz& quiz, BuzzerFocus& focus, QWidget* parent)
     connect(show_q, &QPushButton::clicked, &quiz_, &Quiz::show_question);
     connect(show_a, &QPushButton::clicked, &quiz_, &Quiz::show_answer);
 
+    // The question and its answer, and beside them in a bank with pictures the thumbnails: every
+    // part keeps its height from one question to the next, so that nothing below moves.
+    auto* body = row_with({0, 0, 0, 0});
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
     txt_q_operator_ = focus.text_field(this);
     txt_q_operator_->setObjectName(QStringLiteral("txt_q_operator"));
     txt_q_operator_->setFont(make_font(FONT_PREVIEW));
-    txt_q_operator_->setMinimumWidth(chars_width(txt_q_operator_, 50));
+    txt_q_operator_->setMinimumWidth(chars_width(txt_q_operator_, QUESTION_CHARS));
     txt_q_operator_->setFixedHeight(
         txt_q_operator_->fontMetrics().lineSpacing() * 2 +
         2 * static_cast<int>(txt_q_operator_->document()->documentMargin()) +
         2 * txt_q_operator_->frameWidth());
-    add_with_margins(inner, txt_q_operator_, {5, 5, 5, 5});
+    add_with_margins(texts, txt_q_operator_, {5, 5, 5, 5});
 
     // A long answer takes a second line and ends in "…", the whole of it in the tooltip: it never
-    // widens the panel.
+    // widens the panel. The second line's room is kept for a short one too.
     const QFont answer_font = make_font(FONT_ANSWER_PREVIEW);
     lbl_a_operator_ = new FitLabel(QString(), answer_font, this);
     lbl_a_operator_->setObjectName(QStringLiteral("lbl_a_operator"));
@@ -130,36 +146,53 @@ QuestionGroup::QuestionGroup(Quiz& quiz, BuzzerFocus& focus, QWidget* parent)
     QSizePolicy answer_policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     answer_policy.setHeightForWidth(true);
     lbl_a_operator_->setSizePolicy(answer_policy);
+    lbl_a_operator_->setMinimumHeight(
+        QFontMetrics(answer_font).size(0, QStringLiteral("x\nx")).height());
     set_background(lbl_a_operator_, COLOR_QUESTION_GROUP);
     set_text_color(lbl_a_operator_, GREEN);
-    lbl_a_operator_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    add_with_margins(inner, lbl_a_operator_, {5, 2, 5, 2});
+    lbl_a_operator_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    add_with_margins(texts, lbl_a_operator_, {5, 2, 5, 2});
+    texts->addStretch(1);
+    body->addLayout(texts, 1);
 
-    media_row_ = new QWidget(this);
-    media_row_->setObjectName(QStringLiteral("media_row"));
-    auto* media = new QHBoxLayout(media_row_);
-    media->setContentsMargins(5, 2, 5, 2);
+    media_thumbs_ = new QWidget(this);
+    media_thumbs_->setObjectName(QStringLiteral("media_thumbs"));
+    auto* thumbs = new QHBoxLayout(media_thumbs_);
+    thumbs->setContentsMargins(5, 5, 5, 2);
     const char* thumb_names[] = {"btn_thumb_question", "btn_thumb_answer"};
     const char* thumb_titles[] = {TITLE_PICTURE_QUESTION, TITLE_PICTURE_ANSWER};
     for (int which = 0; which < 2; ++which) {
-        auto* thumb = thumbs_[which] = new Thumbnail(media_row_);
+        auto* thumb = thumbs_[which] = new Thumbnail(media_thumbs_);
         thumb->setObjectName(QString::fromLatin1(thumb_names[which]));
         thumb->setToolTip(text(thumb_titles[which]));
-        media->addWidget(thumb);
+        thumbs->addWidget(thumb);
         connect(thumb, &QAbstractButton::clicked, this, [this, which] { open_picture(which); });
     }
-    lbl_media_control_ = make_label(QString(), plain, media_row_);
+    body->addWidget(media_thumbs_, 0, Qt::AlignTop);
+    inner->addLayout(body);
+    media_thumbs_->hide();
+
+    // What is wrong with the question's media and its clip, on one line under the question:
+    // whatever is cut short is whole in the tooltip.
+    media_line_ = new QWidget(this);
+    media_line_->setObjectName(QStringLiteral("media_line"));
+    auto* line = new QHBoxLayout(media_line_);
+    line->setContentsMargins(5, 2, 5, 2);
+    lbl_media_control_ = new FitLabel(QString(), plain, media_line_);
     lbl_media_control_->setObjectName(QStringLiteral("lbl_media_control"));
-    lbl_media_control_->setTextFormat(Qt::PlainText);
-    lbl_media_control_->setWordWrap(true);
+    lbl_media_control_->set_smallest_point_size(plain.pointSizeF());
+    lbl_media_control_->set_whole_text_tooltip(true);
+    lbl_media_control_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     set_text_color(lbl_media_control_, RED);
-    media->addWidget(lbl_media_control_, 1);
-    lbl_clip_control_ = make_label(QString(), plain, media_row_);
+    line->addWidget(lbl_media_control_, 1);
+    lbl_clip_control_ = make_label(QString(), plain, media_line_);
     lbl_clip_control_->setObjectName(QStringLiteral("lbl_clip_control"));
     lbl_clip_control_->setTextFormat(Qt::PlainText);
-    media->addWidget(lbl_clip_control_);
-    inner->addWidget(media_row_);
-    media_row_->hide();
+    line->addWidget(lbl_clip_control_);
+    // As tall with nothing to say as with a line of it.
+    media_line_->setFixedHeight(media_line_->sizeHint().height());
+    inner->addWidget(media_line_);
+    media_line_->hide();
 
     connect(&quiz, &Quiz::questionChanged, this, &QuestionGroup::update_question_ui);
     update_question_ui();
@@ -183,18 +216,42 @@ void QuestionGroup::show_clip(const QString& line)
 void QuestionGroup::update_media()
 {
     if (!media_) return;
-    media_row_->setVisible(media_->bank_has_media());
+    // The bank decides which thumbnails have a place, the question which of them show: a place
+    // stays when its question has no picture of that kind. A bank is looked through once, not
+    // for every picture decoded or fault found in it.
+    const QList<Question>& bank = quiz_.questions();
+    if (bank.constData() != named_in_ || bank.size() != named_count_) {
+        named_in_ = bank.constData();
+        named_count_ = bank.size();
+        named_[0] = named_[1] = false;
+        for (const Question& question : bank) {
+            named_[0] = named_[0] || question.gambar.named();
+            named_[1] = named_[1] || question.gambar_jawaban.named();
+        }
+    }
+    const bool* named = named_;
+    const bool has_media = media_->bank_has_media();
+    const bool thumbs = has_media && (named[0] || named[1]);
+    media_line_->setVisible(has_media);
+    media_thumbs_->setVisible(thumbs);
     const int at = quiz_.current_q_index();
     for (int which = 0; which < 2; ++which) {
         Thumbnail* thumb = thumbs_[which];
         const auto kind = static_cast<QuestionMedia::Which>(which);
         const Picture* picture = media_->picture(at, kind);
+        QSizePolicy kept = thumb->sizePolicy();
+        kept.setRetainSizeWhenHidden(named[which]);
+        thumb->setSizePolicy(kept);
         thumb->setVisible(media_->may_show(at, kind));
         thumb->show_image(picture ? picture->thumbnail : QImage());
         thumb->setEnabled(picture != nullptr);
     }
-    const QStringList faults = media_->faults(at);
-    lbl_media_control_->setText(faults.join(QLatin1Char('\n')));
+    // The thumbnails take their width from the question's, never the panel's: two teams' panel
+    // holds both.
+    const int column = thumbs ? media_thumbs_->sizeHint().width() : 0;
+    txt_q_operator_->setMinimumWidth(std::max(chars_width(txt_q_operator_, QUESTION_CHARS) - column,
+                                              chars_width(txt_q_operator_, QUESTION_CHARS_BESIDE)));
+    lbl_media_control_->show_text(media_->faults(at).join(QStringLiteral("; ")));
 }
 
 void QuestionGroup::open_picture(int which)

@@ -8,7 +8,7 @@
 
 class QLabel;
 
-// The control panel's section for the audience screen in a browser while it is served: its link
+// The section in "Tautan" for the audience screen in a browser while it is served: its link
 // and the overlay's, as text to select and copy, and how many browsers are watching.
 class ScreenLinks final : public QGroupBox {
 public:

@@ -129,9 +129,28 @@ inline constexpr const char* TEXT_LATE_PRESSES = "Menyusul: %1";
 inline constexpr const char* TEXT_LATE_PRESS = "%1 %2 s";
 // After the late presses that fit the header, how many more came.
 inline constexpr const char* TEXT_LATE_MORE = "+%1";
-inline constexpr const char* TEXT_LAST_SCORE = "Terakhir: %1 %2 → %3";
-inline constexpr const char* TEXT_LAST_STAKE = "Terakhir: %1 taruhan %2";
-inline constexpr const char* TEXT_LAST_MODE = "Terakhir: ganti mode";
+// The line beside "Update Teks": the last thing done to a score, a stake or the mode, and the
+// score it left. A judgement and a stake with their team (%1) and points (%2), then "→ skor";
+// an undo or a redo names what it took back or made again.
+inline constexpr const char* TEXT_LAST = QT_TRANSLATE_NOOP("style", "Terakhir: %1");
+inline constexpr const char* TEXT_LAST_SCORE = QT_TRANSLATE_NOOP("style", "Terakhir: %1 → skor %2");
+inline constexpr const char* TEXT_LAST_UNDONE = QT_TRANSLATE_NOOP("style", "Terakhir: urungkan %1");
+inline constexpr const char* TEXT_LAST_UNDONE_SCORE =
+    QT_TRANSLATE_NOOP("style", "Terakhir: urungkan %1 → skor %2");
+inline constexpr const char* TEXT_LAST_REDONE = QT_TRANSLATE_NOOP("style", "Terakhir: ulangi %1");
+inline constexpr const char* TEXT_LAST_REDONE_SCORE =
+    QT_TRANSLATE_NOOP("style", "Terakhir: ulangi %1 → skor %2");
+inline constexpr const char* TEXT_DID_RIGHT = QT_TRANSLATE_NOOP("style", "%1 Benar %2");
+inline constexpr const char* TEXT_DID_WRONG = QT_TRANSLATE_NOOP("style", "%1 Salah %2");
+inline constexpr const char* TEXT_DID_WAGER_WON =
+    QT_TRANSLATE_NOOP("style", "%1 taruhan menang %2");
+inline constexpr const char* TEXT_DID_WAGER_LOST =
+    QT_TRANSLATE_NOOP("style", "%1 taruhan kalah %2");
+// An "Edit" from the score it overwrote; undone or redone, the score it leaves says the rest.
+inline constexpr const char* TEXT_DID_EDIT = QT_TRANSLATE_NOOP("style", "%1 Edit %2");
+inline constexpr const char* TEXT_DID_EDIT_AGAIN = QT_TRANSLATE_NOOP("style", "%1 Edit");
+// A stake and a mode switch are named as the menu "Sunting" names them (TEXT_STEP_STAKE,
+// TEXT_STEP_MODE).
 
 // The menu bar's menus, in the order of ControlPanel::Menu.
 inline constexpr std::array<const char*, 6> MENU_TITLES{"Berkas", "Sunting", "Tampilan",
@@ -242,6 +261,27 @@ inline constexpr std::array<const char*, 3> REBOUND_CHOICES{"Bel dibuka lagi", "
 inline constexpr const char* LABEL_ANSWER_TIME = "Waktu jawab (detik, 0: tidak ada)";
 inline constexpr const char* TEXT_OK = "OK";
 inline constexpr const char* TEXT_CANCEL = "Batal";
+
+// The line under the control panel's header, and in "Pemulihan", while the rules differ from the
+// defaults: each rule that differs, in this order, joined by the separator.
+inline constexpr const char* TEXT_RULES_LINE = QT_TRANSLATE_NOOP("style", "Aturan: %1");
+inline constexpr const char* TEXT_RULES_SEPARATOR = QT_TRANSLATE_NOOP("style", " · ");
+// A right answer's points, then what a wrong one gives ("−5", or "0" without a deduction).
+inline constexpr const char* TEXT_RULES_POINTS = QT_TRANSLATE_NOOP("style", "+%1 / %2");
+// A wrong answer's rule other than "Bel dibuka lagi" is named by REBOUND_CHOICES.
+inline constexpr const char* TEXT_RULES_BUZZ_ONLY_RUNNING =
+    QT_TRANSLATE_NOOP("style", "bel saat waktu berjalan");
+inline constexpr const char* TEXT_RULES_FALSE_START =
+    QT_TRANSLATE_NOOP("style", "hukuman bel terlalu cepat %1 s");
+inline constexpr const char* TEXT_RULES_NO_FALSE_START =
+    QT_TRANSLATE_NOOP("style", "tanpa hukuman bel terlalu cepat");
+inline constexpr const char* TEXT_RULES_COUNTDOWN =
+    QT_TRANSLATE_NOOP("style", "hitung mundur %1 s");
+inline constexpr const char* TEXT_RULES_ANSWER_TIME =
+    QT_TRANSLATE_NOOP("style", "waktu jawab %1 s");
+inline constexpr FontSpec FONT_RULES_LINE{"Arial", 9, true};
+// Dark blue on the panel's grey: worth a look, not an alarm.
+inline constexpr QColor COLOR_RULES_TEXT{0x00, 0x00, 0x8b};
 
 // A press refused, in the line "Menyusul": made while the buzzers were closed, while the team
 // served a false start's time, by a team judged wrong and kept out, or before the reset; with
@@ -365,6 +405,9 @@ inline constexpr const char* TEXT_ROUND_TRIP_UNKNOWN = "… ms";
 // Over 40 ms, every race waits for this phone.
 inline constexpr const char* TEXT_ROUND_TRIP_SLOW = "%1 ms — lambat";
 inline constexpr const char* TEXT_TEAM_PHONES = "%1 HP tersambung";
+// The links of the phones and of the browser screen, in a dialog of their own.
+inline constexpr const char* TEXT_LINKS = QT_TRANSLATE_NOOP("style", "Tautan…");
+inline constexpr const char* TITLE_LINKS = QT_TRANSLATE_NOOP("style", "Tautan");
 inline constexpr const char* TEXT_NEW_LINKS_ASK = "Buat tautan baru? Semua HP harus memindai ulang.";
 inline constexpr const char* TEXT_NEW_LINKS_YES = "Buat Baru";
 inline constexpr const char* TEXT_NEW_LINKS_NO = "Batal";

@@ -6,6 +6,7 @@
 #include "quiz/quiz.h"
 #include "screens/buzzer_focus.h"
 #include "screens/fit_label.h"
+#include "screens/panel_text.h"
 #include "screens/widgets.h"
 
 #include <QHBoxLayout>
@@ -14,15 +15,6 @@
 #include <QVBoxLayout>
 
 using namespace style;
-
-namespace {
-
-QString signed_number(Score value)
-{
-    return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value);
-}
-
-} // namespace
 
 SystemGroup::SystemGroup(Quiz& quiz, BuzzerFocus& focus, QWidget* parent)
     : QGroupBox(text(TITLE_SYSTEM), parent)
@@ -54,12 +46,22 @@ SystemGroup::SystemGroup(Quiz& quiz, BuzzerFocus& focus, QWidget* parent)
     row->addSpacing(10);
     lbl_last_control_ = new FitLabel(QString(), plain, this);
     lbl_last_control_->setObjectName(QStringLiteral("lbl_last_control"));
+    lbl_last_control_->set_whole_text_tooltip(true);
     row->addWidget(lbl_last_control_, 1);
     inner->addLayout(row);
     connect(update, &QPushButton::clicked, this, &SystemGroup::update_info_text);
 
-    connect(&quiz, &Quiz::historyChanged, this, &SystemGroup::show_history);
-    show_history();
+    using Step = panel_text::Step;
+    connect(&quiz, &Quiz::changeRecorded, this,
+            [this](const Change& change) { show_last(change, Step::Made); });
+    connect(&quiz, &Quiz::changeUndone, this,
+            [this](const Change& change) { show_last(change, Step::Undone); });
+    connect(&quiz, &Quiz::changeRedone, this,
+            [this](const Change& change) { show_last(change, Step::Redone); });
+    // New teams, or a quiz resumed: nothing done yet.
+    connect(&quiz, &Quiz::historyChanged, this, [this] {
+        if (!quiz_.can_undo() && !quiz_.can_redo()) lbl_last_control_->show_text(QString());
+    });
 }
 
 void SystemGroup::update_info_text()
@@ -67,20 +69,8 @@ void SystemGroup::update_info_text()
     quiz_.update_info_text(entry_info_->text());
 }
 
-// What Ctrl+Z would undo.
-void SystemGroup::show_history()
+void SystemGroup::show_last(const Change& change, panel_text::Step step)
 {
-    const std::optional<Change> last = quiz_.last_change();
-    QString shown;
-    if (last && last->kind == Change::Kind::Mode)
-        shown = text(TEXT_LAST_MODE);
-    else if (last && last->kind == Change::Kind::Stake)
-        shown =
-            text(TEXT_LAST_STAKE).arg(quiz_.team(last->team).name, QString::number(last->value));
-    else if (last)
-        // One arg() for all, so that a '%' in a name stays as typed.
-        shown = text(TEXT_LAST_SCORE)
-                    .arg(quiz_.team(last->team).name, signed_number(last->delta),
-                         QString::number(last->value));
-    lbl_last_control_->show_text(shown);
+    const QString name = quiz_.has_team(change.team) ? quiz_.team(change.team).name : QString();
+    lbl_last_control_->show_text(panel_text::last_change(change, step, name));
 }

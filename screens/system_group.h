@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "screens/panel_text.h"
+
 #include <QGroupBox>
 
 class BuzzerFocus;
@@ -10,8 +12,8 @@ class FitLabel;
 class QLineEdit;
 class Quiz;
 
-// The control panel's system row: the buzzers' reset, the audience caption and what "Urungkan"
-// would undo.
+// The control panel's system row: the buzzers' reset, the audience caption and the last change
+// made, undone or redone, with the score it left.
 class SystemGroup final : public QGroupBox {
     Q_OBJECT
 
@@ -25,7 +27,7 @@ signals:
     void resetAsked();
 
 private:
-    void show_history();
+    void show_last(const Change& change, panel_text::Step step);
 
     Quiz& quiz_;
     QLineEdit* entry_info_ = nullptr;

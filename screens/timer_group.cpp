@@ -39,21 +39,21 @@ TimerGroup::TimerGroup(Countdown& countdown, BuzzerFocus& focus, QWidget* parent
     set_background(start, LIGHT_GREEN);
     auto* stop = make_button(text(TEXT_STOP), plain, this);
     set_background(stop, LIGHT_RED);
+    // The count on the same row as its buttons: the panel's height goes to the teams.
+    lbl_timer_control_ = make_label(text(TEXT_COUNT_AT_START), make_font(FONT_TIMER_CONTROL), this);
+    lbl_timer_control_->setObjectName(QStringLiteral("lbl_timer_control"));
+    set_text_color(lbl_timer_control_, RED);
     row->addStretch(1);
     add_spaced(row, entry_timer_, 5, 5);
     add_spaced(row, set, 2, 2);
     add_spaced(row, start, 5, 5);
     add_spaced(row, stop, 2, 2);
+    add_spaced(row, lbl_timer_control_, 20, 0);
     row->addStretch(1);
     inner->addLayout(row);
     connect(set, &QPushButton::clicked, this, &TimerGroup::set_timer);
     connect(start, &QPushButton::clicked, &countdown_, &Countdown::start_timer);
     connect(stop, &QPushButton::clicked, &countdown_, &Countdown::stop_timer);
-
-    lbl_timer_control_ = make_label(text(TEXT_COUNT_AT_START), make_font(FONT_TIMER_CONTROL), this);
-    lbl_timer_control_->setObjectName(QStringLiteral("lbl_timer_control"));
-    set_text_color(lbl_timer_control_, RED);
-    add_with_margins(inner, lbl_timer_control_, {0, 2, 0, 2}, Qt::AlignHCenter);
 
     connect(&countdown, &Countdown::secondsChanged, this,
             [this](Score seconds) { lbl_timer_control_->setText(QString::number(seconds)); });

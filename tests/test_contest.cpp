@@ -7,6 +7,7 @@
 #include "quiz/history.h"
 #include "quiz/recovery.h"
 #include "screens/audience_window.h"
+#include "screens/fit_label.h"
 #include "screens/history_dialog.h"
 #include "screens/rules_dialog.h"
 #include "screens/standings_view.h"
@@ -190,6 +191,62 @@ private slots:
         AppFixture next(NAMES, nullptr, nullptr, {}, settings);
         QCOMPARE(next.quiz().rules(), some_rules());
         QCOMPARE(next.ui.entry_timer->text(), QStringLiteral("20"));
+    }
+
+    // Rules kept from the last contest come back at every start: while they differ from the
+    // defaults, one line under the header names them, whole, and "Pemulihan" names them too.
+    void rules_other_than_the_defaults_are_shown_under_the_header()
+    {
+        QTemporaryDir kept;
+        const QString settings = kept.filePath("velundra.conf");
+        ContestRules rules = some_rules();
+        rules.rebound = Rebound::LockWrong;
+        rules.buzz_only_while_running = true;
+        const QString line = QStringLiteral(
+            "Aturan: +10 / −5 · Tim salah dikunci · bel saat waktu berjalan · hitung mundur 20 s");
+        const auto shown = [](const AppFixture& f) {
+            auto* label = f.ui.root->findChild<FitLabel*>(QStringLiteral("lbl_rules"));
+            if (!label || !label->isVisibleTo(f.ui.root)) return QString();
+            if (label->full_text().isEmpty()) return QStringLiteral("an empty line");
+            // Under the header and above the questions, and not cut short.
+            auto* questions = f.ui.root->findChild<QWidget*>(QStringLiteral("question_group"));
+            const int y = label->mapTo(f.ui.root, QPoint()).y();
+            if (y < f.ui.btn_mode->mapTo(f.ui.root, QPoint()).y() + f.ui.btn_mode->height() ||
+                y + label->height() > questions->mapTo(f.ui.root, QPoint()).y() ||
+                label->text() != label->full_text())
+                return QStringLiteral("misplaced: ") + label->text();
+            return label->full_text();
+        };
+        {
+            AppFixture f(NAMES, nullptr, nullptr, {}, settings);
+            QCOMPARE(shown(f), QString());
+            f.dialogs.answer(rules);
+            f.ui.action("act_rules")->trigger();
+            QCOMPARE(shown(f), line);
+        }
+        QTemporaryDir state;
+        {
+            AppFixture f(AppFixture::Restart{state.path(), 0, nullptr, {}}, NAMES);
+            QCOMPARE(f.quiz().rules(), ContestRules{});
+            QCOMPARE(shown(f), QString());
+            // Back at the defaults, whatever the name: no line.
+            f.quiz().set_rules(rules);
+            QCOMPARE(shown(f), line);
+            ContestRules named;
+            named.name = QStringLiteral("Final");
+            f.quiz().set_rules(named);
+            QCOMPARE(shown(f), QString());
+            f.quiz().set_rules(rules);
+            f.quiz().process_answer(0, true);
+            f.app->recovery()->flush();
+        }
+        AppFixture again(AppFixture::Restart{state.path(), 0, nullptr, {}}, NAMES);
+        const auto resume = std::find_if(
+            again.dialogs.asked.begin(), again.dialogs.asked.end(),
+            [](const ScriptedDialogs::Asked& a) { return a.title == QStringLiteral("Pemulihan"); });
+        QVERIFY(resume != again.dialogs.asked.end());
+        QVERIFY2(resume->detail.endsWith(QLatin1Char('\n') + line), qPrintable(resume->detail));
+        QCOMPARE(shown(again), line);
     }
 
     // The entry offers "Set" the question's own time while it is under the cursor; any other

@@ -4,20 +4,31 @@
 // Texts of every size on the screens the program meets: a laptop's, a Full HD monitor's, and a Full
 // HD monitor at twice the scale. CTest runs this program once per screen (VELUNDRA_FIT_SCREEN
 // names the size it was given, in logical pixels).
+#if VELUNDRA_PHONES
+#include "buzzers/phone_buzzers.h"
+#endif
 #include "screens/control_panel.h"
 #include "screens/fit_label.h"
+#include "screens/question_media.h"
 #include "screens/system_group.h"
 #include "support/fakes.h"
+#include "support/question_files.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -239,6 +250,131 @@ private slots:
             QVERIFY(score->fontMetrics().horizontalAdvance(score->text()) <=
                     score->contentsRect().width());
         }
+    }
+
+    // A hall with everything on, on each screen: the phones and the browser screen served, the
+    // rules not the defaults (their line under the header), no phone joined yet (the warning) and
+    // a bank with pictures, or without; answers of one line and of two. Every control is in view without scrolling, nothing moves from one
+    // question to the next, and "Tautan" holds every link whole on the screen.
+    void everything_on_fits_and_nothing_moves_between_questions_data()
+    {
+        QTest::addColumn<int>("teams");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("pictures");
+        const QString school = QStringLiteral("SMA Negeri 1 Yogyakarta");
+        for (int teams : {2, 4, 10})
+            QTest::addRow("%d teams", teams) << teams << school << true;
+        QTest::addRow("10 teams, a name of 10 000 characters")
+            << 10 << words(2000).left(10000) << true;
+        QTest::addRow("4 teams, a bank without pictures") << 4 << school << false;
+    }
+
+    void everything_on_fits_and_nothing_moves_between_questions()
+    {
+#if !VELUNDRA_PHONES
+        QSKIP("built without the phone buzzers");
+#else
+        QFETCH(int, teams);
+        QFETCH(QString, name);
+        QFETCH(bool, pictures);
+        const QTemporaryDir media;
+        const QString picture = media.filePath(QStringLiteral("peta.png"));
+        QImage map(640, 480, QImage::Format_RGB32);
+        map.fill(Qt::darkGreen);
+        QVERIFY(map.save(picture));
+        QList<Question> bank{
+            {QStringLiteral("Pulau apa ini?"), QStringLiteral("Sulawesi")},
+            {QStringLiteral("Planet apa yang paling dekat dengan Matahari?"), words(60)},
+            {QStringLiteral("Sebutkan ibu kota provinsi paling timur."),
+             QStringLiteral("Jayapura")},
+            {QStringLiteral("Gambar apa yang hilang?"), QStringLiteral("-")},
+        };
+        if (pictures) {
+            bank[0].gambar.path = picture;
+            bank[0].gambar_jawaban.path = picture;
+            bank[3].gambar.path = media.filePath(QStringLiteral("hilang.png"));
+        }
+        const WorkDir dir(bank);
+        QStringList names = team_names(teams);
+        names[0] = name;
+        AppFixture f(names);
+        QVERIFY(f.started);
+        PhoneBuzzers* phones = f.app->phones();
+        QCOMPARE(phones->start(0), PhoneBuzzers::Outcome::Started);
+        f.ui.action("action_screen_browser")->trigger();
+        QVERIFY(phones->screen_on());
+        ContestRules rules;
+        rules.points_right = 10;
+        rules.points_wrong = 5;
+        rules.rebound = Rebound::LockWrong;
+        rules.buzz_only_while_running = true;
+        f.quiz().set_rules(rules);
+        QMainWindow* root = f.ui.root;
+        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
+        settle(root);
+        QVERIFY(root->findChild<QWidget*>(QStringLiteral("lbl_rules"))->isVisible());
+        QVERIFY(!f.ui.warning(ControlPanel::Warning::Phones).isEmpty());
+
+        // Where each button and text field is, and which scroll bars show, on every question.
+        const auto layout = [root] {
+            QStringList where;
+            for (QWidget* w : root->centralWidget()->findChildren<QWidget*>()) {
+                if (!qobject_cast<QPushButton*>(w) && !qobject_cast<QLineEdit*>(w) &&
+                    !qobject_cast<QPlainTextEdit*>(w))
+                    continue;
+                const QRect at(w->mapTo(root, QPoint()), w->size());
+                where << QStringLiteral("%1 %2,%3 %4x%5")
+                             .arg(w->objectName())
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(at.width())
+                             .arg(at.height());
+            }
+            for (auto* scroll : root->findChildren<QScrollArea*>())
+                where << QStringLiteral("%1 bars %2 %3")
+                             .arg(scroll->objectName())
+                             .arg(scroll->horizontalScrollBar()->isVisible())
+                             .arg(scroll->verticalScrollBar()->isVisible());
+            return where;
+        };
+        const QStringList first = layout();
+        for (int q = 0; q < bank.size(); ++q) {
+            if (unscaled()) QCOMPARE(out_of_view(root).join("; "), QString());
+            QCOMPARE(layout(), first);
+            f.quiz().next_question();
+            settle(root);
+        }
+
+        // The links: "Tautan…" is in the menu bar with its shortcut, and its dialog shows each
+        // of them whole inside the screen.
+        QAction* links = f.ui.action("act_links");
+        QVERIFY(links->isEnabled());
+        QCOMPARE(links->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
+        QVERIFY(!links->associatedObjects().isEmpty());
+        bool seen = false;
+        QTimer::singleShot(0, root, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            settle(dialog);
+            const QRect screen = dialog->screen()->availableGeometry();
+            QVERIFY2(
+                screen.contains(dialog->frameGeometry()),
+                qPrintable(QStringLiteral("%1x%2").arg(dialog->width()).arg(dialog->height())));
+            QList<QLabel*> shown = dialog->findChildren<QLabel*>(QStringLiteral("phone_link"));
+            QCOMPARE(shown.size(), teams);
+            shown << dialog->findChild<QLabel*>(QStringLiteral("screen_link"))
+                  << dialog->findChild<QLabel*>(QStringLiteral("screen_overlay_link"));
+            for (QLabel* link : std::as_const(shown)) {
+                QVERIFY(link && link->isVisible());
+                QCOMPARE(link->visibleRegion().boundingRect(), link->rect());
+                QVERIFY(link->width() >= link->fontMetrics().horizontalAdvance(link->text()));
+            }
+            seen = true;
+            dialog->reject();
+        });
+        links->trigger();
+        QVERIFY(seen);
+#endif
     }
 
     // Where the panel scrolls, a click on a scroll bar leaves the keys with the buzzers.

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtEndian>
 #include <QtTest>
@@ -717,7 +718,7 @@ private slots:
         QCOMPARE(faults->textFormat(), Qt::PlainText);
         QCOMPARE(faults->text(), QString());
         click(f.ui.button(QStringLiteral("Next >>")));
-        QCOMPARE(faults->text(), QStringLiteral("Gambar tidak ditemukan: peta.png\n"
+        QCOMPARE(faults->text(), QStringLiteral("Gambar tidak ditemukan: peta.png; "
                                                 "Gambar terlalu besar: bom.png"));
         // The question works without them.
         click(f.ui.button(QStringLiteral("TAMPILKAN SOAL")));
@@ -749,7 +750,7 @@ private slots:
         QLabel* faults = panel_label(f.ui, "lbl_media_control");
         click(f.ui.button(QStringLiteral("Next >>")));
         QVERIFY(faults->isVisible());
-        QCOMPARE(faults->text(), QStringLiteral("poin bukan bilangan bulat positif\n"
+        QCOMPARE(faults->text(), QStringLiteral("poin bukan bilangan bulat positif; "
                                                 "waktu bukan bilangan bulat positif"));
         QCOMPARE(f.ui.entry_timer->text(), QStringLiteral("10"));
         QVERIFY(f.quiz().process_answer(0, true));
@@ -758,14 +759,31 @@ private slots:
         QTRY_COMPARE(f.quiz().buzzed_team(), 1);
     }
 
-    // A bank without media shows nothing of them on the control panel.
+    // A bank without media shows nothing of them on the control panel; read again with pictures,
+    // it has their places beside the question, the same on a question without one.
     void a_bank_without_media_has_no_media_row()
     {
         PictureBank bank(THREE);
         AppFixture f(team_names(2));
         QVERIFY(wait_for_keys(f.ui.root));
+        QWidget* thumbs = f.ui.root->findChild<QWidget*>(QStringLiteral("media_thumbs"));
+        QVERIFY(thumbs && !thumbs->isVisible());
         QVERIFY(!panel_label(f.ui, "lbl_media_control")->isVisible());
         QVERIFY(f.dialogs.warnings().isEmpty());
+
+        const QString path = bank.at(QStringLiteral("jawab.png"));
+        QVERIFY(write_image(path, filled({200, 150}, TEAL), "png"));
+        QVERIFY(bank.dir.write(bank_of({picture_question(QStringLiteral("Satu"), {}, path),
+                                        {QStringLiteral("Dua"), QStringLiteral("2")}})));
+        press(Qt::Key_F5);
+        QCOMPARE(f.quiz().questions().size(), 2);
+        QVERIFY(thumbs->isVisible());
+        auto* answer = f.ui.root->findChild<QAbstractButton*>(QStringLiteral("btn_thumb_answer"));
+        QVERIFY(answer->isVisible());
+        const QRect preview = f.ui.txt_q_operator->geometry();
+        click(f.ui.button(QStringLiteral("Next >>")));
+        QVERIFY(!answer->isVisible());
+        QCOMPARE(f.ui.txt_q_operator->geometry(), preview);
     }
 
     void thumbnails_show_the_picture_larger_and_give_the_keys_back()

@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(f.quiz().buzzed_team(), 2);
     }
 
-    void the_last_change_and_the_menu_tell_what_undo_and_redo_would_do()
+    void the_last_change_says_what_was_done_and_the_menu_what_undo_and_redo_would_do()
     {
         AppFixture f(
             {QStringLiteral("Alfa & Co"), QStringLiteral("Beta"), QStringLiteral("Gamma %1 %3")});
@@ -270,55 +270,57 @@ private slots:
         QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Benar")), Qt::LeftButton);
         QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Benar")), Qt::LeftButton);
         QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Benar")), Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Beta +100 → 300 | Urungkan: Beta +100 (on) | "
-                                         "Ulangi (off)"));
+        QCOMPARE(state(), QStringLiteral("Terakhir: Beta Benar +100 → skor 300 | Urungkan: Beta "
+                                         "+100 (on) | Ulangi (off)"));
         QVERIFY(readable(last));
         QTest::mouseClick(f.ui.team_button(0, QStringLiteral("Salah")), Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Alfa & Co -50 → -50 | Urungkan: Alfa && Co -50 "
-                                         "(on) | Ulangi (off)"));
+        QCOMPARE(state(), QStringLiteral("Terakhir: Alfa & Co Salah −50 → skor −50 | Urungkan: "
+                                         "Alfa && Co -50 (on) | Ulangi (off)"));
         f.dialogs.answer_integer(250);
         QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Edit")), Qt::LeftButton);
         QCOMPARE(state(),
-                 QStringLiteral("Terakhir: Beta -50 → 250 | Urungkan: Beta 300 → 250 (on) | "
-                                "Ulangi (off)"));
+                 QStringLiteral("Terakhir: Beta Edit 300 → skor 250 | Urungkan: Beta 300 → 250 "
+                                "(on) | Ulangi (off)"));
         f.dialogs.answer_integer(75);
         QTest::mouseClick(f.ui.team_button(2, QStringLiteral("Edit")), Qt::LeftButton);
         QCOMPARE(state(),
-                 QStringLiteral("Terakhir: Gamma %1 %3 +75 → 75 | Urungkan: Gamma %1 %3 0 → "
-                                "75 (on) | Ulangi (off)"));
+                 QStringLiteral("Terakhir: Gamma %1 %3 Edit 0 → skor 75 | Urungkan: Gamma %1 %3 "
+                                "0 → 75 (on) | Ulangi (off)"));
         QTest::mouseClick(f.ui.btn_mode, Qt::LeftButton);
         QCOMPARE(state(), QStringLiteral("Terakhir: ganti mode | Urungkan: ganti mode (on) | "
                                          "Ulangi (off)"));
         f.dialogs.answer_integer(-30);
         QTest::mouseClick(f.ui.btn_wagers[2], Qt::LeftButton);
         QCOMPARE(state(),
-                 QStringLiteral("Terakhir: Gamma %1 %3 taruhan -30 | Urungkan: Gamma %1 %3 "
+                 QStringLiteral("Terakhir: Gamma %1 %3 taruhan −30 | Urungkan: Gamma %1 %3 "
                                 "taruhan -30 (on) | Ulangi (off)"));
         f.dialogs.answer_integer(200);
         QTest::mouseClick(f.ui.btn_wagers[1], Qt::LeftButton);
         QCOMPARE(state(), QStringLiteral("Terakhir: Beta taruhan 200 | Urungkan: Beta taruhan 200 "
                                          "(on) | Ulangi (off)"));
         QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Salah")), Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Beta -200 → 50 | Urungkan: Beta -200 (on) | "
-                                         "Ulangi (off)"));
+        QCOMPARE(state(), QStringLiteral("Terakhir: Beta taruhan kalah −200 → skor 50 | "
+                                         "Urungkan: Beta -200 (on) | Ulangi (off)"));
 
         press(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Beta taruhan 200 | Urungkan: Beta taruhan 200 "
-                                         "(on) | Ulangi: Beta -200 (on)"));
+        QCOMPARE(state(),
+                 QStringLiteral("Terakhir: urungkan Beta taruhan kalah −200 → skor 250 | Urungkan: "
+                                "Beta taruhan 200 (on) | Ulangi: Beta -200 (on)"));
         press(Qt::Key_Z, Qt::ControlModifier);
         press(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(state(), QStringLiteral("Terakhir: ganti mode | Urungkan: ganti mode (on) | "
-                                         "Ulangi: Gamma %1 %3 taruhan -30 (on)"));
+        QCOMPARE(state(), QStringLiteral("Terakhir: urungkan Gamma %1 %3 taruhan −30 | Urungkan: "
+                                         "ganti mode (on) | Ulangi: Gamma %1 %3 taruhan -30 (on)"));
         press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(state(),
-                 QStringLiteral("Terakhir: Gamma %1 %3 +75 → 75 | Urungkan: Gamma %1 %3 0 → "
-                                "75 (on) | Ulangi: ganti mode (on)"));
+                 QStringLiteral("Terakhir: urungkan ganti mode | Urungkan: Gamma %1 %3 0 → 75 "
+                                "(on) | Ulangi: ganti mode (on)"));
         for (int i = 0; i < 8; ++i)
             press(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(state(), QStringLiteral(" | Urungkan (off) | Ulangi: Beta +100 (on)"));
+        QCOMPARE(state(), QStringLiteral("Terakhir: urungkan Beta Benar +100 → skor 0 | Urungkan "
+                                         "(off) | Ulangi: Beta +100 (on)"));
         press(Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Beta +100 → 100 | Urungkan: Beta +100 (on) | "
-                                         "Ulangi: Beta +100 (on)"));
+        QCOMPARE(state(), QStringLiteral("Terakhir: ulangi Beta Benar +100 → skor 100 | Urungkan: "
+                                         "Beta +100 (on) | Ulangi: Beta +100 (on)"));
     }
 
     // A name of any length keeps the menu inside the panel's monitor; both of its ends stay.

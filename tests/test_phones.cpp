@@ -16,6 +16,7 @@
 #include "screens/style.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/keys.h"
 #include "support/raw_client.h"
 
 #include <QAction>
@@ -1382,6 +1383,49 @@ private slots:
         QCOMPARE(r.f.ui.warning(W::Phones), QString());
     }
 
+    // In a mixed hall a team may play on keys or a box: once any buzzer of it has been heard, a
+    // press in play (even one that comes too early) or its tile lit in "Uji Bel", it leaves the
+    // warning, and stays out of it for the run, across a stop and a start of the phones.
+    void a_team_heard_on_another_buzzer_needs_no_phone()
+    {
+        using W = ControlPanel::Warning;
+        Running r(team_names(4));
+        QCOMPARE(r.f.ui.warning(W::Phones),
+                 QStringLiteral("Belum ada HP: Team 1, Team 2, Team 3, Team 4"));
+        activate(r.f.ui.root);
+        press(Qt::Key_2);
+        QTRY_COMPARE(r.f.ui.warning(W::Phones),
+                     QStringLiteral("Belum ada HP: Team 1, Team 3, Team 4"));
+        QCOMPARE(r.f.quiz().buzzed_team(), 1);
+        r.f.desk().reset();
+
+        r.f.ui.action("action_buzzer_check")->trigger();
+        QVERIFY(r.f.app->buzzer_check()->running());
+        press(Qt::Key_4);
+        QTRY_COMPARE(r.f.ui.warning(W::Phones), QStringLiteral("Belum ada HP: Team 1, Team 3"));
+        r.f.ui.action("action_buzzer_check")->trigger();
+        QVERIFY(!r.f.app->buzzer_check()->running());
+
+        // Too early: no buzz, but the key works.
+        ContestRules rules;
+        rules.buzz_only_while_running = true;
+        r.f.quiz().set_rules(rules);
+        press(Qt::Key_1);
+        QCOMPARE(r.f.quiz().refused_presses().size(), 1);
+        QCOMPARE(r.f.quiz().refused_presses()[0].team, 0);
+        QVERIFY(r.f.quiz().refused_presses()[0].why == Refusal::FalseStart);
+        QTRY_COMPARE(r.f.ui.warning(W::Phones), QStringLiteral("Belum ada HP: Team 3"));
+
+        r.phones.stop();
+        QCOMPARE(r.f.ui.warning(W::Phones), QString());
+        QCOMPARE(r.phones.start(r.port), PhoneBuzzers::Outcome::Started);
+        QCOMPARE(r.f.ui.warning(W::Phones), QStringLiteral("Belum ada HP: Team 3"));
+        // A phone of its own takes the last one out.
+        FakePhone third(r.port, r.phones.token(2));
+        QVERIFY(third.joined());
+        QTRY_COMPARE(r.f.ui.warning(W::Phones), QString());
+    }
+
     void start_and_stop_with_connections_open()
     {
         auto r = std::make_unique<Running>();
@@ -1511,7 +1555,7 @@ private slots:
         // Below the controllers' entry and the check.
         QCOMPARE(texts, (QStringList{"Atur Bel…", "Uji Bel", "Bel HP", "Tampilkan QR",
                                      "Kode QR Tim Sebelumnya", "Kode QR Tim Berikutnya",
-                                     "Kunci Pendaftaran", "HP Tersambung", "Tautan Baru",
+                                     "Kunci Pendaftaran", "HP Tersambung", "Tautan…", "Tautan Baru",
                                      "Port Bel HP…"}));
         QVERIFY(f.ui.action("action_lock_joining")->isCheckable());
         QAction* phones = f.ui.action("action_phones");
@@ -1528,6 +1572,7 @@ private slots:
         QVERIFY(!previous->isEnabled() && !next->isEnabled());
         // Off: neither window shows anything of the phones.
         QVERIFY(!panel.findChild<QWidget*>(QStringLiteral("phone_links")));
+        QVERIFY(!f.ui.action("act_links")->isEnabled());
         QVERIFY(!panel.findChild<QWidget*>(QStringLiteral("status_2")));
         QVERIFY(!f.ui.display_window->findChild<QWidget*>(QStringLiteral("join_screen")));
 
@@ -1538,8 +1583,10 @@ private slots:
         PhoneBuzzers& service = *f.app->phones();
         QVERIFY(service.running());
         QVERIFY(phones->isChecked() && qr->isEnabled() && links->isEnabled());
+        // The links are listed in "Tautan".
         auto* list = panel.findChild<QWidget*>(QStringLiteral("phone_links"));
-        QVERIFY(list && list->isVisible());
+        QVERIFY(list && !list->isHidden());
+        QVERIFY(f.ui.action("act_links")->isEnabled());
         const QList<QLabel*> link_labels =
             list->findChildren<QLabel*>(QStringLiteral("phone_link"));
         const QList<QLabel*> team_labels =
@@ -1605,7 +1652,8 @@ private slots:
         QTest::keyClick(window, Qt::Key_F3);
         QVERIFY(!service.running());
         QVERIFY(!phones->isChecked() && !qr->isChecked() && !qr->isEnabled());
-        QVERIFY(!list->isVisible());
+        QVERIFY(list->isHidden());
+        QVERIFY(!f.ui.action("act_links")->isEnabled());
         QVERIFY(!status->isVisible());
         QVERIFY(!join->isVisible());
         QVERIFY(f.ui.display_frames[0]->isVisible());

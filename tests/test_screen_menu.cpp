@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,6 +34,7 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -171,7 +174,7 @@ private slots:
         AppFixture f(NAMES);
         QCOMPARE(menu_texts(f.app->control_panel()->menu(ControlPanel::Menu::Tampilan)),
                  (QStringList{"Layar Penuh", "Pindah Layar", "|", "Layar di Browser",
-                              "Tampilkan QR Layar", "Tautan Layar Baru"}));
+                              "Tampilkan QR Layar", "Tautan…", "Tautan Layar Baru"}));
         QAction* toggle = f.ui.action("action_screen_browser");
         QAction* qr = f.ui.action("action_show_screen_qr");
         QAction* renew = f.ui.action("action_new_screen_link");
@@ -207,7 +210,7 @@ private slots:
 
     // On: the page is served on loopback and the panel shows both links and the viewers; the
     // browser is sent the screen and its changes. Off: the page is gone, the section hidden.
-    void the_screen_is_served_from_the_menu_and_shown_on_the_panel()
+    void the_screen_is_served_from_the_menu_and_its_links_listed()
     {
         AppFixture f(NAMES);
         PhoneBuzzers& phones = *f.app->phones();
@@ -229,8 +232,10 @@ private slots:
         // The phones stay off: their page is not served, but says they are off.
         QCOMPARE(status_of(port, QStringLiteral("/")), 503);
 
+        // Its section in "Tautan", shown there while the screen is served.
         QGroupBox* links = section(f);
-        QVERIFY(links && links->isVisible());
+        QVERIFY(links && !links->isHidden());
+        QVERIFY(f.ui.action("act_links")->isEnabled());
         QCOMPARE(links->title(), QStringLiteral("Layar di Browser"));
         QLabel* shown = label(links, "screen_link");
         QLabel* overlay = label(links, "screen_overlay_link");
@@ -273,7 +278,8 @@ private slots:
         QVERIFY(!f.ui.action("action_screen_browser")->isChecked());
         QVERIFY(!f.ui.action("action_show_screen_qr")->isEnabled());
         QVERIFY(!f.ui.action("action_new_screen_link")->isEnabled());
-        QVERIFY(!links->isVisible());
+        QVERIFY(links->isHidden());
+        QVERIFY(!f.ui.action("act_links")->isEnabled());
         QVERIFY(watching.client.closed());
         // Nothing else needed the server: it is down.
         QCOMPARE(status_of(port, target_of(link)), 0);
@@ -299,7 +305,7 @@ private slots:
         f.ui.action("action_screen_browser")->trigger();
         QVERIFY(!phones.screen_on() && phones.running());
         QCOMPARE(status_of(port, target_of(link)), 503);
-        QVERIFY(!section(f)->isVisible());
+        QVERIFY(section(f)->isHidden());
         QVERIFY(!phone.closed);
         phone.press();
         QTRY_COMPARE(f.quiz().buzzed_team(), 0);
@@ -309,7 +315,7 @@ private slots:
         QVERIFY(phones.screen_on());
         QCOMPARE(phones.port(), port);
         QCOMPARE(phones.screen_link(), link);
-        QVERIFY(section(f)->isVisible());
+        QVERIFY(!section(f)->isHidden());
         f.ui.action("action_phones")->trigger();
         QVERIFY(!phones.running() && phones.screen_on());
         QVERIFY(phone.gone());
@@ -386,6 +392,66 @@ private slots:
         QCOMPARE(status_of(phones.port(), target_of(link)), 200);
         QVERIFY(!tv.client.closed(200));
         QVERIFY(key_buzzes(f, 2));
+    }
+
+    // "Tautan…" (Ctrl+L) lists every team's link and the screen's in one dialog, each while its
+    // service runs, whole on the screen; it closes by itself when the last of them stops, and the
+    // keys are the buzzers' again after it.
+    void the_links_dialog_lists_the_phones_and_the_screen()
+    {
+        AppFixture f(team_names(10));
+        PhoneBuzzers& phones = *f.app->phones();
+        QAction* open = f.ui.action("act_links");
+        QCOMPARE(open->text(), QStringLiteral("Tautan…"));
+        QCOMPARE(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
+        QVERIFY(!open->isEnabled());
+        QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+        f.ui.action("action_screen_browser")->trigger();
+        QVERIFY(open->isEnabled());
+        QVERIFY(QTest::qWaitForWindowExposed(f.ui.root));
+        QWindow* window = f.ui.root->windowHandle();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+
+        bool seen = false;
+        // The key reaches the panel after this turn of the event loop: a look until it is open.
+        std::function<void()> look = [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(10, this, look);
+                return;
+            }
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Tautan"));
+            QTRY_VERIFY(dialog->isVisible());
+            const QRect screen = dialog->screen()->availableGeometry();
+            QVERIFY2(screen.contains(dialog->frameGeometry()), "the dialog is off the screen");
+            QList<QLabel*> links = dialog->findChildren<QLabel*>(QStringLiteral("phone_link"));
+            QCOMPARE(links.size(), 10);
+            for (int team = 0; team < 10; ++team)
+                QCOMPARE(links[team]->text(), phones.link(team));
+            links << label(dialog, "screen_link") << label(dialog, "screen_overlay_link");
+            QCOMPARE(links.last()->text(), phones.screen_overlay_link());
+            for (QLabel* link : std::as_const(links)) {
+                QVERIFY(link->isVisible());
+                QCOMPARE(link->visibleRegion().boundingRect(), link->rect());
+                QVERIFY(link->width() >= link->fontMetrics().horizontalAdvance(link->text()));
+            }
+            seen = true;
+            // The phones stop: the screen's link stays; then the screen too, and it closes.
+            f.ui.action("action_phones")->trigger();
+            QVERIFY(dialog->isVisible());
+            QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("phone_links"))->isHidden());
+            f.ui.action("action_screen_browser")->trigger();
+            QVERIFY(!dialog->isVisible());
+        };
+        QTimer::singleShot(0, this, look);
+        // Should the dialog not close by itself, it is closed all the same.
+        QTimer::singleShot(5000, this, [] {
+            if (QWidget* left = QApplication::activeModalWidget()) left->close();
+        });
+        QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(seen);
+        QVERIFY(!open->isEnabled());
+        QVERIFY(key_buzzes(f, 3));
     }
 
     // The dialog's code is the link's own, and both links can be selected and copied.

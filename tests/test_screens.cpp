@@ -6,6 +6,7 @@
 #include "screens/fit_label.h"
 #include "screens/picture_view.h"
 #include "screens/question_media.h"
+#include "screens/panel_text.h"
 #include "screens/row_layout.h"
 #include "screens/style.h"
 #include "screens/system_group.h"
@@ -185,6 +186,10 @@ void run(AppFixture& f, const QStringList& actions, int team)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(panel_text::Step)
+Q_DECLARE_METATYPE(ContestRules)
 
 class ScreensTest : public QObject {
     Q_OBJECT
@@ -492,11 +497,14 @@ private slots:
                      question_group->contentsMargins().right() -
                      question_group->layout()->contentsMargins().right());
 
+        // The count follows its buttons on their row.
         QList<QWidget*> timer_row{ui.entry_timer, ui.button("Set"), ui.button("START"),
-                                  ui.button("STOP")};
-        for (int i = 1; i < timer_row.size(); ++i)
+                                  ui.button("STOP"), ui.lbl_timer_control};
+        for (int i = 1; i < timer_row.size(); ++i) {
             QVERIFY(x_of(timer_row[i - 1]) < x_of(timer_row[i]));
-        QVERIFY(y_of(ui.lbl_timer_control) > y_of(ui.entry_timer));
+            QVERIFY(y_of(timer_row[i]) < y_of(ui.entry_timer) + ui.entry_timer->height());
+            QVERIFY(y_of(ui.entry_timer) < y_of(timer_row[i]) + timer_row[i]->height());
+        }
         QCOMPARE(ui.button("START")->palette().color(QPalette::Button), QColor("#90ee90"));
         QCOMPARE(ui.button("STOP")->palette().color(QPalette::Button), QColor("#ffcccb"));
         QCOMPARE(ui.button("RESET BEL (Spasi)")->palette().color(QPalette::Button),
@@ -1135,6 +1143,121 @@ private slots:
         QVERIFY(!sound->isVisible());
         // The window keeps the size it was given.
         QCOMPARE(panel.size(), QSize(600, 800));
+    }
+
+    // The line beside "Update Teks" says what was done, to whom, and the score it left; a
+    // negative number has the minus sign, and a name is taken as typed.
+    void the_last_change_says_what_was_done_and_the_score_it_left_data()
+    {
+        using K = Change::Kind;
+        using V = Change::Verdict;
+        using S = panel_text::Step;
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<S>("step");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        const QString school = QStringLiteral("SMA Negeri 1 Yogyakarta");
+        QTest::newRow("right") << Change{K::Score, 0, 100, 100, V::Right} << S::Made << school
+                               << "Terakhir: SMA Negeri 1 Yogyakarta Benar +100 → skor 100";
+        QTest::newRow("wrong, into the negative")
+            << Change{K::Score, 0, -50, -50, V::Wrong} << S::Made << school
+            << "Terakhir: SMA Negeri 1 Yogyakarta Salah −50 → skor −50";
+        QTest::newRow("a stake won")
+            << Change{K::Score, 1, 200, 300, V::Right, true} << S::Made << "Beta"
+            << "Terakhir: Beta taruhan menang +200 → skor 300";
+        QTest::newRow("a stake lost")
+            << Change{K::Score, 1, -200, 100, V::Wrong, true} << S::Made << "Beta"
+            << "Terakhir: Beta taruhan kalah −200 → skor 100";
+        QTest::newRow("a negative stake won")
+            << Change{K::Score, 1, -30, -30, V::Right, true} << S::Made << "Beta"
+            << "Terakhir: Beta taruhan menang −30 → skor −30";
+        QTest::newRow("an edit") << Change{K::Edit, 1, -50, 250} << S::Made << "Beta"
+                                 << "Terakhir: Beta Edit 300 → skor 250";
+        QTest::newRow("an edit from below zero") << Change{K::Edit, 1, 80, 30} << S::Made << "Beta"
+                                                 << "Terakhir: Beta Edit −50 → skor 30";
+        QTest::newRow("an edit undone") << Change{K::Edit, 1, -50, 250} << S::Undone << "Beta"
+                                        << "Terakhir: urungkan Beta Edit → skor 300";
+        QTest::newRow("an edit redone") << Change{K::Edit, 1, -50, 250} << S::Redone << "Beta"
+                                        << "Terakhir: ulangi Beta Edit → skor 250";
+        QTest::newRow("a judgement undone")
+            << Change{K::Score, 1, 100, 100, V::Right} << S::Undone << "Beta"
+            << "Terakhir: urungkan Beta Benar +100 → skor 0";
+        QTest::newRow("a lost stake redone")
+            << Change{K::Score, 1, -200, 100, V::Wrong, true} << S::Redone << "Beta"
+            << "Terakhir: ulangi Beta taruhan kalah −200 → skor 100";
+        QTest::newRow("a stake") << Change{K::Stake, 2, 0, -30} << S::Made << "Gamma"
+                                 << "Terakhir: Gamma taruhan −30";
+        QTest::newRow("a stake undone") << Change{K::Stake, 2, 0, 200} << S::Undone << "Gamma"
+                                        << "Terakhir: urungkan Gamma taruhan 200";
+        QTest::newRow("a mode switch")
+            << Change{K::Mode, -1, 0, 0} << S::Made << QString() << "Terakhir: ganti mode";
+        QTest::newRow("a mode switch redone")
+            << Change{K::Mode, -1, 0, 0} << S::Redone << QString() << "Terakhir: ulangi ganti mode";
+        QTest::newRow("placeholders in a name stay as typed")
+            << Change{K::Score, 2, -50, 50, V::Wrong} << S::Made << "Gamma %1 %2"
+            << "Terakhir: Gamma %1 %2 Salah −50 → skor 50";
+        QTest::newRow("at the score limit")
+            << Change{K::Score, 0, -SCORE_LIMIT, -SCORE_LIMIT, V::Wrong} << S::Made << "Alfa"
+            << "Terakhir: Alfa Salah −999999999999999 → skor −999999999999999";
+    }
+
+    void the_last_change_says_what_was_done_and_the_score_it_left()
+    {
+        QFETCH(Change, change);
+        QFETCH(panel_text::Step, step);
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(panel_text::last_change(change, step, name), shown);
+    }
+
+    // The rules under the header: only what differs from the defaults, in the dialog's order,
+    // and nothing at all for the defaults (whatever the contest's name).
+    void the_rules_line_names_what_differs_from_the_defaults_data()
+    {
+        QTest::addColumn<ContestRules>("rules");
+        QTest::addColumn<QString>("line");
+        const ContestRules defaults;
+        ContestRules r;
+        QTest::newRow("the defaults") << defaults << QString();
+        r = {};
+        r.name = QStringLiteral("Cerdas Cermat 2026");
+        QTest::newRow("only a name") << r << QString();
+        r = {};
+        r.points_right = 10;
+        r.points_wrong = 5;
+        r.rebound = Rebound::LockWrong;
+        r.buzz_only_while_running = true;
+        QTest::newRow("the issue's hall")
+            << r << "Aturan: +10 / −5 · Tim salah dikunci · bel saat waktu berjalan";
+        r = {};
+        r.points_wrong = 0;
+        QTest::newRow("no deduction") << r << "Aturan: +100 / 0";
+        r = {};
+        r.points_right = 200;
+        QTest::newRow("only the right answer's points") << r << "Aturan: +200 / −50";
+        r = {};
+        r.rebound = Rebound::PassOn;
+        QTest::newRow("passed on") << r << "Aturan: Lempar ke berikutnya";
+        r = {};
+        r.false_start_seconds = 5;
+        QTest::newRow("a penalty that cannot apply") << r << QString();
+        r.buzz_only_while_running = true;
+        QTest::newRow("a penalty of its own")
+            << r << "Aturan: bel saat waktu berjalan · hukuman bel terlalu cepat 5 s";
+        r.false_start_seconds = 0;
+        QTest::newRow("no penalty")
+            << r << "Aturan: bel saat waktu berjalan · tanpa hukuman bel terlalu cepat";
+        r = {};
+        r.countdown_seconds = 20;
+        r.answer_seconds = 15;
+        QTest::newRow("the times") << r << "Aturan: hitung mundur 20 s · waktu jawab 15 s";
+    }
+
+    void the_rules_line_names_what_differs_from_the_defaults()
+    {
+        QFETCH(ContestRules, rules);
+        QFETCH(QString, line);
+        QCOMPARE(panel_text::rules_line(rules), line);
     }
 };
 

@@ -12,6 +12,7 @@
 
 #include "quiz/recovery.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -26,6 +27,8 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpontaneKeyEvent>
 #include <QWindow>
 
@@ -383,6 +386,36 @@ QPushButton* button_named(const QWidget* root, const QString& text)
     for (QPushButton* button : root->findChildren<QPushButton*>())
         if (button->text() == text) return button;
     return nullptr;
+}
+
+QStringList out_of_view(const QMainWindow* panel)
+{
+    QStringList hidden;
+    for (const QScrollArea* scroll : panel->findChildren<QScrollArea*>())
+        for (const QScrollBar* bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()})
+            if (bar->isVisibleTo(panel))
+                hidden << QStringLiteral("a scroll bar of %1").arg(scroll->objectName());
+    const QWidget* body = panel->centralWidget();
+    for (const QWidget* control : body->findChildren<QWidget*>()) {
+        const bool operated = qobject_cast<const QAbstractButton*>(control) ||
+                              qobject_cast<const QLineEdit*>(control) ||
+                              qobject_cast<const QPlainTextEdit*>(control);
+        if (!operated || control->window() != panel || !control->isVisibleTo(panel)) continue;
+        const QRect at(control->mapTo(panel, QPoint()), control->size());
+        const QRect in_body(body->mapTo(panel, QPoint()), body->size());
+        if (in_body.contains(at) && control->visibleRegion().boundingRect() == control->rect())
+            continue;
+        const auto* button = qobject_cast<const QAbstractButton*>(control);
+        const auto* line = qobject_cast<const QLineEdit*>(control);
+        const QString name = button ? button->text() : line ? line->text() : control->objectName();
+        hidden << QStringLiteral("\"%1\" at %2,%3 %4x%5")
+                      .arg(name.left(40))
+                      .arg(at.x())
+                      .arg(at.y())
+                      .arg(at.width())
+                      .arg(at.height());
+    }
+    return hidden;
 }
 
 bool close_from_window_manager(QWidget* window)

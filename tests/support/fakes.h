@@ -246,6 +246,11 @@ void settle_layout(QWidget* window);
 // The button inside root that reads text, or null.
 QPushButton* button_named(const QWidget* root, const QString& text);
 
+// What of the control panel the operator cannot see without scrolling: each of its scroll bars
+// that shows, and each button, text field and thumbnail not wholly in view, as "\"Update Teks\"
+// at 153,709 82x22". Empty when everything is in view.
+QStringList out_of_view(const QMainWindow* panel);
+
 // The window manager's close button: a spontaneous close event delivered to the platform window,
 // as the platform layer hands it on. True when the window accepted it.
 bool close_from_window_manager(QWidget* window);
