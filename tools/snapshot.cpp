@@ -6,6 +6,9 @@
 // the scenes again and compares them with the saved pictures, so that they stay current. With
 // "results" it plays a short contest and saves its results, whose PDF the README shows.
 #include "app/results.h"
+#if VELUNDRA_SNAPSHOT_PHONES
+#include "buzzers/phone_buzzers.h"
+#endif
 #include "screens/control_panel.h"
 #include "screens/team_groups.h"
 #include "screens/timer_group.h"
@@ -14,6 +17,11 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -25,12 +33,32 @@
 
 namespace {
 
-const QStringList SCENES{QStringLiteral("start"), QStringLiteral("play"), QStringLiteral("wager"),
-                         QStringLiteral("picture"), QStringLiteral("schools")};
+const QStringList SCENES{QStringLiteral("start"),   QStringLiteral("play"),
+                         QStringLiteral("wager"),   QStringLiteral("picture"),
+                         QStringLiteral("schools"), QStringLiteral("laptop")};
+
+// The projector's two common sizes, for the picture question.
+const QList<QSize> PROJECTORS{QSize(1920, 1080), QSize(1366, 768)};
 
 // Ten schools whose names differ only in the middle, on a laptop's screen: 1366 x 768 less the
 // window manager's title bar.
 const QSize LAPTOP_PANEL(1366, 748);
+
+// The laptop's links: made-up tokens of the real form, and a port below the ephemeral ones.
+constexpr quint16 LAPTOP_PORT = 28765;
+
+void keep_links(const QString& state_dir)
+{
+    QJsonArray tokens;
+    for (const char* token : {"6KAFfZmnS0mIk9xTNrA2hw", "kKjBgFcp1btCT1FPdRXg8A",
+                              "BXJChcY9_rFSk5VYRXnQcA", "fw3sXBR5hoBEWVVUCNXkjA"})
+        tokens.append(QString::fromLatin1(token));
+    QFile links(QDir(state_dir).filePath(QStringLiteral("phones.json")));
+    if (links.open(QIODevice::WriteOnly))
+        links.write(QJsonDocument(QJsonObject{{"version", 1}, {"tokens", tokens}}).toJson());
+    QFile viewer(QDir(state_dir).filePath(QStringLiteral("layar.token")));
+    if (viewer.open(QIODevice::WriteOnly)) viewer.write("11E1E41xsN33-fy-eDYMvIVnFrDxN1QV\n");
+}
 
 QStringList school_names()
 {
@@ -60,9 +88,17 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
     // The fixture's clock never moves, so a running countdown shows the same number in every
     // picture, and its player stays silent.
     const bool schools = scene == QLatin1String("schools");
-    AppFixture f(schools ? school_names()
-                         : QStringList{QStringLiteral("SMA 1"), QStringLiteral("SMA Harapan"),
-                                       QStringLiteral("SMK 3")});
+    const bool laptop = scene == QLatin1String("laptop");
+    // The laptop's links are the same at every run: its state folder holds them already.
+    QTemporaryDir state;
+    if (laptop) keep_links(state.path());
+    AppFixture::Restart restart;
+    restart.state_dir = state.path();
+    AppFixture f(restart, schools  ? school_names()
+                          : laptop ? school_names().mid(0, 4)
+                                   : QStringList{QStringLiteral("SMA 1"),
+                                                 QStringLiteral("SMA Harapan"),
+                                                 QStringLiteral("SMK 3")});
     if (!f.started) return {};
     ControlPanel& panel = *f.app->control_panel();
     Quiz& quiz = f.quiz();
@@ -91,6 +127,25 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
             f.desk().press(team, pressed + std::chrono::milliseconds(after += 47));
         panel.show_warning(ControlPanel::Warning::Controllers,
                            QStringLiteral("Pengontrol terlepas: SMA Negeri 8 Yogyakarta"));
+    } else if (laptop) {
+        // Four schools on a laptop, with the phones and the browser screen served: the hall
+        // address is a documentation one, so that the picture is the same on every machine.
+        panel.resize(LAPTOP_PANEL);
+#if VELUNDRA_SNAPSHOT_PHONES
+        PhoneBuzzers& phones = *f.app->phones();
+        phones.set_listen_address(QStringLiteral("127.0.0.1"));
+        phones.set_link_host(QStringLiteral("192.168.1.20"));
+        // A port of its own, where it is free; any other only changes the links' digits.
+        if (phones.start(LAPTOP_PORT) != PhoneBuzzers::Outcome::Started &&
+            phones.start(0) != PhoneBuzzers::Outcome::Started)
+            return {};
+        if (phones.start_screen(phones.port()) != PhoneBuzzers::Outcome::Started) return {};
+#endif
+        for (int team = 0; team < 4; ++team)
+            quiz.set_score(team, 100 * ((team * 3) % 4));
+        quiz.next_question();
+        quiz.show_question();
+        f.desk().press(2, PressTime::clock::now());
     } else if (scene == QLatin1String("wager")) {
         f.dialogs.answer_integer(400);
         f.dialogs.answer_integer(150);
@@ -110,9 +165,20 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
     // Side by side, so that a capture of the screen shows each window whole.
     f.ui.display_window->move(panel.frameGeometry().right() + 20, 0);
     wait(400);
-    if (schools) return {{QStringLiteral("control-") + scene, shot(&panel)}};
-    return {{QStringLiteral("control-") + scene, shot(&panel)},
-            {QStringLiteral("audience-") + scene, shot(f.ui.display_window)}};
+    if (schools || laptop) return {{QStringLiteral("control-") + scene, shot(&panel)}};
+    QList<std::pair<QString, QImage>> pictures{
+        {QStringLiteral("control-") + scene, shot(&panel)},
+        {QStringLiteral("audience-") + scene, shot(f.ui.display_window)}};
+    if (scene == QLatin1String("picture")) {
+        // The picture question on a whole projector: the window as large as the monitor.
+        for (const QSize& size : PROJECTORS) {
+            f.ui.display_window->resize(size);
+            wait(400);
+            pictures.append({QStringLiteral("audience-picture-%1").arg(size.width()),
+                             shot(f.ui.display_window)});
+        }
+    }
+    return pictures;
 }
 
 // A few questions of a school contest, judged, edited and undone, as the jury's sheet shows them.
