@@ -28,9 +28,8 @@ const QString GROUP = QStringLiteral("rules");
 
 } // namespace
 
-ContestMenu::ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel,
-                         HallView& hall, Dialogs& dialogs, Files files,
-                         std::function<QSettings*()> settings)
+ContestMenu::ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel, HallView& hall,
+                         Dialogs& dialogs, Files files, std::function<QSettings*()> settings)
     : QObject(&panel)
     , quiz_(quiz)
     , history_(history)

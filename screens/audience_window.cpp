@@ -73,8 +73,8 @@ AudienceWindow::AudienceWindow(HallView& hall, QWidget* parent)
     add_with_margins(layout, lbl_info_display_, {0, 5, 0, 5});
 
     lbl_question_display_ =
-        make_row(QStringLiteral("lbl_question_display"), hall.question(), style::FONT_DISPLAY_QUESTION,
-                 style::COLOR_QUESTION_TEXT, this);
+        make_row(QStringLiteral("lbl_question_display"), hall.question(),
+                 style::FONT_DISPLAY_QUESTION, style::COLOR_QUESTION_TEXT, this);
     lbl_question_display_->set_wrapping();
     lbl_question_display_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbl_question_display_->setMaximumWidth(QUESTION_WRAP_WIDTH);
@@ -124,9 +124,8 @@ AudienceWindow::AudienceWindow(HallView& hall, QWidget* parent)
     standings_->hide();
     layout->addWidget(standings_, 1);
 
-    lbl_timer_display_ =
-        make_row(QStringLiteral("lbl_timer_display"), hall.timer(), style::FONT_TIMER,
-                 style::RED, this);
+    lbl_timer_display_ = make_row(QStringLiteral("lbl_timer_display"), hall.timer(),
+                                  style::FONT_TIMER, style::RED, this);
     lbl_timer_display_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     timer_row_ = new QHBoxLayout;
     timer_row_->setContentsMargins(TIMER_MARGINS);

@@ -18,8 +18,7 @@ QColor halved(const QColor& colour)
 }
 
 // Moves value into field when they differ, and notes the part as changed.
-template <typename T>
-void take(T& field, T value, HallView::Part part, HallView::Parts& changed)
+template <typename T> void take(T& field, T value, HallView::Part part, HallView::Parts& changed)
 {
     if (field == value) return;
     field = std::move(value);
@@ -42,10 +41,14 @@ HallView::HallView(const Quiz& quiz, const Countdown& countdown, QObject* parent
     , timer_(countdown.seconds() == 0 ? style::text(style::TEXT_COUNT_AT_START)
                                       : QString::number(countdown.seconds()))
 {
-    refresh();
+    refresh_picture();
 
-    for (auto signal : {&Quiz::questionChanged, &Quiz::revealChanged, &Quiz::buzzerReset,
-                        &Quiz::lockoutChanged, &Quiz::rulesChanged, &Quiz::snapshotChanged})
+    // The picture is looked at again only for what may change it: a picture decoded anew for a
+    // larger screen stays until then, never gone for a moment at a buzz.
+    connect(&quiz, &Quiz::questionChanged, this, &HallView::refresh_picture);
+    connect(&quiz, &Quiz::revealChanged, this, &HallView::refresh_picture);
+    for (auto signal :
+         {&Quiz::buzzerReset, &Quiz::lockoutChanged, &Quiz::rulesChanged, &Quiz::snapshotChanged})
         connect(&quiz, signal, this, &HallView::refresh);
     connect(&quiz, &Quiz::captionChanged, this, &HallView::refresh);
     connect(&quiz, &Quiz::scoreChanged, this, &HallView::refresh);
@@ -68,9 +71,9 @@ void HallView::show_pictures_from(QuestionMedia& media)
 {
     media_ = &media;
     if (bound_.isValid()) media.fit_pictures_to(bound_);
-    connect(&media, &QuestionMedia::pictureReady, this, &HallView::refresh);
-    connect(&media, &QuestionMedia::faultsChanged, this, &HallView::refresh);
-    refresh();
+    connect(&media, &QuestionMedia::pictureReady, this, &HallView::refresh_picture);
+    connect(&media, &QuestionMedia::faultsChanged, this, &HallView::refresh_picture);
+    refresh_picture();
 }
 
 void HallView::fit_pictures_to(QSize bound)
@@ -84,7 +87,7 @@ void HallView::show_standings(bool on)
     if (on == standings_shown_) return;
     standings_shown_ = on;
     if (on) picture_asked_ = false;
-    refresh();
+    refresh_picture();
     emit standingsShown(on);
 }
 
@@ -92,7 +95,7 @@ void HallView::cover_with(Cover cover)
 {
     if (cover != Cover::None) picture_asked_ = false;
     cover_ = cover;
-    refresh();
+    refresh_picture();
 }
 
 void HallView::show_check(bool on)
@@ -120,7 +123,7 @@ void HallView::light_check(int team, const QString& source)
 void HallView::picture_asked()
 {
     picture_asked_ = true;
-    refresh();
+    refresh_picture();
 }
 
 // The answer's picture once the answer shows, else the question's while the question shows.
@@ -153,8 +156,18 @@ QList<HallView::Team> HallView::teams_now() const
     return shown;
 }
 
-// Everything the hall sees, from the quiz as it is now; what differs from before is told.
 void HallView::refresh()
+{
+    show_now(false);
+}
+
+void HallView::refresh_picture()
+{
+    show_now(true);
+}
+
+// Everything the hall sees, from the quiz as it is now; what differs from before is told.
+void HallView::show_now(bool with_picture)
 {
     Parts changed;
     const Question& question = quiz_.current_question();
@@ -168,19 +181,30 @@ void HallView::refresh()
     take(teams_, teams_now(), Part::Teams, changed);
     take(standings_, standings_text(quiz_), Part::Standings, changed);
 
+    if (with_picture) show_picture(changed);
+    take(place_told_, std::pair{standings_shown_, cover_}, Part::Place, changed);
+
+    // Taken before any of it is told: a listener may change the hall view again.
+    const bool standings_went = std::exchange(standings_went_, false);
+    const bool cover_went = std::exchange(cover_went_, false);
+    if (changed) emit this->changed(changed);
+    if (standings_went) emit standingsShown(false);
+    if (cover_went) emit coverDropped();
+}
+
+// The picture asked for last takes the place of the standings and the cover.
+void HallView::show_picture(Parts& changed)
+{
     Picture picture = picture_now();
     const bool standings_went = picture.ok() && picture_asked_ && standings_shown_;
     const bool cover_went = picture.ok() && picture_asked_ && cover_ != Cover::None;
     if (standings_went) standings_shown_ = false;
     if (cover_went) cover_ = Cover::None;
-    take(place_told_, std::pair{standings_shown_, cover_}, Part::Place, changed);
+    standings_went_ = standings_went;
+    cover_went_ = cover_went;
     if (!rows_shown()) picture = {};
     if (picture.image.cacheKey() != picture_.image.cacheKey()) {
         picture_ = std::move(picture);
         changed |= Part::Picture;
     }
-
-    if (changed) emit this->changed(changed);
-    if (standings_went) emit standingsShown(false);
-    if (cover_went) emit coverDropped();
 }

@@ -129,6 +129,9 @@ signals:
 
 private:
     void refresh();
+    void refresh_picture();
+    void show_now(bool with_picture);
+    void show_picture(Parts& changed);
     void picture_asked();
     Picture picture_now() const;
     QList<Team> teams_now() const;
@@ -149,6 +152,9 @@ private:
     // The question's picture was asked for (it was revealed) after the standings and the cover:
     // it takes their place, now or once it is decoded.
     bool picture_asked_ = false;
+    // The picture took their place just now.
+    bool standings_went_ = false;
+    bool cover_went_ = false;
     // The standings and the cover as changed() last told them.
     std::pair<bool, Cover> place_told_{false, Cover::None};
     bool checking_ = false;

@@ -233,8 +233,7 @@ void ProjectorPlace::place_on(QScreen* screen, bool full)
     placing_ = true;
     remember_normal();
     const bool maximized = window_->windowState() & Qt::WindowMaximized;
-    window_->setWindowState(window_->windowState() &
-                            ~(Qt::WindowFullScreen | Qt::WindowMaximized));
+    window_->setWindowState(window_->windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
     const QRect area = normal_on(screen);
     window_->setGeometry(area);
     placed_at_ = area;
