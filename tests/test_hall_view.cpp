@@ -384,6 +384,31 @@ private slots:
              "Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
              "Cerdas — KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
              "question picture / question"},
+            {"codes, and a question without a picture: they stay",
+             [&] {
+                 hall.cover_with(HallView::Cover::Codes);
+                 quiz.show_question();
+             },
+             "codes | FINAL <B>& | Q:Berapa hasil 7 × 8? | A: | pic: | 28 | pertaruhan | "
+             "Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
+             "Cerdas — KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "place / question"},
+            {"the bank read again, the question now with a picture: the codes stay",
+             [&] {
+                 QList<Question> bank = quiz.questions();
+                 bank[2].gambar.path = pictured.gambar_jawaban.path;
+                 quiz.replace_questions(bank);
+                 media.load_bank();
+             },
+             "codes | FINAL <B>& | Q:Berapa hasil 7 × 8? | A: | pic: | 28 | pertaruhan | "
+             "Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
+             "Cerdas — KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             ""},
+            {"codes off: its picture", [&] { hall.cover_with(HallView::Cover::None); },
+             "strip | FINAL <B>& | Q:Berapa hasil 7 × 8? | A: | pic:200x100 | 28 | pertaruhan | "
+             "Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
+             "Cerdas — KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "picture place"},
         };
 
         for (const Step& step : steps) {
