@@ -87,9 +87,9 @@ public:
     // The hall's screen is this large in pixels: its pictures are decoded to fit.
     void fit_pictures_to(QSize bound);
 
-    // "Klasemen" (F6). Of the standings, the codes and the question's picture, the one asked
-    // for last shows; the standings and the codes go back to their places, the picture stays
-    // until the next reveal.
+    // "Klasemen" (F6), and the phones' codes (F4). Of them and the question's picture, the one
+    // asked for last shows: a reveal with a picture takes the place from both (once the picture
+    // is decoded), and either takes it back. The standings show over the codes.
     void show_standings(bool on);
     void cover_with(Cover cover);
     // "Uji Bel" over everything, every tile dark until its team presses.
