@@ -118,11 +118,10 @@ void install_controller_buzzers(ControllerBuzzers& controllers, SerialBuzzers& s
         panel.show_status(ControlPanel::Status::Serial,
                           serial.binding() ? text(STATUS_SERIAL).arg(caption_of(serial))
                                            : QString());
-        panel.show_warning(
-            ControlPanel::Warning::Serial,
-            serial.unplugged()
-                ? text(TEXT_WARNING_SERIAL).arg(SerialBuzzers::port_path(serial.binding()->port))
-                : QString());
+        panel.show_warning(ControlPanel::Warning::Serial,
+                           serial.unplugged() ? text(TEXT_WARNING_SERIAL).arg(SerialBuzzers::port_path(
+                                                    serial.binding()->port))
+                                              : QString());
     };
     show_serial();
     QObject::connect(&serial, &SerialBuzzers::changed, &panel, show_serial);

@@ -53,8 +53,8 @@ QString new_picture_path()
     QRandomGenerator::system()->fillRange(words.data(), words.size());
     const QByteArray bytes(reinterpret_cast<const char*>(words.data()), sizeof(words));
     return QStringLiteral("/layar/gambar/%1.png")
-        .arg(QString::fromLatin1(
-            bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)));
+        .arg(QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding |
+                                                QByteArray::OmitTrailingEquals)));
 }
 
 // Always a PNG made from the pixels, never the file's own bytes: the page gets no SVG to run,
@@ -63,8 +63,8 @@ QByteArray encode_png(QImage image)
 {
     if (image.width() > ScreenFeed::PICTURE_BOUND.width() ||
         image.height() > ScreenFeed::PICTURE_BOUND.height())
-        image =
-            image.scaled(ScreenFeed::PICTURE_BOUND, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        image = image.scaled(ScreenFeed::PICTURE_BOUND, Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

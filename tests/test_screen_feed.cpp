@@ -16,11 +16,11 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtTest>
@@ -139,12 +139,9 @@ struct Watched {
                              paths.append(path);
                          });
         QObject::connect(&feed, &ScreenFeed::changed, &feed, [this](const QByteArray& message) {
-            const QString path = QJsonDocument::fromJson(message)
-                                     .object()
-                                     .value("screen")
-                                     .toObject()
-                                     .value("picture")
-                                     .toString();
+            const QString path =
+                QJsonDocument::fromJson(message).object().value("screen").toObject().value(
+                    "picture").toString();
             if (!path.isEmpty() && !pictures.contains(path)) named_too_soon.append(path);
         });
     }
@@ -235,8 +232,8 @@ QJsonObject viewer_state(const Viewer& viewer, const QHash<QString, QByteArray>&
                 {"text", QStringList{row.value("place").toString(), row.value("name").toString(),
                                      row.value("score").toString()}
                              .join(' ')},
-                {"bg",
-                 row.value("buzz").toBool() ? viewer.look.value("buzz") : row.value("colour")},
+                {"bg", row.value("buzz").toBool() ? viewer.look.value("buzz")
+                                                  : row.value("colour")},
                 {"ink", style::BLACK.name()},
             });
         }
@@ -293,8 +290,8 @@ private slots:
         const QTemporaryDir media;
         Question with_picture = THREE.at(0);
         with_picture.gambar.path = media.filePath(QStringLiteral("peta.png"));
-        QVERIFY(
-            write_image(with_picture.gambar.path, filled({400, 300}, QColor(0, 128, 128)), "png"));
+        QVERIFY(write_image(with_picture.gambar.path, filled({400, 300}, QColor(0, 128, 128)),
+                            "png"));
         const WorkDir dir(QList<Question>{
             {QStringLiteral("Apa arti <br> & &nbsp; di HTML?"), QStringLiteral("<br>")},
             with_picture});
@@ -421,8 +418,9 @@ private slots:
         for (auto it = watched.pictures.cbegin(); it != watched.pictures.cend(); ++it)
             pictures.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
 
-        QJsonObject out{
-            {"snapshot", QString::fromUtf8(first)}, {"steps", written}, {"pictures", pictures}};
+        QJsonObject out{{"snapshot", QString::fromUtf8(first)},
+                        {"steps", written},
+                        {"pictures", pictures}};
         QFile file(QStringLiteral(VELUNDRA_BUILD_DIR "/tests/screen_feed_steps.json"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QJsonDocument(out).toJson(QJsonDocument::Compact));
@@ -446,11 +444,9 @@ private slots:
                  QStringLiteral("A&B <SCRIPT>"));
         fixture.app->hall_view()->show_standings(true);
         QVERIFY(changes.wait(1000));
-        const QJsonObject standings = parse(changes.last().at(0).toByteArray())
-                                          .value("screen")
-                                          .toObject()
-                                          .value("standings")
-                                          .toObject();
+        const QJsonObject standings =
+            parse(changes.last().at(0).toByteArray()).value("screen").toObject().value(
+                "standings").toObject();
         QCOMPARE(standings.value("rows").toArray().at(0).toObject().value("name").toString(),
                  MARKUP_NAME);
     }
@@ -490,12 +486,10 @@ private slots:
             {"its answer's picture", [&] { quiz.show_answer(); }, true},
             {"next question", [&] { quiz.next_question(); }, false},
             {"drawing", [&] { quiz.show_question(); }, true},
-            {"no picture",
-             [&] {
+            {"no picture", [&] {
                  quiz.next_question();
                  quiz.show_question();
-             },
-             false},
+             }, false},
         };
         QStringList paths;
         for (const Step& step : steps) {
@@ -517,7 +511,8 @@ private slots:
             QVERIFY2(!paths.contains(path), step.name);
             paths.append(path);
             QVERIFY(!watched.picture.isNull());
-            QCOMPARE(png_size(given.last().at(1).toByteArray()), size_text(watched.picture.size()));
+            QCOMPARE(png_size(given.last().at(1).toByteArray()),
+                     size_text(watched.picture.size()));
         }
         QVERIFY(watched.named_too_soon.isEmpty());
     }
