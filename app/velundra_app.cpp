@@ -79,6 +79,7 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     , countdown_(*scheduler_)
     , history_(std::make_unique<History>(quiz_, countdown_, wall_clock_))
     , desk_(quiz_, press_clock_)
+    , router_(desk_)
 {
     if (!dialogs_) dialogs_ = (own_dialogs_ = std::make_unique<QtDialogs>()).get();
     if (!cues_) cues_ = (own_cues_ = std::make_unique<CuePlayer>()).get();
@@ -155,10 +156,10 @@ bool VelundraApp::start()
 
     // After the windows: a buzz lights its panel first, then loads its cue.
     connect_cues();
-    keys_ = new KeyboardBuzzers(quiz_, desk_, control_panel_.get());
-    controllers_ = std::make_unique<ControllerBuzzers>(quiz_, desk_, controller_options_);
+    new KeyboardBuzzers(quiz_, router_, control_panel_.get());
+    controllers_ = std::make_unique<ControllerBuzzers>(quiz_, router_, controller_options_);
     if (!serial_options_.settings) serial_options_.settings = controller_options_.settings;
-    serial_ = std::make_unique<SerialBuzzers>(quiz_, desk_, serial_options_);
+    serial_ = std::make_unique<SerialBuzzers>(quiz_, router_, serial_options_);
     // When the rules open the buzzers only while the countdown runs, the box hears when they open.
     QObject::connect(&countdown_, &Countdown::runningChanged, serial_.get(), [this](bool running) {
         if (running && quiz_.rules().buzz_only_while_running) serial_->announce_open();
@@ -226,8 +227,7 @@ void VelundraApp::add_media()
 void VelundraApp::add_buzzer_check()
 {
     check_ = new BuzzerCheck(control_panel_.get());
-    keys_->set_check(check_);
-    controllers_->set_check(check_);
+    router_.set_check(check_);
     serial_->set_check(check_);
     install_buzzer_check(*check_, quiz_, *control_panel_, *audience_window_);
 }
@@ -244,10 +244,9 @@ ScreenFeed* VelundraApp::screen_feed() const
 void VelundraApp::add_phones()
 {
 #if VELUNDRA_PHONES
-    phones_ = new PhoneBuzzers(quiz_, desk_,
+    phones_ = new PhoneBuzzers(quiz_, router_,
                                state_dir_.isEmpty() ? RecoveryFile::user_directory() : state_dir_,
                                control_panel_.get());
-    phones_->set_check(check_);
     new PhoneMenu(quiz_, *phones_, desk_, *check_, *control_panel_, *audience_window_, *dialogs_);
     // The browser screen is served by the phones' server, on its port.
     screen_menu_ =

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "buzzers/controllers.h"
+#include "buzzers/press_router.h"
 #include "buzzers/serial.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/countdown.h"
@@ -24,7 +25,6 @@ class ContestMenu;
 class ControlPanel;
 class CuePlayer;
 class Dialogs;
-class KeyboardBuzzers;
 class RecoveryFile;
 class Scheduler;
 class MediaMenu;
@@ -147,10 +147,11 @@ private:
     // Its own clock: a race takes a few milliseconds of real time, whatever the countdown runs on.
     QtScheduler press_clock_;
     BuzzerDesk desk_;
+    // Every source's presses go through it to the desk.
+    PressRouter router_;
     // The windows go first: they follow the quiz and the countdown until the end.
     std::unique_ptr<ControlPanel> control_panel_;
     AudienceWindow* audience_window_ = nullptr; // a child window of the control panel
-    KeyboardBuzzers* keys_ = nullptr;           // owned by the control panel
     // Before the windows go: no press reaches the quiz once it has stopped.
     std::unique_ptr<ControllerBuzzers> controllers_;
     std::unique_ptr<SerialBuzzers> serial_;

@@ -3,9 +3,8 @@
 
 #include "buzzers/controllers.h"
 
-#include "buzzers/buzzer_check.h"
+#include "buzzers/press_router.h"
 #include "buzzers/settings.h"
-#include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 
 #include <QCoreApplication>
@@ -14,11 +13,11 @@
 
 #include <cstdio>
 
-ControllerBuzzers::ControllerBuzzers(Quiz& quiz, BuzzerDesk& desk, ControllerOptions options,
+ControllerBuzzers::ControllerBuzzers(Quiz& quiz, PressRouter& presses, ControllerOptions options,
                                      QObject* parent)
     : QObject(parent)
     , quiz_(quiz)
-    , desk_(desk)
+    , presses_(presses)
     , settings_(options.settings)
 {
     if (!settings_) {
@@ -214,6 +213,5 @@ void ControllerBuzzers::on_pressed(std::int32_t instance, int button, PressTime 
     if (team < 0) return;
     // Numbered as the operator sees them plugged in, from 1.
     const auto number = static_cast<int>(controller - connected_.constData());
-    if (check_ && check_->offer(team, BuzzerCheck::controller_source(number, button))) return;
-    desk_.press(team, pressed_at);
+    presses_.press(team, pressed_at, PressSource::controller(number, button));
 }

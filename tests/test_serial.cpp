@@ -4,6 +4,7 @@
 #include "app/buzzer_setup.h"
 #include "app/command_line.h"
 #include "buzzers/buzzer_check.h"
+#include "buzzers/press_router.h"
 #include "buzzers/serial.h"
 #include "buzzers/serial_protocol.h"
 #include "quiz/buzzer_desk.h"
@@ -499,8 +500,9 @@ private slots:
         quiz.set_teams({make_team(1, {}), make_team(2, {})});
         QtScheduler clock;
         BuzzerDesk desk(quiz, clock);
+        PressRouter presses(desk);
         SerialBuzzers serial(
-            quiz, desk, {&settings, SerialBinding{given.path(), 115200, SerialProtocol::Baris}});
+            quiz, presses, {&settings, SerialBinding{given.path(), 115200, SerialProtocol::Baris}});
         QTRY_VERIFY(serial.connected());
         QVERIFY(given.send("B2\n"));
         QTRY_COMPARE(quiz.buzzed_team(), 1);
