@@ -26,28 +26,15 @@ ControllerBuzzers::ControllerBuzzers(Quiz& quiz, PressRouter& presses, Controlle
     }
     map_.load(*settings_);
 
-    // Each report crosses to this object's thread as a queued call of its own, in order.
-    ControllerReader::Events events;
-    events.connected = [this](const ControllerInfo& info) {
-        QMetaObject::invokeMethod(
-            this, [this, info] { on_connected(info); }, Qt::QueuedConnection);
-    };
-    events.disconnected = [this](std::int32_t instance) {
-        QMetaObject::invokeMethod(
-            this, [this, instance] { on_disconnected(instance); }, Qt::QueuedConnection);
-    };
-    events.pressed = [this](std::int32_t instance, int button, PressTime pressed_at) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, instance, button, pressed_at] { on_pressed(instance, button, pressed_at); },
-            Qt::QueuedConnection);
-    };
-    events.caught_up = [this](std::uint64_t mark) {
-        QMetaObject::invokeMethod(
-            this, [this, mark] { caught_up_ = std::max(caught_up_, mark); }, Qt::QueuedConnection);
-    };
     reader_ = std::make_unique<ControllerReader>(
-        std::move(events), ControllerReader::Options{options.hardware, options.start_subsystem});
+        ControllerReader::Options{options.hardware, options.start_subsystem});
+    // Each report crosses to this thread as a queued signal of its own, in the order made.
+    connect(reader_.get(), &ControllerReader::connected, this, &ControllerBuzzers::on_connected);
+    connect(reader_.get(), &ControllerReader::disconnected, this,
+            &ControllerBuzzers::on_disconnected);
+    connect(reader_.get(), &ControllerReader::pressed, this, &ControllerBuzzers::on_pressed);
+    connect(reader_.get(), &ControllerReader::caughtUp, this,
+            [this](std::uint64_t mark) { caught_up_ = std::max(caught_up_, mark); });
     QString problem;
     if (!reader_->start(&problem)) {
         std::fprintf(stderr,
@@ -148,7 +135,6 @@ bool ControllerBuzzers::catch_up(int timeout_ms)
 {
     if (!reader_) return true;
     const std::uint64_t mark = reader_->request_mark();
-    reader_->wake();
     QElapsedTimer waited;
     waited.start();
     while (caught_up_ < mark) {

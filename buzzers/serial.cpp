@@ -114,32 +114,15 @@ void SerialBuzzers::announce_open()
 
 void SerialBuzzers::open()
 {
+    // What the old reader read and this object has not yet handled goes with it.
     reader_.reset();
-    ++generation_;
     const bool was_connected = std::exchange(connected_, false);
     tried_ = false;
     if (binding_) {
-        SerialReader::Events events;
-        const int generation = generation_;
-        events.changed = [this, generation](bool open) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, open] {
-                    if (generation == generation_) on_changed(open);
-                },
-                Qt::QueuedConnection);
-        };
-        events.pressed = [this, generation](int team, PressTime at) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, team, at] {
-                    if (generation == generation_) on_pressed(team, at);
-                },
-                Qt::QueuedConnection);
-        };
         reader_ = std::make_unique<SerialReader>(
-            std::move(events),
             SerialReader::Options{binding_->port, binding_->speed, binding_->protocol, retry_ms_});
+        connect(reader_.get(), &SerialReader::changed, this, &SerialBuzzers::on_changed);
+        connect(reader_.get(), &SerialReader::pressed, this, &SerialBuzzers::on_pressed);
         reader_->start();
     }
     if (was_connected || !binding_) emit changed();

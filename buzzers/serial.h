@@ -89,7 +89,5 @@ private:
     bool tried_ = false;
     QTimer* lamp_steps_ = nullptr;
     int lamp_ = 0;
-    // Each reader gets its own number: a report from one that has since been replaced is old.
-    int generation_ = 0;
     std::unique_ptr<SerialReader> reader_; // last: stopped before the rest goes
 };

@@ -429,6 +429,33 @@ private slots:
         QTRY_COMPARE(again.quiz().buzzed_team(), 1);
     }
 
+    // A press the old reader read, still on its way to this thread when the port changes, belongs
+    // to the box let go of: it buzzes nobody, and the new box buzzes at once.
+    void a_press_from_a_box_let_go_of_buzzes_nobody()
+    {
+        FakeBox first;
+        FakeBox second;
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath(QStringLiteral("velundra.conf")), QSettings::IniFormat);
+        Quiz quiz;
+        quiz.set_teams({make_team(1, {}), make_team(2, {}), make_team(3, {})});
+        QtScheduler clock;
+        BuzzerDesk desk(quiz, clock);
+        PressRouter presses(desk);
+        SerialBuzzers serial(quiz, presses,
+                             {&settings, SerialBinding{first.path(), 115200, SerialProtocol::Digit}});
+        QTRY_VERIFY(serial.connected());
+        QVERIFY(first.send("2"));
+        // The reader's thread reads it while this one turns no loop: its report waits here.
+        QThread::msleep(200);
+        serial.bind({second.path(), 115200, SerialProtocol::Digit});
+        QTRY_VERIFY(serial.connected());
+        QTest::qWait(50);
+        QCOMPARE(quiz.buzzed_team(), -1);
+        QVERIFY(second.send("3"));
+        QTRY_COMPARE(quiz.buzzed_team(), 2);
+    }
+
     void the_command_line_binds_a_port_for_one_run_data()
     {
         QTest::addColumn<QStringList>("arguments");
