@@ -315,7 +315,7 @@ private slots:
         activate(f.app.ui.root);
         f.box.forget_received();
         press(Qt::Key_F9);
-        QVERIFY(f.app.app->buzzer_check()->running());
+        QVERIFY(f.app.buzzer_check()->running());
         QVERIFY(has_panel(f.app.ui.root));
         QVERIFY(has_panel(f.app.ui.display_window));
         QCOMPARE(panel_of(f.app.ui.root)->geometry(), f.app.ui.root->rect());
@@ -337,7 +337,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.box.received().startsWith("L1\nL2\nL3\nL4\nL1\n"), 5000);
 
         press(Qt::Key_Escape);
-        QVERIFY(!f.app.app->buzzer_check()->running());
+        QVERIFY(!f.app.buzzer_check()->running());
         QVERIFY(!has_panel(f.app.ui.root));
         QVERIFY(!has_panel(f.app.ui.display_window));
         QTRY_VERIFY(f.box.received().endsWith("R\n"));
@@ -356,7 +356,7 @@ private slots:
         QVERIFY(has_panel(f.ui.root));
         press(Qt::Key_F9);
         QVERIFY(!has_panel(f.ui.root));
-        QVERIFY(!f.app->buzzer_check()->running());
+        QVERIFY(!f.buzzer_check()->running());
         QVERIFY(!f.ui.action("action_buzzer_check")->isChecked());
     }
 
