@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <future>
 #include <map>
 #include <set>
 #include <unistd.h>
@@ -382,12 +383,16 @@ bool ControllerReader::start(QString* error)
 {
     if (thread_.isRunning()) return true;
     if (thread_.isFinished()) return false;
-    thread_.start();
     // The caller waits for the subsystems: SDL's start and stop are not safe to run alongside
-    // another thread's, such as the cue player's.
-    QString problem;
-    QMetaObject::invokeMethod(worker_, &ControllerWorker::start, Qt::BlockingQueuedConnection,
-                              &problem);
+    // another thread's, such as the cue player's. The call waits for the thread's loop, and is
+    // handed over with the thread's start.
+    std::promise<QString> started;
+    std::future<QString> outcome = started.get_future();
+    QMetaObject::invokeMethod(
+        worker_, [worker = worker_, &started] { started.set_value(worker->start()); },
+        Qt::QueuedConnection);
+    thread_.start();
+    const QString problem = outcome.get();
     if (problem.isEmpty()) return true;
     thread_.quit();
     thread_.wait();

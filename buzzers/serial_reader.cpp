@@ -108,8 +108,9 @@ SerialReader::~SerialReader()
 void SerialReader::start()
 {
     if (thread_.isRunning() || thread_.isFinished()) return;
-    thread_.start();
+    // Waiting for the thread's loop, and handed over with the thread's start.
     QMetaObject::invokeMethod(worker_, &SerialPortWorker::start, Qt::QueuedConnection);
+    thread_.start();
 }
 
 void SerialReader::send(const QByteArray& message)
