@@ -4,6 +4,7 @@
 #pragma once
 
 #include "buzzers/controllers.h"
+#include "buzzers/press_router.h"
 #include "buzzers/serial.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/countdown.h"
@@ -18,23 +19,16 @@
 #include <optional>
 
 class AudienceWindow;
-class ClipPlayer;
 class BuzzerCheck;
-class ContestMenu;
+class ClipPlayer;
 class ControlPanel;
 class CuePlayer;
 class Dialogs;
 class HallView;
-class KeyboardBuzzers;
 class RecoveryFile;
 class Scheduler;
-class MediaMenu;
-class PhoneBuzzers;
-class QuestionMedia;
 class QuestionSource;
 class QSettings;
-class ScreenFeed;
-class ScreenMenu;
 
 // What the program needs from the outside world. A null entry gets the program's own (Qt
 // dialogs, precise Qt timers, the SDL mixer); tests and the benchmark pass their own.
@@ -56,8 +50,8 @@ struct AppServices {
 };
 
 // The program as a whole: it starts in its order (audio, the last quiz to resume, questions, the
-// teams, the windows), owns the quiz, the countdown and both windows, and wires them to each
-// other and to the cues.
+// teams, the windows, their menus, the buzzers), owns the quiz, the countdown, the desk and both
+// windows, and puts each part in its place; the parts wire themselves.
 class VelundraApp final {
 public:
     // question_file: the one named on the command line; empty: soal.json in the working
@@ -79,16 +73,16 @@ public:
     // end with status 0.
     bool start();
 
+    // What this object owns. The rest (the phones, the question's media, "Uji Bel", the menus,
+    // the browser screen's feed) belongs to the control panel, and is found there by its type.
     Quiz& quiz() { return quiz_; }
     Countdown& countdown() { return countdown_; }
     History& history() { return *history_; }
     // Null while no recovery file is kept (another Velundra keeps its own).
     HistoryJournal* journal() const { return journal_.get(); }
-    ContestMenu* contest_menu() const { return contest_menu_; }
-    // Where every buzzer source hands its presses, and which decides each race.
+    // Where every buzzer source's presses end, through the PressRouter, and which decides each
+    // race.
     BuzzerDesk& desk() { return desk_; }
-    CuePlayer& cues() { return *cues_; }
-    ClipPlayer& clips() { return *clips_; }
     QuestionSource& questions() { return *questions_; }
     // Null until start() has built them.
     ControlPanel* control_panel() const { return control_panel_.get(); }
@@ -96,50 +90,31 @@ public:
     // What the audience window and the browser screen show.
     HallView* hall_view() const { return hall_view_.get(); }
     ControllerBuzzers* controllers() const { return controllers_.get(); }
-    QuestionMedia* media() const { return media_; }
-    MediaMenu* media_menu() const { return media_menu_; }
     SerialBuzzers* serial() const { return serial_.get(); }
-    BuzzerCheck* buzzer_check() const { return check_; }
     RecoveryFile* recovery() const { return recovery_.get(); }
-    // Null until start(), and in a build without the phone buzzers.
-    PhoneBuzzers* phones() const { return phones_; }
-    // What the browser screen is sent; null like phones().
-    ScreenFeed* screen_feed() const;
 
 private:
-    // Says at start why the quiz will not be kept, when it will not.
-    void report_recovery_unkept();
-    // What the last run left, if the operator wants to go on with it.
-    std::optional<recovery::Record> left_over_to_resume();
-    bool setup_teams_data();
-    void report_sound(bool output_open);
-    void show_recovery_state();
-    void recovery_kept_changed(bool kept, const QString& problem);
-    void connect_cues();
-    void connect_view_menu();
-    void add_phones();
+    // The services that the caller left to the program: made once, before anything uses them.
+    struct OwnServices {
+        std::unique_ptr<Dialogs> dialogs;
+        std::unique_ptr<Scheduler> scheduler;
+        std::unique_ptr<CuePlayer> cues;
+        std::unique_ptr<ClipPlayer> clips;
+        std::unique_ptr<QSettings> settings;
+    };
+    static AppServices resolved(AppServices given, OwnServices& own);
+
     void keep_history(bool resumed);
+    void report_sound(bool output_open);
     void connect_rules();
-    QSettings* settings();
     void add_media();
-    void add_buzzer_check();
+    BuzzerCheck& add_buzzer_check();
+    void add_phones(BuzzerCheck& check);
 
-    std::unique_ptr<Dialogs> own_dialogs_;
-    std::unique_ptr<Scheduler> own_scheduler_;
-    std::unique_ptr<CuePlayer> own_cues_;
-    std::unique_ptr<ClipPlayer> own_clips_;
-    Dialogs* dialogs_ = nullptr;
-    Scheduler* scheduler_ = nullptr;
-    CuePlayer* cues_ = nullptr;
-    ClipPlayer* clips_ = nullptr;
-    ControllerOptions controller_options_;
+    OwnServices own_;
+    // Every entry set: the caller's or the program's own.
+    AppServices services_;
     SerialOptions serial_options_;
-
-    QString state_dir_;
-    QString documents_dir_;
-    std::unique_ptr<QSettings> own_settings_;
-    recovery::Disk* disk_ = nullptr;
-    History::WallClock wall_clock_;
 
     Quiz quiz_;
     Countdown countdown_;
@@ -150,19 +125,15 @@ private:
     // Its own clock: a race takes a few milliseconds of real time, whatever the countdown runs on.
     QtScheduler press_clock_;
     BuzzerDesk desk_;
+    // Every source's presses go through it to the desk.
+    PressRouter router_;
     // After the windows, which draw it until they go.
     std::unique_ptr<HallView> hall_view_;
-    // The windows go first: they follow the quiz and the countdown until the end.
+    // The windows go first: they follow the quiz and the countdown until the end. The keys, the
+    // phones, "Uji Bel", the media and every menu are the control panel's.
     std::unique_ptr<ControlPanel> control_panel_;
     AudienceWindow* audience_window_ = nullptr; // a child window of the control panel
-    KeyboardBuzzers* keys_ = nullptr;           // owned by the control panel
     // Before the windows go: no press reaches the quiz once it has stopped.
     std::unique_ptr<ControllerBuzzers> controllers_;
     std::unique_ptr<SerialBuzzers> serial_;
-    BuzzerCheck* check_ = nullptr;        // owned by the control panel
-    PhoneBuzzers* phones_ = nullptr;      // owned by the control panel
-    ScreenMenu* screen_menu_ = nullptr;   // owned by the control panel
-    QuestionMedia* media_ = nullptr;      // owned by the control panel
-    MediaMenu* media_menu_ = nullptr;     // owned by the control panel
-    ContestMenu* contest_menu_ = nullptr; // owned by the control panel
 };

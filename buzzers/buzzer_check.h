@@ -6,9 +6,9 @@
 #include <QObject>
 #include <QString>
 
-// "Uji Bel", the check of every buzzer before a contest. While it runs, each source hands its
-// presses here in place of the desk, naming itself ("Kunci 2", "Pengontrol 1 tombol 3",
-// "HP Beta", "Serial /dev/ttyACM0"): nothing buzzes, nothing sounds, nothing scores.
+// "Uji Bel", the check of every buzzer before a contest. While it runs, the presses of every
+// source come here in place of the desk, each with its source's name ("Kunci 2", "Pengontrol 1
+// tombol 3", "HP Beta", "Serial /dev/ttyACM0"): nothing buzzes, nothing sounds, nothing scores.
 class BuzzerCheck final : public QObject {
     Q_OBJECT
 
@@ -19,14 +19,9 @@ public:
     void start();
     void stop();
 
-    // A source's press of team's buzzer. True: the check took it, and it must not go on to the
-    // desk.
+    // A source's press of team's buzzer (the PressRouter's). True: the check took it, and it
+    // must not go on to the desk.
     bool offer(int team, const QString& source);
-
-    static QString key_source(int team);
-    static QString controller_source(int controller, int button);
-    static QString phone_source(const QString& team_name);
-    static QString serial_source(const QString& port);
 
 signals:
     void started();

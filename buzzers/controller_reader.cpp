@@ -3,11 +3,12 @@
 
 #include "buzzers/controller_reader.h"
 
+#include "buzzers/controller_worker.h"
+
 #include "sdl/sdl_subsystem.h"
 
 #define SDL_MAIN_HANDLED
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
 #include <SDL.h>
 
@@ -18,7 +19,6 @@
 #include <fcntl.h>
 #include <future>
 #include <map>
-#include <pthread.h>
 #include <set>
 #include <unistd.h>
 #include <utility>
@@ -175,110 +175,93 @@ PressTime press_time_of(std::uint32_t event_ms, std::uint32_t now_ms, PressTime 
     return now - std::chrono::milliseconds(age);
 }
 
-// The thread sleeps in its event loop until a watched device has input, someone calls wake(),
-// or the timer runs out: IDLE_WAIT_MS for hot-plug, POLL_WAIT_MS while a controller has no device
-// to watch, as SDL's own wait would.
-struct ControllerReader::Thread final : QThread {
-    Events events;
-    Options options;
-    std::atomic<std::uint64_t> requested{0};
-    std::atomic<bool> wake_pending{false};
-    std::promise<QString> started;
-    // Lives on the thread, so that a call queued to it runs there.
-    QObject waker;
-    std::map<SDL_JoystickID, OpenController>* open = nullptr;
-    QTimer* timer = nullptr;
-    std::uint64_t reported = 0;
+// The controllers open now, by SDL's id of their connection.
+struct ControllerWorker::Devices : std::map<SDL_JoystickID, OpenController> {};
 
-    void run() override;
-    void update();
-    void watched_device_ready(SDL_JoystickID instance);
-    void handle(const SDL_Event& event);
-    void connect_device(int device_index);
-    void rearm();
-};
-
-// SDL keeps per-thread data (its error text, for one) for a thread it did not start until told
-// to let go of it.
-struct ThreadDataRelease {
-    ~ThreadDataRelease()
-    {
-#if SDL_VERSION_ATLEAST(2, 0, 16)
-        SDL_TLSCleanup();
-#endif
-    }
-};
-
-void ControllerReader::Thread::run()
+ControllerWorker::ControllerWorker(ControllerReader::Options options)
+    : options_(std::move(options))
+    , open_(std::make_unique<Devices>())
 {
-    pthread_setname_np(pthread_self(), "velundra-pads");
-    const ThreadDataRelease release_last;
+}
+
+QString ControllerWorker::start()
+{
+    started_ = true;
     // The game-controller subsystem brings the joystick and event subsystems with it. There is
     // no SDL window: without the first hint SDL would drop a controller's events as if the
     // program were in the background.
-    const SdlSubsystem subsystem(
+    subsystem_ = std::make_unique<SdlSubsystem>(
         SDL_INIT_GAMECONTROLLER,
-        {{SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1"}, {SDL_HINT_NO_SIGNAL_HANDLERS, "1"}},
-        options.start_subsystem);
-    if (!subsystem) {
-        started.set_value(QString::fromStdString(subsystem.error()));
-        return;
-    }
+        std::vector<SdlSubsystem::Hint>{{SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1"},
+                                        {SDL_HINT_NO_SIGNAL_HANDLERS, "1"}},
+        options_.start_subsystem);
+    if (!*subsystem_) return QString::fromStdString(subsystem_->error());
     // Only buttons and plugging matter: a stick that drifts must not keep the queue busy.
     for (Uint32 type :
          {SDL_JOYAXISMOTION, SDL_JOYBALLMOTION, SDL_JOYHATMOTION, SDL_CONTROLLERAXISMOTION,
           SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP, SDL_CONTROLLERDEVICEADDED,
           SDL_CONTROLLERDEVICEREMOVED, SDL_CONTROLLERDEVICEREMAPPED})
         SDL_EventState(type, SDL_IGNORE);
-
-    // Closed before the subsystem goes.
-    std::map<SDL_JoystickID, OpenController> opened;
-    QTimer wait;
-    wait.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&wait, &QTimer::timeout, &waker, [this] { update(); });
-    open = &opened;
-    timer = &wait;
-    started.set_value(QString());
-    update();
-    exec();
-    // No signal is being handled now: the notifiers go at once, not later on a loop that has
-    // ended.
-    for (auto& entry : opened)
-        delete entry.second.notifier.release();
-    timer = nullptr;
-    open = nullptr;
+    timer_ = new QTimer(this);
+    timer_->setTimerType(Qt::PreciseTimer);
+    connect(timer_, &QTimer::timeout, this, &ControllerWorker::update);
+    // The first look comes once the caller has gone on.
+    QMetaObject::invokeMethod(this, &ControllerWorker::update, Qt::QueuedConnection);
+    return {};
 }
 
-void ControllerReader::Thread::update()
+// Deleted on the thread as it ends. No signal is being handled now: the notifiers go at once, not
+// later on a loop that has ended.
+ControllerWorker::~ControllerWorker()
 {
-    wake_pending.store(false);
-    // Read before the update, so that everything done before the mark was asked for is in the
+    for (auto& entry : *open_)
+        delete entry.second.notifier.release();
+    open_.reset();
+    subsystem_.reset();
+    // SDL keeps per-thread data (its error text, for one) for a thread it did not start until
+    // told to let go of it.
+#if SDL_VERSION_ATLEAST(2, 0, 16)
+    if (started_) SDL_TLSCleanup();
+#endif
+}
+
+void ControllerWorker::look_for(std::uint64_t mark)
+{
+    requested_ = std::max(requested_, mark);
+    update();
+}
+
+void ControllerWorker::update()
+{
+    if (!timer_) return;
+    wake_pending_.store(false);
+    // Taken before the update, so that everything done before the mark was asked for is in the
     // events that the update brings.
-    const std::uint64_t mark = requested.load();
+    const std::uint64_t mark = requested_;
     SDL_JoystickUpdate();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
         handle(event);
-    if (mark != reported) {
-        reported = mark;
-        if (events.caught_up) events.caught_up(mark);
+    if (mark != reported_) {
+        reported_ = mark;
+        emit caughtUp(mark);
     }
     rearm();
 }
 
-void ControllerReader::Thread::rearm()
+void ControllerWorker::rearm()
 {
-    const bool unwatched = std::any_of(open->begin(), open->end(), [](const auto& entry) {
+    const bool unwatched = std::any_of(open_->begin(), open_->end(), [](const auto& entry) {
         return !entry.second.notifier && !entry.second.is_virtual;
     });
     // Counted from now, as a poll's timeout would be.
-    timer->start(unwatched ? POLL_WAIT_MS : IDLE_WAIT_MS);
+    timer_->start(unwatched ? ControllerReader::POLL_WAIT_MS : ControllerReader::IDLE_WAIT_MS);
 }
 
-void ControllerReader::Thread::watched_device_ready(SDL_JoystickID instance)
+void ControllerWorker::watched_device_ready(SDL_JoystickID instance)
 {
-    const auto found = open->find(instance);
-    if (found == open->end()) return;
+    const auto found = open_->find(instance);
+    if (found == open_->end()) return;
     OpenController& controller = found->second;
     // Gone or broken: SDL notices the removal itself; until then it is asked like the unwatched
     // ones, and never spins on a dead file.
@@ -289,24 +272,23 @@ void ControllerReader::Thread::watched_device_ready(SDL_JoystickID instance)
     update();
 }
 
-void ControllerReader::Thread::handle(const SDL_Event& event)
+void ControllerWorker::handle(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_JOYDEVICEADDED:
         connect_device(event.jdevice.which);
         break;
     case SDL_JOYDEVICEREMOVED:
-        if (open->erase(event.jdevice.which) && events.disconnected)
-            events.disconnected(event.jdevice.which);
+        if (open_->erase(event.jdevice.which)) emit disconnected(event.jdevice.which);
         break;
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP: {
-        const auto found = open->find(event.jbutton.which);
-        if (found == open->end()) break;
+        const auto found = open_->find(event.jbutton.which);
+        if (found == open_->end()) break;
         // A held button's first change, either way, ends its being held from the plug-in.
         if (found->second.held_at_plug_in.erase(event.jbutton.button)) break;
-        if (event.type == SDL_JOYBUTTONDOWN && events.pressed)
-            events.pressed(
+        if (event.type == SDL_JOYBUTTONDOWN)
+            emit pressed(
                 event.jbutton.which, event.jbutton.button,
                 press_time_of(event.jbutton.timestamp, SDL_GetTicks(), PressTime::clock::now()));
         break;
@@ -316,9 +298,9 @@ void ControllerReader::Thread::handle(const SDL_Event& event)
     }
 }
 
-void ControllerReader::Thread::connect_device(int device_index)
+void ControllerWorker::connect_device(int device_index)
 {
-    if (!options.hardware && !SDL_JoystickIsVirtual(device_index)) return;
+    if (!options_.hardware && !SDL_JoystickIsVirtual(device_index)) return;
     JoystickHandle joystick(SDL_JoystickOpen(device_index));
     if (!joystick) {
         std::fprintf(stderr, "velundra: cannot open controller %s: %s\n",
@@ -328,7 +310,7 @@ void ControllerReader::Thread::connect_device(int device_index)
         return;
     }
     const SDL_JoystickID instance = SDL_JoystickInstanceID(joystick.get());
-    if (instance < 0 || open->count(instance)) return;
+    if (instance < 0 || open_->count(instance)) return;
 
     ControllerInfo info;
     info.instance = instance;
@@ -364,56 +346,77 @@ void ControllerReader::Thread::connect_device(int device_index)
     if (!held.is_virtual) held.watch = watch_device(joystick.get());
     if (held.watch) {
         held.notifier.reset(new QSocketNotifier(held.watch.get(), QSocketNotifier::Read));
-        QObject::connect(held.notifier.get(), &QSocketNotifier::activated, &waker,
-                         [this, instance] { watched_device_ready(instance); });
+        connect(held.notifier.get(), &QSocketNotifier::activated, this,
+                [this, instance] { watched_device_ready(instance); });
     }
     held.joystick = std::move(joystick);
-    open->emplace(instance, std::move(held));
-    if (events.connected) events.connected(info);
+    open_->emplace(instance, std::move(held));
+    emit connected(info);
 }
 
-ControllerReader::ControllerReader(Events events, Options options)
-    : thread_(std::make_unique<Thread>())
+ControllerReader::ControllerReader(Options options, QObject* parent)
+    : QObject(parent)
+    , worker_(new ControllerWorker(std::move(options)))
 {
-    thread_->events = std::move(events);
-    thread_->options = std::move(options);
-    thread_->waker.moveToThread(thread_.get());
+    thread_.setObjectName(QStringLiteral("velundra-pads"));
+    worker_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    // Queued to this object: whatever of them is still waiting goes with it.
+    connect(worker_, &ControllerWorker::connected, this, &ControllerReader::connected);
+    connect(worker_, &ControllerWorker::disconnected, this, &ControllerReader::disconnected);
+    connect(worker_, &ControllerWorker::pressed, this, &ControllerReader::pressed);
+    connect(worker_, &ControllerWorker::caughtUp, this, &ControllerReader::caughtUp);
 }
 
 ControllerReader::~ControllerReader()
 {
-    thread_->quit();
-    thread_->wait();
+    if (!thread_.isRunning()) {
+        // Never started, or its thread is over (and the worker deleted as it ended).
+        if (!thread_.isFinished()) delete worker_;
+        return;
+    }
+    thread_.quit();
+    thread_.wait();
 }
 
 bool ControllerReader::start(QString* error)
 {
-    if (thread_->isRunning()) return true;
-    std::future<QString> outcome = thread_->started.get_future();
-    thread_->start();
+    if (thread_.isRunning()) return true;
+    if (thread_.isFinished()) return false;
     // The caller waits for the subsystems: SDL's start and stop are not safe to run alongside
-    // another thread's, such as the cue player's.
+    // another thread's, such as the cue player's. The call waits for the thread's loop, and is
+    // handed over with the thread's start.
+    std::promise<QString> started;
+    std::future<QString> outcome = started.get_future();
+    QMetaObject::invokeMethod(
+        worker_, [worker = worker_, &started] { started.set_value(worker->start()); },
+        Qt::QueuedConnection);
+    thread_.start();
     const QString problem = outcome.get();
     if (problem.isEmpty()) return true;
-    thread_->wait();
+    thread_.quit();
+    thread_.wait();
     if (error) *error = problem;
     return false;
 }
 
 bool ControllerReader::running() const
 {
-    return thread_->isRunning();
+    return thread_.isRunning();
 }
 
 void ControllerReader::wake()
 {
     // One queued look is enough for any number of wakes before it runs.
-    if (thread_->wake_pending.exchange(true)) return;
-    QMetaObject::invokeMethod(
-        &thread_->waker, [thread = thread_.get()] { thread->update(); }, Qt::QueuedConnection);
+    if (!running() || worker_->ask_to_wake()) return;
+    QMetaObject::invokeMethod(worker_, &ControllerWorker::update, Qt::QueuedConnection);
 }
 
 std::uint64_t ControllerReader::request_mark()
 {
-    return thread_->requested.fetch_add(1) + 1;
+    const std::uint64_t mark = ++marks_;
+    if (running())
+        QMetaObject::invokeMethod(
+            worker_, [worker = worker_, mark] { worker->look_for(mark); }, Qt::QueuedConnection);
+    return mark;
 }

@@ -5,12 +5,13 @@
 
 #include "quiz/types.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 // One controller as the reader finds it when it is plugged in (or at start).
 struct ControllerInfo {
@@ -22,20 +23,17 @@ struct ControllerInfo {
     QStringList button_labels;
 };
 
-// Reads every game controller and joystick through SDL's joystick subsystem on a thread of its
-// own, whose event loop sleeps until a controller's device has input. The callbacks run on that
-// thread.
-class ControllerReader {
+class ControllerWorker;
+
+// Reads every game controller and joystick through SDL's joystick subsystem. A worker on a thread
+// of its own owns SDL's subsystems and the controllers, and sleeps in the thread's event loop
+// until a controller's device has input. What it finds reaches this object's thread as queued
+// signals, and goes with this object: a report that it has not handed on when it is destroyed is
+// never seen.
+class ControllerReader final : public QObject {
+    Q_OBJECT
+
 public:
-    struct Events {
-        std::function<void(const ControllerInfo&)> connected;
-        std::function<void(std::int32_t instance)> disconnected;
-        // A button went down after having been up (a held button is one press), but not one
-        // that was already down when its controller was plugged in.
-        std::function<void(std::int32_t instance, int button, PressTime pressed_at)> pressed;
-        // Every change before request_mark() returned `mark` has been reported.
-        std::function<void(std::uint64_t mark)> caught_up;
-    };
     struct Options {
         // False: only SDL's virtual joysticks, so that a test never sees the machine's own.
         bool hardware = true;
@@ -43,10 +41,9 @@ public:
         std::function<int(std::uint32_t flags)> start_subsystem;
     };
 
-    ControllerReader(Events events, Options options);
-    ~ControllerReader();
-    ControllerReader(const ControllerReader&) = delete;
-    ControllerReader& operator=(const ControllerReader&) = delete;
+    explicit ControllerReader(Options options, QObject* parent = nullptr);
+    // The thread ends, and SDL's subsystems with it, before this returns.
+    ~ControllerReader() override;
 
     // Starts the thread, which starts SDL's game-controller and joystick subsystems and waits
     // for the controllers. False, with SDL's reason, when the subsystems did not start.
@@ -56,7 +53,7 @@ public:
     // Wakes the thread to look at the controllers now. A virtual joystick has no device that the
     // thread could watch, so whoever moves one says so here.
     void wake();
-    // The mark that a later caught_up reports.
+    // The thread looks at the controllers, and then reports caughtUp with the mark returned.
     std::uint64_t request_mark();
 
     // How long the thread sleeps at most while every connected controller has a device it
@@ -64,9 +61,19 @@ public:
     static constexpr int IDLE_WAIT_MS = 250;
     static constexpr int POLL_WAIT_MS = 1;
 
+signals:
+    void connected(const ControllerInfo& info);
+    void disconnected(std::int32_t instance);
+    // A button went down after having been up (a held button is one press), but not one that was
+    // already down when its controller was plugged in.
+    void pressed(std::int32_t instance, int button, PressTime pressed_at);
+    // Every change before request_mark() returned mark has been reported.
+    void caughtUp(std::uint64_t mark);
+
 private:
-    struct Thread;
-    std::unique_ptr<Thread> thread_;
+    QThread thread_;
+    ControllerWorker* worker_; // lives on thread_, and is deleted there as it ends
+    std::uint64_t marks_ = 0;
 };
 
 // The steady-clock time of an SDL event stamped event_ms (SDL's milliseconds since it started,

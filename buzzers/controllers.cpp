@@ -3,9 +3,8 @@
 
 #include "buzzers/controllers.h"
 
-#include "buzzers/buzzer_check.h"
+#include "buzzers/press_router.h"
 #include "buzzers/settings.h"
-#include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 
 #include <QCoreApplication>
@@ -14,11 +13,11 @@
 
 #include <cstdio>
 
-ControllerBuzzers::ControllerBuzzers(Quiz& quiz, BuzzerDesk& desk, ControllerOptions options,
+ControllerBuzzers::ControllerBuzzers(Quiz& quiz, PressRouter& presses, ControllerOptions options,
                                      QObject* parent)
     : QObject(parent)
     , quiz_(quiz)
-    , desk_(desk)
+    , presses_(presses)
     , settings_(options.settings)
 {
     if (!settings_) {
@@ -27,28 +26,15 @@ ControllerBuzzers::ControllerBuzzers(Quiz& quiz, BuzzerDesk& desk, ControllerOpt
     }
     map_.load(*settings_);
 
-    // Each report crosses to this object's thread as a queued call of its own, in order.
-    ControllerReader::Events events;
-    events.connected = [this](const ControllerInfo& info) {
-        QMetaObject::invokeMethod(
-            this, [this, info] { on_connected(info); }, Qt::QueuedConnection);
-    };
-    events.disconnected = [this](std::int32_t instance) {
-        QMetaObject::invokeMethod(
-            this, [this, instance] { on_disconnected(instance); }, Qt::QueuedConnection);
-    };
-    events.pressed = [this](std::int32_t instance, int button, PressTime pressed_at) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, instance, button, pressed_at] { on_pressed(instance, button, pressed_at); },
-            Qt::QueuedConnection);
-    };
-    events.caught_up = [this](std::uint64_t mark) {
-        QMetaObject::invokeMethod(
-            this, [this, mark] { caught_up_ = std::max(caught_up_, mark); }, Qt::QueuedConnection);
-    };
     reader_ = std::make_unique<ControllerReader>(
-        std::move(events), ControllerReader::Options{options.hardware, options.start_subsystem});
+        ControllerReader::Options{options.hardware, options.start_subsystem});
+    // Each report crosses to this thread as a queued signal of its own, in the order made.
+    connect(reader_.get(), &ControllerReader::connected, this, &ControllerBuzzers::on_connected);
+    connect(reader_.get(), &ControllerReader::disconnected, this,
+            &ControllerBuzzers::on_disconnected);
+    connect(reader_.get(), &ControllerReader::pressed, this, &ControllerBuzzers::on_pressed);
+    connect(reader_.get(), &ControllerReader::caughtUp, this,
+            [this](std::uint64_t mark) { caught_up_ = std::max(caught_up_, mark); });
     QString problem;
     if (!reader_->start(&problem)) {
         std::fprintf(stderr,
@@ -149,7 +135,6 @@ bool ControllerBuzzers::catch_up(int timeout_ms)
 {
     if (!reader_) return true;
     const std::uint64_t mark = reader_->request_mark();
-    reader_->wake();
     QElapsedTimer waited;
     waited.start();
     while (caught_up_ < mark) {
@@ -214,6 +199,5 @@ void ControllerBuzzers::on_pressed(std::int32_t instance, int button, PressTime 
     if (team < 0) return;
     // Numbered as the operator sees them plugged in, from 1.
     const auto number = static_cast<int>(controller - connected_.constData());
-    if (check_ && check_->offer(team, BuzzerCheck::controller_source(number, button))) return;
-    desk_.press(team, pressed_at);
+    presses_.press(team, pressed_at, PressSource::controller(number, button));
 }

@@ -13,9 +13,8 @@
 #include <memory>
 #include <optional>
 
-class BuzzerCheck;
+class PressRouter;
 class QSettings;
-class BuzzerDesk;
 class Quiz;
 
 // How the program's controllers are set up; tests and the benchmark give their own.
@@ -50,8 +49,8 @@ class ControllerBuzzers final : public QObject {
     Q_OBJECT
 
 public:
-    // Presses go to presses, which hands them on to the quiz in the order they were made.
-    ControllerBuzzers(Quiz& quiz, BuzzerDesk& desk, ControllerOptions options,
+    // Presses go to presses, each with the time it was made.
+    ControllerBuzzers(Quiz& quiz, PressRouter& presses, ControllerOptions options,
                       QObject* parent = nullptr);
     ~ControllerBuzzers() override;
 
@@ -67,9 +66,6 @@ public:
     void begin_capture(std::function<void(const Binding& pressed)> take);
     void end_capture();
     bool capturing() const { return static_cast<bool>(capture_); }
-
-    // While the check runs, a button lights its team's tile and buzzes nobody.
-    void set_check(BuzzerCheck* check) { check_ = check; }
 
     // Both save the bindings at once.
     void bind(int team, const Binding& binding);
@@ -95,13 +91,12 @@ private:
     void save();
 
     Quiz& quiz_;
-    BuzzerDesk& desk_;
+    PressRouter& presses_;
     std::unique_ptr<QSettings> own_settings_;
     QSettings* settings_ = nullptr;
     ButtonMap map_;
     QList<Controller> connected_;
     std::function<void(const Binding&)> capture_;
-    BuzzerCheck* check_ = nullptr;
     std::uint64_t caught_up_ = 0;
     std::unique_ptr<ControllerReader> reader_; // last: stopped before the rest goes
 };

@@ -3,7 +3,7 @@
 
 #include "buzzers/keyboard.h"
 
-#include "buzzers/buzzer_check.h"
+#include "buzzers/press_router.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 
@@ -19,10 +19,11 @@ constexpr std::chrono::seconds CLOCK_JUMP{10};
 
 } // namespace
 
-KeyboardBuzzers::KeyboardBuzzers(Quiz& quiz, BuzzerDesk& desk, QWidget* window)
+KeyboardBuzzers::KeyboardBuzzers(Quiz& quiz, PressRouter& presses, QWidget* window)
     : QObject(window)
     , quiz_(quiz)
-    , desk_(desk)
+    , presses_(presses)
+    , desk_(presses.desk())
 {
     window->installEventFilter(this);
 }
@@ -52,8 +53,7 @@ bool KeyboardBuzzers::eventFilter(QObject* watched, QEvent* event)
     // A held key repeats; only the first press is a buzz.
     if (!key->isAutoRepeat()) {
         const int team = team_for_key(key->key(), quiz_.team_count());
-        if (team >= 0 && !(check_ && check_->offer(team, BuzzerCheck::key_source(team))))
-            desk_.press(team, press_time(*key), BuzzerDesk::Arrival::InOrder);
+        if (team >= 0) presses_.press(team, press_time(*key), PressSource::keyboard(team));
     }
     return true;
 }

@@ -9,8 +9,8 @@
 
 #include <optional>
 
-class BuzzerCheck;
 class BuzzerDesk;
+class PressRouter;
 class Quiz;
 class QKeyEvent;
 class QWidget;
@@ -22,13 +22,12 @@ class QWidget;
 // time says.
 class KeyboardBuzzers final : public QObject {
 public:
-    KeyboardBuzzers(Quiz& quiz, BuzzerDesk& desk, QWidget* window);
+    // A digit goes through presses in its key event: on the desk (or to "Uji Bel") before the
+    // event returns.
+    KeyboardBuzzers(Quiz& quiz, PressRouter& presses, QWidget* window);
 
     // The team whose key this is, or -1.
     static int team_for_key(int qt_key, int team_count);
-
-    // While the check runs, a digit lights its team's tile and buzzes nobody.
-    void set_check(BuzzerCheck* check) { check_ = check; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,6 +39,6 @@ private:
     // The steady clock less the window system's clock, on which key events carry their time:
     // estimated as the shortest delay from a press to its event's arrival seen so far.
     std::optional<PressTime::duration> clock_offset_;
+    PressRouter& presses_;
     BuzzerDesk& desk_;
-    BuzzerCheck* check_ = nullptr;
 };

@@ -3,8 +3,8 @@
 
 #include "buzzers/phone_buzzers.h"
 
-#include "buzzers/buzzer_check.h"
 #include "buzzers/phone_gate.h"
+#include "buzzers/press_router.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 
@@ -33,17 +33,19 @@ bool is_private(const QHostAddress& ip)
 
 } // namespace
 
-PhoneBuzzers::PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, const QString& state_dir, QObject* parent)
+PhoneBuzzers::PhoneBuzzers(Quiz& quiz, PressRouter& presses, const QString& state_dir,
+                           QObject* parent)
     : QObject(parent)
     , quiz_(quiz)
-    , desk_(desk)
+    , presses_(presses)
+    , desk_(presses.desk())
     , registry_(state_dir.isEmpty() ? QString() : QDir(state_dir).filePath(REGISTRY_FILE))
     , link_host_(hall_address())
     , state_dir_(state_dir)
 {
     registry_.load(quiz.team_count(), limits_);
-    connect(&desk, &BuzzerDesk::locked, this, &PhoneBuzzers::push_state);
-    connect(&desk, &BuzzerDesk::reopened, this, &PhoneBuzzers::push_state);
+    connect(&desk_, &BuzzerDesk::locked, this, &PhoneBuzzers::push_state);
+    connect(&desk_, &BuzzerDesk::reopened, this, &PhoneBuzzers::push_state);
 }
 
 PhoneBuzzers::~PhoneBuzzers()
@@ -186,9 +188,7 @@ PhoneBuzzers::Outcome PhoneBuzzers::serve(quint16 port)
             this,
             [this, live, team, at] {
                 if (!*live || !phones_on_) return;
-                if (check_ && check_->offer(team, BuzzerCheck::phone_source(quiz_.team(team).name)))
-                    return;
-                desk_.press(team, at);
+                presses_.press(team, at, PressSource::phone(quiz_.team(team).name));
             },
             Qt::QueuedConnection);
     };

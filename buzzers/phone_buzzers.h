@@ -20,8 +20,8 @@
 #include <string>
 
 class PhoneGate;
-class BuzzerCheck;
 class BuzzerDesk;
+class PressRouter;
 class Quiz;
 
 // Phones as buzzers over the hall's network, as the program's event loop sees them. While
@@ -42,7 +42,9 @@ public:
     static constexpr double SLOW_ROUND_TRIP_MS = 40.0;
 
     // The tokens, device keys and the lock are kept in state_dir (none: in memory only).
-    PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, const QString& state_dir, QObject* parent = nullptr);
+    // The presses go to presses, and its desk is told how long they may take.
+    PhoneBuzzers(Quiz& quiz, PressRouter& presses, const QString& state_dir,
+                 QObject* parent = nullptr);
     ~PhoneBuzzers() override;
 
     // All interfaces unless told otherwise: phones reach the program over the hall's network.
@@ -56,8 +58,6 @@ public:
     {
         loopback_peer_ = std::move(is_this_computer);
     }
-    // While the check runs, a phone's press lights its team's tile and buzzes nobody.
-    void set_check(BuzzerCheck* check) { check_ = check; }
     void set_limits(const PhoneLimits& limits);
     const PhoneLimits& limits() const { return limits_; }
 
@@ -158,8 +158,8 @@ private:
     void tell_bound(std::chrono::microseconds bound);
 
     Quiz& quiz_;
+    PressRouter& presses_;
     BuzzerDesk& desk_;
-    BuzzerCheck* check_ = nullptr;
     PhoneLimits limits_;
     PhoneRegistry registry_;
     QString listen_address_ = QStringLiteral("0.0.0.0");

@@ -4,6 +4,7 @@
 #include "buzzers/serial.h"
 
 #include "buzzers/buzzer_check.h"
+#include "buzzers/press_router.h"
 #include "buzzers/settings.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
@@ -33,10 +34,12 @@ std::optional<SerialBinding> load(QSettings& settings)
 
 } // namespace
 
-SerialBuzzers::SerialBuzzers(Quiz& quiz, BuzzerDesk& desk, SerialOptions options, QObject* parent)
+SerialBuzzers::SerialBuzzers(Quiz& quiz, PressRouter& presses, SerialOptions options,
+                             QObject* parent)
     : QObject(parent)
     , quiz_(quiz)
-    , desk_(desk)
+    , presses_(presses)
+    , desk_(presses.desk())
     , settings_(options.settings)
     , retry_ms_(options.retry_ms)
 {
@@ -92,14 +95,13 @@ void SerialBuzzers::unbind()
 
 void SerialBuzzers::set_check(BuzzerCheck* check)
 {
-    check_ = check;
-    if (!check_) return;
-    connect(check_, &BuzzerCheck::started, this, [this] {
+    if (!check) return;
+    connect(check, &BuzzerCheck::started, this, [this] {
         lamp_ = 0;
         step_lamps();
         lamp_steps_->start();
     });
-    connect(check_, &BuzzerCheck::stopped, this, [this] {
+    connect(check, &BuzzerCheck::stopped, this, [this] {
         lamp_steps_->stop();
         show_lock();
     });
@@ -112,32 +114,15 @@ void SerialBuzzers::announce_open()
 
 void SerialBuzzers::open()
 {
+    // What the old reader read and this object has not yet handled goes with it.
     reader_.reset();
-    ++generation_;
     const bool was_connected = std::exchange(connected_, false);
     tried_ = false;
     if (binding_) {
-        SerialReader::Events events;
-        const int generation = generation_;
-        events.changed = [this, generation](bool open) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, open] {
-                    if (generation == generation_) on_changed(open);
-                },
-                Qt::QueuedConnection);
-        };
-        events.pressed = [this, generation](int team, PressTime at) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, team, at] {
-                    if (generation == generation_) on_pressed(team, at);
-                },
-                Qt::QueuedConnection);
-        };
         reader_ = std::make_unique<SerialReader>(
-            std::move(events),
             SerialReader::Options{binding_->port, binding_->speed, binding_->protocol, retry_ms_});
+        connect(reader_.get(), &SerialReader::changed, this, &SerialBuzzers::on_changed);
+        connect(reader_.get(), &SerialReader::pressed, this, &SerialBuzzers::on_pressed);
         reader_->start();
     }
     if (was_connected || !binding_) emit changed();
@@ -155,9 +140,7 @@ void SerialBuzzers::on_changed(bool open)
 void SerialBuzzers::on_pressed(int team, PressTime at)
 {
     if (team < 0 || team >= quiz_.team_count() || !binding_) return;
-    if (check_ && check_->offer(team, BuzzerCheck::serial_source(port_path(binding_->port))))
-        return;
-    desk_.press(team, at);
+    presses_.press(team, at, PressSource::serial(port_path(binding_->port)));
 }
 
 void SerialBuzzers::send(const QByteArray& message)

@@ -15,6 +15,7 @@
 
 class BuzzerCheck;
 class BuzzerDesk;
+class PressRouter;
 class QSettings;
 class QTimer;
 class Quiz;
@@ -43,7 +44,9 @@ class SerialBuzzers final : public QObject {
     Q_OBJECT
 
 public:
-    SerialBuzzers(Quiz& quiz, BuzzerDesk& desk, SerialOptions options, QObject* parent = nullptr);
+    // Presses go to presses; the lamps follow its desk.
+    SerialBuzzers(Quiz& quiz, PressRouter& presses, SerialOptions options,
+                  QObject* parent = nullptr);
     ~SerialBuzzers() override;
 
     const std::optional<SerialBinding>& binding() const { return binding_; }
@@ -57,7 +60,7 @@ public:
     void bind(const SerialBinding& binding);
     void unbind();
 
-    // While the check runs, presses go to it, and the lamps light one after another.
+    // While the check runs, the lamps light one after another.
     void set_check(BuzzerCheck* check);
     // The buzzers have opened (when the rules open them only with the countdown).
     void announce_open();
@@ -76,6 +79,7 @@ private:
     void step_lamps();
 
     Quiz& quiz_;
+    PressRouter& presses_;
     BuzzerDesk& desk_;
     std::unique_ptr<QSettings> own_settings_;
     QSettings* settings_ = nullptr;
@@ -83,10 +87,7 @@ private:
     std::optional<SerialBinding> binding_;
     bool connected_ = false;
     bool tried_ = false;
-    BuzzerCheck* check_ = nullptr;
     QTimer* lamp_steps_ = nullptr;
     int lamp_ = 0;
-    // Each reader gets its own number: a report from one that has since been replaced is old.
-    int generation_ = 0;
     std::unique_ptr<SerialReader> reader_; // last: stopped before the rest goes
 };

@@ -3,131 +3,118 @@
 
 #include "buzzers/serial_reader.h"
 
+#include "buzzers/serial_port_worker.h"
+
 #include <QSerialPort>
-#include <QThread>
 #include <QTimer>
 
-#include <pthread.h>
-
-struct SerialReader::Thread final : QThread {
-    Events events;
-    Options options;
-    // Lives on the thread, so that a call queued to it runs there.
-    QObject waker;
-    QSerialPort* port = nullptr;
-    QTimer* retry = nullptr;
-    std::unique_ptr<SerialDecoder> decoder;
-    bool reported_open = false;
-    bool reported_once = false;
-
-    void run() override;
-    void try_open();
-    void read();
-    void lost();
-    void report(bool open);
-};
-
-void SerialReader::Thread::run()
+void SerialPortWorker::start()
 {
-    pthread_setname_np(pthread_self(), "velundra-serial");
-    QSerialPort serial;
-    serial.setPortName(options.port);
-    serial.setReadBufferSize(READ_BUFFER);
-    QTimer again;
-    again.setSingleShot(true);
-    QObject::connect(&again, &QTimer::timeout, &waker, [this] { try_open(); });
-    QObject::connect(&serial, &QSerialPort::readyRead, &waker, [this] { read(); });
+    // Children: made here, on the thread, and closed with the worker as the thread ends.
+    port_ = new QSerialPort(this);
+    port_->setPortName(options_.port);
+    port_->setReadBufferSize(SerialReader::READ_BUFFER);
+    retry_ = new QTimer(this);
+    retry_->setSingleShot(true);
+    connect(retry_, &QTimer::timeout, this, &SerialPortWorker::try_open);
+    connect(port_, &QSerialPort::readyRead, this, &SerialPortWorker::read);
     // A pulled cable is a read or resource error, raised again at every wake-up until the port
     // closes: the port is given up at the first, and tried again later.
-    QObject::connect(&serial, &QSerialPort::errorOccurred, &waker,
-                     [this](QSerialPort::SerialPortError error) {
-                         if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError)
-                             lost();
-                     });
-    decoder = std::make_unique<SerialDecoder>(options.protocol);
-    port = &serial;
-    retry = &again;
+    connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) lost();
+    });
     try_open();
-    exec();
-    retry = nullptr;
-    port = nullptr;
 }
 
-void SerialReader::Thread::try_open()
+void SerialPortWorker::try_open()
 {
-    if (port->isOpen()) return;
-    const bool opened =
-        port->open(QIODevice::ReadWrite) && port->setBaudRate(options.speed) &&
-        port->setDataBits(QSerialPort::Data8) && port->setParity(QSerialPort::NoParity) &&
-        port->setStopBits(QSerialPort::OneStop) && port->setFlowControl(QSerialPort::NoFlowControl);
+    if (port_->isOpen()) return;
+    const bool opened = port_->open(QIODevice::ReadWrite) && port_->setBaudRate(options_.speed) &&
+                        port_->setDataBits(QSerialPort::Data8) &&
+                        port_->setParity(QSerialPort::NoParity) &&
+                        port_->setStopBits(QSerialPort::OneStop) &&
+                        port_->setFlowControl(QSerialPort::NoFlowControl);
     if (!opened) {
-        if (port->isOpen()) port->close();
+        if (port_->isOpen()) port_->close();
         report(false);
-        retry->start(options.retry_ms);
+        retry_->start(options_.retry_ms);
         return;
     }
     // What the box sent before it was opened belongs to no race.
-    port->clear(QSerialPort::Input);
-    decoder->restart();
+    port_->clear(QSerialPort::Input);
+    decoder_.restart();
     report(true);
 }
 
-void SerialReader::Thread::read()
+void SerialPortWorker::read()
 {
-    if (!port || !port->isOpen()) return;
+    if (!port_->isOpen()) return;
     const PressTime at = PressTime::clock::now();
-    char buffer[READ_BUFFER];
+    char buffer[SerialReader::READ_BUFFER];
     for (;;) {
-        const qint64 got = port->read(buffer, sizeof buffer);
+        const qint64 got = port_->read(buffer, sizeof buffer);
         if (got <= 0) break;
-        for (const int team : decoder->feed(QByteArrayView(buffer, got), at))
-            if (events.pressed) events.pressed(team, at);
+        for (const int team : decoder_.feed(QByteArrayView(buffer, got), at))
+            emit pressed(team, at);
     }
 }
 
-void SerialReader::Thread::lost()
+void SerialPortWorker::write(const QByteArray& message)
 {
-    if (!port->isOpen()) return;
-    port->close();
+    if (!port_ || !port_->isOpen()) return;
+    if (port_->bytesToWrite() + message.size() > SerialReader::MAX_PENDING_WRITE) return;
+    port_->write(message);
+}
+
+void SerialPortWorker::lost()
+{
+    if (!port_->isOpen()) return;
+    port_->close();
     report(false);
-    retry->start(options.retry_ms);
+    retry_->start(options_.retry_ms);
 }
 
-void SerialReader::Thread::report(bool open)
+void SerialPortWorker::report(bool open)
 {
-    if (reported_once && reported_open == open) return;
-    reported_once = true;
-    reported_open = open;
-    if (events.changed) events.changed(open);
+    if (reported_once_ && reported_open_ == open) return;
+    reported_once_ = true;
+    reported_open_ = open;
+    emit changed(open);
 }
 
-SerialReader::SerialReader(Events events, Options options)
-    : thread_(std::make_unique<Thread>())
+SerialReader::SerialReader(Options options, QObject* parent)
+    : QObject(parent)
+    , worker_(new SerialPortWorker(std::move(options)))
 {
-    thread_->events = std::move(events);
-    thread_->options = std::move(options);
-    thread_->waker.moveToThread(thread_.get());
+    thread_.setObjectName(QStringLiteral("velundra-serial"));
+    worker_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    // Queued to this object: whatever of them is still waiting goes with it.
+    connect(worker_, &SerialPortWorker::changed, this, &SerialReader::changed);
+    connect(worker_, &SerialPortWorker::pressed, this, &SerialReader::pressed);
 }
 
 SerialReader::~SerialReader()
 {
-    thread_->quit();
-    thread_->wait();
+    if (!thread_.isRunning()) {
+        // Never started, or its thread is over (and the worker deleted as it ended).
+        if (!thread_.isFinished()) delete worker_;
+        return;
+    }
+    thread_.quit();
+    thread_.wait();
 }
 
 void SerialReader::start()
 {
-    if (!thread_->isRunning()) thread_->start();
+    if (thread_.isRunning() || thread_.isFinished()) return;
+    // Waiting for the thread's loop, and handed over with the thread's start.
+    QMetaObject::invokeMethod(worker_, &SerialPortWorker::start, Qt::QueuedConnection);
+    thread_.start();
 }
 
 void SerialReader::send(const QByteArray& message)
 {
     QMetaObject::invokeMethod(
-        &thread_->waker,
-        [thread = thread_.get(), message] {
-            if (!thread->port || !thread->port->isOpen()) return;
-            if (thread->port->bytesToWrite() + message.size() > MAX_PENDING_WRITE) return;
-            thread->port->write(message);
-        },
-        Qt::QueuedConnection);
+        worker_, [worker = worker_, message] { worker->write(message); }, Qt::QueuedConnection);
 }

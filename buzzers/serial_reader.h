@@ -7,23 +7,22 @@
 #include "quiz/types.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
+#include <QThread>
 
-#include <functional>
-#include <memory>
+class SerialPortWorker;
 
-// Reads one buzzer box on a serial port on a thread of its own, which owns the port: it sleeps
-// in its event loop until the port has bytes, decodes them there and stamps each press with the
-// time its bytes were read. A port that is missing, or goes away (the cable pulled), is tried
-// again every RETRY_MS, since a serial port announces no plug-in. The callbacks run on that
-// thread.
-class SerialReader {
+// Reads one buzzer box on a serial port. A worker on a thread of its own owns the port: it sleeps
+// in the thread's event loop until the port has bytes, decodes them there and stamps each press
+// with the time its bytes were read. A port that is missing, or goes away (the cable pulled), is
+// tried again every RETRY_MS, since a serial port announces no plug-in. What the worker finds
+// reaches this object's thread as queued signals, and goes with this object: a report that it
+// has not handed on when it is destroyed is never seen.
+class SerialReader final : public QObject {
+    Q_OBJECT
+
 public:
-    struct Events {
-        // The port was opened (true) or is not open: it could not be, or it went away.
-        std::function<void(bool open)> changed;
-        std::function<void(int team, PressTime pressed_at)> pressed;
-    };
     struct Options {
         QString port; // a name as the port list gives it ("ttyACM0"), or a path
         int speed = DEFAULT_SERIAL_SPEED;
@@ -38,16 +37,20 @@ public:
     // What the port keeps of unread bytes between two reads.
     static constexpr int READ_BUFFER = 4096;
 
-    SerialReader(Events events, Options options);
-    ~SerialReader();
-    SerialReader(const SerialReader&) = delete;
-    SerialReader& operator=(const SerialReader&) = delete;
+    explicit SerialReader(Options options, QObject* parent = nullptr);
+    // The thread ends, and the port closes, before this returns.
+    ~SerialReader() override;
 
     void start();
     // Written on the reader's thread, in the order sent; nothing while the port is not open.
     void send(const QByteArray& message);
 
+signals:
+    // The port was opened (true) or is not open: it could not be, or it went away.
+    void changed(bool open);
+    void pressed(int team, PressTime pressed_at);
+
 private:
-    struct Thread;
-    std::unique_ptr<Thread> thread_;
+    QThread thread_;
+    SerialPortWorker* worker_; // lives on thread_, and is deleted there as it ends
 };

@@ -12,9 +12,24 @@ BuzzerDesk::BuzzerDesk(Quiz& quiz, Scheduler& clock)
     : quiz_(quiz)
     , clock_(clock)
 {
+    quiz.desk_ = this;
     connect(&quiz, &Quiz::judged, this, [this](const Change& change) {
         judged(change.team, change.verdict != Change::Verdict::Wrong);
     });
+}
+
+BuzzerDesk::~BuzzerDesk()
+{
+    if (quiz_.desk_ == this) quiz_.desk_ = nullptr;
+}
+
+QList<BuzzerDesk::Follower> BuzzerDesk::followers() const
+{
+    QList<Follower> listed;
+    listed.reserve(followers_.size());
+    for (const Press& press : followers_)
+        listed.append({press.team, press.at - winner_at_});
+    return listed;
 }
 
 void BuzzerDesk::set_open(bool open)
@@ -187,7 +202,6 @@ void BuzzerDesk::follow(const Press& press)
                     [&press](const Press& f) { return f.team == press.team; }))
         return;
     followers_.append(press);
-    const std::chrono::nanoseconds delay = press.at - winner_at_;
-    quiz_.add_late_press(press.team, delay);
-    emit followed(press.team, delay);
+    quiz_.add_late_press(press.team);
+    emit followed(press.team, press.at - winner_at_);
 }

@@ -15,9 +15,10 @@ class Quiz;
 class Scheduler;
 
 // The buzzers' judge: it owns the lock and decides every race, whatever the source. Each source
-// (keys, controllers, phones) only calls press(); Space and the reset button call reset(). The
-// desk tells the quiz who has the floor and who followed, and announces the same on its own
-// signals for the sources that show the lock (the phones).
+// (keys, controllers, serial boxes, phones) only presses, through the PressRouter; Space and the
+// reset button call reset(). The desk alone keeps who has the floor and who followed: the quiz
+// answers from it and announces each change for the windows, and the desk announces the same on
+// its own signals for the sources that show the lock (the phones, the boxes' lamps).
 //
 // A race opens with its first press. While no press can still be on its way (no phone joined,
 // the arrival bound zero), that press wins at once. Otherwise a press made earlier may arrive
@@ -40,7 +41,11 @@ public:
     // after a reset up to a tick before it; with no phone joined, such a press still counts.
     static constexpr std::chrono::microseconds CLOCK_GRAIN{2'000};
 
+    // The quiz's buzzer lock is this desk's from now on, until it goes.
     BuzzerDesk(Quiz& quiz, Scheduler& clock);
+    ~BuzzerDesk() override;
+    BuzzerDesk(const BuzzerDesk&) = delete;
+    BuzzerDesk& operator=(const BuzzerDesk&) = delete;
 
     enum class Arrival {
         // Arrives when it may, on its own thread or network: its time alone says whether it
@@ -74,6 +79,14 @@ public:
     bool is_locked() const { return winner_ >= 0; }
     // The team with the floor, or -1.
     int winner() const { return winner_; }
+    // A press that came after the winner's, with how long after it.
+    struct Follower {
+        int team;
+        std::chrono::nanoseconds delay;
+    };
+    // Since the race was decided (or the floor passed on): each team once, in the order they
+    // came.
+    QList<Follower> followers() const;
     // True while a race waits for presses still on their way.
     bool deciding() const { return !race_.isEmpty(); }
     // When the open race closes; meaningful only while deciding().

@@ -196,22 +196,17 @@ void Quiz::update_info_text(const QString& typed)
 void Quiz::buzz_in(int team)
 {
     if (!has_team(team)) return;
-    buzzed_team_ = team;
-    late_presses_.clear();
     emit buzzedIn(team);
 }
 
-void Quiz::add_late_press(int team, std::chrono::nanoseconds delay)
+void Quiz::add_late_press(int team)
 {
     if (!has_team(team) || !buzzer_locked()) return;
-    late_presses_.append({team, delay});
     emit latePressed(team);
 }
 
 void Quiz::clear_buzz()
 {
-    buzzed_team_ = -1;
-    late_presses_.clear();
     refused_.clear();
     emit buzzerReset();
 }
@@ -381,8 +376,6 @@ bool Quiz::restore(const QuizSnapshot& kept)
     answer_shown_ = false;
     caption_ = kept.caption;
     if (kept.rules.valid()) rules_ = kept.rules;
-    buzzed_team_ = -1;
-    late_presses_.clear();
     locked_out_.clear();
     refused_.clear();
     undo_.clear();

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "quiz/buzzer_desk.h"
 #include "quiz/rules.h"
 #include "quiz/snapshot.h"
 #include "quiz/types.h"
@@ -15,7 +16,8 @@
 #include <optional>
 
 // The competition: its teams with their scores and stakes, the question bank and the question
-// under the cursor, what the audience sees of it, the mode, the caption and the buzzer lock.
+// under the cursor, what the audience sees of it, the mode, the caption and the buzzer lock (as
+// its BuzzerDesk keeps it).
 // Every operator action is one function here; every change is announced by a signal, so that
 // each window follows on its own and nothing reads state back out of a widget.
 class Quiz final : public QObject {
@@ -53,18 +55,18 @@ public:
     bool mode_switched() const { return mode_switched_; }
     const QString& caption() const { return caption_; }
 
-    // Who has the floor, as the buzzer desk decided it.
-    bool buzzer_locked() const { return buzzed_team_ >= 0; }
+    // Who has the floor, as the buzzer desk decided it; nobody while no desk judges.
+    bool buzzer_locked() const { return buzzed_team() >= 0; }
     // The team that buzzed in first, or -1.
-    int buzzed_team() const { return buzzed_team_; }
+    int buzzed_team() const { return desk_ ? desk_->winner() : -1; }
 
     // A press that came after the winner's, with how long after it.
-    struct LatePress {
-        int team;
-        std::chrono::nanoseconds delay;
-    };
+    using LatePress = BuzzerDesk::Follower;
     // Since the first press: each team once, in the order they came.
-    const QList<LatePress>& late_presses() const { return late_presses_; }
+    QList<LatePress> late_presses() const
+    {
+        return desk_ ? desk_->followers() : QList<LatePress>();
+    }
 
     // The teams that the buzzer rules keep out (judged wrong) until the question changes.
     bool locked_out(int team) const { return locked_out_.contains(team); }
@@ -98,9 +100,10 @@ public:
     // The operator's own caption, upper-cased.
     void update_info_text(const QString& typed);
 
-    // What the buzzer desk decided, for the windows to show: it alone calls these.
+    // What the buzzer desk decided, for the windows to show: it alone calls these, once it has
+    // decided.
     void buzz_in(int team);
-    void add_late_press(int team, std::chrono::nanoseconds delay);
+    void add_late_press(int team);
     void refuse(int team, Refusal why);
     void clear_buzz();
 
@@ -159,6 +162,8 @@ signals:
     void answerShown();
 
 private:
+    friend class BuzzerDesk;
+
     struct Step {
         Standings before;
         Standings after;
@@ -187,8 +192,8 @@ private:
     bool wagering_mode_ = false;
     bool mode_switched_ = false;
     QString caption_ = CAPTION_ORDINARY;
-    int buzzed_team_ = -1;
-    QList<LatePress> late_presses_;
+    // The one that keeps the lock; it sets itself here.
+    const BuzzerDesk* desk_ = nullptr;
     QList<int> locked_out_;
     QList<RefusedPress> refused_;
     QList<Step> undo_;

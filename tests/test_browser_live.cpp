@@ -98,7 +98,7 @@ private slots:
     void a_tv_in_the_hall_follows_the_quiz()
     {
         AppFixture f(NAMES);
-        PhoneBuzzers& phones = *f.app->phones();
+        PhoneBuzzers& phones = *f.phones();
         QCOMPARE(phones.start_screen(0), PhoneBuzzers::Outcome::Started);
         Viewer tv(chromium_, phones.screen_link());
 
@@ -151,7 +151,7 @@ private slots:
     void a_link_tried_on_this_computer_joins()
     {
         AppFixture f(NAMES);
-        PhoneBuzzers& phones = *f.app->phones();
+        PhoneBuzzers& phones = *f.phones();
         phones.set_link_host(QStringLiteral("192.0.2.7"));
         QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
         QString link = phones.link(1);

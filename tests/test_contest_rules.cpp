@@ -334,7 +334,8 @@ private slots:
     void a_scripted_contest_is_kept_in_order()
     {
         Contest c;
-        c.quiz.buzz_in(1);
+        BuzzerDesk desk(c.quiz, c.clock);
+        desk.press(1, c.clock.now());
         c.quiz.process_answer(1, false);
         c.wall_ms += 1500;
         c.quiz.next_question();

@@ -3,6 +3,7 @@
 
 #include "app/buzzer_setup.h"
 #include "buzzers/controllers.h"
+#include "buzzers/press_router.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/scheduler.h"
 #include "screens/buzzer_dialog.h"
@@ -590,6 +591,7 @@ private slots:
         // No phones: every press goes on to the quiz at once.
         QtScheduler clock;
         BuzzerDesk desk(quiz, clock);
+        PressRouter presses(desk);
         std::unique_ptr<CuePlayer> cues;
         std::unique_ptr<ControllerBuzzers> controllers;
         const auto start_sound = [&] {
@@ -597,7 +599,7 @@ private slots:
             return cues->open_output();
         };
         if (sound_starts_first) QVERIFY(start_sound());
-        controllers = std::make_unique<ControllerBuzzers>(quiz, desk, options);
+        controllers = std::make_unique<ControllerBuzzers>(quiz, presses, options);
         if (!sound_starts_first) QVERIFY(start_sound());
         QVERIFY(controllers->running());
         QVERIFY(SDL_WasInit(SDL_INIT_AUDIO));

@@ -337,7 +337,7 @@ private slots:
         names[0] = name;
         AppFixture f(names);
         QVERIFY(f.started);
-        PhoneBuzzers* phones = f.app->phones();
+        PhoneBuzzers* phones = f.phones();
         QCOMPARE(phones->start(0), PhoneBuzzers::Outcome::Started);
         f.ui.action("action_screen_browser")->trigger();
         QVERIFY(phones->screen_on());
@@ -348,7 +348,7 @@ private slots:
         rules.buzz_only_while_running = true;
         f.quiz().set_rules(rules);
         QMainWindow* root = f.ui.root;
-        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
+        QTRY_COMPARE(f.media()->decodes_pending(), 0);
         settle(root);
         QVERIFY(root->findChild<QWidget*>(QStringLiteral("lbl_rules"))->isVisible());
         QVERIFY(!f.ui.warning(ControlPanel::Warning::Phones).isEmpty());

@@ -398,10 +398,10 @@ private slots:
 
         click(f.ui.button(QStringLiteral("Next >>")));
         click(f.ui.button(QStringLiteral("TAMPILKAN SOAL")));
-        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
+        QTRY_COMPARE(f.media()->decodes_pending(), 0);
         frame(QStringLiteral("picture"), hall());
         click(f.ui.button(QStringLiteral("LIHAT JAWABAN")));
-        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
+        QTRY_COMPARE(f.media()->decodes_pending(), 0);
         frame(QStringLiteral("answer-picture"), hall());
 
         f.ui.action("act_standings")->trigger();
@@ -411,7 +411,7 @@ private slots:
         QVERIFY(!f.app->audience_window()->standings_shown());
 
 #if VELUNDRA_PHONES
-        PhoneBuzzers& phones = *f.app->phones();
+        PhoneBuzzers& phones = *f.phones();
         // Another run of this test (another build on the machine) holds the port for a moment
         // at most.
         PhoneBuzzers::Outcome started = PhoneBuzzers::Outcome::PortInUse;

@@ -627,7 +627,7 @@ private slots:
         AppFixture f(team_names(3));
         QVERIFY(wait_for_keys(f.ui.root));
         QWidget* window = f.ui.display_window;
-        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
+        QTRY_COMPARE(f.media()->decodes_pending(), 0);
         PictureView* view = picture_display(f.ui);
         QVERIFY(view);
         QVERIFY(!view->isVisible() && !view->has_picture());
@@ -662,7 +662,7 @@ private slots:
         PictureBank bank({picture_question(QStringLiteral("Kedip"), gif)});
         AppFixture f(team_names(2));
         QVERIFY(wait_for_keys(f.ui.root));
-        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
+        QTRY_COMPARE(f.media()->decodes_pending(), 0);
         click(f.ui.button(QStringLiteral("TAMPILKAN SOAL")));
         PictureView* view = picture_display(f.ui);
         QVERIFY(view->isVisible() && view->animating());
@@ -826,7 +826,7 @@ private slots:
         PictureBank bank({picture_question(QStringLiteral("Apa ini?"), path)});
         AppFixture f(team_names(2));
         QVERIFY(wait_for_keys(f.ui.root));
-        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
+        QTRY_COMPARE(f.media()->decodes_pending(), 0);
         click(f.ui.button(QStringLiteral("TAMPILKAN SOAL")));
         QVERIFY(shows_colour(f.ui.display_window, MAGENTA));
         // Large, so that its decode is still running when the windows are looked at.
@@ -885,7 +885,7 @@ private slots:
         AppFixture f(team_names(2));
         QVERIFY(wait_for_keys(f.ui.root));
         AudienceWindow* audience = f.app->audience_window();
-        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
+        QTRY_COMPARE(f.media()->decodes_pending(), 0);
         auto* cover = new QWidget;
         cover->setObjectName(QStringLiteral("cover"));
         QSignalSpy dropped(audience, &AudienceWindow::coverDropped);
@@ -922,11 +922,11 @@ private slots:
         AppFixture f(team_names(2));
         QVERIFY(wait_for_keys(f.ui.root));
         AudienceWindow* audience = f.app->audience_window();
-        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
+        QTRY_COMPARE(f.media()->decodes_pending(), 0);
         auto* cover = new QWidget;
         QSignalSpy dropped(audience, &AudienceWindow::coverDropped);
         audience->cover_teams(cover);
-        f.app->media()->fit_pictures_to(audience->size() * 3);
+        f.media()->fit_pictures_to(audience->size() * 3);
 
         click(f.ui.button(QStringLiteral("TAMPILKAN SOAL")));
         QVERIFY(cover->isVisible());

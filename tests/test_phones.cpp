@@ -144,7 +144,7 @@ struct Running {
     explicit Running(const QStringList& names = NAMES,
                      std::optional<PhoneLimits> limits = std::nullopt)
         : f(names)
-        , phones(*f.app->phones())
+        , phones(*f.phones())
     {
         if (limits) phones.set_limits(*limits);
         outcome = phones.start(0);
@@ -394,7 +394,7 @@ private slots:
         QFETCH(bool, page);
         QFETCH(bool, joins);
         App f(NAMES);
-        PhoneBuzzers& phones = *f.app->phones();
+        PhoneBuzzers& phones = *f.phones();
         // The links name the computer's address in the hall, not loopback.
         phones.set_link_host(QStringLiteral("192.0.2.7"));
         const std::string source = peer == QLatin1String("this computer") ? "127.0.0.1" : from(0);
@@ -455,7 +455,7 @@ private slots:
         QFETCH(bool, phones);
         QFETCH(bool, screen);
         App f(NAMES);
-        PhoneBuzzers& server = *f.app->phones();
+        PhoneBuzzers& server = *f.phones();
         if (screen) QCOMPARE(server.start_screen(0), PhoneBuzzers::Outcome::Started);
         if (phones) QCOMPARE(server.start(0), PhoneBuzzers::Outcome::Started);
         RawClient web(server.port());
@@ -609,7 +609,7 @@ private slots:
         Running r;
         FakePhone two(r.port, r.phones.token(1));
         QVERIFY(two.joined());
-        r.f.app->buzzer_check()->start();
+        r.f.buzzer_check()->start();
         auto* tiles = r.f.ui.display_window->findChild<BuzzerCheckPanel*>();
         QVERIFY(tiles);
         two.press();
@@ -617,7 +617,7 @@ private slots:
         QCOMPARE(tiles->source(1), QStringLiteral("HP ") + r.f.quiz().team(1).name);
         QVERIFY(!r.f.quiz().buzzer_locked());
         QVERIFY(r.f.cues.played.isEmpty());
-        r.f.app->buzzer_check()->stop();
+        r.f.buzzer_check()->stop();
         two.press();
         QTRY_COMPARE(r.f.quiz().buzzed_team(), 1);
     }
@@ -657,7 +657,7 @@ private slots:
     {
         App f(NAMES);
         f.ui.action("action_phones")->trigger();
-        PhoneBuzzers& phones = *f.app->phones();
+        PhoneBuzzers& phones = *f.phones();
         QVERIFY(phones.running());
         const QString old_token = phones.token(0);
         FakePhone phone(phones.port(), old_token);
@@ -755,7 +755,7 @@ private slots:
         {
             App f(restart, NAMES);
             f.ui.action("action_phones")->trigger();
-            PhoneBuzzers& phones = *f.app->phones();
+            PhoneBuzzers& phones = *f.phones();
             token = phones.token(2);
             FakePhone phone(phones.port(), token);
             QVERIFY(phone.joined());
@@ -771,7 +771,7 @@ private slots:
             f.app->recovery()->save(f.quiz().snapshot());
         }
         App again(restart, NAMES);
-        PhoneBuzzers& phones = *again.app->phones();
+        PhoneBuzzers& phones = *again.phones();
         QVERIFY(phones.locked());
         QVERIFY(again.ui.action("action_lock_joining")->isChecked());
         QCOMPARE(phones.token(2), token);
@@ -1400,11 +1400,11 @@ private slots:
         r.f.desk().reset();
 
         r.f.ui.action("action_buzzer_check")->trigger();
-        QVERIFY(r.f.app->buzzer_check()->running());
+        QVERIFY(r.f.buzzer_check()->running());
         press(Qt::Key_4);
         QTRY_COMPARE(r.f.ui.warning(W::Phones), QStringLiteral("Belum ada HP: Team 1, Team 3"));
         r.f.ui.action("action_buzzer_check")->trigger();
-        QVERIFY(!r.f.app->buzzer_check()->running());
+        QVERIFY(!r.f.buzzer_check()->running());
 
         // Too early: no buzz, but the key works.
         ContestRules rules;
@@ -1470,7 +1470,7 @@ private slots:
         App f(NAMES);
         f.ui.action("action_phones")->trigger();
         PhoneMenu::save_port(0);
-        QVERIFY(!f.app->phones()->running());
+        QVERIFY(!f.phones()->running());
         QVERIFY(!f.ui.action("action_phones")->isChecked());
         QCOMPARE(f.dialogs.warnings().size(), 1);
         QCOMPARE(f.dialogs.warnings()[0].title, QStringLiteral("Bel HP"));
@@ -1483,7 +1483,7 @@ private slots:
     {
         App f(NAMES);
         f.ui.action("action_phones")->trigger();
-        QVERIFY(f.app->phones()->running());
+        QVERIFY(f.phones()->running());
         f.ui.action("action_show_qr")->trigger();
         const quint16 chosen = free_port();
         f.dialogs.answer_integer(chosen);
@@ -1493,15 +1493,15 @@ private slots:
         QCOMPARE(asked.minimum, std::optional<std::int64_t>(1024));
         QCOMPARE(asked.maximum, std::optional<std::int64_t>(65535));
         QCOMPARE(PhoneMenu::saved_port(), chosen);
-        QVERIFY(f.app->phones()->running());
-        QCOMPARE(f.app->phones()->port(), chosen);
-        QVERIFY(f.app->phones()->link(0).contains(QStringLiteral(":%1/").arg(chosen)));
+        QVERIFY(f.phones()->running());
+        QCOMPARE(f.phones()->port(), chosen);
+        QVERIFY(f.phones()->link(0).contains(QStringLiteral(":%1/").arg(chosen)));
         // The codes on the audience window follow the new links.
         QVERIFY(f.ui.action("action_show_qr")->isChecked());
         auto* join = f.ui.display_window->findChild<QWidget*>(QStringLiteral("join_screen"));
         QVERIFY(join && join->isVisible());
         QCOMPARE(join->findChild<QLabel*>(QStringLiteral("join_link"))->text(),
-                 f.app->phones()->link(0));
+                 f.phones()->link(0));
         // Cancelled: nothing changes.
         f.ui.action("action_phone_port")->trigger();
         QCOMPARE(PhoneMenu::saved_port(), chosen);
@@ -1580,7 +1580,7 @@ private slots:
         QWindow* window = f.ui.root->windowHandle();
         QTRY_COMPARE(QGuiApplication::focusWindow(), window);
         QTest::keyClick(window, Qt::Key_F3);
-        PhoneBuzzers& service = *f.app->phones();
+        PhoneBuzzers& service = *f.phones();
         QVERIFY(service.running());
         QVERIFY(phones->isChecked() && qr->isEnabled() && links->isEnabled());
         // The links are listed in "Tautan".
@@ -1667,7 +1667,7 @@ private slots:
     {
         App f(NAMES);
         f.ui.action("action_phones")->trigger();
-        PhoneBuzzers& phones = *f.app->phones();
+        PhoneBuzzers& phones = *f.phones();
         FakePhone fast(phones.port(), phones.token(0), from(0));
         FakePhone slow(phones.port(), phones.token(2), from(1), 0, 30);
         QVERIFY(fast.joined() && slow.joined(8000));
@@ -1720,7 +1720,7 @@ private slots:
     {
         App f(NAMES);
         f.ui.action("action_phones")->trigger();
-        QVERIFY(f.app->phones()->running());
+        QVERIFY(f.phones()->running());
         f.ui.action("action_show_qr")->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(f.ui.display_window));
         auto* join = f.ui.display_window->findChild<QWidget*>(QStringLiteral("join_screen"));
@@ -1792,7 +1792,7 @@ private:
     // as text.
     void verify_cards(AppFixture& f, QWidget* join)
     {
-        const PhoneBuzzers& service = *f.app->phones();
+        const PhoneBuzzers& service = *f.phones();
         QWindow* window = f.ui.root->windowHandle();
         for (int i = 0; i < NAMES.size(); ++i) {
             QCOMPARE(join->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^join_card_")))

@@ -555,6 +555,24 @@ private slots:
         QCOMPARE(hall.cues, (QStringList{buzzer, correct, buzzer}));
     }
 
+    // The lock is the desk's alone: the quiz answers from it, and from nobody once it is gone.
+    void the_quiz_answers_for_the_lock_from_its_desk()
+    {
+        Quiz quiz;
+        quiz.set_teams(teams_named({"Alpha", "Beta", "Gamma"}));
+        {
+            Buzzers buzzers(quiz);
+            buzzers.press(2);
+            buzzers.press(0, 7);
+            QCOMPARE(quiz.buzzed_team(), 2);
+            QCOMPARE(quiz.late_presses().size(), 1);
+            QCOMPARE(quiz.late_presses().first().delay, std::chrono::nanoseconds(std::chrono::milliseconds(7)));
+        }
+        QCOMPARE(quiz.buzzed_team(), -1);
+        QVERIFY(!quiz.buzzer_locked());
+        QVERIFY(quiz.late_presses().isEmpty());
+    }
+
     void undo_and_redo_data()
     {
         QTest::addColumn<Actions>("actions");

@@ -297,7 +297,7 @@ private slots:
             with_picture});
         AppFixture fixture({QStringLiteral("Alfa"), MARKUP_NAME, QStringLiteral("Gamma")});
         Quiz& quiz = fixture.quiz();
-        QTRY_COMPARE(fixture.app->media()->decodes_pending(), 0);
+        QTRY_COMPARE(fixture.media()->decodes_pending(), 0);
         AudienceWindow* window = fixture.app->audience_window();
         ScreenFeed feed(*fixture.app->hall_view());
         Watched watched(window, feed);
@@ -361,7 +361,7 @@ private slots:
             // The window may have a picture to decode again first (its size grew), and the feed
             // a PNG to make of it.
             QCoreApplication::processEvents();
-            QTRY_VERIFY2(fixture.app->media()->decodes_pending() == 0, name);
+            QTRY_VERIFY2(fixture.media()->decodes_pending() == 0, name);
             QTRY_VERIFY2(!watched.encoding, name);
             QCoreApplication::processEvents();
             const QJsonObject window = window_state(fixture.ui, watched);
@@ -471,7 +471,7 @@ private slots:
         const WorkDir dir(bank);
         AppFixture fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
         Quiz& quiz = fixture.quiz();
-        QTRY_COMPARE(fixture.app->media()->decodes_pending(), 0);
+        QTRY_COMPARE(fixture.media()->decodes_pending(), 0);
         ScreenFeed feed(*fixture.app->hall_view());
         Watched watched(fixture.app->audience_window(), feed);
         QSignalSpy given(&feed, &ScreenFeed::pictureChanged);
@@ -495,7 +495,7 @@ private slots:
         for (const Step& step : steps) {
             given.clear();
             step.act();
-            QTRY_VERIFY2(fixture.app->media()->decodes_pending() == 0, step.name);
+            QTRY_VERIFY2(fixture.media()->decodes_pending() == 0, step.name);
             QTRY_VERIFY2(!watched.encoding && !given.isEmpty(), step.name);
             QCoreApplication::processEvents();
             const QString path = given.last().at(0).toString();

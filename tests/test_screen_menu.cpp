@@ -213,7 +213,7 @@ private slots:
     void the_screen_is_served_from_the_menu_and_its_links_listed()
     {
         AppFixture f(NAMES);
-        PhoneBuzzers& phones = *f.app->phones();
+        PhoneBuzzers& phones = *f.phones();
         QVERIFY(QTest::qWaitForWindowExposed(f.ui.root));
         QWindow* window = f.ui.root->windowHandle();
         QTRY_COMPARE(QGuiApplication::focusWindow(), window);
@@ -290,7 +290,7 @@ private slots:
     void the_phones_and_the_screen_share_the_server()
     {
         AppFixture f(NAMES);
-        PhoneBuzzers& phones = *f.app->phones();
+        PhoneBuzzers& phones = *f.phones();
         f.ui.action("action_phones")->trigger();
         f.ui.action("action_screen_browser")->trigger();
         QVERIFY(phones.running() && phones.screen_on());
@@ -338,7 +338,7 @@ private slots:
         QFETCH(ScriptedDialogs::Answer, answer);
         QFETCH(bool, renewed);
         AppFixture f(NAMES);
-        PhoneBuzzers& phones = *f.app->phones();
+        PhoneBuzzers& phones = *f.phones();
         f.ui.action("action_screen_browser")->trigger();
         const quint16 port = phones.port();
         const QString old_link = phones.screen_link();
@@ -377,7 +377,7 @@ private slots:
     void new_phone_links_leave_the_screen_link_alone()
     {
         AppFixture f(NAMES);
-        PhoneBuzzers& phones = *f.app->phones();
+        PhoneBuzzers& phones = *f.phones();
         f.ui.action("action_phones")->trigger();
         f.ui.action("action_screen_browser")->trigger();
         const QString link = phones.screen_link();
@@ -400,7 +400,7 @@ private slots:
     void the_links_dialog_lists_the_phones_and_the_screen()
     {
         AppFixture f(team_names(10));
-        PhoneBuzzers& phones = *f.app->phones();
+        PhoneBuzzers& phones = *f.phones();
         QAction* open = f.ui.action("act_links");
         QCOMPARE(open->text(), QStringLiteral("Tautan…"));
         QCOMPARE(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
@@ -458,7 +458,7 @@ private slots:
     void the_qr_dialog_shows_the_link()
     {
         AppFixture f(NAMES);
-        PhoneBuzzers& phones = *f.app->phones();
+        PhoneBuzzers& phones = *f.phones();
         f.ui.action("action_screen_browser")->trigger();
         const QString link = phones.screen_link();
         typing(f);
@@ -505,8 +505,8 @@ private slots:
         pictured.gambar.path = path;
         const WorkDir bank(QList<Question>{pictured});
         AppFixture f(NAMES);
-        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
-        PhoneBuzzers& phones = *f.app->phones();
+        QTRY_COMPARE(f.media()->decodes_pending(), 0);
+        PhoneBuzzers& phones = *f.phones();
         f.ui.action("action_screen_browser")->trigger();
         const quint16 port = phones.port();
         Viewer tv(port, token_of(phones.screen_link()));
@@ -546,15 +546,15 @@ private slots:
         {
             AppFixture f(restart, NAMES);
             f.ui.action("action_screen_browser")->trigger();
-            token = token_of(f.app->phones()->screen_link());
+            token = token_of(f.phones()->screen_link());
             QVERIFY(!token.isEmpty());
             f.app->recovery()->save(f.quiz().snapshot());
         }
         AppFixture again(restart, NAMES);
-        QVERIFY(!again.app->phones()->serving());
+        QVERIFY(!again.phones()->serving());
         QVERIFY(!again.ui.action("action_screen_browser")->isChecked());
         again.ui.action("action_screen_browser")->trigger();
-        QCOMPARE(token_of(again.app->phones()->screen_link()), token);
+        QCOMPARE(token_of(again.phones()->screen_link()), token);
     }
 
     void a_port_in_use_gets_a_warning_and_the_entry_unchecked()
@@ -566,7 +566,7 @@ private slots:
         typing(f);
         f.ui.action("action_screen_browser")->trigger();
         PhoneMenu::save_port(0);
-        QVERIFY(!f.app->phones()->screen_on());
+        QVERIFY(!f.phones()->screen_on());
         QVERIFY(!f.ui.action("action_screen_browser")->isChecked());
         QVERIFY(!f.ui.action("action_show_screen_qr")->isEnabled());
         QCOMPARE(f.dialogs.warnings().size(), 1);
@@ -592,7 +592,7 @@ private slots:
         PhoneMenu::save_port(0);
         AppFixture f(NAMES);
         f.ui.action("action_screen_browser")->trigger();
-        PhoneBuzzers& phones = *f.app->phones();
+        PhoneBuzzers& phones = *f.phones();
         QVERIFY(phones.screen_on());
         const quint16 before = phones.port();
         QTcpServer other;

@@ -66,7 +66,7 @@ QJsonObject parsed(const std::string& payload)
 struct Served {
     explicit Served(bool with_phones = false, std::optional<PhoneLimits> limits = std::nullopt)
         : f(NAMES)
-        , phones(*f.app->phones())
+        , phones(*f.phones())
     {
         if (limits) phones.set_limits(*limits);
         phones.set_screen(snapshot(0));
@@ -286,7 +286,7 @@ private slots:
         QFETCH(bool, hall);
         QFETCH(bool, joins);
         AppFixture f(NAMES);
-        PhoneBuzzers& phones = *f.app->phones();
+        PhoneBuzzers& phones = *f.phones();
         if (hall) phones.set_loopback_peer([](const std::string& ip) { return ip == "127.0.0.1"; });
         phones.set_screen(snapshot(0));
         QCOMPARE(phones.start_screen(0), PhoneBuzzers::Outcome::Started);

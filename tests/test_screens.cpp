@@ -343,7 +343,7 @@ private slots:
         };
         const QList<QRect> without_picture = places();
         auto* view = window->findChild<PictureView*>(QStringLiteral("picture_display"));
-        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
+        QTRY_COMPARE(f.media()->decodes_pending(), 0);
 
         quiz.show_question();
         if (answer) quiz.show_answer();

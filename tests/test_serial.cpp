@@ -4,6 +4,7 @@
 #include "app/buzzer_setup.h"
 #include "app/command_line.h"
 #include "buzzers/buzzer_check.h"
+#include "buzzers/press_router.h"
 #include "buzzers/serial.h"
 #include "buzzers/serial_protocol.h"
 #include "quiz/buzzer_desk.h"
@@ -314,7 +315,7 @@ private slots:
         activate(f.app.ui.root);
         f.box.forget_received();
         press(Qt::Key_F9);
-        QVERIFY(f.app.app->buzzer_check()->running());
+        QVERIFY(f.app.buzzer_check()->running());
         QVERIFY(has_panel(f.app.ui.root));
         QVERIFY(has_panel(f.app.ui.display_window));
         QCOMPARE(panel_of(f.app.ui.root)->geometry(), f.app.ui.root->rect());
@@ -336,7 +337,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.box.received().startsWith("L1\nL2\nL3\nL4\nL1\n"), 5000);
 
         press(Qt::Key_Escape);
-        QVERIFY(!f.app.app->buzzer_check()->running());
+        QVERIFY(!f.app.buzzer_check()->running());
         QVERIFY(!has_panel(f.app.ui.root));
         QVERIFY(!has_panel(f.app.ui.display_window));
         QTRY_VERIFY(f.box.received().endsWith("R\n"));
@@ -355,7 +356,7 @@ private slots:
         QVERIFY(has_panel(f.ui.root));
         press(Qt::Key_F9);
         QVERIFY(!has_panel(f.ui.root));
-        QVERIFY(!f.app->buzzer_check()->running());
+        QVERIFY(!f.buzzer_check()->running());
         QVERIFY(!f.ui.action("action_buzzer_check")->isChecked());
     }
 
@@ -426,6 +427,33 @@ private slots:
                  (SerialBinding{box.path(), 9600, SerialProtocol::Baris}));
         QVERIFY(box.send("B2\n"));
         QTRY_COMPARE(again.quiz().buzzed_team(), 1);
+    }
+
+    // A press the old reader read, still on its way to this thread when the port changes, belongs
+    // to the box let go of: it buzzes nobody, and the new box buzzes at once.
+    void a_press_from_a_box_let_go_of_buzzes_nobody()
+    {
+        FakeBox first;
+        FakeBox second;
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath(QStringLiteral("velundra.conf")), QSettings::IniFormat);
+        Quiz quiz;
+        quiz.set_teams({make_team(1, {}), make_team(2, {}), make_team(3, {})});
+        QtScheduler clock;
+        BuzzerDesk desk(quiz, clock);
+        PressRouter presses(desk);
+        SerialBuzzers serial(quiz, presses,
+                             {&settings, SerialBinding{first.path(), 115200, SerialProtocol::Digit}});
+        QTRY_VERIFY(serial.connected());
+        QVERIFY(first.send("2"));
+        // The reader's thread reads it while this one turns no loop: its report waits here.
+        QThread::msleep(200);
+        serial.bind({second.path(), 115200, SerialProtocol::Digit});
+        QTRY_VERIFY(serial.connected());
+        QTest::qWait(50);
+        QCOMPARE(quiz.buzzed_team(), -1);
+        QVERIFY(second.send("3"));
+        QTRY_COMPARE(quiz.buzzed_team(), 2);
     }
 
     void the_command_line_binds_a_port_for_one_run_data()
@@ -499,8 +527,9 @@ private slots:
         quiz.set_teams({make_team(1, {}), make_team(2, {})});
         QtScheduler clock;
         BuzzerDesk desk(quiz, clock);
+        PressRouter presses(desk);
         SerialBuzzers serial(
-            quiz, desk, {&settings, SerialBinding{given.path(), 115200, SerialProtocol::Baris}});
+            quiz, presses, {&settings, SerialBinding{given.path(), 115200, SerialProtocol::Baris}});
         QTRY_VERIFY(serial.connected());
         QVERIFY(given.send("B2\n"));
         QTRY_COMPARE(quiz.buzzed_team(), 1);

@@ -485,7 +485,7 @@ private slots:
             countdown.start_timer();
             on.scheduler.advance(std::chrono::seconds(30));
             countdown.stop_timer();
-            on.app->cues().play(Cue::Buzzer);
+            own.play(Cue::Buzzer);
             QCOMPARE(quiz.team(0).score, Score{150});
             QCOMPARE(quiz.team(1).score, Score{20});
             QCOMPARE(on.dialogs.warnings().size(), 1);

@@ -119,7 +119,7 @@ private slots:
         names[0] = QStringLiteral("SMA Negeri 1 Yogyakarta");
         AppFixture f(names);
         QVERIFY(f.started);
-        QCOMPARE(f.app->phones()->start(0), PhoneBuzzers::Outcome::Started);
+        QCOMPARE(f.phones()->start(0), PhoneBuzzers::Outcome::Started);
         f.ui.action("action_screen_browser")->trigger();
         ContestRules rules;
         rules.points_right = 10;
@@ -133,7 +133,7 @@ private slots:
                                 5000));
         QVERIFY2(QTest::qWaitFor([&] { return screen.contains(root->frameGeometry()); }, 5000),
                  qPrintable(rect_text(root->frameGeometry())));
-        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
+        QTRY_COMPARE(f.media()->decodes_pending(), 0);
         root->raise();
         root->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(root));

@@ -132,7 +132,7 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
         // address is a documentation one, so that the picture is the same on every machine.
         panel.resize(LAPTOP_PANEL);
 #if VELUNDRA_SNAPSHOT_PHONES
-        PhoneBuzzers& phones = *f.app->phones();
+        PhoneBuzzers& phones = *f.phones();
         phones.set_listen_address(QStringLiteral("127.0.0.1"));
         phones.set_link_host(QStringLiteral("192.168.1.20"));
         // A port of its own, where it is free; any other only changes the links' digits.

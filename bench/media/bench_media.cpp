@@ -69,9 +69,9 @@ bool wait_for_decodes(AppFixture& running, int ms = 20000)
 {
     QElapsedTimer waited;
     waited.start();
-    while (running.app->media()->decodes_pending() > 0 && waited.elapsed() < ms)
+    while (running.media()->decodes_pending() > 0 && waited.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return running.app->media()->decodes_pending() == 0;
+    return running.media()->decodes_pending() == 0;
 }
 
 // From "TAMPILKAN SOAL" until the audience window has painted the picture, which was decoded
@@ -119,14 +119,14 @@ Row bench_buzz(const QString& photo, int runs, bool decoding)
         QCoreApplication::processEvents();
         // Read again: every picture near the cursor is decoded anew, on the media's threads.
         if (decoding) {
-            running.app->media()->load_bank();
-            if (running.app->media()->decodes_pending() == 0) continue;
+            running.media()->load_bank();
+            if (running.media()->decodes_pending() == 0) continue;
         }
         const int before = watch.paints;
         const auto start = Clock::now();
         QTest::keyClick(window, Qt::Key_1);
         const bool painted = watch.painted_since(before);
-        const bool mid_decode = !decoding || running.app->media()->decodes_pending() > 0;
+        const bool mid_decode = !decoding || running.media()->decodes_pending() > 0;
         if (painted && running.quiz().buzzed_team() == 0 && mid_decode)
             row.values.push_back(ms_between(start, watch.painted_at));
         wait_for_decodes(running);

@@ -59,10 +59,15 @@ int main(int argc, char* argv[])
     prepare_process();
     if (argc > 2 && std::strcmp(argv[1], CHILD) == 0) {
         const int cues = std::atoi(argv[2]);
-        return run_until_shown(argc, argv, [cues](VelundraApp& app) {
-            std::printf("resident %.0f\n", resident_kib());
-            play_cues(app.cues(), cues);
-        });
+        // A player of the same kind as the program.s own, held here to be played on.
+        CuePlayer player;
+        return run_until_shown(
+            argc, argv,
+            [cues, &player](VelundraApp&) {
+                std::printf("resident %.0f\n", resident_kib());
+                play_cues(player, cues);
+            },
+            &player);
     }
     return bench_main(argc, argv, "velundra-bench-memory", [](const BenchOptions&) {
         return bench_memory(QCoreApplication::applicationFilePath(), 10000);

@@ -150,7 +150,7 @@ bool spin_until(const std::function<bool()>& done, int ms)
 struct PhonesRunning {
     explicit PhonesRunning(int teams)
         : running(team_names(teams), nullptr, &cues)
-        , phones(*running.app->phones())
+        , phones(*running.phones())
     {
         started = phones.start(0) == PhoneBuzzers::Outcome::Started && exposed(running);
     }

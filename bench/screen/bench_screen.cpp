@@ -103,8 +103,8 @@ int child_viewers(char* argv[])
 struct ScreenRunning {
     ScreenRunning()
         : running(team_names(TEAMS), nullptr, &cues)
-        , phones(*running.app->phones())
-        , feed(*running.app->screen_feed())
+        , phones(*running.phones())
+        , feed(*running.screen_feed())
     {
         started = phones.start_screen(0) == PhoneBuzzers::Outcome::Started && exposed(running);
     }

@@ -32,7 +32,8 @@ QHash<QByteArray, std::vector<double>> child_report(const QString& program,
     return report;
 }
 
-int run_until_shown(int argc, char* argv[], const std::function<void(VelundraApp&)>& shown)
+int run_until_shown(int argc, char* argv[], const std::function<void(VelundraApp&)>& shown,
+                    CuePlayer* cues)
 {
     QApplication application(argc, argv);
     VelundraApp::prepare_toolkit();
@@ -66,7 +67,7 @@ int run_until_shown(int argc, char* argv[], const std::function<void(VelundraApp
     // Its recovery file goes where it leaves nothing behind.
     QTemporaryDir state;
     VelundraApp velundra(
-        AppServices{&dialogs, nullptr, nullptr, virtual_controllers(), state.path(), state.path()});
+        AppServices{&dialogs, nullptr, cues, virtual_controllers(), state.path(), state.path()});
     if (!velundra.start()) return 1;
     // Nothing is painted before the event loop runs.
     first_paint.panel = velundra.control_panel();

@@ -3,12 +3,15 @@
 
 #include "support/fakes.h"
 
+#include "buzzers/buzzer_check.h"
 #if VELUNDRA_PHONES
 #include "buzzers/phone_buzzers.h"
 #endif
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "screens/fit_label.h"
+#include "screens/question_media.h"
+#include "screens/screen_feed.h"
 
 #include "quiz/recovery.h"
 
@@ -312,7 +315,7 @@ void AppFixture::start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use,
     if (started) ui = Ui(*app);
 #if VELUNDRA_PHONES
     // A test's phones are on this machine alone.
-    if (PhoneBuzzers* phones = app->phones()) {
+    if (PhoneBuzzers* phones = this->phones()) {
         phones->set_listen_address(QStringLiteral("127.0.0.1"));
         phones->set_link_host(QStringLiteral("127.0.0.1"));
     }
@@ -325,6 +328,40 @@ QString AppFixture::state_dir() const
 }
 
 AppFixture::~AppFixture() = default;
+
+namespace {
+
+template <class T> T* on_panel(const std::unique_ptr<VelundraApp>& app)
+{
+    const ControlPanel* panel = app ? app->control_panel() : nullptr;
+    return panel ? panel->findChild<T*>() : nullptr;
+}
+
+} // namespace
+
+PhoneBuzzers* AppFixture::phones() const
+{
+#if VELUNDRA_PHONES
+    return on_panel<PhoneBuzzers>(app);
+#else
+    return nullptr;
+#endif
+}
+
+QuestionMedia* AppFixture::media() const
+{
+    return on_panel<QuestionMedia>(app);
+}
+
+BuzzerCheck* AppFixture::buzzer_check() const
+{
+    return on_panel<BuzzerCheck>(app);
+}
+
+ScreenFeed* AppFixture::screen_feed() const
+{
+    return on_panel<ScreenFeed>(app);
+}
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include <memory>
 #include <variant>
 
+class BuzzerCheck;
+class PhoneBuzzers;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -28,6 +30,8 @@ class QMainWindow;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
+class QuestionMedia;
+class ScreenFeed;
 
 // Answers every dialog from a script and remembers what was asked.
 class ScriptedDialogs final : public Dialogs {
@@ -199,6 +203,12 @@ struct AppFixture {
     void buzz(int team) { desk().press(team, PressTime::clock::now()); }
     Countdown& countdown() { return app->countdown(); }
     ControllerBuzzers& controllers() { return *app->controllers(); }
+    // What the control panel owns, found there by its type: null before the start, and the
+    // phones and the browser screen's feed in a build without the phones.
+    PhoneBuzzers* phones() const;
+    QuestionMedia* media() const;
+    BuzzerCheck* buzzer_check() const;
+    ScreenFeed* screen_feed() const;
 
     QTemporaryDir settings_dir;
     std::unique_ptr<QSettings> settings;
