@@ -76,6 +76,7 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     , documents_dir_(services.documents_dir)
     , disk_(services.disk)
     , wall_clock_(std::move(services.wall_clock))
+    , writer_(disk_)
     , countdown_(*scheduler_)
     , history_(std::make_unique<History>(quiz_, countdown_, wall_clock_))
     , desk_(quiz_, press_clock_)
@@ -92,7 +93,7 @@ bool VelundraApp::start()
 {
     const bool sound = cues_->open_output();
     recovery_ = std::make_unique<RecoveryFile>(
-        state_dir_.isEmpty() ? RecoveryFile::user_directory() : state_dir_, disk_);
+        state_dir_.isEmpty() ? RecoveryFile::user_directory() : state_dir_, &writer_);
     report_recovery_unkept();
     // "Pemulihan" comes before any question file is read or chosen: a resumed quiz goes on with
     // the questions it ran on, whatever the command line names.
@@ -140,6 +141,7 @@ bool VelundraApp::start()
         QCoreApplication::quit();
     });
     show_recovery_state();
+    show_files_state();
     report_sound(sound);
     control_panel_->show();
     audience_window_ = new AudienceWindow(quiz_, countdown_, control_panel_.get());
@@ -187,7 +189,7 @@ void VelundraApp::keep_history(bool resumed)
     if (!recovery_->in_use()) return;
     const QString path =
         QDir(QFileInfo(recovery_->path()).absolutePath()).filePath(QStringLiteral("history.jsonl"));
-    journal_ = std::make_unique<HistoryJournal>(path);
+    journal_ = std::make_unique<HistoryJournal>(path, &writer_);
     if (resumed)
         history_->restore(history::from_journal(journal_->read(), quiz_.team_count()));
     else
@@ -246,7 +248,19 @@ void VelundraApp::add_phones()
 #if VELUNDRA_PHONES
     phones_ = new PhoneBuzzers(quiz_, desk_,
                                state_dir_.isEmpty() ? RecoveryFile::user_directory() : state_dir_,
-                               control_panel_.get());
+                               control_panel_.get(), &writer_);
+    ControlPanel* panel = control_panel_.get();
+    QObject::connect(phones_, &PhoneBuzzers::keptChanged, panel,
+                     [panel](PhoneBuzzers::Kept file, bool kept, const QString& problem) {
+                         const bool links = file == PhoneBuzzers::Kept::Links;
+                         panel->show_warning(
+                             links ? ControlPanel::Warning::PhoneLinks
+                                   : ControlPanel::Warning::ScreenLink,
+                             kept ? QString()
+                                  : style::text(links ? style::TEXT_WARNING_PHONE_LINKS_WHY
+                                                      : style::TEXT_WARNING_SCREEN_LINK_WHY)
+                                        .arg(problem));
+                     });
     phones_->set_check(check_);
     new PhoneMenu(quiz_, *phones_, desk_, *check_, *control_panel_, *audience_window_, *dialogs_);
     // The browser screen is served by the phones' server, on its port.
@@ -272,6 +286,25 @@ void VelundraApp::show_recovery_state()
     if (!recovery_->kept())
         control_panel_->show_status(ControlPanel::Status::Recovery,
                                     style::text(style::TEXT_RECOVERY_NOT_KEPT));
+}
+
+// The history is shown as the recovery file is, at the foot and in the strip, for as long as its
+// writes fail; without a dialog, since a disk that fails one fails the other, whose dialog says
+// it.
+void VelundraApp::show_files_state()
+{
+    if (!journal_) return;
+    ControlPanel* panel = control_panel_.get();
+    const auto show = [panel](bool kept, const QString& problem) {
+        using namespace style;
+        panel->show_status(ControlPanel::Status::History,
+                           kept ? QString() : text(TEXT_HISTORY_NOT_KEPT));
+        panel->show_warning(ControlPanel::Warning::History,
+                            kept ? QString() : text(TEXT_WARNING_HISTORY_WHY).arg(problem));
+    };
+    store::File& file = journal_->file();
+    QObject::connect(&file, &store::File::keptChanged, panel, show);
+    if (!file.kept()) show(false, file.problem());
 }
 
 // The foot says it for as long as it lasts; the warning says it once, as it begins, since from

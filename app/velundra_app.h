@@ -11,6 +11,7 @@
 #include "quiz/quiz.h"
 #include "quiz/recovery.h"
 #include "quiz/scheduler.h"
+#include "store/writer.h"
 
 #include <QString>
 
@@ -46,9 +47,9 @@ struct AppServices {
     QString state_dir;
     // The documents folder, in whose Velundra/ the results go; empty: the user's.
     QString documents_dir;
-    // The calls that write the files the program keeps (the recovery file, the results); null:
-    // the system's own.
-    recovery::Disk* disk = nullptr;
+    // The calls that write every file the program keeps (the recovery file, the history, the
+    // phones' links, the screen's link, the results); null: the system's own.
+    store::Disk* disk = nullptr;
     // The wall clock of the history and of the results' time of saving; empty: the system's.
     History::WallClock wall_clock = {};
     ClipPlayer* clips = nullptr;
@@ -83,6 +84,8 @@ public:
     History& history() { return *history_; }
     // Null while no recovery file is kept (another Velundra keeps its own).
     HistoryJournal* journal() const { return journal_.get(); }
+    // The thread that writes the files kept in the state folder.
+    store::Writer& writer() { return writer_; }
     ContestMenu* contest_menu() const { return contest_menu_; }
     // Where every buzzer source hands its presses, and which decides each race.
     BuzzerDesk& desk() { return desk_; }
@@ -112,6 +115,7 @@ private:
     void report_sound(bool output_open);
     void show_recovery_state();
     void recovery_kept_changed(bool kept, const QString& problem);
+    void show_files_state();
     void connect_cues();
     void connect_view_menu();
     void add_phones();
@@ -135,8 +139,10 @@ private:
     QString state_dir_;
     QString documents_dir_;
     std::unique_ptr<QSettings> own_settings_;
-    recovery::Disk* disk_ = nullptr;
+    store::Disk* disk_ = nullptr;
     History::WallClock wall_clock_;
+    // Before every file it writes, and so after them all: each writes what is due as it goes.
+    store::Writer writer_;
 
     Quiz quiz_;
     Countdown countdown_;

@@ -800,6 +800,7 @@ private slots:
             PhoneRegistry registry(file);
             registry.load(3, {});
             registry.keep();
+            registry.flush();
             QCOMPARE(registry.token(2).size(), std::size_t(22));
             QVERIFY(QFileInfo::exists(file + QStringLiteral(".bad")));
             PhoneRegistry reread(file);

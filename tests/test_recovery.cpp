@@ -10,6 +10,7 @@
 #include "screens/team_groups.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/full_disk.h"
 #include "support/keys.h"
 #include "support/question_files.h"
 #include "support/stderr_capture.h"
@@ -110,106 +111,6 @@ QStringList entries(const QString& dir)
 }
 
 const QStringList FILE_AND_LOCK{QStringLiteral("recovery.json"), QStringLiteral("recovery.lock")};
-
-// A disk that fills up: the writes stop with ENOSPC at a chosen byte, or the sync finds no room
-// for what the writes left in the cache, or the writes say they are done when they are not.
-// Armed on the test's thread, called on the writer's. With a name given, only the file whose
-// name holds it meets the fault (and the folder's sync after it).
-class FullDisk final : public recovery::Disk {
-public:
-    enum class Fault { None, Room, Sync, Rename, Lie, FolderSync };
-    std::atomic<Fault> fault{Fault::None};
-    std::atomic<qint64> room{0}; // bytes the disk still takes, for Fault::Room
-    QString only;                // set before the fault is armed
-
-    ssize_t write(int fd, const char* data, std::size_t size) override
-    {
-        last() = name_of(fd);
-        if (fault == Fault::Lie && hits(last())) {
-            Disk::write(fd, data, size / 2);
-            return static_cast<ssize_t>(size);
-        }
-        if (fault != Fault::Room || !hits(last())) return Disk::write(fd, data, size);
-        if (room <= 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        const ssize_t wrote =
-            Disk::write(fd, data, std::min<std::size_t>(size, static_cast<std::size_t>(room)));
-        if (wrote > 0) room -= wrote;
-        return wrote;
-    }
-    int fsync(int fd) override
-    {
-        struct stat info {};
-        const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-        if (fault == (folder ? Fault::FolderSync : Fault::Sync) && hits(last())) {
-            errno = folder ? EIO : ENOSPC;
-            return -1;
-        }
-        return Disk::fsync(fd);
-    }
-    int rename(const char* from, const char* to) override
-    {
-        if (fault == Fault::Rename && hits(QFile::decodeName(from))) {
-            errno = EIO;
-            return -1;
-        }
-        return Disk::rename(from, to);
-    }
-
-private:
-    bool hits(const QString& name) const { return only.isEmpty() || name.contains(only); }
-    static QString name_of(int fd)
-    {
-        return QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
-    }
-    // The file written last on this thread: the recovery file's writer and the results' saves
-    // write at the same time.
-    static QString& last()
-    {
-        thread_local QString name;
-        return name;
-    }
-};
-
-// Every way a disk can fail a careful write, as the recovery file and the results meet them:
-// where in the write the disk is full (for Room), whether the new file is in place all the same,
-// and what the operator is told; for each of the files a test names ("file"), or once.
-void full_disk_table(const QStringList& files = {QString()})
-{
-    using Fault = FullDisk::Fault;
-    QTest::addColumn<Fault>("fault");
-    QTest::addColumn<double>("full_at");
-    QTest::addColumn<bool>("old_kept");
-    QTest::addColumn<QString>("problem");
-    QTest::addColumn<QString>("file");
-    struct Row {
-        const char* name;
-        Fault fault;
-        double full_at;
-        bool old_kept;
-        QString problem;
-    };
-    const QString full = QStringLiteral("No space left on device");
-    const QList<Row> rows{
-        {"the disk full at the first byte", Fault::Room, 0.0, true, full},
-        {"the disk full in the middle", Fault::Room, 0.5, true, full},
-        {"the disk full at the last byte", Fault::Room, 1.0, true, full},
-        {"the commit's sync finds the disk full", Fault::Sync, 0.0, true, full},
-        {"the rename refused", Fault::Rename, 0.0, true, QStringLiteral("Input/output error")},
-        {"writes that say they are done and are not", Fault::Lie, 0.0, true,
-         QStringLiteral("bytes reached the disk")},
-        // The new file is in place, but a power cut could still take the rename back.
-        {"the folder's sync fails", Fault::FolderSync, 0.0, false,
-         QStringLiteral("the folder cannot be synced")},
-    };
-    for (const QString& file : files)
-        for (const Row& row : rows)
-            QTest::newRow(qPrintable(file.isEmpty() ? QString::fromLatin1(row.name)
-                                                    : file + QStringLiteral(": ") + row.name))
-                << row.fault << row.full_at << row.old_kept << row.problem << file;
-}
 
 QStringList asked_of(const ScriptedDialogs& dialogs)
 {
@@ -902,14 +803,14 @@ private slots:
             good = recovery::to_json(kept);
         }
         QTest::newRow("corrupt") << "file" << QByteArray("{\"format\": \x01\x02 garbage")
-                                 << "not JSON";
-        QTest::newRow("truncated") << "file" << good.left(good.size() - 20) << "not JSON";
+                                 << "bukan JSON";
+        QTest::newRow("truncated") << "file" << good.left(good.size() - 20) << "bukan JSON";
         QTest::newRow("of another version")
             << "file" << QByteArray(good).replace("\"version\": 2", "\"version\": 7")
-            << "format version 7, not 2";
+            << "versi format 7, bukan 2";
         // Neither holds the start nor sends the writes elsewhere.
-        QTest::newRow("a FIFO") << "fifo" << QByteArray() << "not a regular file";
-        QTest::newRow("a link to a good file") << "link" << good << "a symbolic link";
+        QTest::newRow("a FIFO") << "fifo" << QByteArray() << "bukan berkas biasa";
+        QTest::newRow("a link to a good file") << "link" << good << "tautan simbolik";
     }
 
     void an_unusable_file_is_set_aside_and_the_start_is_as_today()
