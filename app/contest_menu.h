@@ -4,8 +4,8 @@
 #pragma once
 
 #include "quiz/history.h"
-#include "store/disk.h"
 #include "quiz/rules.h"
+#include "store/disk.h"
 
 #include <QDateTime>
 #include <QObject>

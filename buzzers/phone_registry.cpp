@@ -101,9 +101,9 @@ void PhoneRegistry::read_file(int teams)
     // wrote it); the file itself is whole.
     const QFileInfo info(path_);
     const QDir dir = info.dir();
-    for (const QString& stray : dir.entryList(
-             {info.fileName() + QStringLiteral(".??????"), info.fileName() + QStringLiteral(".tmp")},
-             QDir::Files | QDir::System | QDir::Hidden))
+    for (const QString& stray : dir.entryList({info.fileName() + QStringLiteral(".??????"),
+                                               info.fileName() + QStringLiteral(".tmp")},
+                                              QDir::Files | QDir::System | QDir::Hidden))
         QFile::remove(dir.filePath(stray));
     QFile file(path_);
     if (!file.exists()) return;

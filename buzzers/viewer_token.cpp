@@ -21,9 +21,10 @@ ViewerToken::ViewerToken(const QString& state_dir, store::Writer* writer)
         // A write cut short by a crash leaves its temporary file (.new before the writer's
         // thread wrote it).
         const QDir dir(state_dir);
-        for (const QString& stray : dir.entryList({QString::fromLatin1(FILE_NAME) + QStringLiteral(".??????"),
-                                                   QString::fromLatin1(FILE_NAME) + QStringLiteral(".new")},
-                                                  QDir::Files | QDir::System | QDir::Hidden))
+        for (const QString& stray :
+             dir.entryList({QString::fromLatin1(FILE_NAME) + QStringLiteral(".??????"),
+                            QString::fromLatin1(FILE_NAME) + QStringLiteral(".new")},
+                           QDir::Files | QDir::System | QDir::Hidden))
             QFile::remove(dir.filePath(stray));
         QFile file(path_);
         if (file.open(QIODevice::ReadOnly)) {

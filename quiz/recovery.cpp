@@ -151,8 +151,7 @@ Parsed from_json(const QByteArray& bytes)
         whole(root.value(QStringLiteral("version")), 0, std::numeric_limits<qint64>::max());
     if (!version) return refused(why("tanpa versi format"));
     if (*version != FORMAT_VERSION && *version != 1)
-        return refused(
-            why("versi format %1, bukan %2").arg(*version).arg(FORMAT_VERSION));
+        return refused(why("versi format %1, bukan %2").arg(*version).arg(FORMAT_VERSION));
 
     Record record;
     if (*version >= 2) {
@@ -198,8 +197,7 @@ Parsed from_json(const QByteArray& bytes)
     const auto question =
         whole(root.value(QStringLiteral("question")), 0, std::numeric_limits<int>::max());
     const QJsonValue caption = root.value(QStringLiteral("caption"));
-    if (!question || !caption.isString())
-        return refused(why("tanpa nomor soal atau teks info"));
+    if (!question || !caption.isString()) return refused(why("tanpa nomor soal atau teks info"));
     kept.current_q_index = static_cast<int>(*question);
     kept.caption = caption.toString();
     const std::optional<ContestRules> rules = rules_from(root.value(QStringLiteral("rules")));
@@ -275,8 +273,8 @@ RecoveryFile::Held RecoveryFile::take_lock()
                 .arg(shown(lock_path_), lock_->problem()));
         break;
     }
-    const Held held = lock_->state() == store::FileLock::State::ByAnother ? Held::ByAnother
-                                                                            : Held::NoLock;
+    const Held held =
+        lock_->state() == store::FileLock::State::ByAnother ? Held::ByAnother : Held::NoLock;
     lock_.reset();
     return held;
 }

@@ -126,8 +126,7 @@ QString error_text(int error)
 // Plain system calls rather than QSaveFile, whose commit() on Qt 6.4 can report success for a
 // write that a full disk cut short, leaving the file empty. Each step is checked, and the file
 // takes the old one's place only once it is whole and synced.
-QString write_whole_file(const QString& path_name, const QByteArray& bytes, Disk& disk,
-                         mode_t mode)
+QString write_whole_file(const QString& path_name, const QByteArray& bytes, Disk& disk, mode_t mode)
 {
     const QByteArray path = QFile::encodeName(path_name);
     const auto [descriptor, temporary] = new_file_beside(path, mode);

@@ -511,6 +511,68 @@ private slots:
         QCOMPARE(f.quiz().buzzed_team(), 2);
     }
 
+    void a_history_write_that_fails_keeps_whole_lines_and_says_so_data()
+    {
+        full_disk_table({QStringLiteral("history.jsonl")}, true);
+    }
+
+    // The journal is appended to: a write that fails leaves it as it was, line for line, and is
+    // shown as the recovery file's is, at the foot and in the strip; its lines go with the next
+    // write, so that the history misses no event and holds none twice.
+    void a_history_write_that_fails_keeps_whole_lines_and_says_so()
+    {
+        QFETCH(FullDisk::Fault, fault);
+        QFETCH(double, full_at);
+        QFETCH(QString, problem);
+        QFETCH(QString, file);
+        FullDisk disk;
+        QTemporaryDir state;
+        AppFixture f(AppFixture::Restart{state.path(), 0, &disk}, NAMES);
+        QVERIFY(f.started);
+        // Events of the same kind at the same time make lines of the same length.
+        f.wall_time = 1'800'000'000'000;
+        HistoryJournal& journal = *f.app->journal();
+        f.quiz().set_score(0, 100);
+        journal.flush();
+        const QByteArray old = read_file(journal.path());
+        const qsizetype line = old.size() - old.lastIndexOf('\n', old.size() - 2) - 1;
+        QVERIFY(old.endsWith('\n') && line > 10);
+        const qsizetype asked = f.dialogs.asked.size();
+
+        disk.only = file;
+        disk.room = std::min<qint64>(line - 1, qint64(double(line) * full_at));
+        disk.fault = fault;
+        StderrCapture quiet;
+        f.quiz().set_score(0, 200);
+        journal.flush();
+        QTRY_COMPARE(f.ui.status(ControlPanel::Status::History),
+                     QStringLiteral("Riwayat: tidak tersimpan"));
+        const QString warned = f.ui.warning(ControlPanel::Warning::History);
+        QVERIFY2(warned.startsWith(QStringLiteral("Riwayat gagal disimpan: ")), qPrintable(warned));
+        QVERIFY2(warned.contains(problem), qPrintable(warned));
+        QCOMPARE(read_file(journal.path()), old);
+        QCOMPARE(entries(state.path()), FILE_AND_LOCK);
+        // The recovery file's own warning and dialog are for the recovery file.
+        QCOMPARE(f.ui.status(ControlPanel::Status::Recovery), QString());
+        QCOMPARE(f.dialogs.asked.size(), asked);
+
+        // While it goes on failing, the file stays as it was.
+        f.quiz().set_score(1, 300);
+        journal.flush();
+        QCOMPARE(read_file(journal.path()), old);
+
+        disk.fault = FullDisk::Fault::None;
+        f.quiz().set_score(2, 50);
+        QTRY_COMPARE(f.ui.status(ControlPanel::Status::History), QString());
+        QCOMPARE(f.ui.warning(ControlPanel::Warning::History), QString());
+        journal.flush();
+        QCOMPARE(history::from_journal(read_file(journal.path()), NAMES.size()),
+                 f.app->history().events());
+        QVERIFY(read_file(journal.path()).endsWith('\n'));
+        QCOMPARE(entries(state.path()), FILE_AND_LOCK);
+        QCOMPARE(f.dialogs.asked.size(), asked);
+    }
+
     void pemulihan_names_the_teams_their_scores_and_the_time_data()
     {
         QTest::addColumn<QStringList>("names");

@@ -217,7 +217,8 @@ private slots:
                                                        << "bukan JSON";
         QTest::newRow("a JSON list") << QByteArray("[1, 2]") << "bukan objek JSON";
         QTest::newRow("some other program's JSON")
-            << with(QStringLiteral("format"), QStringLiteral("other")) << "bukan berkas pemulihan Velundra";
+            << with(QStringLiteral("format"), QStringLiteral("other"))
+            << "bukan berkas pemulihan Velundra";
         QTest::newRow("a later version of the format")
             << with(QStringLiteral("version"), 3) << "versi format 3, bukan 2";
         QTest::newRow("tanpa waktu penyimpanan")
@@ -255,7 +256,8 @@ private slots:
         QTest::newRow("a negative question number")
             << with(QStringLiteral("question"), -1) << "tanpa nomor soal";
         QTest::newRow("a caption that is no text")
-            << with(QStringLiteral("caption"), QJsonValue::Null) << "tanpa nomor soal atau teks info";
+            << with(QStringLiteral("caption"), QJsonValue::Null)
+            << "tanpa nomor soal atau teks info";
         QTest::newRow("more than a megabyte")
             << with(QStringLiteral("caption"), QString(1100000, QLatin1Char('x')))
             << "lebih besar dari 1 MiB";

@@ -85,6 +85,7 @@ int FullDisk::rename(const char* from, const char* to)
         errno = EIO;
         return -1;
     }
+    ++renamed;
     return Disk::rename(from, to);
 }
 

@@ -24,6 +24,7 @@ public:
     std::atomic<Fault> fault{Fault::None};
     std::atomic<qint64> room{0}; // bytes the disk still takes, for Fault::Room
     QString only;                // set before the fault is armed
+    std::atomic<int> renamed{0}; // files that took their place
 
     // While held, every sync waits: a disk that takes its time.
     void hold_syncs(bool held);
