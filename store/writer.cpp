@@ -199,7 +199,12 @@ void File::append(QByteArray lines)
 {
     {
         const std::lock_guard hold(writer_.mutex_);
-        slot_->lines.append(lines);
+        // Moved in whole when nothing waits before them: the writer's thread then holds the
+        // only reference to what it writes.
+        if (slot_->lines.isEmpty())
+            slot_->lines = std::move(lines);
+        else
+            slot_->lines.append(lines);
         slot_->waiting = false;
         ++slot_->requests;
     }
