@@ -888,6 +888,8 @@ private slots:
         const QString path = QDir(state.path()).filePath(QStringLiteral("phones.json"));
 
         disk.hold_syncs(true);
+        // A join that does wait must not hold the test forever.
+        const auto release = qScopeGuard([&disk] { disk.hold_syncs(false); });
         FakePhone first(phones.port(), phones.token(0), from(1));
         QVERIFY(first.joined());
         QTRY_VERIFY(disk.syncs_waiting() > 0);
