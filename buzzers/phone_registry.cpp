@@ -37,7 +37,7 @@ PhoneRegistry::PhoneRegistry(QString file, store::Writer* writer)
     if (path_.isEmpty()) return;
     if (!writer) writer = (own_writer_ = std::make_unique<store::Writer>()).get();
     store::File::Options options;
-    options.what = QStringLiteral("the phone links");
+    options.what = QStringLiteral("the phone links file");
     file_ = std::make_unique<store::File>(*writer, path_, std::move(options));
 }
 

@@ -16,7 +16,7 @@ ViewerToken::ViewerToken(const QString& state_dir, store::Writer* writer)
         path_ = QDir(state_dir).filePath(QString::fromLatin1(FILE_NAME));
         if (!writer) writer = (own_writer_ = std::make_unique<store::Writer>()).get();
         store::File::Options options;
-        options.what = QStringLiteral("the screen link");
+        options.what = QStringLiteral("the screen link file");
         file_ = std::make_unique<store::File>(*writer, path_, std::move(options));
         // A write cut short by a crash leaves its temporary file (.new before the writer's
         // thread wrote it).
