@@ -37,7 +37,7 @@ ContestMenu::ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel
     , hall_(hall)
     , dialogs_(dialogs)
     , folder_(results::folder(files.documents, QDir::homePath()))
-    , disk_(files.disk ? *files.disk : recovery::Disk::real())
+    , disk_(files.disk ? *files.disk : store::Disk::real())
     , clock_(std::move(files.clock))
     , settings_(std::move(settings))
 {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "quiz/history.h"
-#include "quiz/recovery.h"
 #include "quiz/rules.h"
+#include "store/disk.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -31,7 +31,7 @@ public:
         // The user's documents folder, which may not exist; the results go into its Velundra/.
         QString documents;
         // The calls that write them; null: the system's own.
-        recovery::Disk* disk = nullptr;
+        store::Disk* disk = nullptr;
         // The time a save puts on the page; empty: the system's clock.
         History::WallClock clock;
     };
@@ -60,7 +60,7 @@ private:
     // The one folder of the results: "Simpan Hasil…" starts in it and the end saves into it.
     // Made when a save needs it.
     QString folder_;
-    recovery::Disk& disk_;
+    store::Disk& disk_;
     History::WallClock clock_;
     std::function<QSettings*()> settings_;
     QAction* standings_ = nullptr;

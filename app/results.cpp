@@ -123,10 +123,10 @@ void paginate(QTextDocument& document)
     }
 }
 
-QString written(const QString& path, const QByteArray& bytes, recovery::Disk& disk)
+QString written(const QString& path, const QByteArray& bytes, store::Disk& disk)
 {
     // For others to read, as any document the user saves.
-    const QString failed = recovery::write_whole_file(path, bytes, disk, 0666);
+    const QString failed = store::write_whole_file(path, bytes, disk, 0666);
     return failed.isEmpty() ? failed
                             : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), failed);
 }
@@ -240,7 +240,7 @@ QString folder(const QString& documents, const QString& home)
 }
 
 QString save(const QString& pdf_path, const Quiz& quiz, const QList<HistoryEvent>& events,
-             const QDateTime& when, recovery::Disk& disk)
+             const QDateTime& when, store::Disk& disk)
 {
     const QString csv_file = csv_path(pdf_path);
     const QString folder = QFileInfo(pdf_path).absolutePath();

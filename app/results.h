@@ -4,7 +4,7 @@
 #pragma once
 
 #include "quiz/history.h"
-#include "quiz/recovery.h"
+#include "store/disk.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -45,10 +45,11 @@ QString csv_path(const QString& pdf_path);
 // in the documents folder, or in the home folder when there is no documents folder (a fresh
 // account, a system without XDG's folders), rather than a folder made for it.
 QString folder(const QString& documents, const QString& home);
-// Writes the PDF at pdf_path and the CSV beside it, each whole or not at all, as the recovery
-// file is written; returns what went wrong, or nothing. when: the time the page says they were
-// saved. disk: the calls the writes make.
+// Writes the PDF at pdf_path and the CSV beside it, each whole or not at all
+// (store::write_whole_file), on the caller's thread: the operator waits for the answer, and the
+// end waits for it before the program goes. Returns what went wrong, or nothing. when: the time
+// the page says they were saved. disk: the calls the writes make.
 QString save(const QString& pdf_path, const Quiz& quiz, const QList<HistoryEvent>& events,
-             const QDateTime& when, recovery::Disk& disk = recovery::Disk::real());
+             const QDateTime& when, store::Disk& disk = store::Disk::real());
 
 } // namespace results

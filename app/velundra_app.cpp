@@ -73,6 +73,7 @@ AppServices VelundraApp::resolved(AppServices given, OwnServices& own)
 
 VelundraApp::VelundraApp(AppServices services, QString question_file)
     : services_(resolved(std::move(services), own_))
+    , writer_(services_.disk)
     , countdown_(*services_.scheduler)
     , history_(std::make_unique<History>(quiz_, countdown_, services_.wall_clock))
     , questions_(
@@ -88,7 +89,7 @@ bool VelundraApp::start()
 {
     Dialogs& dialogs = *services_.dialogs;
     const bool sound = services_.cues->open_output();
-    recovery_ = std::make_unique<RecoveryFile>(services_.state_dir, services_.disk);
+    recovery_ = std::make_unique<RecoveryFile>(services_.state_dir, &writer_);
     report_recovery_unkept(*recovery_, dialogs);
     // "Pemulihan" comes before any question file is read or chosen: a resumed quiz goes on with
     // the questions it ran on, whatever the command line names.
@@ -136,6 +137,7 @@ bool VelundraApp::start()
         QCoreApplication::quit();
     });
     new RecoveryStatus(*recovery_, panel, dialogs);
+    show_files_state();
     report_sound(sound);
     panel.show();
     hall_view_ = std::make_unique<HallView>(quiz_, countdown_);
@@ -175,7 +177,7 @@ void VelundraApp::keep_history(bool resumed)
     if (!recovery_->in_use()) return;
     const QString path =
         QDir(QFileInfo(recovery_->path()).absolutePath()).filePath(QStringLiteral("history.jsonl"));
-    journal_ = std::make_unique<HistoryJournal>(path);
+    journal_ = std::make_unique<HistoryJournal>(path, &writer_);
     if (resumed)
         history_->restore(history::from_journal(journal_->read(), quiz_.team_count()));
     else
@@ -222,10 +224,42 @@ BuzzerCheck& VelundraApp::add_buzzer_check()
     return *check;
 }
 
+// The history is shown as the recovery file is, at the foot and in the strip, for as long as its
+// writes fail; without a dialog, since a disk that fails one fails the other, whose dialog says
+// it.
+void VelundraApp::show_files_state()
+{
+    if (!journal_) return;
+    ControlPanel* panel = control_panel_.get();
+    const auto show = [panel](bool kept, const QString& problem) {
+        using namespace style;
+        panel->show_status(ControlPanel::Status::History,
+                           kept ? QString() : text(TEXT_HISTORY_NOT_KEPT));
+        panel->show_warning(ControlPanel::Warning::History,
+                            kept ? QString() : text(TEXT_WARNING_HISTORY_WHY).arg(problem));
+    };
+    store::File& file = journal_->file();
+    QObject::connect(&file, &store::File::keptChanged, panel, show);
+    if (!file.kept()) show(false, file.problem());
+}
+
 void VelundraApp::add_phones([[maybe_unused]] BuzzerCheck& check)
 {
 #if VELUNDRA_PHONES
-    auto* phones = new PhoneBuzzers(quiz_, router_, services_.state_dir, control_panel_.get());
+    auto* phones =
+        new PhoneBuzzers(quiz_, router_, services_.state_dir, control_panel_.get(), &writer_);
+    ControlPanel* panel = control_panel_.get();
+    QObject::connect(phones, &PhoneBuzzers::keptChanged, panel,
+                     [panel](PhoneBuzzers::Kept file, bool kept, const QString& problem) {
+                         const bool links = file == PhoneBuzzers::Kept::Links;
+                         panel->show_warning(
+                             links ? ControlPanel::Warning::PhoneLinks
+                                   : ControlPanel::Warning::ScreenLink,
+                             kept ? QString()
+                                  : style::text(links ? style::TEXT_WARNING_PHONE_LINKS_WHY
+                                                      : style::TEXT_WARNING_SCREEN_LINK_WHY)
+                                        .arg(problem));
+                     });
     new PhoneMenu(quiz_, *phones, desk_, check, *control_panel_, *audience_window_,
                   *services_.dialogs);
     // The browser screen is served by the phones' server, on its port.

@@ -12,6 +12,7 @@
 #include "quiz/quiz.h"
 #include "quiz/recovery.h"
 #include "quiz/scheduler.h"
+#include "store/writer.h"
 
 #include <QString>
 
@@ -41,9 +42,9 @@ struct AppServices {
     QString state_dir;
     // The documents folder, in whose Velundra/ the results go; empty: the user's.
     QString documents_dir;
-    // The calls that write the files the program keeps (the recovery file, the results); null:
-    // the system's own.
-    recovery::Disk* disk = nullptr;
+    // The calls that write every file the program keeps (the recovery file, the history, the
+    // phones' links, the screen's link, the results); null: the system's own.
+    store::Disk* disk = nullptr;
     // The wall clock of the history and of the results' time of saving; empty: the system's.
     History::WallClock wall_clock = {};
     ClipPlayer* clips = nullptr;
@@ -105,6 +106,7 @@ private:
     static AppServices resolved(AppServices given, OwnServices& own);
 
     void keep_history(bool resumed);
+    void show_files_state();
     void report_sound(bool output_open);
     void connect_rules();
     void add_media();
@@ -115,6 +117,8 @@ private:
     // Every entry set: the caller's or the program's own.
     AppServices services_;
     SerialOptions serial_options_;
+    // Before every file it writes, and so after them all: each writes what is due as it goes.
+    store::Writer writer_;
 
     Quiz quiz_;
     Countdown countdown_;

@@ -34,16 +34,22 @@ bool is_private(const QHostAddress& ip)
 } // namespace
 
 PhoneBuzzers::PhoneBuzzers(Quiz& quiz, PressRouter& presses, const QString& state_dir,
-                           QObject* parent)
+                           QObject* parent, store::Writer* writer)
     : QObject(parent)
     , quiz_(quiz)
     , presses_(presses)
     , desk_(presses.desk())
-    , registry_(state_dir.isEmpty() ? QString() : QDir(state_dir).filePath(REGISTRY_FILE))
+    , own_writer_(writer ? nullptr : std::make_unique<store::Writer>())
+    , writer_(writer ? writer : own_writer_.get())
+    , registry_(state_dir.isEmpty() ? QString() : QDir(state_dir).filePath(REGISTRY_FILE), writer_)
     , link_host_(hall_address())
     , state_dir_(state_dir)
 {
     registry_.load(quiz.team_count(), limits_);
+    if (store::File* file = registry_.file())
+        connect(file, &store::File::keptChanged, this, [this](bool kept, const QString& problem) {
+            emit keptChanged(Kept::Links, kept, problem);
+        });
     connect(&desk_, &BuzzerDesk::locked, this, &PhoneBuzzers::push_state);
     connect(&desk_, &BuzzerDesk::reopened, this, &PhoneBuzzers::push_state);
 }
@@ -275,8 +281,21 @@ void PhoneBuzzers::stop()
 
 const ViewerToken& PhoneBuzzers::viewer_token() const
 {
-    if (!viewer_token_) viewer_token_ = std::make_unique<ViewerToken>(state_dir_);
+    if (viewer_token_) return *viewer_token_;
+    viewer_token_ = std::make_unique<ViewerToken>(state_dir_, writer_);
+    // Made on first use, from a const member; the signal is this object's all the same.
+    auto* self = const_cast<PhoneBuzzers*>(this);
+    if (store::File* file = viewer_token_->file())
+        connect(file, &store::File::keptChanged, self, [self](bool kept, const QString& problem) {
+            emit self->keptChanged(Kept::ScreenLink, kept, problem);
+        });
     return *viewer_token_;
+}
+
+void PhoneBuzzers::flush_files()
+{
+    registry_.flush();
+    if (viewer_token_) viewer_token_->flush();
 }
 
 QString PhoneBuzzers::screen_link() const
@@ -296,7 +315,7 @@ QString PhoneBuzzers::screen_overlay_link() const
 
 void PhoneBuzzers::renew_screen_link()
 {
-    if (!viewer_token_) viewer_token_ = std::make_unique<ViewerToken>(state_dir_);
+    viewer_token();
     viewer_token_->renew();
     if (gate_) gate_->set_screen(screen_on_, viewer_token().value().toStdString());
     emit screenLinkChanged();

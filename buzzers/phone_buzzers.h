@@ -41,10 +41,11 @@ public:
     // Flagged to the operator: a phone this slow makes every race wait for it.
     static constexpr double SLOW_ROUND_TRIP_MS = 40.0;
 
-    // The tokens, device keys and the lock are kept in state_dir (none: in memory only).
-    // The presses go to presses, and its desk is told how long they may take.
+    // The tokens, device keys and the lock are kept in state_dir (none: in memory only), written
+    // by writer (null: one of its own), which must outlive this object. The presses go to
+    // presses, and its desk is told how long they may take.
     PhoneBuzzers(Quiz& quiz, PressRouter& presses, const QString& state_dir,
-                 QObject* parent = nullptr);
+                 QObject* parent = nullptr, store::Writer* writer = nullptr);
     ~PhoneBuzzers() override;
 
     // All interfaces unless told otherwise: phones reach the program over the hall's network.
@@ -140,7 +141,15 @@ public:
     static QString hall_address();
     static QString make_token() { return QString::fromStdString(PhoneRegistry::make_secret()); }
 
+    // The files kept in the state folder: the teams' links with the phones' keys (phones.json),
+    // and the browser screen's link (layar.token).
+    enum class Kept { Links, ScreenLink };
+    // Returns once both are written (or have failed).
+    void flush_files();
+
 signals:
+    // The writes of a file stopped reaching the disk (kept false, with why), or reach it again.
+    void keptChanged(PhoneBuzzers::Kept file, bool kept, const QString& problem);
     void runningChanged(bool running);
     void linksChanged();
     void phonesChanged();
@@ -161,6 +170,8 @@ private:
     PressRouter& presses_;
     BuzzerDesk& desk_;
     PhoneLimits limits_;
+    std::unique_ptr<store::Writer> own_writer_;
+    store::Writer* writer_ = nullptr;
     PhoneRegistry registry_;
     QString listen_address_ = QStringLiteral("0.0.0.0");
     QString link_host_;

@@ -16,10 +16,6 @@
 #include <array>
 #include <cstdio>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr int FILE_VERSION = 1;
@@ -33,32 +29,23 @@ bool well_formed(const QString& secret)
            });
 }
 
-// The whole file or nothing: a crash while writing leaves the last one.
-bool write_atomically(const QString& path, const QByteArray& bytes)
-{
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = target + ".tmp";
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0;
-    qsizetype written = 0;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, bytes.size() - written);
-        ok = n > 0;
-        if (ok) written += n;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temporary.constData(), target.constData()) == 0;
-    if (!ok) ::unlink(temporary.constData());
-    return ok;
-}
-
 } // namespace
 
-PhoneRegistry::PhoneRegistry(QString file)
-    : file_(std::move(file))
+PhoneRegistry::PhoneRegistry(QString file, store::Writer* writer)
+    : path_(std::move(file))
 {
+    if (path_.isEmpty()) return;
+    if (!writer) writer = (own_writer_ = std::make_unique<store::Writer>()).get();
+    store::File::Options options;
+    options.what = QStringLiteral("the phone links file");
+    file_ = std::make_unique<store::File>(*writer, path_, std::move(options));
+}
+
+PhoneRegistry::~PhoneRegistry() = default;
+
+void PhoneRegistry::flush()
+{
+    if (file_) file_->flush();
 }
 
 std::string PhoneRegistry::make_secret()
@@ -109,10 +96,16 @@ void PhoneRegistry::keep()
 
 void PhoneRegistry::read_file(int teams)
 {
-    if (file_.isEmpty()) return;
-    // A write cut short by a crash leaves its temporary file; the file itself is whole.
-    QFile::remove(file_ + QStringLiteral(".tmp"));
-    QFile file(file_);
+    if (path_.isEmpty()) return;
+    // A write cut short by a crash leaves its temporary file (.tmp before the writer's thread
+    // wrote it); the file itself is whole.
+    const QFileInfo info(path_);
+    const QDir dir = info.dir();
+    for (const QString& stray : dir.entryList({info.fileName() + QStringLiteral(".??????"),
+                                               info.fileName() + QStringLiteral(".tmp")},
+                                              QDir::Files | QDir::System | QDir::Hidden))
+        QFile::remove(dir.filePath(stray));
+    QFile file(path_);
     if (!file.exists()) return;
     const bool opened = file.open(QIODevice::ReadOnly) && file.size() <= MAX_FILE_BYTES;
     QJsonParseError error{};
@@ -122,11 +115,11 @@ void PhoneRegistry::read_file(int teams)
     const QJsonObject root = document.object();
     if (!opened || error.error != QJsonParseError::NoError ||
         root.value(QStringLiteral("version")).toInt() != FILE_VERSION) {
-        const QString aside = file_ + QStringLiteral(".bad");
+        const QString aside = path_ + QStringLiteral(".bad");
         QFile::remove(aside);
-        QFile::rename(file_, aside);
+        QFile::rename(path_, aside);
         std::fprintf(stderr, "velundra: phone links in %s could not be read; new ones made\n",
-                     qPrintable(QDir::toNativeSeparators(file_)));
+                     qPrintable(QDir::toNativeSeparators(path_)));
         return;
     }
     for (const QJsonValue& value : root.value(QStringLiteral("tokens")).toArray()) {
@@ -149,27 +142,30 @@ void PhoneRegistry::read_file(int teams)
     locked_ = root.value(QStringLiteral("locked")).toBool();
 }
 
-void PhoneRegistry::save_locked_held()
+QByteArray PhoneRegistry::content(const std::vector<std::string>& tokens,
+                                  const std::vector<Device>& devices, bool locked)
 {
-    unsaved_ = false;
-    if (file_.isEmpty()) return;
-    QJsonArray tokens;
-    for (const std::string& token : tokens_)
-        tokens.append(QString::fromStdString(token));
-    QJsonArray devices;
-    for (const Device& device : devices_)
-        devices.append(
+    QJsonArray token_list;
+    for (const std::string& token : tokens)
+        token_list.append(QString::fromStdString(token));
+    QJsonArray device_list;
+    for (const Device& device : devices)
+        device_list.append(
             QJsonObject{{QStringLiteral("key"), QString::fromStdString(device.key)},
                         {QStringLiteral("team"), device.team},
                         {QStringLiteral("address"), QString::fromStdString(device.address)}});
     const QJsonObject root{{QStringLiteral("version"), FILE_VERSION},
-                           {QStringLiteral("tokens"), tokens},
-                           {QStringLiteral("devices"), devices},
-                           {QStringLiteral("locked"), locked_}};
-    QDir().mkpath(QFileInfo(file_).absolutePath());
-    if (!write_atomically(file_, QJsonDocument(root).toJson(QJsonDocument::Compact)))
-        std::fprintf(stderr, "velundra: could not keep the phone links in %s\n",
-                     qPrintable(QDir::toNativeSeparators(file_)));
+                           {QStringLiteral("tokens"), token_list},
+                           {QStringLiteral("devices"), device_list},
+                           {QStringLiteral("locked"), locked}};
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+// Only the bytes are made under the lock; the writer's thread writes them, the newest first.
+void PhoneRegistry::save_locked_held()
+{
+    unsaved_ = false;
+    if (file_) file_->replace(content(tokens_, devices_, locked_));
 }
 
 std::string PhoneRegistry::token(int team) const

@@ -4,11 +4,14 @@
 #pragma once
 
 #include "buzzers/phone_limits.h"
+#include "store/writer.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,7 +21,9 @@
 // Who may join: each team's token (on its link, so public in the hall), the device keys given to
 // the phones that joined with one, and whether joining is closed. Kept in the state folder, so
 // that after a crash or a restart the same links hold and a locked hall's phones come back by
-// themselves. Used from the network's thread and the event loop alike.
+// themselves. Used from the network's thread and the event loop alike. A change is handed to the
+// writer's thread, which writes the file whole: neither thread waits for the disk, nor holds the
+// lock they share while it is written.
 class PhoneRegistry {
 public:
     struct Device {
@@ -36,8 +41,12 @@ public:
         bool new_key = false;
     };
 
-    // An empty file keeps everything in memory.
-    explicit PhoneRegistry(QString file = {});
+    // An empty file keeps everything in memory. writer: the thread that writes it; null: one of
+    // its own. Made on the thread that hears whether the file is kept (file()).
+    explicit PhoneRegistry(QString file = {}, store::Writer* writer = nullptr);
+    ~PhoneRegistry();
+    PhoneRegistry(const PhoneRegistry&) = delete;
+    PhoneRegistry& operator=(const PhoneRegistry&) = delete;
 
     // Reads the file, then gives every team a token (keeping those read): teams beyond the count
     // and their phones' keys are dropped. A file that cannot be read is set aside.
@@ -62,7 +71,15 @@ public:
                     const std::function<bool(std::uint64_t)>& is_live);
 
     std::vector<Device> devices() const;
-    QString file() const { return file_; }
+    QString path() const { return path_; }
+    // The file as the writer keeps it, with its signal; null when in memory only.
+    store::File* file() const { return file_.get(); }
+    // Returns once every change so far is written (or has failed).
+    void flush();
+
+    // What the file holds: the tokens, the devices and the lock, as JSON.
+    static QByteArray content(const std::vector<std::string>& tokens,
+                              const std::vector<Device>& devices, bool locked);
 
     // A fresh secret: 128 bits from the system's random source, in URL-safe base64.
     static std::string make_secret();
@@ -73,7 +90,9 @@ private:
     void save_locked_held();
     void read_file(int teams);
 
-    QString file_;
+    QString path_;
+    std::unique_ptr<store::Writer> own_writer_;
+    std::unique_ptr<store::File> file_;
     PhoneLimits limits_;
     mutable std::mutex mutex_;
     std::vector<std::string> tokens_;

@@ -9,29 +9,42 @@
 #include <QRandomGenerator>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-ViewerToken::ViewerToken(const QString& state_dir)
+ViewerToken::ViewerToken(const QString& state_dir, store::Writer* writer)
 {
-    if (!state_dir.isEmpty()) path_ = QDir(state_dir).filePath(QString::fromLatin1(FILE_NAME));
-    if (!path_.isEmpty()) {
+    if (!state_dir.isEmpty()) {
+        path_ = QDir(state_dir).filePath(QString::fromLatin1(FILE_NAME));
+        if (!writer) writer = (own_writer_ = std::make_unique<store::Writer>()).get();
+        store::File::Options options;
+        options.what = QStringLiteral("the screen link file");
+        file_ = std::make_unique<store::File>(*writer, path_, std::move(options));
+        // A write cut short by a crash leaves its temporary file (.new before the writer's
+        // thread wrote it).
+        const QDir dir(state_dir);
+        for (const QString& stray :
+             dir.entryList({QString::fromLatin1(FILE_NAME) + QStringLiteral(".??????"),
+                            QString::fromLatin1(FILE_NAME) + QStringLiteral(".new")},
+                           QDir::Files | QDir::System | QDir::Hidden))
+            QFile::remove(dir.filePath(stray));
         QFile file(path_);
         if (file.open(QIODevice::ReadOnly)) {
             const QString kept = QString::fromLatin1(file.read(LENGTH + 2)).trimmed();
             if (well_formed(kept)) {
                 token_ = kept;
                 // A copy restored from a backup may have come back readable by others.
-                ::chmod(QFile::encodeName(path_).constData(), S_IRUSR | S_IWUSR);
+                file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
                 return;
             }
         }
     }
     renew();
+}
+
+ViewerToken::~ViewerToken() = default;
+
+void ViewerToken::flush()
+{
+    if (file_) file_->flush();
 }
 
 QString ViewerToken::make()
@@ -64,39 +77,10 @@ bool ViewerToken::matches(QStringView candidate) const
     return differ == 0;
 }
 
+// Into a file of its own first, readable by the owner alone from its first byte, then over the
+// kept one: a crash leaves the old token or the new one, never half of one.
 void ViewerToken::renew()
 {
     token_ = make();
-    keep();
-}
-
-// Into a file of its own first, readable by the owner alone from its first byte, then over the
-// kept one: a crash leaves the old token or the new one, never half of one.
-void ViewerToken::keep()
-{
-    keep_error_.clear();
-    if (path_.isEmpty()) return;
-    const QByteArray target = QFile::encodeName(path_);
-    const QByteArray temporary = target + ".new";
-    const auto fail = [this](const char* what) {
-        keep_error_ = QStringLiteral("%1: %2").arg(QString::fromLatin1(what),
-                                                   QString::fromLocal8Bit(std::strerror(errno)));
-    };
-    const int fd = ::open(temporary.constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) return fail("open");
-    const QByteArray bytes = token_.toLatin1() + '\n';
-    const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 &&
-                         ::write(fd, bytes.constData(), bytes.size()) == bytes.size() &&
-                         ::fsync(fd) == 0;
-    if (!written) fail("write");
-    if (::close(fd) != 0 && written) fail("close");
-    if (!keep_error_.isEmpty()) {
-        ::unlink(temporary.constData());
-        return;
-    }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
-        fail("rename");
-        ::unlink(temporary.constData());
-    }
+    if (file_) file_->replace(token_.toLatin1() + '\n');
 }

@@ -71,12 +71,6 @@ std::optional<qint64> whole(const QJsonObject& o, const char* key, qint64 lowest
     return number;
 }
 
-void say(const QString& line)
-{
-    std::fprintf(stderr, "velundra: %s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
-
 } // namespace
 
 namespace history {
@@ -290,25 +284,20 @@ void History::take_back(bool undo)
     append(event);
 }
 
-HistoryJournal::HistoryJournal(QString path)
-    : path_(std::move(path))
+HistoryJournal::HistoryJournal(QString path, store::Writer* writer)
 {
-    writer_ = std::thread([this] { run(); });
+    if (!writer) writer = (own_writer_ = std::make_unique<store::Writer>()).get();
+    store::File::Options options;
+    options.way = store::File::Way::Lines;
+    options.what = QStringLiteral("the history");
+    file_ = std::make_unique<store::File>(*writer, std::move(path), std::move(options));
 }
 
-HistoryJournal::~HistoryJournal()
-{
-    {
-        const std::lock_guard<std::mutex> hold(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    writer_.join();
-}
+HistoryJournal::~HistoryJournal() = default;
 
 QByteArray HistoryJournal::read() const
 {
-    QFile file(path_);
+    QFile file(path());
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.read(JOURNAL_LIMIT);
 }
@@ -317,67 +306,15 @@ void HistoryJournal::append(const HistoryEvent& event)
 {
     QByteArray line = history::to_line(event);
     line.append('\n');
-    {
-        const std::lock_guard<std::mutex> hold(mutex_);
-        due_.append(line);
-    }
-    wake_.notify_one();
+    file_->append(std::move(line));
 }
 
 void HistoryJournal::clear()
 {
-    {
-        const std::lock_guard<std::mutex> hold(mutex_);
-        due_.clear();
-        clearing_ = true;
-    }
-    wake_.notify_one();
+    file_->remove();
 }
 
 void HistoryJournal::flush()
 {
-    std::unique_lock<std::mutex> hold(mutex_);
-    idle_.wait(hold, [this] { return due_.isEmpty() && !clearing_ && !writing_; });
-}
-
-void HistoryJournal::run()
-{
-    std::unique_lock<std::mutex> hold(mutex_);
-    for (;;) {
-        wake_.wait(hold, [this] { return stopping_ || clearing_ || !due_.isEmpty(); });
-        if (!clearing_ && due_.isEmpty()) return;
-        const bool clearing = std::exchange(clearing_, false);
-        QByteArray bytes = std::exchange(due_, {});
-        writing_ = true;
-        hold.unlock();
-        QString problem;
-        if (clearing && QFileInfo::exists(path_) && !QFile::remove(path_))
-            problem = QStringLiteral("it cannot be removed");
-        if (problem.isEmpty() && !bytes.isEmpty()) {
-            QDir().mkpath(QFileInfo(path_).absolutePath());
-            QFile file(path_);
-            if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
-                problem = file.errorString();
-            } else {
-                // A line cut short by a crash stays where it is, read as no event; the next one
-                // starts on a line of its own.
-                if (file.size() > 0 && file.seek(file.size() - 1)) {
-                    char last = '\n';
-                    if (file.read(&last, 1) == 1 && last != '\n') bytes.prepend('\n');
-                }
-                if (file.write(bytes) != bytes.size() || !file.flush())
-                    problem = file.errorString();
-            }
-        }
-        hold.lock();
-        writing_ = false;
-        if (problem.isEmpty() == failing_) {
-            failing_ = !problem.isEmpty();
-            say(failing_ ? QStringLiteral("the history %1 cannot be written: %2")
-                               .arg(QDir::toNativeSeparators(path_), problem)
-                         : QStringLiteral("the history %1 is written again")
-                               .arg(QDir::toNativeSeparators(path_)));
-        }
-        idle_.notify_all();
-    }
+    file_->flush();
 }

@@ -4,18 +4,17 @@
 #pragma once
 
 #include "quiz/types.h"
+#include "store/writer.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <thread>
 
 class Countdown;
 class Quiz;
@@ -114,16 +113,18 @@ private:
     QList<std::int64_t> last_false_start_;
 };
 
-// The history on disk, beside the recovery file: one line per event, appended by a thread of
-// its own so that a buzz never waits for the disk.
+// The history on disk, beside the recovery file: one line per event, appended by the writer's
+// thread so that a buzz never waits for the disk. As before this journal had a writer of its
+// own, each append reaches the kernel, not the disk: the recovery file is what is synced.
 class HistoryJournal final {
 public:
-    explicit HistoryJournal(QString path);
+    // writer: the thread that writes it; null: one of its own.
+    explicit HistoryJournal(QString path, store::Writer* writer = nullptr);
     ~HistoryJournal();
     HistoryJournal(const HistoryJournal&) = delete;
     HistoryJournal& operator=(const HistoryJournal&) = delete;
 
-    const QString& path() const { return path_; }
+    const QString& path() const { return file_->path(); }
     // What the file holds now; empty when there is none.
     QByteArray read() const;
     // Queues an event's line.
@@ -132,18 +133,10 @@ public:
     void clear();
     // Returns once everything queued is on disk (or has failed).
     void flush();
+    // Whether the writes reach the disk, with its signal.
+    store::File& file() { return *file_; }
 
 private:
-    void run();
-
-    QString path_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    QByteArray due_;
-    bool clearing_ = false;
-    bool writing_ = false;
-    bool stopping_ = false;
-    bool failing_ = false;
-    std::thread writer_;
+    std::unique_ptr<store::Writer> own_writer_;
+    std::unique_ptr<store::File> file_;
 };

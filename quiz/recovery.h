@@ -4,19 +4,16 @@
 #pragma once
 
 #include "quiz/snapshot.h"
+#include "store/lock.h"
+#include "store/writer.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 
-#include <sys/types.h>
-
-#include <condition_variable>
-#include <cstddef>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <thread>
 
 // The recovery file's contents: a versioned JSON object. Reading trusts nothing in it.
 namespace recovery {
@@ -48,42 +45,22 @@ struct Parsed {
 };
 Parsed from_json(const QByteArray& bytes);
 
-// The calls with which a write reaches the disk. Tests replace them to fail as a full disk
-// does: a short write, ENOSPC, an fsync that reports what the writes did not.
-class Disk {
-public:
-    virtual ~Disk() = default;
-    virtual ssize_t write(int fd, const char* data, std::size_t size);
-    virtual int fsync(int fd);
-    virtual int rename(const char* from, const char* to);
-
-    // The calls themselves.
-    static Disk& real();
-};
-
-// Puts bytes at path whole or not at all, so that a reader finds the old file or the new one,
-// never a torn, short or empty one: they go to a new file beside it, are checked to be all there
-// and synced, and only then take its place; the folder is synced after. Returns why it failed,
-// or nothing. mode: the new file's permissions, less the umask. The folder must exist.
-QString write_whole_file(const QString& path, const QByteArray& bytes, Disk& disk,
-                         mode_t mode = 0600);
-
 } // namespace recovery
 
 // What the operator made of the quiz, kept on disk after every change, so that a crash, a kill
 // or a power cut loses nothing: the next start offers to go on from it. Each write goes to a
 // temporary file beside it, is checked to be whole and on the disk, and only then takes the
 // file's place, so that the file is always the old state or the new one, never a torn, short or
-// empty one. The writing itself happens on a thread of its own: the event loop only turns the
-// snapshot into bytes, and a buzz never waits for the disk.
+// empty one (store::write_whole_file). The writing itself happens on the writer's thread: the
+// event loop only turns the snapshot into bytes, and a buzz never waits for the disk.
 class RecoveryFile final : public QObject {
     Q_OBJECT
 
 public:
     // Keeps recovery.json in directory, which it takes over for the life of this object by a
     // lock on recovery.lock there. When another running Velundra holds the lock, this one keeps
-    // no file at all. disk: the calls a write makes; null for the real ones.
-    explicit RecoveryFile(const QString& directory, recovery::Disk* disk = nullptr);
+    // no file at all. writer: the thread that writes it; null: one of its own.
+    explicit RecoveryFile(const QString& directory, store::Writer* writer = nullptr);
     // Writes what is still due first.
     ~RecoveryFile() override;
     RecoveryFile(const RecoveryFile&) = delete;
@@ -129,9 +106,9 @@ public:
     void remove();
 
     // Whether the quiz is on disk: false while no file is kept at all, or the last write failed.
-    bool kept() const { return kept_; }
+    bool kept() const { return file_ && file_->kept(); }
     // Why the last write failed; empty while kept.
-    const QString& problem() const { return problem_; }
+    QString problem() const { return file_ ? file_->problem() : QString(); }
 
 signals:
     // The writes stopped reaching the disk (kept false, with why), or reach it again. Emitted
@@ -139,33 +116,22 @@ signals:
     void keptChanged(bool kept, const QString& problem);
 
 private:
-    void run();
-    QString write(const QByteArray& bytes);
     void set_aside(const QString& problem, LeftOver& left);
-    void told(bool kept, const QString& problem);
     Held take_lock();
 
     QString directory_;
     QString path_;
     QString previous_path_;
     QString lock_path_;
-    // recovery.lock, open and locked (flock) for the life of this object; -1 when not held.
-    // The kernel lets go of it when the process ends, however it ends and whatever the file holds.
-    int lock_ = -1;
-    recovery::Disk& disk_;
     Held held_ = Held::Here;
-    bool kept_ = false;
-    QString problem_;
-
     QString question_file_;
+    // Set on the writer's thread alone: this run has put a quiz on disk.
+    bool written_ = false;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::optional<QByteArray> due_;
-    bool writing_ = false;
-    bool stopping_ = false;
-    bool failing_ = false; // said once on stderr, until a write succeeds again
-    bool written_ = false; // this run has put a quiz on disk
-    std::thread writer_;
+    std::unique_ptr<store::Writer> own_writer_;
+    // recovery.lock, held for the life of this object; the kernel lets go of it when the
+    // process ends, however it ends.
+    std::unique_ptr<store::FileLock> lock_;
+    // Null while no file is kept; goes first, writing what is due, while the lock is still held.
+    std::unique_ptr<store::File> file_;
 };

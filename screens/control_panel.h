@@ -51,12 +51,12 @@ public:
     // One short line of the status bar at the panel's foot, for what the operator should know
     // about the hall's equipment and where the last results went; empty text hides it. Slots
     // keep their order.
-    enum class Status { Sound, Controllers, Phones, Recovery, Serial, Projector, Results };
+    enum class Status { Sound, Controllers, Phones, Recovery, History, Serial, Projector, Results };
     void show_status(Status slot, const QString& text);
     // A warning in the strip under the header, in dark red, one line for each slot in this order;
     // empty text takes it away, and the strip goes when it holds none. For what the operator
     // must put right; the status line keeps what is only worth knowing.
-    enum class Warning { Recovery, Controllers, Phones, Serial };
+    enum class Warning { Recovery, History, Controllers, Phones, PhoneLinks, ScreenLink, Serial };
     void show_warning(Warning slot, const QString& text);
     // A section of "Tautan", such as the phones' links; its owner shows it while it has links.
     void add_link_section(QWidget* section);

@@ -442,6 +442,9 @@ inline constexpr const char* TEXT_CUES_MISSING = "Suara: %1 tidak ditemukan";
 
 // Shown while the quiz is not on disk, so that the operator knows a crash would lose it.
 inline constexpr const char* TEXT_RECOVERY_NOT_KEPT = "Pemulihan: tidak tersimpan";
+// The same for the history beside it, from which the results' history comes.
+inline constexpr const char* TEXT_HISTORY_NOT_KEPT =
+    QT_TRANSLATE_NOOP("style", "Riwayat: tidak tersimpan");
 // Said when the writes stop reaching the disk, with the system's reason.
 inline constexpr const char* TEXT_RECOVERY_WRITE_FAILED =
     "Kuis tidak dapat disimpan untuk pemulihan: %1.\n"
@@ -468,6 +471,13 @@ inline constexpr const char* TEXT_RESUME_FILE_GONE =
 // the operator must put right before the next question.
 inline constexpr const char* TEXT_WARNING_RECOVERY = "Pemulihan gagal disimpan";
 inline constexpr const char* TEXT_WARNING_RECOVERY_WHY = "Pemulihan gagal disimpan: %1";
+inline constexpr const char* TEXT_WARNING_HISTORY_WHY =
+    QT_TRANSLATE_NOOP("style", "Riwayat gagal disimpan: %1");
+// phones.json and layar.token: until they are written, the links hold only until the program ends.
+inline constexpr const char* TEXT_WARNING_PHONE_LINKS_WHY =
+    QT_TRANSLATE_NOOP("style", "Tautan HP gagal disimpan: %1");
+inline constexpr const char* TEXT_WARNING_SCREEN_LINK_WHY =
+    QT_TRANSLATE_NOOP("style", "Tautan layar gagal disimpan: %1");
 inline constexpr const char* TEXT_WARNING_UNPLUGGED = "Pengontrol terlepas: %1";
 inline constexpr const char* TEXT_WARNING_SERIAL = "Kotak bel terlepas: %1";
 inline constexpr const char* TEXT_WARNING_NO_PHONE = "Belum ada HP: %1";

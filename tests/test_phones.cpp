@@ -16,8 +16,11 @@
 #include "screens/style.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/full_disk.h"
 #include "support/keys.h"
+#include "support/question_files.h"
 #include "support/raw_client.h"
+#include "support/stderr_capture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +29,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QInputDialog>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -786,6 +790,128 @@ private slots:
         QCOMPARE(stranger.close_code, 4002);
     }
 
+    void a_links_write_that_fails_keeps_the_old_file_and_says_so_data()
+    {
+        full_disk_table({QStringLiteral("phones.json"), QStringLiteral("layar.token")});
+    }
+
+    // The phones' links and the screen's link are written as the recovery file is: on a disk
+    // that fails, the file is the old one or, once renamed, the new one whole, no temporary file
+    // is left, the strip says so until a write works again, and the links in use hold.
+    void a_links_write_that_fails_keeps_the_old_file_and_says_so()
+    {
+        QFETCH(FullDisk::Fault, fault);
+        QFETCH(double, full_at);
+        QFETCH(bool, old_kept);
+        QFETCH(QString, problem);
+        QFETCH(QString, file);
+        FullDisk disk;
+        QTemporaryDir state;
+        App f(AppFixture::Restart{state.path(), 0, &disk}, NAMES);
+        QVERIFY(f.started);
+        PhoneBuzzers& phones = *f.phones();
+        const bool links = file == QLatin1String("phones.json");
+        const QString path = QDir(state.path()).filePath(file);
+        const auto slot =
+            links ? ControlPanel::Warning::PhoneLinks : ControlPanel::Warning::ScreenLink;
+        // Each change writes the file anew at the same length.
+        const auto change = [&] {
+            if (links)
+                phones.new_links();
+            else
+                phones.renew_screen_link();
+        };
+        // What the file must hold: the links in use.
+        const auto current = [&] {
+            return links ? QJsonDocument::fromJson(read_file(path))
+                                   .object()
+                                   .value(QStringLiteral("tokens"))
+                                   .toArray()
+                                   .at(2)
+                                   .toString() == phones.token(2)
+                         : read_file(path).trimmed() == phones.viewer_token().value().toLatin1();
+        };
+        const auto kept_here = [&] {
+            return QDir(state.path())
+                .entryList({file + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System);
+        };
+        QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+        if (!links) QCOMPARE(phones.start_screen(0), PhoneBuzzers::Outcome::Started);
+        change();
+        phones.flush_files();
+        QVERIFY(current());
+        const QByteArray old = read_file(path);
+
+        disk.only = file;
+        disk.room = std::min<qint64>(old.size() - 1, qint64(double(old.size()) * full_at));
+        disk.fault = fault;
+        StderrCapture quiet;
+        change();
+        phones.flush_files();
+        QTRY_VERIFY(!f.ui.warning(slot).isEmpty());
+        const QString warned = f.ui.warning(slot);
+        QVERIFY2(warned.startsWith(links ? QStringLiteral("Tautan HP gagal disimpan: ")
+                                         : QStringLiteral("Tautan layar gagal disimpan: ")),
+                 qPrintable(warned));
+        QVERIFY2(warned.contains(problem), qPrintable(warned));
+        if (old_kept)
+            QCOMPARE(read_file(path), old);
+        else
+            QVERIFY(current());
+        QCOMPARE(kept_here(), QStringList{file});
+        // The links are in use all the same: a phone joins with its team's new one.
+        if (links) {
+            FakePhone phone(phones.port(), phones.token(2));
+            QVERIFY(phone.joined());
+        }
+
+        disk.fault = FullDisk::Fault::None;
+        change();
+        QTRY_COMPARE(f.ui.warning(slot), QString());
+        phones.flush_files();
+        QVERIFY(current());
+        QCOMPARE(kept_here(), QStringList{file});
+        QCOMPARE(f.dialogs.warnings().size(), 0);
+    }
+
+    // A phone that joins has its key handed to the writer: neither the network's thread nor the
+    // lock the event loop shares with it waits for a disk that takes its time.
+    void a_join_never_waits_for_the_disk()
+    {
+        FullDisk disk;
+        QTemporaryDir state;
+        App f(AppFixture::Restart{state.path(), 0, &disk}, NAMES);
+        QVERIFY(f.started);
+        PhoneBuzzers& phones = *f.phones();
+        QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+        phones.flush_files();
+        const QString path = QDir(state.path()).filePath(QStringLiteral("phones.json"));
+
+        disk.hold_syncs(true);
+        // A join that does wait must not hold the test forever.
+        const auto release = qScopeGuard([&disk] { disk.hold_syncs(false); });
+        FakePhone first(phones.port(), phones.token(0), from(1));
+        QVERIFY(first.joined());
+        QTRY_VERIFY(disk.syncs_waiting() > 0);
+        // While the disk holds that write, more phones join, the event loop reads the registry,
+        // and a buzz goes through.
+        FakePhone second(phones.port(), phones.token(1), from(2));
+        QVERIFY(second.joined());
+        QCOMPARE(phones.locked(), false);
+        QTRY_COMPARE(phones.phone_count(), 2);
+        first.press();
+        QTRY_COMPARE(f.quiz().buzzed_team(), 0);
+        QVERIFY(disk.syncs_waiting() > 0);
+        QVERIFY(!read_file(path).contains(second.key.toUtf8()));
+
+        disk.hold_syncs(false);
+        phones.flush_files();
+        // The newest state is what reaches the file: both keys.
+        const QByteArray kept = read_file(path);
+        QVERIFY(kept.contains(first.key.toUtf8()));
+        QVERIFY(kept.contains(second.key.toUtf8()));
+    }
+
     // A file that is not ours is set aside, and the links are made anew.
     void a_broken_registry_file_is_set_aside()
     {
@@ -800,6 +926,7 @@ private slots:
             PhoneRegistry registry(file);
             registry.load(3, {});
             registry.keep();
+            registry.flush();
             QCOMPARE(registry.token(2).size(), std::size_t(22));
             QVERIFY(QFileInfo::exists(file + QStringLiteral(".bad")));
             PhoneRegistry reread(file);

@@ -10,6 +10,7 @@
 #include "screens/team_groups.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
+#include "support/full_disk.h"
 #include "support/keys.h"
 #include "support/question_files.h"
 #include "support/stderr_capture.h"
@@ -110,106 +111,6 @@ QStringList entries(const QString& dir)
 }
 
 const QStringList FILE_AND_LOCK{QStringLiteral("recovery.json"), QStringLiteral("recovery.lock")};
-
-// A disk that fills up: the writes stop with ENOSPC at a chosen byte, or the sync finds no room
-// for what the writes left in the cache, or the writes say they are done when they are not.
-// Armed on the test's thread, called on the writer's. With a name given, only the file whose
-// name holds it meets the fault (and the folder's sync after it).
-class FullDisk final : public recovery::Disk {
-public:
-    enum class Fault { None, Room, Sync, Rename, Lie, FolderSync };
-    std::atomic<Fault> fault{Fault::None};
-    std::atomic<qint64> room{0}; // bytes the disk still takes, for Fault::Room
-    QString only;                // set before the fault is armed
-
-    ssize_t write(int fd, const char* data, std::size_t size) override
-    {
-        last() = name_of(fd);
-        if (fault == Fault::Lie && hits(last())) {
-            Disk::write(fd, data, size / 2);
-            return static_cast<ssize_t>(size);
-        }
-        if (fault != Fault::Room || !hits(last())) return Disk::write(fd, data, size);
-        if (room <= 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        const ssize_t wrote =
-            Disk::write(fd, data, std::min<std::size_t>(size, static_cast<std::size_t>(room)));
-        if (wrote > 0) room -= wrote;
-        return wrote;
-    }
-    int fsync(int fd) override
-    {
-        struct stat info {};
-        const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-        if (fault == (folder ? Fault::FolderSync : Fault::Sync) && hits(last())) {
-            errno = folder ? EIO : ENOSPC;
-            return -1;
-        }
-        return Disk::fsync(fd);
-    }
-    int rename(const char* from, const char* to) override
-    {
-        if (fault == Fault::Rename && hits(QFile::decodeName(from))) {
-            errno = EIO;
-            return -1;
-        }
-        return Disk::rename(from, to);
-    }
-
-private:
-    bool hits(const QString& name) const { return only.isEmpty() || name.contains(only); }
-    static QString name_of(int fd)
-    {
-        return QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
-    }
-    // The file written last on this thread: the recovery file's writer and the results' saves
-    // write at the same time.
-    static QString& last()
-    {
-        thread_local QString name;
-        return name;
-    }
-};
-
-// Every way a disk can fail a careful write, as the recovery file and the results meet them:
-// where in the write the disk is full (for Room), whether the new file is in place all the same,
-// and what the operator is told; for each of the files a test names ("file"), or once.
-void full_disk_table(const QStringList& files = {QString()})
-{
-    using Fault = FullDisk::Fault;
-    QTest::addColumn<Fault>("fault");
-    QTest::addColumn<double>("full_at");
-    QTest::addColumn<bool>("old_kept");
-    QTest::addColumn<QString>("problem");
-    QTest::addColumn<QString>("file");
-    struct Row {
-        const char* name;
-        Fault fault;
-        double full_at;
-        bool old_kept;
-        QString problem;
-    };
-    const QString full = QStringLiteral("No space left on device");
-    const QList<Row> rows{
-        {"the disk full at the first byte", Fault::Room, 0.0, true, full},
-        {"the disk full in the middle", Fault::Room, 0.5, true, full},
-        {"the disk full at the last byte", Fault::Room, 1.0, true, full},
-        {"the commit's sync finds the disk full", Fault::Sync, 0.0, true, full},
-        {"the rename refused", Fault::Rename, 0.0, true, QStringLiteral("Input/output error")},
-        {"writes that say they are done and are not", Fault::Lie, 0.0, true,
-         QStringLiteral("bytes reached the disk")},
-        // The new file is in place, but a power cut could still take the rename back.
-        {"the folder's sync fails", Fault::FolderSync, 0.0, false,
-         QStringLiteral("the folder cannot be synced")},
-    };
-    for (const QString& file : files)
-        for (const Row& row : rows)
-            QTest::newRow(qPrintable(file.isEmpty() ? QString::fromLatin1(row.name)
-                                                    : file + QStringLiteral(": ") + row.name))
-                << row.fault << row.full_at << row.old_kept << row.problem << file;
-}
 
 QStringList asked_of(const ScriptedDialogs& dialogs)
 {
@@ -610,6 +511,68 @@ private slots:
         QCOMPARE(f.quiz().buzzed_team(), 2);
     }
 
+    void a_history_write_that_fails_keeps_whole_lines_and_says_so_data()
+    {
+        full_disk_table({QStringLiteral("history.jsonl")}, true);
+    }
+
+    // The journal is appended to: a write that fails leaves it as it was, line for line, and is
+    // shown as the recovery file's is, at the foot and in the strip; its lines go with the next
+    // write, so that the history misses no event and holds none twice.
+    void a_history_write_that_fails_keeps_whole_lines_and_says_so()
+    {
+        QFETCH(FullDisk::Fault, fault);
+        QFETCH(double, full_at);
+        QFETCH(QString, problem);
+        QFETCH(QString, file);
+        FullDisk disk;
+        QTemporaryDir state;
+        AppFixture f(AppFixture::Restart{state.path(), 0, &disk}, NAMES);
+        QVERIFY(f.started);
+        // Events of the same kind at the same time make lines of the same length.
+        f.wall_time = 1'800'000'000'000;
+        HistoryJournal& journal = *f.app->journal();
+        f.quiz().set_score(0, 100);
+        journal.flush();
+        const QByteArray old = read_file(journal.path());
+        const qsizetype line = old.size() - old.lastIndexOf('\n', old.size() - 2) - 1;
+        QVERIFY(old.endsWith('\n') && line > 10);
+        const qsizetype asked = f.dialogs.asked.size();
+
+        disk.only = file;
+        disk.room = std::min<qint64>(line - 1, qint64(double(line) * full_at));
+        disk.fault = fault;
+        StderrCapture quiet;
+        f.quiz().set_score(0, 200);
+        journal.flush();
+        QTRY_COMPARE(f.ui.status(ControlPanel::Status::History),
+                     QStringLiteral("Riwayat: tidak tersimpan"));
+        const QString warned = f.ui.warning(ControlPanel::Warning::History);
+        QVERIFY2(warned.startsWith(QStringLiteral("Riwayat gagal disimpan: ")), qPrintable(warned));
+        QVERIFY2(warned.contains(problem), qPrintable(warned));
+        QCOMPARE(read_file(journal.path()), old);
+        QCOMPARE(entries(state.path()), FILE_AND_LOCK);
+        // The recovery file's own warning and dialog are for the recovery file.
+        QCOMPARE(f.ui.status(ControlPanel::Status::Recovery), QString());
+        QCOMPARE(f.dialogs.asked.size(), asked);
+
+        // While it goes on failing, the file stays as it was.
+        f.quiz().set_score(1, 300);
+        journal.flush();
+        QCOMPARE(read_file(journal.path()), old);
+
+        disk.fault = FullDisk::Fault::None;
+        f.quiz().set_score(2, 50);
+        QTRY_COMPARE(f.ui.status(ControlPanel::Status::History), QString());
+        QCOMPARE(f.ui.warning(ControlPanel::Warning::History), QString());
+        journal.flush();
+        QCOMPARE(history::from_journal(read_file(journal.path()), NAMES.size()),
+                 f.app->history().events());
+        QVERIFY(read_file(journal.path()).endsWith('\n'));
+        QCOMPARE(entries(state.path()), FILE_AND_LOCK);
+        QCOMPARE(f.dialogs.asked.size(), asked);
+    }
+
     void pemulihan_names_the_teams_their_scores_and_the_time_data()
     {
         QTest::addColumn<QStringList>("names");
@@ -902,14 +865,14 @@ private slots:
             good = recovery::to_json(kept);
         }
         QTest::newRow("corrupt") << "file" << QByteArray("{\"format\": \x01\x02 garbage")
-                                 << "not JSON";
-        QTest::newRow("truncated") << "file" << good.left(good.size() - 20) << "not JSON";
+                                 << "bukan JSON";
+        QTest::newRow("truncated") << "file" << good.left(good.size() - 20) << "bukan JSON";
         QTest::newRow("of another version")
             << "file" << QByteArray(good).replace("\"version\": 2", "\"version\": 7")
-            << "format version 7, not 2";
+            << "versi format 7, bukan 2";
         // Neither holds the start nor sends the writes elsewhere.
-        QTest::newRow("a FIFO") << "fifo" << QByteArray() << "not a regular file";
-        QTest::newRow("a link to a good file") << "link" << good << "a symbolic link";
+        QTest::newRow("a FIFO") << "fifo" << QByteArray() << "bukan berkas biasa";
+        QTest::newRow("a link to a good file") << "link" << good << "tautan simbolik";
     }
 
     void an_unusable_file_is_set_aside_and_the_start_is_as_today()

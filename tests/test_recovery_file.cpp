@@ -208,57 +208,59 @@ private slots:
         QTest::addColumn<QString>("problem");
 
         const QByteArray good = recovery::to_json(record_of(plain(100)));
-        QTest::newRow("an empty file") << QByteArray() << "not JSON";
+        QTest::newRow("an empty file") << QByteArray() << "bukan JSON";
         QTest::newRow("a file cut short by a crash of the disk")
-            << good.left(good.size() / 2) << "not JSON";
+            << good.left(good.size() / 2) << "bukan JSON";
         QTest::newRow("bytes that are no JSON at all") << QByteArray("\x7f"
                                                                      "ELF\x02\x01\x01\0\0\0",
                                                                      10)
-                                                       << "not JSON";
-        QTest::newRow("a JSON list") << QByteArray("[1, 2]") << "not a JSON object";
+                                                       << "bukan JSON";
+        QTest::newRow("a JSON list") << QByteArray("[1, 2]") << "bukan objek JSON";
         QTest::newRow("some other program's JSON")
-            << with(QStringLiteral("format"), QStringLiteral("other")) << "not a Velundra";
+            << with(QStringLiteral("format"), QStringLiteral("other"))
+            << "bukan berkas pemulihan Velundra";
         QTest::newRow("a later version of the format")
-            << with(QStringLiteral("version"), 3) << "format version 3, not 2";
-        QTest::newRow("no time of writing")
-            << with(QStringLiteral("saved"), QJsonValue::Undefined) << "no time of writing";
+            << with(QStringLiteral("version"), 3) << "versi format 3, bukan 2";
+        QTest::newRow("tanpa waktu penyimpanan")
+            << with(QStringLiteral("saved"), QJsonValue::Undefined) << "tanpa waktu penyimpanan";
         QTest::newRow("a time that is no time")
-            << with(QStringLiteral("saved"), QStringLiteral("14:32")) << "no time of writing";
+            << with(QStringLiteral("saved"), QStringLiteral("14:32")) << "tanpa waktu penyimpanan";
         QTest::newRow("no question file")
             << with(QStringLiteral("question_file"), QJsonValue::Undefined)
-            << "no absolute question file path";
+            << "tanpa jalur lengkap berkas soal";
         QTest::newRow("a question file relative to wherever the program starts")
             << with(QStringLiteral("question_file"), QStringLiteral("soal.json"))
-            << "no absolute question file path";
+            << "tanpa jalur lengkap berkas soal";
         QTest::newRow("no version")
-            << with(QStringLiteral("version"), QJsonValue::Undefined) << "no format version";
+            << with(QStringLiteral("version"), QJsonValue::Undefined) << "tanpa versi format";
         QTest::newRow("a version as text")
-            << with(QStringLiteral("version"), QStringLiteral("1")) << "no format version";
+            << with(QStringLiteral("version"), QStringLiteral("1")) << "tanpa versi format";
         QTest::newRow("one team") << with(QStringLiteral("teams"), QJsonArray{QJsonObject{}})
-                                  << "not 2 to 10 teams";
+                                  << "bukan 2 sampai 10 tim";
         QTest::newRow("no teams") << with(QStringLiteral("teams"), QJsonValue::Undefined)
-                                  << "not 2 to 10 teams";
+                                  << "bukan 2 sampai 10 tim";
         QTest::newRow("a score beyond the limit")
             << with_first_team(QStringLiteral("score"), double(SCORE_LIMIT) * 2)
-            << "team 1 is not a team";
+            << "tim 1 tidak terbaca";
         QTest::newRow("a score with a fraction")
-            << with_first_team(QStringLiteral("score"), 12.5) << "team 1 is not a team";
+            << with_first_team(QStringLiteral("score"), 12.5) << "tim 1 tidak terbaca";
         QTest::newRow("a name that is no text")
-            << with_first_team(QStringLiteral("name"), 7) << "team 1 is not a team";
+            << with_first_team(QStringLiteral("name"), 7) << "tim 1 tidak terbaca";
         QTest::newRow("a stake status it does not know")
             << with_first_team(QStringLiteral("stake"), QStringLiteral("maybe"))
-            << "team 1 is not a team";
+            << "tim 1 tidak terbaca";
         QTest::newRow("a used stake that still holds an amount")
-            << with_first_team(QStringLiteral("wager"), 40) << "team 1 is not a team";
+            << with_first_team(QStringLiteral("wager"), 40) << "tim 1 tidak terbaca";
         QTest::newRow("the wager mode without a switch")
-            << with(QStringLiteral("wagering_mode"), true) << "no mode";
+            << with(QStringLiteral("wagering_mode"), true) << "tanpa mode";
         QTest::newRow("a negative question number")
-            << with(QStringLiteral("question"), -1) << "no question number";
+            << with(QStringLiteral("question"), -1) << "tanpa nomor soal";
         QTest::newRow("a caption that is no text")
-            << with(QStringLiteral("caption"), QJsonValue::Null) << "no question number or caption";
+            << with(QStringLiteral("caption"), QJsonValue::Null)
+            << "tanpa nomor soal atau teks info";
         QTest::newRow("more than a megabyte")
             << with(QStringLiteral("caption"), QString(1100000, QLatin1Char('x')))
-            << "larger than 1 MiB";
+            << "lebih besar dari 1 MiB";
     }
 
     void files_that_cannot_be_used_are_set_aside()
@@ -299,13 +301,13 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("problem");
         QTest::newRow("a FIFO") << "fifo"
-                                << "it cannot be read: not a regular file";
+                                << "tidak dapat dibaca: bukan berkas biasa";
         QTest::newRow("a directory") << "directory"
-                                     << "it cannot be read: not a regular file";
+                                     << "tidak dapat dibaca: bukan berkas biasa";
         QTest::newRow("a link to a good recovery file") << "link"
-                                                        << "it cannot be read: a symbolic link";
+                                                        << "tidak dapat dibaca: tautan simbolik";
         QTest::newRow("a link to nothing") << "dangling"
-                                           << "it cannot be read: a symbolic link";
+                                           << "tidak dapat dibaca: tautan simbolik";
     }
 
     void odd_files_are_set_aside_unopened()

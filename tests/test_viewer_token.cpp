@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "buzzers/viewer_token.h"
+#include "support/stderr_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,10 +42,12 @@ private slots:
         QTemporaryDir dir;
         QString first;
         {
-            const ViewerToken token(dir.path());
+            ViewerToken token(dir.path());
             first = token.value();
             QVERIFY(ViewerToken::well_formed(first));
-            QVERIFY(token.keep_error().isEmpty());
+            token.flush();
+            QCoreApplication::processEvents();
+            QVERIFY(token.file()->kept());
             QCOMPARE(kept_in(dir), first);
             QCOMPARE(mode_of(dir), mode_t(0600));
         }
@@ -52,6 +55,7 @@ private slots:
         QCOMPARE(again.value(), first);
         again.renew();
         QVERIFY(again.value() != first);
+        again.flush();
         QCOMPARE(kept_in(dir), again.value());
         QCOMPARE(mode_of(dir), mode_t(0600));
         QVERIFY(!again.matches(first));
@@ -77,8 +81,9 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        const ViewerToken token(dir.path());
+        ViewerToken token(dir.path());
         QVERIFY(ViewerToken::well_formed(token.value()));
+        token.flush();
         QCOMPARE(kept_in(dir), token.value());
         QCOMPARE(mode_of(dir), mode_t(0600));
     }
@@ -136,15 +141,19 @@ private slots:
         const QString first = token.value();
         token.renew();
         QVERIFY(token.value() != first);
-        QVERIFY(token.keep_error().isEmpty());
+        QVERIFY(!token.file());
     }
 
     // A folder that cannot be written: the token still works, and the reason is given.
     void an_unwritable_folder_is_reported()
     {
-        const ViewerToken token(QStringLiteral("/proc/velundra-no-such-folder"));
+        StderrCapture quiet;
+        ViewerToken token(QStringLiteral("/proc/velundra-no-such-folder"));
         QVERIFY(ViewerToken::well_formed(token.value()));
-        QVERIFY(!token.keep_error().isEmpty());
+        token.flush();
+        QTRY_VERIFY(!token.file()->kept());
+        QVERIFY2(token.file()->problem().contains(QStringLiteral("tidak dapat dibuat")),
+                 qPrintable(token.file()->problem()));
     }
 };
 

@@ -190,7 +190,7 @@ struct AppFixture {
         QString state_dir;
         int choice = 0;
         // The calls that write the recovery file; null: the system's own.
-        recovery::Disk* disk = nullptr;
+        store::Disk* disk = nullptr;
         // The file named on the command line.
         QString question_file = {};
     };
@@ -225,7 +225,7 @@ struct AppFixture {
     RecordingClips clips;
     QTemporaryDir own_state;
     QString given_state;
-    recovery::Disk* disk = nullptr;
+    store::Disk* disk = nullptr;
     std::unique_ptr<VelundraApp> app;
     bool started = false;
     Ui ui;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "quiz/types.h"
+#include "store/writer.h"
 
 #include <QString>
 #include <QtCore/QObject>

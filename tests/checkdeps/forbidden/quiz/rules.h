@@ -10,3 +10,4 @@
 #include <QWidget>
 #include <QtWidgets/QLabel>
 #include <vector>
+#include <unistd.h>

@@ -1,0 +1,9 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "store/disk.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
