@@ -748,7 +748,7 @@ void PhoneGate::publish(bool)
     for (const auto& [device, session] : phones_) {
         if (!session->joined()) continue;
         view.push_back({device, session->team(), session->address(), session->round_trip_ms(),
-                        session->jitter_ms()});
+                        session->jitter_ms(), session->irregular()});
         bound = std::max(bound, session->arrival_bound(CLAIM_CAP));
     }
     std::sort(view.begin(), view.end(), [](const PhoneView& a, const PhoneView& b) {
