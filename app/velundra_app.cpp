@@ -246,7 +246,7 @@ void VelundraApp::add_phones()
 #if VELUNDRA_PHONES
     phones_ = new PhoneBuzzers(quiz_, desk_,
                                state_dir_.isEmpty() ? RecoveryFile::user_directory() : state_dir_,
-                               control_panel_.get());
+                               control_panel_.get(), wall_clock_);
     phones_->set_check(check_);
     new PhoneMenu(quiz_, *phones_, desk_, *check_, *control_panel_, *audience_window_, *dialogs_);
     // The browser screen is served by the phones' server, on its port.

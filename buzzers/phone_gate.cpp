@@ -595,9 +595,10 @@ void PhoneGate::upgrade(const std::shared_ptr<Visitor>& visitor, const std::stri
         ++refused_joins_;
         unadmitted_.push_back(session);
         const PhoneSession::Code code =
-            admission.refusal == PhoneRegistry::Refusal::Token    ? PhoneSession::BAD_TOKEN
-            : admission.refusal == PhoneRegistry::Refusal::Locked ? PhoneSession::LOCKED
-                                                                  : PhoneSession::FULL;
+            admission.refusal == PhoneRegistry::Refusal::Token         ? PhoneSession::BAD_TOKEN
+            : admission.refusal == PhoneRegistry::Refusal::Locked      ? PhoneSession::LOCKED
+            : admission.refusal == PhoneRegistry::Refusal::AddressFull ? PhoneSession::ADDRESS_FULL
+                                                                       : PhoneSession::FULL;
         session->refuse(std::move(answer), code);
         return;
     }

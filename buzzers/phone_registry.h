@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "buzzers/device_keys.h"
 #include "buzzers/phone_limits.h"
 
 #include <QString>
@@ -16,18 +17,16 @@
 #include <vector>
 
 // Who may join: each team's token (on its link, so public in the hall), the device keys given to
-// the phones that joined with one, and whether joining is closed. Kept in the state folder, so
-// that after a crash or a restart the same links hold and a locked hall's phones come back by
-// themselves. Used from the network's thread and the event loop alike.
+// the phones that joined with one (DeviceKeys: the rules of who may use one), and whether joining
+// is closed. Kept in the state folder, so that after a crash or a restart the same links hold and
+// a locked hall's phones come back by themselves. Used from the network's thread and the event
+// loop alike.
 class PhoneRegistry {
 public:
-    struct Device {
-        std::uint64_t id = 0;
-        std::string key;
-        int team = -1;
-        // Where it first joined from: the limit of keys per address counts these.
-        std::string address;
-    };
+    using Device = DeviceKeys::Device;
+    using IsLive = DeviceKeys::IsLive;
+    // Milliseconds since the epoch: when a key was last used, kept over a restart.
+    using WallClock = std::function<std::int64_t()>;
 
     enum class Refusal { None, Token, Locked, TeamFull, AddressFull };
     struct Admission {
@@ -36,11 +35,12 @@ public:
         bool new_key = false;
     };
 
-    // An empty file keeps everything in memory.
-    explicit PhoneRegistry(QString file = {});
+    // An empty file keeps everything in memory; an empty clock is the system's.
+    explicit PhoneRegistry(QString file = {}, WallClock clock = {});
 
     // Reads the file, then gives every team a token (keeping those read): teams beyond the count
-    // and their phones' keys are dropped. A file that cannot be read is set aside.
+    // and their phones' keys are dropped, and so are lapsed keys. A file that cannot be read is
+    // set aside.
     void load(int teams, const PhoneLimits& limits);
     void set_limits(const PhoneLimits& limits);
     // Writes what load() made up (new tokens), if not yet on disk.
@@ -48,19 +48,27 @@ public:
 
     std::string token(int team) const;
     bool locked() const;
-    void set_locked(bool locked);
+    // Setting the lock lets in the keys of the phones joined now (is_live), and no other.
+    void set_locked(bool locked, const IsLive& is_live = {});
     // New tokens for every team, and every device key gone: every phone scans again.
     void new_links();
-    // The phone's key is gone: it stays out until it scans again, and not at all while locked.
-    void forget(std::uint64_t device);
+    // The phone's key and every other key taken for its team from its address, or from also
+    // (where it is now), are gone: the ids of the keys erased.
+    std::vector<std::uint64_t> send_away(std::uint64_t device, const std::string& also = {});
+    // The key may come back while locked ("Izinkan"); false when there is no such key.
+    bool let_in(std::uint64_t device);
+    // Every key of a phone not joined now is gone ("Hapus Kunci Lama"); how many.
+    int erase_idle(const IsLive& is_live);
+    // The phones joined now are in use: their keys do not lapse.
+    void used(const std::vector<std::uint64_t>& devices);
 
-    // A phone with its key joins again, locked or not; else one with its team's token joins
-    // as a new device, unless joining is closed or its team or its address has all the keys it
-    // may. is_live tells whether a device is joined now: the oldest key of this address that is
-    // not gives its place to the new one.
+    // A phone with its key joins again (while locked, only one let in); else one with its
+    // team's token joins as a new device, unless joining is closed or its team or its address
+    // has all the phones it may. is_live tells whether a device is joined now.
     Admission admit(std::string_view token, std::string_view key, const std::string& address,
-                    const std::function<bool(std::uint64_t)>& is_live);
+                    const IsLive& is_live);
 
+    // The keys not lapsed.
     std::vector<Device> devices() const;
     QString file() const { return file_; }
 
@@ -70,15 +78,15 @@ public:
     static bool same_secret(std::string_view a, std::string_view b);
 
 private:
+    DeviceKeys::Time now() const;
     void save_locked_held();
     void read_file(int teams);
 
     QString file_;
+    WallClock clock_;
     PhoneLimits limits_;
     mutable std::mutex mutex_;
     std::vector<std::string> tokens_;
-    std::vector<Device> devices_;
-    bool locked_ = false;
+    DeviceKeys keys_;
     bool unsaved_ = false;
-    std::uint64_t next_id_ = 1;
 };

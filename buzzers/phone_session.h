@@ -44,6 +44,7 @@ public:
         SENT_AWAY = 4003,
         FULL = 4004,
         REPLACED = 4005,
+        ADDRESS_FULL = 4006,
     };
 
     PhoneSession(PhoneGate& gate, Socket socket, std::string address, std::string already_read);

@@ -44,10 +44,12 @@ bool RoundTrip::irregular() const
     return count_ > 0 && jitter_ms() * 1000.0 > static_cast<double>(steady_.count());
 }
 
-// TODAY'S RULE (to be replaced): half the best trip plus the jitter, at least 1 ms of it.
+// Half the best trip and the fixed allowance, less what the jitter is over the steady: never
+// more than the best trip explains, whatever the phone does with its pongs.
 std::chrono::microseconds RoundTrip::allowance() const
 {
     if (count_ == 0) return std::chrono::microseconds{0};
-    const double us = (best_ms() / 2 + std::max(1.0, jitter_ms())) * 1000.0;
-    return std::chrono::microseconds(static_cast<long long>(std::ceil(us)));
+    const double over_us = std::max(0.0, jitter_ms() * 1000.0 - static_cast<double>(steady_.count()));
+    const double us = best_ms() * 1000.0 / 2 + static_cast<double>(fixed_.count()) - over_us;
+    return std::chrono::microseconds(static_cast<long long>(std::floor(std::max(0.0, us))));
 }
