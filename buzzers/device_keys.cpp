@@ -231,10 +231,8 @@ void DeviceKeys::read_json(const QJsonArray& devices, int teams, bool locked, Ti
                                           : now;
         const QJsonValue let_in = entry.value(QStringLiteral("let_in"));
         device.let_in = let_in.isBool() ? let_in.toBool() : locked;
-        // A last use in the future (a clock set back) counts as now.
-        device.last_use = std::min(device.last_use, now);
         if (!well_formed(device.key) || device.team < 0 || device.team >= teams ||
-            now - device.last_use > limits_.key_lifetime || size() >= limits_.keys_kept)
+            size() >= limits_.keys_kept)
             continue;
         device.id = next_id_++;
         devices_.push_back(std::move(device));

@@ -84,9 +84,9 @@ public:
     int size() const { return static_cast<int>(devices_.size()); }
 
     // The keys as kept in the registry's file, and back: keys that are not well formed, of teams
-    // beyond the count, lapsed or past keys_kept are dropped. A key kept without its last use
-    // (a file from before) counts as used at now; one kept without its admission under a lock
-    // that was on then is let in, as it was.
+    // beyond the count or past keys_kept are dropped (the lapsed ones go at the next admission).
+    // A key kept without its last use (a file from before) counts as used at now; one kept
+    // without its admission under a lock that was on then is let in, as it was.
     QJsonArray to_json() const;
     void read_json(const QJsonArray& devices, int teams, bool locked, Time now);
 

@@ -39,8 +39,7 @@ public:
     explicit PhoneRegistry(QString file = {}, WallClock clock = {});
 
     // Reads the file, then gives every team a token (keeping those read): teams beyond the count
-    // and their phones' keys are dropped, and so are lapsed keys. A file that cannot be read is
-    // set aside.
+    // and their phones' keys are dropped. A file that cannot be read is set aside.
     void load(int teams, const PhoneLimits& limits);
     void set_limits(const PhoneLimits& limits);
     // Writes what load() made up (new tokens), if not yet on disk.

@@ -43,12 +43,11 @@ QString trip_text(const PhoneList::Row& row)
     return trip;
 }
 
+// With its day: a key listed may be of yesterday.
 QString used_text(const QDateTime& at)
 {
-    const bool today = at.date() == QDate::currentDate();
     return style::text(style::TEXT_KEY_USED)
-        .arg(at.toString(QString::fromLatin1(today ? style::FORMAT_KEY_USED_TODAY
-                                                   : style::FORMAT_KEY_USED)));
+        .arg(at.toString(QString::fromLatin1(style::FORMAT_KEY_USED)));
 }
 
 } // namespace

@@ -418,7 +418,6 @@ inline constexpr const char* TEXT_IDLE_KEYS =
 inline constexpr const char* TEXT_NO_IDLE_KEYS =
     QT_TRANSLATE_NOOP("style", "Tidak ada kunci HP yang tidak tersambung.");
 inline constexpr const char* TEXT_KEY_USED = QT_TRANSLATE_NOOP("style", "terakhir %1");
-inline constexpr const char* FORMAT_KEY_USED_TODAY = "HH:mm";
 inline constexpr const char* FORMAT_KEY_USED = "dd/MM HH:mm";
 inline constexpr const char* TEXT_LET_IN = QT_TRANSLATE_NOOP("style", "Izinkan");
 inline constexpr const char* TEXT_LET_IN_TIP = QT_TRANSLATE_NOOP(

@@ -1136,7 +1136,7 @@ private slots:
                  qPrintable(QString::number(a.round_trip_ms)));
         QVERIFY2(b.round_trip_ms < 25, qPrintable(QString::number(b.round_trip_ms)));
         QCOMPARE(a.address, QString::fromStdString(from(0)));
-        // The race waits for the slowest phone's half trip and jitter.
+        // The race waits for the slowest phone's half trip and the fixed allowance.
         QTRY_VERIFY(r.phones.arrival_bound() >= 25ms);
         QVERIFY(r.phones.arrival_bound() < 40ms);
         // Never more than 40 ms, however slow a phone is.
@@ -1438,7 +1438,7 @@ private slots:
     }
 
     // A key unused for twelve hours lapses, after a restart too; a phone joined all the while
-    // keeps its own.
+    // keeps its own, a crash notwithstanding.
     void a_key_lapses_after_twelve_hours_unused()
     {
         QTemporaryDir dir;
@@ -1454,29 +1454,43 @@ private slots:
             PhoneBuzzers& phones = *f.app->phones();
             QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
             token = phones.token(0);
-            auto phone = std::make_unique<FakePhone>(phones.port(), token, from(0));
-            QVERIFY(phone->joined());
+            FakePhone phone(phones.port(), token, from(0));
+            QVERIFY(phone.joined());
+            key = phone.key;
             QTRY_COMPARE(phones.phone_count(), 1);
             phones.set_locked(true);
-            // Joined for thirteen hours, then gone for almost twelve: it comes back.
+            // Joined for thirteen hours (its round trips measured all the while), then a crash.
             f.wall_time = now += 13 * hour;
-            phone->leave();
+            QSignalSpy measured(&phones, &PhoneBuzzers::phonesChanged);
+            QVERIFY(measured.wait(5000));
+        }
+        {
+            App f(restart, NAMES);
+            f.wall_time = now += 60 * 1000;
+            PhoneBuzzers& phones = *f.app->phones();
+            QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+            FakePhone phone(phones.port(), token, from(0));
+            phone.key = key;
+            phone.open();
+            QVERIFY(phone.joined());
+            QCOMPARE(phone.key, key);
+            // Gone for almost twelve hours: it comes back.
+            phone.leave();
             QTRY_COMPARE(phones.phone_count(), 0);
             f.wall_time = now += 11 * hour + 59 * 60 * 1000;
-            key = phone->key;
-            phone->open();
-            QVERIFY(phone->joined());
-            QCOMPARE(phone->key, key);
-            phone->leave();
+            phone.open();
+            QVERIFY(phone.joined());
+            QCOMPARE(phone.key, key);
+            phone.leave();
             QTRY_COMPARE(phones.phone_count(), 0);
         }
-        // The last use is kept: twelve hours after it, after a restart, the key has lapsed.
+        // Twelve hours after its last use the key has lapsed: under the lock the phone is new,
+        // and kept out.
         App again(restart, NAMES);
         again.wall_time = now + 12 * hour + 60 * 1000;
         PhoneBuzzers& phones = *again.app->phones();
         QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
         QVERIFY(phones.locked());
-        // Without its key first (the page opens before it is given one): refused, locked.
         FakePhone back(phones.port(), token, from(0));
         QVERIFY(!back.joined());
         back.key = key;
@@ -1620,7 +1634,7 @@ private slots:
         f.ui.action("action_connected_phones")->trigger();
         QCOMPARE(teams, (QStringList{NAMES[0], NAMES[2]}));
         QCOMPARE(addresses, (QStringList{QString::fromStdString(from(0)), QString::fromStdString(from(1))}));
-        QCOMPARE(used, (QStringList{"terakhir 09:41", "terakhir 09:41"}));
+        QCOMPARE(used, (QStringList{"terakhir 04/01 09:41", "terakhir 04/01 09:41"}));
         const ScriptedDialogs::Asked& asked = f.dialogs.asked.last();
         QCOMPARE(asked.kind, QStringLiteral("choice"));
         QCOMPARE(asked.buttons, (QStringList{"Hapus", "Batal"}));
