@@ -208,8 +208,8 @@ void PhoneMenu::show_phones()
                            phone.round_trip_ms, phone.jitter_ms, phone.irregular});
         QList<PhoneList::KeyRow> keys;
         for (const PhoneBuzzers::Key& key : phones_.idle_keys())
-            keys.append({key.id, quiz_.team(key.team).name, key.address, key.last_use,
-                         key.held_out});
+            keys.append(
+                {key.id, quiz_.team(key.team).name, key.address, key.last_use, key.held_out});
         list_dialog_->show_rows(phones, keys);
     }
 }

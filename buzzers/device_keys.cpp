@@ -170,8 +170,9 @@ std::vector<std::uint64_t> DeviceKeys::send_away(std::uint64_t id, const std::st
     const std::string address = found->address;
     std::vector<std::uint64_t> gone;
     std::erase_if(devices_, [&](const Device& d) {
-        const bool goes = d.id == id || (d.team == team && (d.address == address ||
-                                                            (!also.empty() && d.address == also)));
+        const bool goes =
+            d.id == id ||
+            (d.team == team && (d.address == address || (!also.empty() && d.address == also)));
         if (goes) gone.push_back(d.id);
         return goes;
     });
@@ -206,12 +207,13 @@ QJsonArray DeviceKeys::to_json() const
 {
     QJsonArray devices;
     for (const Device& device : devices_)
-        devices.append(QJsonObject{
-            {QStringLiteral("key"), QString::fromStdString(device.key)},
-            {QStringLiteral("team"), device.team},
-            {QStringLiteral("address"), QString::fromStdString(device.address)},
-            {QStringLiteral("used"), static_cast<double>(device.last_use.time_since_epoch().count())},
-            {QStringLiteral("let_in"), device.let_in}});
+        devices.append(
+            QJsonObject{{QStringLiteral("key"), QString::fromStdString(device.key)},
+                        {QStringLiteral("team"), device.team},
+                        {QStringLiteral("address"), QString::fromStdString(device.address)},
+                        {QStringLiteral("used"),
+                         static_cast<double>(device.last_use.time_since_epoch().count())},
+                        {QStringLiteral("let_in"), device.let_in}});
     return devices;
 }
 
@@ -224,11 +226,13 @@ void DeviceKeys::read_json(const QJsonArray& devices, int teams, bool locked, Ti
         Device device;
         device.key = entry.value(QStringLiteral("key")).toString().toStdString();
         device.team = entry.value(QStringLiteral("team")).toInt(-1);
-        device.address = entry.value(QStringLiteral("address")).toString().left(MAX_ADDRESS).toStdString();
+        device.address =
+            entry.value(QStringLiteral("address")).toString().left(MAX_ADDRESS).toStdString();
         const QJsonValue used = entry.value(QStringLiteral("used"));
-        device.last_use = used.isDouble() ? Time(std::chrono::milliseconds(
-                                                static_cast<std::int64_t>(used.toDouble())))
-                                          : now;
+        device.last_use =
+            used.isDouble()
+                ? Time(std::chrono::milliseconds(static_cast<std::int64_t>(used.toDouble())))
+                : now;
         const QJsonValue let_in = entry.value(QStringLiteral("let_in"));
         device.let_in = let_in.isBool() ? let_in.toBool() : locked;
         if (!well_formed(device.key) || device.team < 0 || device.team >= teams ||

@@ -49,7 +49,8 @@ bool RoundTrip::irregular() const
 std::chrono::microseconds RoundTrip::allowance() const
 {
     if (count_ == 0) return std::chrono::microseconds{0};
-    const double over_us = std::max(0.0, jitter_ms() * 1000.0 - static_cast<double>(steady_.count()));
+    const double over_us =
+        std::max(0.0, jitter_ms() * 1000.0 - static_cast<double>(steady_.count()));
     const double us = best_ms() * 1000.0 / 2 + static_cast<double>(fixed_.count()) - over_us;
     return std::chrono::microseconds(static_cast<long long>(std::floor(std::max(0.0, us))));
 }

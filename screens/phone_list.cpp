@@ -98,14 +98,15 @@ void PhoneList::show_rows(const QList<Row>& rows, const QList<KeyRow>& keys)
         made->setAutoDefault(false);
         return made;
     };
-    if (rows.isEmpty()) grid_->addWidget(label(style::text(style::TEXT_NO_PHONES), "phone_none"), 0, 0);
+    if (rows.isEmpty())
+        grid_->addWidget(label(style::text(style::TEXT_NO_PHONES), "phone_none"), 0, 0);
     for (int i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         QLabel* round_trip = label(trip_text(row), "phone_row_trip");
         if (row.round_trip_ms > SLOW_MS || row.irregular)
             set_text_color(round_trip, style::COLOR_SLOW_PHONE);
-        QPushButton* away = button(style::TEXT_SEND_AWAY, style::TEXT_SEND_AWAY_TIP,
-                                   "phone_row_send_away");
+        QPushButton* away =
+            button(style::TEXT_SEND_AWAY, style::TEXT_SEND_AWAY_TIP, "phone_row_send_away");
         connect(away, &QPushButton::clicked, this, [this, id = row.id] { emit sendAway(id); });
         grid_->addWidget(label(row.team, "phone_row_team"), i, 0);
         grid_->addWidget(label(row.address, "phone_row_address"), i, 1);
@@ -120,12 +121,13 @@ void PhoneList::show_rows(const QList<Row>& rows, const QList<KeyRow>& keys)
         keys_->addWidget(label(key.address, "key_row_address"), i, 1);
         keys_->addWidget(label(used_text(key.last_use), "key_row_used"), i, 2);
         if (key.held_out) {
-            QPushButton* let_in = button(style::TEXT_LET_IN, style::TEXT_LET_IN_TIP, "key_row_let_in");
+            QPushButton* let_in =
+                button(style::TEXT_LET_IN, style::TEXT_LET_IN_TIP, "key_row_let_in");
             connect(let_in, &QPushButton::clicked, this, [this, id = key.id] { emit letIn(id); });
             keys_->addWidget(let_in, i, 3);
         }
-        QPushButton* away = button(style::TEXT_SEND_AWAY, style::TEXT_SEND_AWAY_TIP,
-                                   "key_row_send_away");
+        QPushButton* away =
+            button(style::TEXT_SEND_AWAY, style::TEXT_SEND_AWAY_TIP, "key_row_send_away");
         connect(away, &QPushButton::clicked, this, [this, id = key.id] { emit sendAway(id); });
         keys_->addWidget(away, i, 4);
     }

@@ -139,24 +139,21 @@ private slots:
         const int with_honest = std::max(honest, irregular);
         const int with_slower = std::max(slower, irregular);
         QTest::newRow("an irregular phone loses by 5 ms to an honest one, though it claims 39")
-            << with_honest
-            << QList<Step>{phone(1, 0, 5, 0, honest), phone(0, 5, 1, 39, irregular)} << 1
-            << 8 << "0 +6" << QList<int>{} << "";
+            << with_honest << QList<Step>{phone(1, 0, 5, 0, honest), phone(0, 5, 1, 39, irregular)}
+            << 1 << 8 << "0 +6" << QList<int>{} << "";
         QTest::newRow("an irregular phone loses by 38 ms to an honest one, though it claims 39")
-            << with_honest
-            << QList<Step>{phone(1, 0, 5, 0, honest), phone(0, 38, 1, 39, irregular)} << 1
-            << 8 << "0 +39" << QList<int>{} << "";
+            << with_honest << QList<Step>{phone(1, 0, 5, 0, honest), phone(0, 38, 1, 39, irregular)}
+            << 1 << 8 << "0 +39" << QList<int>{} << "";
         QTest::newRow("an irregular phone loses by 20 ms to a phone 25 ms slower")
             << with_slower
-            << QList<Step>{phone(1, 0, 30, 0, slower), phone(0, 20, 1, 39, irregular)} << 1
-            << 33 << "0 +21" << QList<int>{} << "";
+            << QList<Step>{phone(1, 0, 30, 0, slower), phone(0, 20, 1, 39, irregular)} << 1 << 33
+            << "0 +21" << QList<int>{} << "";
         QTest::newRow("an irregular phone loses by 5 ms to a key, which waits for honest phones")
             << with_honest << QList<Step>{key(10, 1), phone(0, 15, 1, 39, irregular)} << 1 << 18
             << "0 +6" << QList<int>{} << "";
         QTest::newRow("an irregular phone that pressed 3 ms first wins")
-            << with_honest
-            << QList<Step>{phone(0, 0, 1, 0, irregular), phone(1, 3, 5, 0, honest)} << 0 << 9
-            << "1 +2" << QList<int>{} << "";
+            << with_honest << QList<Step>{phone(0, 0, 1, 0, irregular), phone(1, 3, 5, 0, honest)}
+            << 0 << 9 << "1 +2" << QList<int>{} << "";
         QTest::newRow("the deadline runs from the earliest press, not from its arrival")
             << 25 << QList<Step>{phone(1, 0, 20, 0, 25)} << 1 << 25 << "" << QList<int>{} << "";
         QTest::newRow("a press that arrives after the deadline follows although made earlier")

@@ -62,7 +62,8 @@ struct Hall {
                 if (result != w[4]) return step + " gave " + result;
             } else if (what == "use") {
                 const DeviceKeys::Admission a = keys.use(secret(w[1]), now, is_live());
-                result = a.refusal == Refusal::None && !a.device ? QStringLiteral("none") : outcome(a);
+                result =
+                    a.refusal == Refusal::None && !a.device ? QStringLiteral("none") : outcome(a);
                 if (result != w[2]) return step + " gave " + result;
             } else if (what == "join") {
                 live.insert(ids.value(w[1]));
@@ -183,9 +184,8 @@ private slots:
                "take d 1 s ok; wait 1m; take e 1 t ok; wait 1m; take f 1 u ok; join a;"
                "take g 2 v ok; use b none"
             << "a c d e f g";
-        QTest::newRow("a key is compared whole")
-            << "take a 0 x ok; use ab none; use b none"
-            << "a";
+        QTest::newRow("a key is compared whole") << "take a 0 x ok; use ab none; use b none"
+                                                 << "a";
     }
     void who_may_use_a_key()
     {
@@ -220,7 +220,8 @@ private slots:
     void keys_survive_the_file()
     {
         Hall hall(small_limits());
-        QCOMPARE(hall.run("take a 0 x ok; wait 30m; take b 2 y ok; join a; lock; wait 1h"), QString());
+        QCOMPARE(hall.run("take a 0 x ok; wait 30m; take b 2 y ok; join a; lock; wait 1h"),
+                 QString());
         const QJsonArray kept = hall.keys.to_json();
         DeviceKeys read(small_limits());
         read.read_json(kept, 3, true, hall.now);
@@ -247,8 +248,8 @@ private slots:
         old["key"] = QString::fromStdString(secret("d"));
         old["used"] = double((START - 13h).time_since_epoch().count());
         // A file from before last use and admission were kept, under a lock that was on.
-        QJsonObject before{{"key", QString::fromStdString(secret("e"))}, {"team", 1},
-                           {"address", "z"}};
+        QJsonObject before{
+            {"key", QString::fromStdString(secret("e"))}, {"team", 1}, {"address", "z"}};
         for (const QJsonObject& entry : {no_key, other_team, old, before})
             odd.append(entry);
         read.read_json(odd, 3, true, hall.now);

@@ -21,8 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -1236,8 +1236,8 @@ private slots:
             for (int lost_by : {5, 20, 38})
                 QTest::addRow("against a %s, lost by %d ms, claiming 39 ms more", against, lost_by)
                     << against << -lost_by << 39.0 << false;
-            QTest::addRow("against a %s, pressed 10 ms first", against) << against << 10 << 0.0
-                                                                          << true;
+            QTest::addRow("against a %s, pressed 10 ms first", against)
+                << against << 10 << 0.0 << true;
         }
     }
     void an_irregular_phone_wins_only_what_it_pressed_first()
@@ -1393,8 +1393,9 @@ private slots:
         QVERIFY(!one_more->joined());
         // What is full: the team, or this address; the page says which.
         QCOMPARE(one_more->close_code, address ? 4006 : 4004);
-        QVERIFY(shipped_page().contains(
-            address ? "4006: \"Terlalu banyak HP dari alamat jaringan ini." : "4004: \"Tim ini sudah penuh.\""));
+        QVERIFY(shipped_page().contains(address
+                                            ? "4006: \"Terlalu banyak HP dari alamat jaringan ini."
+                                            : "4004: \"Tim ini sudah penuh.\""));
         // Another team is not held up.
         auto other = r.phone(1, 60);
         QVERIFY(other->joined());
@@ -1424,9 +1425,11 @@ private slots:
         QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
         std::vector<std::unique_ptr<FakePhone>> team;
         for (int i = 0; i < places; ++i) {
-            team.push_back(std::make_unique<FakePhone>(phones.port(), phones.token(0), from(20 + i / 4)));
-            QVERIFY2(team.back()->joined(),
-                     qPrintable(QStringLiteral("phone %1: %2").arg(i).arg(team.back()->close_code)));
+            team.push_back(
+                std::make_unique<FakePhone>(phones.port(), phones.token(0), from(20 + i / 4)));
+            QVERIFY2(
+                team.back()->joined(),
+                qPrintable(QStringLiteral("phone %1: %2").arg(i).arg(team.back()->close_code)));
         }
         FakePhone one_more(phones.port(), phones.token(0), from(40));
         QVERIFY(!one_more.joined());
@@ -1541,7 +1544,8 @@ private slots:
             QCOMPARE(let_in[1]->text(), QStringLiteral("Izinkan"));
             QTest::mouseClick(let_in[1], Qt::LeftButton);
             // Let in: its row stays, without the button.
-            QTRY_COMPARE(list->findChildren<QPushButton*>(QStringLiteral("key_row_let_in")).size(), 1);
+            QTRY_COMPARE(list->findChildren<QPushButton*>(QStringLiteral("key_row_let_in")).size(),
+                         1);
             list->reject();
         });
         f.ui.action("action_connected_phones")->trigger();
@@ -1633,7 +1637,8 @@ private slots:
         });
         f.ui.action("action_connected_phones")->trigger();
         QCOMPARE(teams, (QStringList{NAMES[0], NAMES[2]}));
-        QCOMPARE(addresses, (QStringList{QString::fromStdString(from(0)), QString::fromStdString(from(1))}));
+        QCOMPARE(addresses,
+                 (QStringList{QString::fromStdString(from(0)), QString::fromStdString(from(1))}));
         QCOMPARE(used, (QStringList{"terakhir 04/01 09:41", "terakhir 04/01 09:41"}));
         const ScriptedDialogs::Asked& asked = f.dialogs.asked.last();
         QCOMPARE(asked.kind, QStringLiteral("choice"));
@@ -1672,8 +1677,7 @@ private slots:
             FakePhone beside(phones.port(), phones.token(0), from(0));
             FakePhone second(phones.port(), phones.token(0), from(1));
             auto third = std::make_unique<FakePhone>(phones.port(), phones.token(0), from(2));
-            QVERIFY(!idle->key.isEmpty() && beside.joined() && second.joined() &&
-                    third->joined());
+            QVERIFY(!idle->key.isEmpty() && beside.joined() && second.joined() && third->joined());
             FakePhone refused(phones.port(), phones.token(0), from(0));
             QVERIFY(!refused.joined());
             QCOMPARE(refused.close_code, 4004);
@@ -2061,10 +2065,11 @@ private slots:
         irregular.hold_pong = [](int n) { return n % 4 == 0 ? 0 : 80; };
         FakePhone slow(phones.port(), phones.token(2), from(1), 0, 30);
         QVERIFY(fast.joined() && irregular.joined() && slow.joined(8000));
-        QTRY_VERIFY_WITH_TIMEOUT(phones.phone_count() == 3 && irregular.pings_answered >= 3 &&
-                                     std::all_of(phones.phones().begin(), phones.phones().end(),
-                                                 [](const auto& p) { return p.round_trip_ms >= 0; }),
-                                 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            phones.phone_count() == 3 && irregular.pings_answered >= 3 &&
+                std::all_of(phones.phones().begin(), phones.phones().end(),
+                            [](const auto& p) { return p.round_trip_ms >= 0; }),
+            8000);
         QTest::qWait(300);
         QStringList teams;
         QStringList trips;

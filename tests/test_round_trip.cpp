@@ -27,34 +27,35 @@ private slots:
                                 << 9.8 << 1.5 / 7 << false << 7900;
         QTest::newRow("honest Wi-Fi, a few ms of jitter")
             << QList<double>{12, 15, 11, 14, 18, 12, 13, 16} << 11.0 << 16.0 / 7 << false << 8500;
-        QTest::newRow("slowly drifting") << QList<double>{20, 21, 22, 23, 24, 25, 26, 27} << 20.0
-                                         << 3.0 << false << 13000;
-        QTest::newRow("one spike") << QList<double>{10, 10, 10, 60, 10, 10, 10, 10} << 10.0 << 0.0
-                                   << false << 8000;
+        QTest::newRow("slowly drifting")
+            << QList<double>{20, 21, 22, 23, 24, 25, 26, 27} << 20.0 << 3.0 << false << 13000;
+        QTest::newRow("one spike")
+            << QList<double>{10, 10, 10, 60, 10, 10, 10, 10} << 10.0 << 0.0 << false << 8000;
         // Over the few ms, even when honest: narrowed by 53/7 - 5 ms.
-        QTest::newRow("busy Wi-Fi") << QList<double>{10, 25, 12, 30, 15, 40, 11, 20} << 10.0
-                                    << 53.0 / 7 << true << 5428;
+        QTest::newRow("busy Wi-Fi")
+            << QList<double>{10, 25, 12, 30, 15, 40, 11, 20} << 10.0 << 53.0 / 7 << true << 5428;
         QTest::newRow("every fourth at once, the rest held 80 ms")
             << QList<double>{0.2, 80.2, 80.2, 80.2, 0.2, 80.2, 80.2, 80.2} << 0.2 << 400.0 / 7
             << true << 0;
         QTest::newRow("every other at once, the rest held 80 ms")
-            << QList<double>{0.2, 80.2, 0.2, 80.2, 0.2, 80.2, 0.2, 80.2} << 0.2 << 240.0 / 7
-            << true << 0;
-        QTest::newRow("two of eight held 80 ms") << QList<double>{0.2, 0.2, 80.2, 0.2, 0.2, 80.2, 0.2, 0.2}
-                                                 << 0.2 << 80.0 / 7 << true << 0;
-        QTest::newRow("the first two, one held") << QList<double>{0.2, 80.2} << 0.2 << 40.0 << true
-                                                 << 0;
+            << QList<double>{0.2, 80.2, 0.2, 80.2, 0.2, 80.2, 0.2, 80.2} << 0.2 << 240.0 / 7 << true
+            << 0;
+        QTest::newRow("two of eight held 80 ms")
+            << QList<double>{0.2, 0.2, 80.2, 0.2, 0.2, 80.2, 0.2, 0.2} << 0.2 << 80.0 / 7 << true
+            << 0;
+        QTest::newRow("the first two, one held")
+            << QList<double>{0.2, 80.2} << 0.2 << 40.0 << true << 0;
         // Holding every pong alike: as slow as it makes itself look (the server caps it at 40 ms,
         // "HP Tersambung" flags it "lambat").
         QTest::newRow("every pong held 80 ms")
-            << QList<double>{80.2, 80.2, 80.2, 80.2, 80.2, 80.2, 80.2, 80.2} << 80.2 << 0.0
-            << false << 43100;
+            << QList<double>{80.2, 80.2, 80.2, 80.2, 80.2, 80.2, 80.2, 80.2} << 80.2 << 0.0 << false
+            << 43100;
         QTest::newRow("the last eight count: slow once, steady since")
-            << QList<double>{80, 80, 80, 80, 80, 80, 80, 80, 10, 10, 10, 10, 10, 10, 10, 10}
-            << 10.0 << 0.0 << false << 8000;
+            << QList<double>{80, 80, 80, 80, 80, 80, 80, 80, 10, 10, 10, 10, 10, 10, 10, 10} << 10.0
+            << 0.0 << false << 8000;
         QTest::newRow("the last eight count: steady once, irregular since")
-            << QList<double>{10, 10, 10, 10, 10, 10, 10, 10, 0.2, 80.2, 80.2, 80.2, 0.2, 80.2,
-                             80.2, 80.2}
+            << QList<double>{10,  10,   10,   10,   10,  10,   10,   10,
+                             0.2, 80.2, 80.2, 80.2, 0.2, 80.2, 80.2, 80.2}
             << 0.2 << 400.0 / 7 << true << 0;
         QTest::newRow("what cannot be a trip is not one")
             << QList<double>{10, qQNaN(), -5, qInf(), 10} << 10.0 << 0.0 << false << 8000;
