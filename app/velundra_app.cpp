@@ -247,7 +247,8 @@ void VelundraApp::add_phones([[maybe_unused]] BuzzerCheck& check)
 {
 #if VELUNDRA_PHONES
     auto* phones =
-        new PhoneBuzzers(quiz_, router_, services_.state_dir, control_panel_.get(), &writer_);
+        new PhoneBuzzers(quiz_, router_, services_.state_dir, control_panel_.get(), &writer_,
+                         services_.wall_clock);
     ControlPanel* panel = control_panel_.get();
     QObject::connect(phones, &PhoneBuzzers::keptChanged, panel,
                      [panel](PhoneBuzzers::Kept file, bool kept, const QString& problem) {
