@@ -25,10 +25,12 @@ function(velundra_room_of library out)
     set(${out} "${room}" PARENT_SCOPE)
 endfunction()
 
-# Every target given that names its room (the property VELUNDRA_ROOM) links only velundra
+# Every target given that names its room (the property VELUNDRA_ROOM) includes headers only of
+# that room and of the rooms it may use ("quiz/quiz.h"), and links only velundra
 # libraries of that room and of the rooms rooms.cmake lets it use; the first that links another
-# stops the configuration, naming the target, the library and the room it belongs to. A library
-# that is velundra's and of no room is refused too, unless it is one of the shared ones.
+# stops the configuration, naming the target, the library or the include and the room it belongs
+# to. A library that is velundra's and of no room is refused too, unless it is one of the shared
+# ones.
 function(velundra_check_room_links)
     foreach(target IN LISTS ARGN)
         get_target_property(room ${target} VELUNDRA_ROOM)
@@ -38,6 +40,28 @@ function(velundra_check_room_links)
         if(NOT room IN_LIST VELUNDRA_ROOMS)
             message(FATAL_ERROR "${target} names the room ${room}, which rooms.cmake does not have")
         endif()
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        if(NOT sources)
+            set(sources)
+        endif()
+        foreach(source IN LISTS sources)
+            if(NOT IS_ABSOLUTE ${source})
+                set(source ${source_dir}/${source})
+            endif()
+            if(NOT EXISTS ${source})
+                continue()
+            endif()
+            file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
+            foreach(line IN LISTS includes)
+                string(REGEX MATCH "\"([a-z]+)/[^\"]*\"" included "${line}")
+                set(used ${CMAKE_MATCH_1})
+                if(used IN_LIST VELUNDRA_ROOMS AND NOT used IN_LIST VELUNDRA_USES_${room})
+                    message(FATAL_ERROR "${target}: ${source} includes ${included}, but "
+                                        "rooms.cmake does not let ${room}/ use ${used}/")
+                endif()
+            endforeach()
+        endforeach()
         get_target_property(links ${target} LINK_LIBRARIES)
         if(NOT links)
             set(links)

@@ -10,7 +10,6 @@
 #include "screens/question_group.h"
 #include "screens/question_media.h"
 #include "screens/style.h"
-#include "screens/system_group.h"
 #include "screens/widgets.h"
 
 #include <QAbstractButton>
@@ -122,14 +121,10 @@ Windows::Windows(const QStringList& names)
         load_question_file(QDir::current().filePath(QStringLiteral("soal.json"))).bank());
 
     panel_ = std::make_unique<ControlPanel>(quiz_, countdown_, dialogs);
-    QObject::connect(&panel_->system_group(), &SystemGroup::resetAsked, &desk_,
-                     &BuzzerDesk::reset);
     panel_->show();
     hall_ = std::make_unique<HallView>(quiz_, countdown_);
     audience_ = new AudienceWindow(*hall_, panel_.get());
     audience_->show();
-    desk_.set_open(countdown_.running());
-    QObject::connect(&countdown_, &Countdown::runningChanged, &desk_, &BuzzerDesk::set_open);
     media_ = new QuestionMedia(quiz_, panel_.get());
     hall_->show_pictures_from(*media_);
     panel_->question_group().show_media_from(*media_, dialogs);

@@ -79,9 +79,10 @@ struct Ui {
 // Both windows on a quiz of their own, put together as the program puts them, but without the
 // rest of the program: the questions are those of soal.json in the working directory (its
 // notice as the one question when there is none, as when the chooser at start is cancelled),
-// the reset button resets the desk, the countdown opens and closes the desk, the bank's pictures
-// are decoded for both windows, and the keys are the control panel's. Nothing reads a key into
-// a buzz, plays a cue, keeps a file or adds a menu beyond the panel's own "Sunting".
+// the bank's pictures are decoded for both windows, and the keys are the control panel's. The
+// desk decides the buzzes it is given; nothing reads a key into a buzz, resets the desk from the
+// panel, plays a cue, keeps a file or adds a menu beyond the panel's own "Sunting": that is the
+// program's wiring, which app/'s tests hold.
 struct Windows {
     explicit Windows(const QStringList& names);
     ~Windows();
