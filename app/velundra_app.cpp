@@ -42,7 +42,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-
 void VelundraApp::prepare_toolkit()
 {
     ::prepare_toolkit();

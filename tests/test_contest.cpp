@@ -502,8 +502,7 @@ private slots:
         QTest::newRow("+") << "+A1" << QByteArray("'+A1");
         QTest::newRow("-") << "-A1" << QByteArray("'-A1");
         QTest::newRow("a tab") << "\tA1" << QByteArray("'\tA1");
-        QTest::newRow("a carriage return, quoted as well")
-            << "\rA1" << QByteArray("\"'\rA1\"");
+        QTest::newRow("a carriage return, quoted as well") << "\rA1" << QByteArray("\"'\rA1\"");
         QTest::newRow("a sign inside the name") << "A=1+@" << QByteArray("A=1+@");
         QTest::newRow("a plain number") << "-50" << QByteArray("-50");
     }
@@ -645,8 +644,8 @@ private slots:
         for (int i = 0; i <= results::PDF_FULL_HISTORY_LIMIT; ++i)
             c.quiz.show_question();
         c.quiz.process_answer(0, true);
-        const QString page = results::html(c.quiz, c.history.events(),
-                                           QDateTime::currentDateTime(), QStringLiteral("x.csv"));
+        const QString page = results::html(c.quiz, c.history.events(), QDateTime::currentDateTime(),
+                                           QStringLiteral("x.csv"));
         QVERIFY(page.contains(QStringLiteral("Benar")));
         QVERIFY(!page.contains(QStringLiteral("Soal ditampilkan")));
         QVERIFY(page.contains(QStringLiteral("riwayat lengkap di x.csv")));

@@ -10,8 +10,8 @@
 #include "screens/team_group.h"
 #include "screens/team_groups.h"
 #include "screens/widgets.h"
-#include "support/question_files.h"
 #include "support/keys.h"
+#include "support/question_files.h"
 #include "support/windows.h"
 
 #include <QAction>
@@ -198,8 +198,8 @@ private slots:
     void the_groups_stay_level_when_one_title_takes_two_lines()
     {
         Windows f({QStringLiteral("A"),
-                      QStringLiteral("SMA Negeri 1 Yogyakarta Utara Selatan Timur Barat Tengah"),
-                      QStringLiteral("B")});
+                   QStringLiteral("SMA Negeri 1 Yogyakarta Utara Selatan Timur Barat Tengah"),
+                   QStringLiteral("B")});
         f.ui.root->resize(600, 800);
         settle(f.ui.root);
         QCOMPARE(f.ui.team_frames_control[0]->title(), QStringLiteral("A (Key: 1)"));

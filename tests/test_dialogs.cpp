@@ -6,16 +6,16 @@
 // every dialog of a whole run is test_startup's.
 #include "screens/buzzer_dialog.h"
 #include "screens/dialogs.h"
-#include "screens/style.h"
 #include "screens/rules_dialog.h"
+#include "screens/style.h"
 #include "screens/widgets.h"
 #include "support/english.h"
 #include "support/windows.h"
 
 #include <QAbstractItemView>
-#include <QCheckBox>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -27,9 +27,9 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>

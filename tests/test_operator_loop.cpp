@@ -80,8 +80,6 @@ struct Paints final : QObject {
     int count = 0;
 };
 
-
-
 // A digit key with the window system's own time of the press, in milliseconds.
 void press_at(AppFixture& f, int digit, quint64 ms)
 {

@@ -85,7 +85,8 @@ QString rect_text(const QRect& r)
 QRect work_area()
 {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
     if (!xprop.waitForFinished(5000)) return {};
     const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
     const QStringList numbers = out.section(QLatin1Char('='), 1).split(QLatin1Char(','));
@@ -288,7 +289,6 @@ bool red(const QColor& c)
 {
     return c.red() > 160 && c.green() < 80 && c.blue() < 80;
 }
-
 
 struct Hall {
     explicit Hall(const QStringList& names = team_names(3))

@@ -18,11 +18,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtTest>
@@ -128,9 +128,12 @@ struct Watched {
                              paths.append(path);
                          });
         QObject::connect(&feed, &ScreenFeed::changed, &feed, [this](const QByteArray& message) {
-            const QString path =
-                QJsonDocument::fromJson(message).object().value("screen").toObject().value(
-                    "picture").toString();
+            const QString path = QJsonDocument::fromJson(message)
+                                     .object()
+                                     .value("screen")
+                                     .toObject()
+                                     .value("picture")
+                                     .toString();
             if (!path.isEmpty() && !pictures.contains(path)) named_too_soon.append(path);
         });
     }
@@ -221,8 +224,8 @@ QJsonObject viewer_state(const Viewer& viewer, const QHash<QString, QByteArray>&
                 {"text", QStringList{row.value("place").toString(), row.value("name").toString(),
                                      row.value("score").toString()}
                              .join(' ')},
-                {"bg", row.value("buzz").toBool() ? viewer.look.value("buzz")
-                                                  : row.value("colour")},
+                {"bg",
+                 row.value("buzz").toBool() ? viewer.look.value("buzz") : row.value("colour")},
                 {"ink", style::BLACK.name()},
             });
         }
@@ -350,15 +353,12 @@ const QList<Step> STEPS{
      "teams.2.score teams.2.stake"},
     {"next question", [](Windows& f) { f.quiz().next_question(); },
      "screen.answer screen.question"},
-    {"next shown", [](Windows& f) { f.quiz().show_question(); },
-     "screen.picture screen.question"},
-    {"caption",
-     [](Windows& f) { f.quiz().update_info_text(QStringLiteral("final <i>&lt;</i>")); },
+    {"next shown", [](Windows& f) { f.quiz().show_question(); }, "screen.picture screen.question"},
+    {"caption", [](Windows& f) { f.quiz().update_info_text(QStringLiteral("final <i>&lt;</i>")); },
      "screen.caption"},
     // The caption typed is the operator's: undo takes back the judgement before it.
     {"undo", [](Windows& f) { f.quiz().undo(); }, "teams.2.score teams.2.stake"},
-    {"hidden", [](Windows& f) { f.quiz().hide_all_question(); },
-     "screen.picture screen.question"},
+    {"hidden", [](Windows& f) { f.quiz().hide_all_question(); }, "screen.picture screen.question"},
     {"nothing shown changes", [](Windows& f) { f.quiz().set_score(0, f.quiz().team(0).score); },
      ""},
     {"picture again", [](Windows& f) { f.quiz().show_question(); },
@@ -436,8 +436,7 @@ private slots:
             // One operation sends one change, and one more once a picture's PNG is ready (or the
             // same one, when it was ready that soon); what shows no change sends none.
             const bool silent = QByteArray(step.changes).isEmpty();
-            const qsizetype most =
-                (silent ? 0 : 1) + (run.watched.paths.size() - pictures_before);
+            const qsizetype most = (silent ? 0 : 1) + (run.watched.paths.size() - pictures_before);
             QVERIFY2(sent.size() == most || (sent.size() == 1 && most == 2), step.name);
             QCOMPARE(viewer.seq, static_cast<qint64>(run.feed.sequence()));
             if (viewer_state(viewer, run.watched.pictures) != window)
@@ -492,9 +491,8 @@ private slots:
         QJsonObject pictures;
         for (auto it = run.watched.pictures.cbegin(); it != run.watched.pictures.cend(); ++it)
             pictures.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
-        const QJsonObject out{{"snapshot", QString::fromUtf8(run.first)},
-                              {"steps", written},
-                              {"pictures", pictures}};
+        const QJsonObject out{
+            {"snapshot", QString::fromUtf8(run.first)}, {"steps", written}, {"pictures", pictures}};
         QFile file(path);
         QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
         const QByteArray bytes = QJsonDocument(out).toJson(QJsonDocument::Compact);
@@ -519,9 +517,11 @@ private slots:
                  QStringLiteral("A&B <SCRIPT>"));
         fixture.hall().show_standings(true);
         QVERIFY(changes.wait(1000));
-        const QJsonObject standings =
-            parse(changes.last().at(0).toByteArray()).value("screen").toObject().value(
-                "standings").toObject();
+        const QJsonObject standings = parse(changes.last().at(0).toByteArray())
+                                          .value("screen")
+                                          .toObject()
+                                          .value("standings")
+                                          .toObject();
         QCOMPARE(standings.value("rows").toArray().at(0).toObject().value("name").toString(),
                  MARKUP_NAME);
     }
@@ -561,10 +561,12 @@ private slots:
             {"its answer's picture", [&] { quiz.show_answer(); }, true},
             {"next question", [&] { quiz.next_question(); }, false},
             {"drawing", [&] { quiz.show_question(); }, true},
-            {"no picture", [&] {
+            {"no picture",
+             [&] {
                  quiz.next_question();
                  quiz.show_question();
-             }, false},
+             },
+             false},
         };
         QStringList paths;
         for (const Step& step : steps) {
@@ -586,8 +588,7 @@ private slots:
             QVERIFY2(!paths.contains(path), step.name);
             paths.append(path);
             QVERIFY(!watched.picture.isNull());
-            QCOMPARE(png_size(given.last().at(1).toByteArray()),
-                     size_text(watched.picture.size()));
+            QCOMPARE(png_size(given.last().at(1).toByteArray()), size_text(watched.picture.size()));
         }
         QVERIFY(watched.named_too_soon.isEmpty());
     }

@@ -254,8 +254,9 @@ private slots:
         FakeBox first;
         FakeBox second;
         Desk d(3);
-        SerialBuzzers serial(d.quiz, d.router,
-                             {&d.settings, SerialBinding{first.path(), 115200, SerialProtocol::Digit}});
+        SerialBuzzers serial(
+            d.quiz, d.router,
+            {&d.settings, SerialBinding{first.path(), 115200, SerialProtocol::Digit}});
         QTRY_VERIFY(serial.connected());
         QVERIFY(first.send("2"));
         // The reader's thread reads it while this one turns no loop: its report waits here.
@@ -278,7 +279,8 @@ private slots:
         Desk d(2);
         bind_in(d.settings, kept.path(), QStringLiteral("digit"));
         SerialBuzzers serial(
-            d.quiz, d.router, {&d.settings, SerialBinding{given.path(), 115200, SerialProtocol::Baris}});
+            d.quiz, d.router,
+            {&d.settings, SerialBinding{given.path(), 115200, SerialProtocol::Baris}});
         QTRY_VERIFY(serial.connected());
         QVERIFY(given.send("B2\n"));
         QTRY_COMPARE(d.quiz.buzzed_team(), 1);

@@ -4,8 +4,8 @@
 #include "app/command_line.h"
 #include "app/run.h"
 #include "screens/audience_window.h"
-#include "screens/control_panel.h"
 #include "screens/buzzer_dialog.h"
+#include "screens/control_panel.h"
 #include "screens/style.h"
 #include "support/english.h"
 #include "support/fakes.h"
@@ -24,8 +24,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>

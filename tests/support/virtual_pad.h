@@ -9,7 +9,6 @@
 
 #include <initializer_list>
 
-
 // One of SDL's virtual joysticks, plugged in from construction until unplug() or destruction.
 // Every change waits until the program has handled it, unless told not to wait.
 class VirtualPad {

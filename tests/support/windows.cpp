@@ -19,8 +19,8 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
