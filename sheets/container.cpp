@@ -63,6 +63,18 @@ private:
     bool failed_ = false;
 };
 
+// Told of every entity the XML names without declaring it: such a file is refused like one with
+// a document type, and nothing is put in the entity's place.
+class EntityWatch final : public QXmlStreamEntityResolver {
+public:
+    QString resolveUndeclaredEntity(const QString&) override
+    {
+        named = true;
+        return {};
+    }
+    bool named = false;
+};
+
 } // namespace
 
 Container::Container(const QByteArray& bytes)
@@ -132,9 +144,12 @@ Part Container::walk_xml(const QString& name,
         // Entities are never expanded: a document type is refused before anything it declares
         // could be used.
         xml.setEntityExpansionLimit(0);
+        EntityWatch entities;
+        xml.setEntityResolver(&entities);
         while (!xml.atEnd()) {
             const QXmlStreamReader::TokenType type = xml.readNext();
-            if (type == QXmlStreamReader::DTD || type == QXmlStreamReader::EntityReference)
+            if (type == QXmlStreamReader::DTD || type == QXmlStreamReader::EntityReference ||
+                entities.named)
                 return Part::Doctype;
             if (type == QXmlStreamReader::Invalid) break;
             if (!token(xml)) return Part::Read;
