@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -14,7 +15,7 @@ class Quiz;
 class QWidget;
 
 // Where the questions come from: the file named on the command line, soal.json in the working
-// directory, or one the operator chooses; and later "Buka Soal…" and "Muat Ulang Soal" in the
+// directory, or one the operator chooses, a JSON file or a spreadsheet (load_bank_file); and later "Buka Soal…" and "Muat Ulang Soal" in the
 // control panel's Berkas menu.
 class QuestionSource final {
 public:
@@ -40,6 +41,9 @@ public:
     // reads cleanly; otherwise the bank in use stays and a warning says why.
     void open_question_file();
     void reload_question_file();
+    // What the reader of the bank in use noted while loading it (a spreadsheet's rows left out);
+    // told to the operator with the bank's other faults.
+    const QStringList& warnings() const { return warnings_; }
     // Called whenever one of those replaced the bank: its media are read again.
     void on_bank_replaced(std::function<void()> done) { bank_replaced_ = std::move(done); }
 
@@ -51,6 +55,7 @@ private:
     Dialogs& dialogs_;
     QWidget* parent_ = nullptr;
     QString question_file_;
+    QStringList warnings_;
     std::function<void()> bank_replaced_;
     std::function<void(const QString&)> file_changed_;
 };

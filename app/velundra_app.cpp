@@ -219,8 +219,8 @@ void VelundraApp::add_media()
     audience_window_->show_pictures_from(*media_);
     control_panel_->question_group().show_media_from(*media_, *dialogs_);
     media_menu_ = new MediaMenu(quiz_, *media_, *clips_, *control_panel_, *dialogs_);
-    questions_->on_bank_replaced([this] { media_menu_->bank_loaded(); });
-    media_menu_->bank_loaded();
+    questions_->on_bank_replaced([this] { media_menu_->bank_loaded(questions_->warnings()); });
+    media_menu_->bank_loaded(questions_->warnings());
 }
 
 void VelundraApp::add_buzzer_check()

@@ -86,9 +86,20 @@ public:
     QVariant data(const QModelIndex& index, int role) const override
     {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 3))
+        if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
             return QIdentityProxyModel::data(index, role);
         const QFileInfo info = files->fileInfo(mapToSource(index));
+        if (index.column() == 2) {
+            // The kinds of question file by name; any other keeps the system's own.
+            const QString suffix = info.suffix().toLower();
+            const char* type = info.isDir()                      ? style::TYPE_FOLDER
+                               : suffix == QLatin1String("json") ? style::TYPE_JSON_FILE
+                               : suffix == QLatin1String("xlsx") ? style::TYPE_XLSX_FILE
+                               : suffix == QLatin1String("ods")  ? style::TYPE_ODS_FILE
+                               : suffix == QLatin1String("csv")  ? style::TYPE_CSV_FILE
+                                                                 : nullptr;
+            return type ? QVariant(style::text(type)) : QIdentityProxyModel::data(index, role);
+        }
         if (index.column() == 3)
             return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
         return info.isDir() ? QString() : QLocale().formattedDataSize(info.size());

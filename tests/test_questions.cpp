@@ -333,7 +333,7 @@ private slots:
         if (!soal_json) {
             QCOMPARE(dialogs.asked.first().title, QStringLiteral("Pilih File Soal"));
             QCOMPARE(dialogs.asked.first().prompt, QDir::homePath());
-            QCOMPARE(dialogs.asked.first().buttons, QStringList{"Berkas JSON (*.json)"});
+            QCOMPARE(dialogs.asked.first().buttons, QStringList{"Berkas soal (*.json *.xlsx *.ods *.csv);;Berkas JSON (*.json);;Lembar kerja (*.xlsx *.ods *.csv)"});
         }
         // The file in use is the one read again.
         const QString in_use =
@@ -439,7 +439,7 @@ private slots:
         press(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(dialogs.asked.last().kind, QStringLiteral("file"));
         QCOMPARE(dialogs.asked.last().title, QStringLiteral("Pilih File Soal"));
-        QCOMPARE(dialogs.asked.last().buttons, QStringList{"Berkas JSON (*.json)"});
+        QCOMPARE(dialogs.asked.last().buttons, QStringList{"Berkas soal (*.json *.xlsx *.ods *.csv);;Berkas JSON (*.json);;Lembar kerja (*.xlsx *.ods *.csv)"});
         // It starts where the file in use is.
         QCOMPARE(dialogs.asked.last().prompt, QDir::current().absolutePath());
         QCOMPARE(lines_of(quiz.questions()), lines_of(THREE));
