@@ -4,11 +4,13 @@
 #include "app/question_source.h"
 #include "app/results.h"
 #include "quiz/question_bank.h"
+#include "quiz/question_table.h"
 #include "quiz/recovery.h"
 #include "screens/control_panel.h"
 #include "screens/system_group.h"
 #include "screens/team_groups.h"
 #include "screens/widgets.h"
+#include "sheets/sheet_writer.h"
 #include "support/fakes.h"
 #include "support/keys.h"
 #include "support/question_files.h"
@@ -739,20 +741,30 @@ private slots:
     void a_resume_reads_the_question_file_it_ran_on_data()
     {
         QTest::addColumn<bool>("named");
-        QTest::newRow("whatever the command line names") << true;
-        QTest::newRow("and not the soal.json of where it starts") << false;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("whatever the command line names") << true << "json";
+        QTest::newRow("and not the soal.json of where it starts") << false << "json";
+        QTest::newRow("a spreadsheet is read again as one") << true << "xlsx";
+        QTest::newRow("and a CSV") << false << "csv";
     }
 
     // The quiz ran on round2.json, opened with "Buka Soal…"; the next start names another.
     void a_resume_reads_the_question_file_it_ran_on()
     {
         QFETCH(bool, named);
+        QFETCH(QString, kind);
         QTemporaryDir state;
         QTemporaryDir files;
         const QString other = files.filePath(QStringLiteral("lain.json"));
-        const QString round2 = files.filePath(QStringLiteral("round2.json"));
+        const QString round2 = files.filePath(QStringLiteral("round2.") + kind);
         QVERIFY(write_file(other, bank_named(QStringLiteral("lain"), 2)));
-        QVERIFY(write_file(round2, bank_named(QStringLiteral("round2"), 16)));
+        QByteArray bank = bank_named(QStringLiteral("round2"), 16);
+        if (kind != QLatin1String("json")) {
+            const QList<TableRow> table =
+                table_from_questions(parse_question_file(bank).questions, files.path());
+            bank = kind == QLatin1String("xlsx") ? *write_xlsx(table) : write_csv(table);
+        }
+        QVERIFY(write_file(round2, bank));
         {
             AppFixture first(AppFixture::Restart{state.path(), 0, nullptr, other}, NAMES);
             QVERIFY(first.started);
@@ -771,7 +783,7 @@ private slots:
         QVERIFY(again.started);
         const QStringList asked = asked_of(again.dialogs);
         QCOMPARE(asked.size(), 1);
-        QVERIFY2(asked[0].endsWith(QStringLiteral("\nSoal: round2.json / Lanjutkan|Mulai Baru")),
+        QVERIFY2(asked[0].endsWith(QStringLiteral("\nSoal: round2.%1 / Lanjutkan|Mulai Baru").arg(kind)),
                  qPrintable(asked[0]));
         QCOMPARE(again.app->questions().question_file(), round2);
         QCOMPARE(again.ui.lbl_q_counter->text(), QStringLiteral("Soal 3 / 16"));
