@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "quiz/question_bank.h"
+#include "quiz/question_table.h"
+#include "sheets/bank_file.h"
+#include "sheets/sheet_writer.h"
 #include "support/bench.h"
 #include "support/question_files.h"
 
@@ -45,6 +48,27 @@ Row bench_too_big(int runs)
     return row;
 }
 
+// A bank as a teacher's spreadsheet holds it, written by the editor's own writer.
+Row bench_sheet(const char* kind, int questions, int runs)
+{
+    Row row{QStringLiteral("load: %1-row %2").arg(questions).arg(QString::fromLatin1(kind).toUpper()),
+            QStringLiteral("ms"), QStringLiteral("within 2 s"), Budget::at_most(2000)};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kuis.") + QString::fromLatin1(kind));
+    const QList<TableRow> table = table_from_questions(
+        parse_question_file(generated_bank(questions)).questions, dir.path());
+    const std::optional<QByteArray> bytes =
+        qstrcmp(kind, "xlsx") == 0 ? write_xlsx(table) : std::optional(write_csv(table));
+    if (!bytes || !write_file(path, *bytes)) return row;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        const QuestionFile loaded = load_bank_file(path);
+        const auto end = Clock::now();
+        if (loaded.questions.size() == questions) row.values.push_back(ms_between(start, end));
+    }
+    return row;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -53,6 +77,8 @@ int main(int argc, char* argv[])
     return bench_main(argc, argv, "velundra-bench-questions", [](const BenchOptions&) {
         std::vector<Row> rows{bench_load(100000, 10)};
         rows.push_back(bench_too_big(10));
+        rows.push_back(bench_sheet("xlsx", 10000, 10));
+        rows.push_back(bench_sheet("csv", 10000, 10));
         return rows;
     });
 }
