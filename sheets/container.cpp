@@ -22,47 +22,6 @@ qint64 inflation_bound(qint64 compressed)
     return std::min(SHEET_MAX_INFLATED, by_ratio);
 }
 
-// An entry of the archive as a device that counts what it inflates and fails past the bound,
-// whatever size the archive declared.
-class BoundedEntry final : public QIODevice {
-public:
-    BoundedEntry(QuaZipFile& entry, qint64 bound)
-        : entry_(entry)
-        , bound_(bound)
-    {
-        QIODevice::open(QIODevice::ReadOnly);
-    }
-
-    bool isSequential() const override { return true; }
-    bool over() const { return over_; }
-    bool failed() const { return failed_; }
-
-protected:
-    qint64 readData(char* data, qint64 most) override
-    {
-        if (over_ || failed_) return -1;
-        const qint64 got = entry_.read(data, std::min<qint64>(most, bound_ - inflated_ + 1));
-        if (got < 0) {
-            failed_ = true;
-            return -1;
-        }
-        inflated_ += got;
-        if (inflated_ > bound_) {
-            over_ = true;
-            return -1;
-        }
-        return got;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QuaZipFile& entry_;
-    qint64 bound_;
-    qint64 inflated_ = 0;
-    bool over_ = false;
-    bool failed_ = false;
-};
-
 // Told of every entity the XML names without declaring it: such a file is refused like one with
 // a document type, and nothing is put in the entity's place.
 class EntityWatch final : public QXmlStreamEntityResolver {
@@ -76,6 +35,29 @@ public:
 };
 
 } // namespace
+
+BoundedDevice::BoundedDevice(QIODevice& inner, qint64 bound)
+    : inner_(inner)
+    , bound_(bound)
+{
+    QIODevice::open(QIODevice::ReadOnly);
+}
+
+qint64 BoundedDevice::readData(char* data, qint64 most)
+{
+    if (over_ || failed_) return -1;
+    const qint64 got = inner_.read(data, std::min<qint64>(most, bound_ - inflated_ + 1));
+    if (got < 0) {
+        failed_ = true;
+        return -1;
+    }
+    inflated_ += got;
+    if (inflated_ > bound_) {
+        over_ = true;
+        return -1;
+    }
+    return got;
+}
 
 Container::Container(const QByteArray& bytes)
     : bytes_(bytes)
@@ -117,7 +99,7 @@ Part Container::with_part(const QString& name, const std::function<Part(QIODevic
     if (info.uncompressedSize > static_cast<quint64>(bound)) return Part::TooBig;
     QuaZipFile entry(zip_.get());
     if (!entry.open(QIODevice::ReadOnly)) return Part::Broken;
-    BoundedEntry device(entry, bound);
+    BoundedDevice device(entry, bound);
     Part outcome = use(device);
     if (device.over()) outcome = Part::TooBig;
     else if (device.failed() && outcome != Part::Doctype) outcome = Part::Broken;

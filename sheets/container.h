@@ -24,6 +24,29 @@ enum class Part {
     Doctype, // XML with a document type declaration or an entity reference
 };
 
+// What a device gives, up to bound bytes: past it, reading fails and over() says why. The
+// container's parts are read through it, so that an entry stops inflating at the bound whatever
+// size the archive declared for it.
+class BoundedDevice final : public QIODevice {
+public:
+    BoundedDevice(QIODevice& inner, qint64 bound);
+
+    bool isSequential() const override { return true; }
+    bool over() const { return over_; }
+    bool failed() const { return failed_; }
+
+protected:
+    qint64 readData(char* data, qint64 most) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QIODevice& inner_;
+    qint64 bound_;
+    qint64 inflated_ = 0;
+    bool over_ = false;
+    bool failed_ = false;
+};
+
 // A ZIP container (XLSX, ODS) held in memory, its parts read one at a time within the inflation
 // bounds of sheet.h.
 class Container {

@@ -8,11 +8,13 @@
 #include "quiz/question_table.h"
 #include "quiz/rules.h"
 #include "sheets/bank_file.h"
+#include "sheets/container.h"
 #include "sheets/number_format.h"
 #include "sheets/sheet.h"
 #include "sheets/sheet_writer.h"
 #include "support/question_files.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -281,6 +283,25 @@ private slots:
         const QuestionFile bank = load_bank_file(dir.filePath(file));
         QCOMPARE(bank.notice, expected);
         QVERIFY(bank.questions.isEmpty());
+    }
+
+    // The second guard against a bomb, for an archive whose declared sizes lie: whatever the
+    // entry yields past the bound is refused, and the XML reader sees the stream break off.
+    void an_inflating_part_stops_at_its_bound()
+    {
+        QByteArray endless(3 * 1024 * 1024, ' ');
+        QBuffer source(&endless);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        sheets::BoundedDevice bounded(source, 1024 * 1024);
+        const QByteArray got = bounded.readAll();
+        QVERIFY(bounded.over());
+        QVERIFY(got.size() <= 1024 * 1024);
+        QVERIFY(source.pos() <= 1024 * 1024 + 1);
+        QBuffer exact(&endless);
+        QVERIFY(exact.open(QIODevice::ReadOnly));
+        sheets::BoundedDevice roomy(exact, endless.size());
+        QCOMPARE(roomy.readAll().size(), endless.size());
+        QVERIFY(!roomy.over());
     }
 
     void cut_off_anywhere_is_a_notice()
