@@ -4,11 +4,11 @@
 #include "app/question_source.h"
 
 #include "quiz/question_bank.h"
-#include "sheets/bank_file.h"
 #include "quiz/quiz.h"
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
 #include "screens/style.h"
+#include "sheets/bank_file.h"
 
 #include <QAction>
 #include <QDir>

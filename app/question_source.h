@@ -15,8 +15,8 @@ class Quiz;
 class QWidget;
 
 // Where the questions come from: the file named on the command line, soal.json in the working
-// directory, or one the operator chooses, a JSON file or a spreadsheet (load_bank_file); and later "Buka Soal…" and "Muat Ulang Soal" in the
-// control panel's Berkas menu.
+// directory, or one the operator chooses, a JSON file or a spreadsheet (load_bank_file); and later
+// "Buka Soal…" and "Muat Ulang Soal" in the control panel's Berkas menu.
 class QuestionSource final {
 public:
     // named: the file given on the command line; empty: none.

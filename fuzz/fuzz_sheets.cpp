@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0) return 0;
     const auto kind = static_cast<SheetKind>(data[0] % 3);
-    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1),
+                           static_cast<qsizetype>(size - 1));
     const Sheet sheet = read_sheet(bytes, kind, QStringLiteral("kuis"));
     if (!sheet.ok() && !sheet.rows.isEmpty()) __builtin_trap();
     if (sheet.rows.size() > SHEET_MAX_ROWS) __builtin_trap();

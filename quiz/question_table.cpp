@@ -90,13 +90,20 @@ QString relative_media(const MediaRef& media, const QDir& folder)
 QString bank_column_header(BankColumn column)
 {
     switch (column) {
-    case BankColumn::Question: return QStringLiteral("Soal");
-    case BankColumn::Answer: return QStringLiteral("Jawaban");
-    case BankColumn::Points: return QStringLiteral("Poin");
-    case BankColumn::Seconds: return QStringLiteral("Waktu");
-    case BankColumn::Picture: return QStringLiteral("Gambar");
-    case BankColumn::AnswerPicture: return QStringLiteral("Gambar Jawaban");
-    case BankColumn::Clip: return QStringLiteral("Suara");
+    case BankColumn::Question:
+        return QStringLiteral("Soal");
+    case BankColumn::Answer:
+        return QStringLiteral("Jawaban");
+    case BankColumn::Points:
+        return QStringLiteral("Poin");
+    case BankColumn::Seconds:
+        return QStringLiteral("Waktu");
+    case BankColumn::Picture:
+        return QStringLiteral("Gambar");
+    case BankColumn::AnswerPicture:
+        return QStringLiteral("Gambar Jawaban");
+    case BankColumn::Clip:
+        return QStringLiteral("Suara");
     }
     return {};
 }
@@ -171,16 +178,15 @@ QuestionFile questions_from_table(const QList<TableRow>& rows, const QString& fi
             const bool other = std::any_of(BANK_COLUMNS.begin(), BANK_COLUMNS.end(),
                                            [&](BankColumn column) { return !blank(cell(column)); });
             if (other)
-                file.warnings.append((no_answer && !no_question
-                                          ? tr("Baris %1: jawaban kosong")
-                                          : tr("Baris %1: soal kosong"))
+                file.warnings.append((no_answer && !no_question ? tr("Baris %1: jawaban kosong")
+                                                                : tr("Baris %1: soal kosong"))
                                          .arg(row.number));
             continue;
         }
         if (longer_than_limit(question.tanya) || longer_than_limit(question.jawab))
             return refused(tr("Format soal salah: baris %1 terlalu panjang!").arg(row.number));
-        question.points =
-            count_cell(cell(BankColumn::Points), "poin", ContestRules::MAX_POINTS, &question.faults);
+        question.points = count_cell(cell(BankColumn::Points), "poin", ContestRules::MAX_POINTS,
+                                     &question.faults);
         question.seconds = static_cast<int>(count_cell(
             cell(BankColumn::Seconds), "waktu", ContestRules::MAX_SECONDS, &question.faults));
         question.gambar = media_cell(cell(BankColumn::Picture));

@@ -187,13 +187,14 @@ inline constexpr const char* TEXT_ONLY_ONE_SCREEN = "Hanya satu layar";
 // use then stays; broken JSON also says where the reader stopped. A spreadsheet's rows that were
 // left out, or its missing header, are told once the bank is in use, at most so many lines.
 inline constexpr const char* TITLE_CHOOSE_FILE = "Pilih File Soal";
-inline constexpr const char* FILTER_QUESTION_FILES = QT_TRANSLATE_NOOP(
-    "style", "Berkas soal (*.json *.xlsx *.ods *.csv);;Berkas JSON (*.json);;"
-             "Lembar kerja (*.xlsx *.ods *.csv)");
+inline constexpr const char* FILTER_QUESTION_FILES =
+    QT_TRANSLATE_NOOP("style", "Berkas soal (*.json *.xlsx *.ods *.csv);;Berkas JSON (*.json);;"
+                               "Lembar kerja (*.xlsx *.ods *.csv)");
 // The chooser's "Jenis" column for the kinds of question file.
 inline constexpr const char* TYPE_JSON_FILE = QT_TRANSLATE_NOOP("style", "Berkas JSON");
 inline constexpr const char* TYPE_XLSX_FILE = QT_TRANSLATE_NOOP("style", "Lembar kerja Excel");
-inline constexpr const char* TYPE_ODS_FILE = QT_TRANSLATE_NOOP("style", "Lembar kerja OpenDocument");
+inline constexpr const char* TYPE_ODS_FILE =
+    QT_TRANSLATE_NOOP("style", "Lembar kerja OpenDocument");
 inline constexpr const char* TYPE_CSV_FILE = QT_TRANSLATE_NOOP("style", "Berkas CSV");
 inline constexpr const char* TYPE_FOLDER = QT_TRANSLATE_NOOP("style", "Folder");
 inline constexpr const char* TEXT_FILE_WARNINGS =

@@ -101,8 +101,10 @@ Part Container::with_part(const QString& name, const std::function<Part(QIODevic
     if (!entry.open(QIODevice::ReadOnly)) return Part::Broken;
     BoundedDevice device(entry, bound);
     Part outcome = use(device);
-    if (device.over()) outcome = Part::TooBig;
-    else if (device.failed() && outcome != Part::Doctype) outcome = Part::Broken;
+    if (device.over())
+        outcome = Part::TooBig;
+    else if (device.failed() && outcome != Part::Doctype)
+        outcome = Part::Broken;
     // A part read to its end must also match its checksum.
     const bool whole = entry.atEnd();
     entry.close();
@@ -118,8 +120,7 @@ Part Container::read(const QString& name, QByteArray* bytes)
     });
 }
 
-Part Container::walk_xml(const QString& name,
-                         const std::function<bool(QXmlStreamReader&)>& token)
+Part Container::walk_xml(const QString& name, const std::function<bool(QXmlStreamReader&)>& token)
 {
     return with_part(name, [&token](QIODevice& device) {
         QXmlStreamReader xml(&device);

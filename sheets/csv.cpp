@@ -61,7 +61,8 @@ QChar find_separator(const QString& text)
         current = {};
     };
     bool quoted = false;
-    for (qsizetype i = 0; i < text.size() && static_cast<std::size_t>(records.size()) < RECORDS; ++i) {
+    for (qsizetype i = 0; i < text.size() && static_cast<std::size_t>(records.size()) < RECORDS;
+         ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('"')) {
             quoted = !quoted;
@@ -159,9 +160,10 @@ Sheet read_csv(const QByteArray& bytes, const QString& file_name)
         }
     }
     if (quoted)
-        return Sheet{{}, tr("File %1: tanda kutip yang dibuka di baris %2 tidak ditutup!")
-                             .arg(file_name)
-                             .arg(quote_line)};
+        return Sheet{{},
+                     tr("File %1: tanda kutip yang dibuka di baris %2 tidak ditutup!")
+                         .arg(file_name)
+                         .arg(quote_line)};
     if (!end_field() || !rows.end_row()) return Sheet{{}, rows.notice()};
     return Sheet{rows.take_rows(), {}};
 }

@@ -17,12 +17,12 @@ namespace sheets {
 
 namespace {
 
-constexpr std::array<const char*, 12> MONTHS_EN{"January", "February", "March",     "April",
-                                                "May",     "June",     "July",      "August",
-                                                "September", "October", "November", "December"};
-constexpr std::array<const char*, 12> MONTHS_ID{"Januari", "Februari", "Maret",     "April",
-                                                "Mei",     "Juni",     "Juli",      "Agustus",
-                                                "September", "Oktober", "November", "Desember"};
+constexpr std::array<const char*, 12> MONTHS_EN{"January",   "February", "March",    "April",
+                                                "May",       "June",     "July",     "August",
+                                                "September", "October",  "November", "December"};
+constexpr std::array<const char*, 12> MONTHS_ID{"Januari",   "Februari", "Maret",    "April",
+                                                "Mei",       "Juni",     "Juli",     "Agustus",
+                                                "September", "Oktober",  "November", "Desember"};
 constexpr std::array<const char*, 12> MONTHS_ID_SHORT{"Jan", "Feb", "Mar", "Apr", "Mei", "Jun",
                                                       "Jul", "Agu", "Sep", "Okt", "Nov", "Des"};
 constexpr std::array<const char*, 7> DAYS_EN{"Monday", "Tuesday",  "Wednesday", "Thursday",
@@ -60,8 +60,8 @@ QStringList split_sections(const QString& code)
     bool bracket = false;
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code.at(i);
-        if (!quoted && !bracket && (c == QLatin1Char('\\') || c == QLatin1Char('_') ||
-                                    c == QLatin1Char('*'))) {
+        if (!quoted && !bracket &&
+            (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*'))) {
             current += c;
             if (i + 1 < code.size()) current += code.at(++i);
             continue;
@@ -172,8 +172,9 @@ Section parse_section(const QString& code)
             // A slash between digit placeholders makes a fraction; in a date it is a literal.
             const bool after_digit =
                 !section.tokens.isEmpty() && section.tokens.last().kind == Token::Digit;
-            const bool before_digit = i + 1 < code.size() && (is_digit_placeholder(code.at(i + 1)) ||
-                                                              code.at(i + 1).isDigit());
+            const bool before_digit =
+                i + 1 < code.size() &&
+                (is_digit_placeholder(code.at(i + 1)) || code.at(i + 1).isDigit());
             if (after_digit && before_digit) section.is_fraction = true;
             literal(QString(c));
             ++i;
@@ -196,7 +197,8 @@ bool means_minutes(const QList<Token>& tokens, qsizetype at)
     for (qsizetype i = at - 1; i >= 0; --i) {
         const Token& t = tokens.at(i);
         if (t.kind == Token::Literal) continue;
-        if ((t.kind == Token::Date || t.kind == Token::Elapsed) && t.text.startsWith(QLatin1Char('h')))
+        if ((t.kind == Token::Date || t.kind == Token::Elapsed) &&
+            t.text.startsWith(QLatin1Char('h')))
             return true;
         break;
     }
@@ -282,8 +284,10 @@ QString format_date(double serial, const Section& section, bool date1904)
         case Token::Elapsed: {
             const qint64 whole_seconds = days * 86400 + seconds_total;
             qint64 value = whole_seconds;
-            if (t.text.startsWith(QLatin1Char('h'))) value = whole_seconds / 3600;
-            else if (t.text.startsWith(QLatin1Char('m'))) value = whole_seconds / 60;
+            if (t.text.startsWith(QLatin1Char('h')))
+                value = whole_seconds / 3600;
+            else if (t.text.startsWith(QLatin1Char('m')))
+                value = whole_seconds / 60;
             out += QStringLiteral("%1").arg(value, static_cast<int>(t.text.size()), 10,
                                             QLatin1Char('0'));
             break;
@@ -297,8 +301,10 @@ QString format_date(double serial, const Section& section, bool date1904)
                 out += n == 2 ? two(minute) : QString::number(minute);
             } else if (letter == QLatin1Char('m')) {
                 const int m = date.month() - 1;
-                if (n == 1) out += QString::number(m + 1);
-                else if (n == 2) out += two(m + 1);
+                if (n == 1)
+                    out += QString::number(m + 1);
+                else if (n == 2)
+                    out += two(m + 1);
                 else if (n == 3)
                     out += id ? QString::fromLatin1(MONTHS_ID_SHORT[m])
                               : QString::fromLatin1(MONTHS_EN[m]).left(3);
@@ -308,8 +314,10 @@ QString format_date(double serial, const Section& section, bool date1904)
                     out += QString::fromLatin1(id ? MONTHS_ID[m] : MONTHS_EN[m]);
             } else if (letter == QLatin1Char('d')) {
                 const int w = date.dayOfWeek() - 1;
-                if (n == 1) out += QString::number(date.day());
-                else if (n == 2) out += two(date.day());
+                if (n == 1)
+                    out += QString::number(date.day());
+                else if (n == 2)
+                    out += two(date.day());
                 else if (n == 3)
                     out += QString::fromLatin1(id ? DAYS_ID[w] : DAYS_EN[w]).left(3);
                 else
@@ -370,7 +378,8 @@ QString format_plain_number(double value, const Section& section)
         if (t.kind == Token::Digit) {
             if (first_digit < 0) first_digit = i;
             last_digit = i;
-            if (exponent) ++exponent_places;
+            if (exponent)
+                ++exponent_places;
             else if (point) {
                 ++fraction_places;
                 if (t.text != QLatin1String("#")) ++fraction_zeros;
@@ -394,7 +403,8 @@ QString format_plain_number(double value, const Section& section)
     // by a thousand each.
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         if (tokens.at(i).kind != Token::Comma) continue;
-        if (first_digit >= 0 && i > first_digit && i < last_digit) grouping = true;
+        if (first_digit >= 0 && i > first_digit && i < last_digit)
+            grouping = true;
         else if (last_digit >= 0 && i > last_digit) {
             bool only_commas = true;
             for (qsizetype j = last_digit + 1; j < i; ++j)
@@ -423,7 +433,8 @@ QString format_plain_number(double value, const Section& section)
         if (mantissa != 0) {
             power = static_cast<int>(std::floor(std::log10(std::fabs(mantissa))));
             const int group = std::max(integer_places, 1);
-            if (group > 1) power = static_cast<int>(std::floor(power / static_cast<double>(group))) * group;
+            if (group > 1)
+                power = static_cast<int>(std::floor(power / static_cast<double>(group))) * group;
             mantissa = shown / std::pow(10.0, power);
             // Rounding may carry the mantissa to the next power.
             if (std::fabs(std::round(mantissa * std::pow(10.0, fraction_places))) >=
@@ -433,9 +444,9 @@ QString format_plain_number(double value, const Section& section)
             }
         }
         number = fixed(std::fabs(mantissa), fraction_places);
-        const QString sign = power < 0 ? QStringLiteral("-")
-                                       : (exponent_sign == QLatin1String("+") ? QStringLiteral("+")
-                                                                              : QString());
+        const QString sign =
+            power < 0 ? QStringLiteral("-")
+                      : (exponent_sign == QLatin1String("+") ? QStringLiteral("+") : QString());
         number += QStringLiteral("E") + sign +
                   QStringLiteral("%1").arg(std::abs(power), std::max(exponent_places, 1), 10,
                                            QLatin1Char('0'));
@@ -494,38 +505,70 @@ QString general_number(double value)
 QString builtin_number_format(int id)
 {
     switch (id) {
-    case 1: return QStringLiteral("0");
-    case 2: return QStringLiteral("0.00");
-    case 3: return QStringLiteral("#,##0");
-    case 4: return QStringLiteral("#,##0.00");
-    case 5: return QStringLiteral("\"$\"#,##0_);(\"$\"#,##0)");
-    case 6: return QStringLiteral("\"$\"#,##0_);[Red](\"$\"#,##0)");
-    case 7: return QStringLiteral("\"$\"#,##0.00_);(\"$\"#,##0.00)");
-    case 8: return QStringLiteral("\"$\"#,##0.00_);[Red](\"$\"#,##0.00)");
-    case 9: return QStringLiteral("0%");
-    case 10: return QStringLiteral("0.00%");
-    case 11: return QStringLiteral("0.00E+00");
-    case 12: return QStringLiteral("# ?/?");
-    case 13: return QStringLiteral("# ?\?/?\?");
-    case 14: return QStringLiteral("dd/mm/yyyy");
-    case 15: return QStringLiteral("d-mmm-yy");
-    case 16: return QStringLiteral("d-mmm");
-    case 17: return QStringLiteral("mmm-yy");
-    case 18: return QStringLiteral("h:mm AM/PM");
-    case 19: return QStringLiteral("h:mm:ss AM/PM");
-    case 20: return QStringLiteral("h:mm");
-    case 21: return QStringLiteral("h:mm:ss");
-    case 22: return QStringLiteral("dd/mm/yyyy h:mm");
-    case 37: return QStringLiteral("#,##0_);(#,##0)");
-    case 38: return QStringLiteral("#,##0_);[Red](#,##0)");
-    case 39: return QStringLiteral("#,##0.00_);(#,##0.00)");
-    case 40: return QStringLiteral("#,##0.00_);[Red](#,##0.00)");
-    case 45: return QStringLiteral("mm:ss");
-    case 46: return QStringLiteral("[h]:mm:ss");
-    case 47: return QStringLiteral("mm:ss.0");
-    case 48: return QStringLiteral("##0.0E+0");
-    case 49: return QStringLiteral("@");
-    default: return {};
+    case 1:
+        return QStringLiteral("0");
+    case 2:
+        return QStringLiteral("0.00");
+    case 3:
+        return QStringLiteral("#,##0");
+    case 4:
+        return QStringLiteral("#,##0.00");
+    case 5:
+        return QStringLiteral("\"$\"#,##0_);(\"$\"#,##0)");
+    case 6:
+        return QStringLiteral("\"$\"#,##0_);[Red](\"$\"#,##0)");
+    case 7:
+        return QStringLiteral("\"$\"#,##0.00_);(\"$\"#,##0.00)");
+    case 8:
+        return QStringLiteral("\"$\"#,##0.00_);[Red](\"$\"#,##0.00)");
+    case 9:
+        return QStringLiteral("0%");
+    case 10:
+        return QStringLiteral("0.00%");
+    case 11:
+        return QStringLiteral("0.00E+00");
+    case 12:
+        return QStringLiteral("# ?/?");
+    case 13:
+        return QStringLiteral("# ?\?/?\?");
+    case 14:
+        return QStringLiteral("dd/mm/yyyy");
+    case 15:
+        return QStringLiteral("d-mmm-yy");
+    case 16:
+        return QStringLiteral("d-mmm");
+    case 17:
+        return QStringLiteral("mmm-yy");
+    case 18:
+        return QStringLiteral("h:mm AM/PM");
+    case 19:
+        return QStringLiteral("h:mm:ss AM/PM");
+    case 20:
+        return QStringLiteral("h:mm");
+    case 21:
+        return QStringLiteral("h:mm:ss");
+    case 22:
+        return QStringLiteral("dd/mm/yyyy h:mm");
+    case 37:
+        return QStringLiteral("#,##0_);(#,##0)");
+    case 38:
+        return QStringLiteral("#,##0_);[Red](#,##0)");
+    case 39:
+        return QStringLiteral("#,##0.00_);(#,##0.00)");
+    case 40:
+        return QStringLiteral("#,##0.00_);[Red](#,##0.00)");
+    case 45:
+        return QStringLiteral("mm:ss");
+    case 46:
+        return QStringLiteral("[h]:mm:ss");
+    case 47:
+        return QStringLiteral("mm:ss.0");
+    case 48:
+        return QStringLiteral("##0.0E+0");
+    case 49:
+        return QStringLiteral("@");
+    default:
+        return {};
     }
 }
 
@@ -540,7 +583,8 @@ QString format_number(const QString& raw, const QString& code, bool date1904)
     const QStringList codes = split_sections(code);
     qsizetype which = 0;
     bool absolute = false;
-    if (codes.size() >= 3 && value == 0) which = 2;
+    if (codes.size() >= 3 && value == 0)
+        which = 2;
     else if (codes.size() >= 2 && value < 0) {
         which = 1;
         absolute = true;

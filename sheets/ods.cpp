@@ -37,8 +37,10 @@ QString office_value(const QXmlStreamAttributes& a)
     if (type.isEmpty()) return {};
     if (type == QLatin1String("string"))
         return a.value(OFFICE_NS, QLatin1String("string-value")).toString();
-    if (type == QLatin1String("date")) return a.value(OFFICE_NS, QLatin1String("date-value")).toString();
-    if (type == QLatin1String("time")) return a.value(OFFICE_NS, QLatin1String("time-value")).toString();
+    if (type == QLatin1String("date"))
+        return a.value(OFFICE_NS, QLatin1String("date-value")).toString();
+    if (type == QLatin1String("time"))
+        return a.value(OFFICE_NS, QLatin1String("time-value")).toString();
     if (type == QLatin1String("boolean"))
         return a.value(OFFICE_NS, QLatin1String("boolean-value")) == QLatin1String("true")
                    ? QStringLiteral("TRUE")
@@ -77,9 +79,12 @@ private:
     QString notice_of(Part part) const
     {
         switch (part) {
-        case Part::TooBig: return inflates_too_far(file_name_);
-        case Part::Doctype: return has_doctype(file_name_);
-        default: return broken(file_name_);
+        case Part::TooBig:
+            return inflates_too_far(file_name_);
+        case Part::Doctype:
+            return has_doctype(file_name_);
+        default:
+            return broken(file_name_);
         }
     }
     static Sheet fail(const QString& notice) { return Sheet{{}, notice}; }
@@ -133,7 +138,8 @@ private:
             // Comments, shapes and anything else in a cell show nothing in it.
             if (ns == OFFICE_NS && name == QLatin1String("annotation")) {
                 skipped_ = 1;
-            } else if (ns == TEXT_NS && (name == QLatin1String("p") || name == QLatin1String("h"))) {
+            } else if (ns == TEXT_NS &&
+                       (name == QLatin1String("p") || name == QLatin1String("h"))) {
                 if (paragraphs_ == 0) {
                     if (has_paragraph_) cell_ += QLatin1Char('\n');
                     has_paragraph_ = true;
@@ -144,7 +150,8 @@ private:
             } else if (paragraphs_ > 0 && ns == TEXT_NS) {
                 if (name == QLatin1String("s")) {
                     bool ok = false;
-                    const qint64 c = xml.attributes().value(TEXT_NS, QLatin1String("c")).toLongLong(&ok);
+                    const qint64 c =
+                        xml.attributes().value(TEXT_NS, QLatin1String("c")).toLongLong(&ok);
                     const qint64 spaces = ok && c > 0 ? c : 1;
                     if (cell_.size() + paragraph_.size() + spaces > SHEET_MAX_TEXT) {
                         notice_ = tr("File %1 memuat terlalu banyak teks!").arg(file_name_);
@@ -180,7 +187,8 @@ private:
             row_repeats_ = repeats(xml.attributes(), QLatin1StringView("number-rows-repeated"));
             rows_.start_row(row_number_ + 1);
             column_ = 0;
-        } else if (name == QLatin1String("table-cell") || name == QLatin1String("covered-table-cell")) {
+        } else if (name == QLatin1String("table-cell") ||
+                   name == QLatin1String("covered-table-cell")) {
             const QXmlStreamAttributes a = xml.attributes();
             cell_repeats_ = repeats(a, QLatin1StringView("number-columns-repeated"));
             cell_.clear();
@@ -210,8 +218,8 @@ private:
             return true;
         }
         if (ns != TABLE_NS) return true;
-        if (in_cell_ && (name == QLatin1String("table-cell") ||
-                         name == QLatin1String("covered-table-cell"))) {
+        if (in_cell_ &&
+            (name == QLatin1String("table-cell") || name == QLatin1String("covered-table-cell"))) {
             in_cell_ = false;
             const QString text = has_paragraph_ ? cell_ : fallback_;
             const qint64 at = column_;

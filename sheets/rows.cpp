@@ -56,12 +56,14 @@ bool RowCollector::put(qint64 column, const QString& text, qint64 times)
     if (failed()) return false;
     if (text.isEmpty() || times < 1) return true;
     if (column < 0 || column + times > SHEET_MAX_COLUMNS)
-        return fail(tr("File %1 memuat lebih dari %2 kolom!").arg(file_name_).arg(SHEET_MAX_COLUMNS));
+        return fail(
+            tr("File %1 memuat lebih dari %2 kolom!").arg(file_name_).arg(SHEET_MAX_COLUMNS));
     const qint64 end = column + times;
     if (end > current_.cells.size()) {
         cells_ += end - current_.cells.size();
         if (cells_ > SHEET_MAX_CELLS)
-            return fail(tr("File %1 memuat lebih dari %2 sel!").arg(file_name_).arg(SHEET_MAX_CELLS));
+            return fail(
+                tr("File %1 memuat lebih dari %2 sel!").arg(file_name_).arg(SHEET_MAX_CELLS));
         current_.cells.resize(end);
     }
     text_ += text.size() * times;

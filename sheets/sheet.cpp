@@ -17,9 +17,12 @@ std::optional<SheetKind> sheet_kind_of(const QString& path)
 Sheet read_sheet(const QByteArray& bytes, SheetKind kind, const QString& file_name)
 {
     switch (kind) {
-    case SheetKind::Xlsx: return read_xlsx(bytes, file_name);
-    case SheetKind::Ods: return read_ods(bytes, file_name);
-    case SheetKind::Csv: return read_csv(bytes, file_name);
+    case SheetKind::Xlsx:
+        return read_xlsx(bytes, file_name);
+    case SheetKind::Ods:
+        return read_ods(bytes, file_name);
+    case SheetKind::Csv:
+        return read_csv(bytes, file_name);
     }
     return {};
 }

@@ -20,10 +20,10 @@ std::optional<SheetKind> sheet_kind_of(const QString& path);
 
 // Bounds on what one sheet may hold; a file past one is refused with a notice. A bank of
 // questions has a few thousand rows and a handful of columns.
-inline constexpr qint64 SHEET_MAX_ROWS = 100'000;     // rows that hold something
-inline constexpr qint64 SHEET_MAX_COLUMNS = 1'000;    // a cell that holds something lies left of it
-inline constexpr qint64 SHEET_MAX_CELLS = 2'000'000;  // cells kept, the empty ones between included
-inline constexpr qint64 SHEET_MAX_TEXT = 32'000'000;  // characters in all cells together
+inline constexpr qint64 SHEET_MAX_ROWS = 100'000;    // rows that hold something
+inline constexpr qint64 SHEET_MAX_COLUMNS = 1'000;   // a cell that holds something lies left of it
+inline constexpr qint64 SHEET_MAX_CELLS = 2'000'000; // cells kept, the empty ones between included
+inline constexpr qint64 SHEET_MAX_TEXT = 32'000'000; // characters in all cells together
 // A part of an XLSX or ODS container inflates to no more than this, nor to more than
 // SHEET_MAX_RATIO times its compressed size once past SHEET_RATIO_FLOOR (a small part compresses
 // well and can do no harm): checked on the sizes the container declares before anything is

@@ -33,8 +33,10 @@ QString escape_cell(const QString& text)
         const QChar c = text.at(i);
         const char16_t u = c.unicode();
         if ((u < 0x20 && u != '\t' && u != '\n') || u == 0xFFFE || u == 0xFFFF) {
-            out += QStringLiteral("_x%1_").arg(u, 4, 16, QLatin1Char('0')).toUpper().replace(
-                QLatin1String("_X"), QLatin1String("_x"));
+            out += QStringLiteral("_x%1_")
+                       .arg(u, 4, 16, QLatin1Char('0'))
+                       .toUpper()
+                       .replace(QLatin1String("_X"), QLatin1String("_x"));
             continue;
         }
         if (c == QLatin1Char('_') && i + 6 < text.size() && text.at(i + 1) == QLatin1Char('x') &&
@@ -91,8 +93,9 @@ QByteArray content_types()
         xml.writeStartElement(QStringLiteral("Types"));
         xml.writeEmptyElement(QStringLiteral("Default"));
         xml.writeAttribute(QStringLiteral("Extension"), QStringLiteral("rels"));
-        xml.writeAttribute(QStringLiteral("ContentType"),
-                           QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
+        xml.writeAttribute(
+            QStringLiteral("ContentType"),
+            QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
         xml.writeEmptyElement(QStringLiteral("Default"));
         xml.writeAttribute(QStringLiteral("Extension"), QStringLiteral("xml"));
         xml.writeAttribute(QStringLiteral("ContentType"), QStringLiteral("application/xml"));
@@ -159,12 +162,15 @@ QByteArray styles()
         "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
         "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
         "</cellStyleXfs>"
-        "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-        "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\">"
+        "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+        "xfId=\"0\"/>"
+        "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+        "applyAlignment=\"1\">"
         "<alignment vertical=\"top\" wrapText=\"1\"/></xf>"
         "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\" "
         "applyAlignment=\"1\"><alignment vertical=\"top\" wrapText=\"1\"/></xf></cellXfs>"
-        "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+        "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" "
+        "builtinId=\"0\"/></cellStyles>"
         "</styleSheet>");
 }
 

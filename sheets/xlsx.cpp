@@ -34,8 +34,8 @@ QString unescape(const QString& text)
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('_') && i + 6 < text.size() && text.at(i + 1) == QLatin1Char('x') &&
-            text.at(i + 6) == QLatin1Char('_')) {
+        if (text.at(i) == QLatin1Char('_') && i + 6 < text.size() &&
+            text.at(i + 1) == QLatin1Char('x') && text.at(i + 6) == QLatin1Char('_')) {
             bool ok = false;
             const uint code = text.mid(i + 2, 4).toUInt(&ok, 16);
             if (ok) {
@@ -120,9 +120,9 @@ public:
         if (!container_.contains(sheet_part))
             return fail(tr("File %1 tidak memuat lembar kerja!").arg(file_name_));
 
-        const Part strings = read_shared_strings(
-            relations.shared_strings.isEmpty() ? QStringLiteral("xl/sharedStrings.xml")
-                                               : relations.shared_strings);
+        const Part strings = read_shared_strings(relations.shared_strings.isEmpty()
+                                                     ? QStringLiteral("xl/sharedStrings.xml")
+                                                     : relations.shared_strings);
         if (strings != Part::Missing && !check(strings)) return fail();
         const Part styles = read_styles(relations.styles.isEmpty() ? QStringLiteral("xl/styles.xml")
                                                                    : relations.styles);
@@ -138,20 +138,25 @@ private:
     bool check(Part part)
     {
         switch (part) {
-        case Part::Read: return !rows_.failed() || (notice_ = rows_.notice(), false);
+        case Part::Read:
+            return !rows_.failed() || (notice_ = rows_.notice(), false);
         case Part::Missing:
         case Part::Broken:
             if (notice_.isEmpty()) notice_ = broken(file_name_);
             return false;
-        case Part::TooBig: notice_ = inflates_too_far(file_name_); return false;
-        case Part::Doctype: notice_ = has_doctype(file_name_); return false;
+        case Part::TooBig:
+            notice_ = inflates_too_far(file_name_);
+            return false;
+        case Part::Doctype:
+            notice_ = has_doctype(file_name_);
+            return false;
         }
         return false;
     }
     Sheet fail(const QString& notice = {})
     {
-        return Sheet{{}, notice.isEmpty() ? (notice_.isEmpty() ? broken(file_name_) : notice_)
-                                          : notice};
+        return Sheet{
+            {}, notice.isEmpty() ? (notice_.isEmpty() ? broken(file_name_) : notice_) : notice};
     }
 
     Part read_workbook(Workbook* workbook)
@@ -177,18 +182,22 @@ private:
 
     Part read_relations(Relations* relations)
     {
-        return container_.walk_xml(QStringLiteral("xl/_rels/workbook.xml.rels"),
-                                   [&](QXmlStreamReader& xml) {
-            if (!xml.isStartElement() || !is(xml, QLatin1StringView("Relationship"))) return true;
-            const QXmlStreamAttributes attributes = xml.attributes();
-            const QString target = part_of(attributes.value(QLatin1String("Target")).toString());
-            const QStringView type = attributes.value(QLatin1String("Type"));
-            if (relations->by_id.size() < 10'000)
-                relations->by_id.insert(attributes.value(QLatin1String("Id")).toString(), target);
-            if (type.endsWith(QLatin1String("/sharedStrings"))) relations->shared_strings = target;
-            if (type.endsWith(QLatin1String("/styles"))) relations->styles = target;
-            return true;
-        });
+        return container_.walk_xml(
+            QStringLiteral("xl/_rels/workbook.xml.rels"), [&](QXmlStreamReader& xml) {
+                if (!xml.isStartElement() || !is(xml, QLatin1StringView("Relationship")))
+                    return true;
+                const QXmlStreamAttributes attributes = xml.attributes();
+                const QString target =
+                    part_of(attributes.value(QLatin1String("Target")).toString());
+                const QStringView type = attributes.value(QLatin1String("Type"));
+                if (relations->by_id.size() < 10'000)
+                    relations->by_id.insert(attributes.value(QLatin1String("Id")).toString(),
+                                            target);
+                if (type.endsWith(QLatin1String("/sharedStrings")))
+                    relations->shared_strings = target;
+                if (type.endsWith(QLatin1String("/styles"))) relations->styles = target;
+                return true;
+            });
     }
 
     // Each <si>: its text, the runs of rich text joined; phonetic guides (<rPh>) left out.
@@ -201,9 +210,12 @@ private:
         bool over = false;
         const Part outcome = container_.walk_xml(part, [&](QXmlStreamReader& xml) {
             if (xml.isStartElement()) {
-                if (is(xml, QLatin1StringView("si"))) current.clear();
-                else if (is(xml, QLatin1StringView("rPh"))) ++phonetic;
-                else if (is(xml, QLatin1StringView("t"))) ++depth_in_t;
+                if (is(xml, QLatin1StringView("si")))
+                    current.clear();
+                else if (is(xml, QLatin1StringView("rPh")))
+                    ++phonetic;
+                else if (is(xml, QLatin1StringView("t")))
+                    ++depth_in_t;
             } else if (xml.isEndElement()) {
                 if (is(xml, QLatin1StringView("si"))) {
                     characters += current.size();
@@ -247,7 +259,8 @@ private:
                                   a.value(QLatin1String("formatCode")).toString());
                 } else if (is(xml, QLatin1StringView("cellXfs"))) {
                     in_cell_xfs = true;
-                } else if (in_cell_xfs && is(xml, QLatin1StringView("xf")) && ids.size() < 100'000) {
+                } else if (in_cell_xfs && is(xml, QLatin1StringView("xf")) &&
+                           ids.size() < 100'000) {
                     ids.append(xml.attributes().value(QLatin1String("numFmtId")).toInt());
                 }
             } else if (xml.isEndElement() && is(xml, QLatin1StringView("cellXfs"))) {
@@ -260,7 +273,8 @@ private:
         return outcome;
     }
 
-    QString cell_text(const QString& type, int style, const QString& value, const QString& inline_text)
+    QString cell_text(const QString& type, int style, const QString& value,
+                      const QString& inline_text)
     {
         if (type == QLatin1String("s")) {
             bool ok = false;
@@ -268,12 +282,13 @@ private:
             return ok && index >= 0 && index < strings_.size() ? strings_.at(index) : QString();
         }
         if (type == QLatin1String("inlineStr")) return unescape(inline_text);
-        if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("d"))
+        if (type == QLatin1String("str") || type == QLatin1String("e") ||
+            type == QLatin1String("d"))
             return unescape(value);
         if (type == QLatin1String("b"))
-            return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                         : (value.isEmpty() ? QString()
-                                                                            : QStringLiteral("FALSE"));
+            return value.trimmed() == QLatin1String("1")
+                       ? QStringLiteral("TRUE")
+                       : (value.isEmpty() ? QString() : QStringLiteral("FALSE"));
         if (value.isEmpty()) return {};
         const QString code = style >= 0 && style < formats_.size() ? formats_.at(style) : QString();
         return format_number(value, code, date1904_);
@@ -330,7 +345,8 @@ private:
                 const QStringView name = xml.name();
                 if (name == QLatin1String("c") && in_cell) {
                     in_cell = false;
-                    if (!rows_.put(column, cell_text(type, style, value, inline_text))) return false;
+                    if (!rows_.put(column, cell_text(type, style, value, inline_text)))
+                        return false;
                 } else if (name == QLatin1String("row") && in_row) {
                     in_row = false;
                     if (!rows_.end_row()) return false;
@@ -346,8 +362,10 @@ private:
                     return false;
                 }
             } else if (xml.isCharacters() && in_cell) {
-                if (in_value > 0) value += xml.text();
-                else if (in_inline_t > 0 && phonetic == 0) inline_text += xml.text();
+                if (in_value > 0)
+                    value += xml.text();
+                else if (in_inline_t > 0 && phonetic == 0)
+                    inline_text += xml.text();
                 if (value.size() + inline_text.size() > SHEET_MAX_TEXT) {
                     notice_ = tr("File %1 memuat terlalu banyak teks!").arg(file_name_);
                     return false;

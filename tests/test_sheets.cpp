@@ -55,7 +55,8 @@ QStringList questions_of(const QuestionFile& file)
         if (q.seconds) line += QStringLiteral(" [waktu %1]").arg(q.seconds);
         for (const MediaRef* media : {&q.gambar, &q.gambar_jawaban, &q.suara})
             if (!media->path.isEmpty()) line += QStringLiteral(" [%1]").arg(media->path);
-        if (!q.faults.isEmpty()) line += QStringLiteral(" {%1}").arg(q.faults.join(QStringLiteral("; ")));
+        if (!q.faults.isEmpty())
+            line += QStringLiteral(" {%1}").arg(q.faults.join(QStringLiteral("; ")));
         lines << line;
     }
     return lines;
@@ -97,7 +98,8 @@ private slots:
         QTest::newRow("old Mac line ends (CR alone), a separator inside quotes not counted")
             << QByteArray("\"a;b\",c\r\"d;e\",f\r") << QStringList{"1: a;b|c", "2: d;e|f"};
         QTest::newRow("no line end after the last row, an empty quoted field")
-            << QByteArray("Soal,Jawaban\nx,\"\"\ny,z") << QStringList{"1: Soal|Jawaban", "2: x", "3: y|z"};
+            << QByteArray("Soal,Jawaban\nx,\"\"\ny,z")
+            << QStringList{"1: Soal|Jawaban", "2: x", "3: y|z"};
         QTest::newRow("a single column: no separator at all")
             << QByteArray("Soal\nSatu\n") << QStringList{"1: Soal", "2: Satu"};
         QTest::newRow("invalid UTF-8 in one place makes the whole file Windows-1252")
@@ -118,7 +120,8 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("XLSX from openpyxl: numbers by their formats, dates, a boolean, a line break")
+        QTest::newRow(
+            "XLSX from openpyxl: numbers by their formats, dates, a boolean, a line break")
             << "cells.xlsx"
             << QStringList{"1: Pertanyaan|Jawaban|Nilai|Detik|Gambar|Catatan",
                            "2: Tahun proklamasi?|1945|100|30|gambar/merdeka.png|diabaikan",
@@ -183,7 +186,8 @@ private slots:
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("shown");
-        const auto row = [](const char* name, const char* raw, const char* code, const char* shown) {
+        const auto row = [](const char* name, const char* raw, const char* code,
+                            const char* shown) {
             QTest::newRow(name) << QString::fromUtf8(raw) << QString::fromUtf8(code)
                                 << QString::fromUtf8(shown);
         };
@@ -214,7 +218,8 @@ private slots:
         row("Indonesian short month", "46390", "[$-id-ID]d mmm yy", "3 Jan 27");
         row("built-in 14 as the Indonesian short date", "46390",
             sheets::builtin_number_format(14).toUtf8().constData(), "03/01/2027");
-        row("date and time, m as minutes after h", "46390.75", "yyyy-mm-dd hh:mm", "2027-01-03 18:00");
+        row("date and time, m as minutes after h", "46390.75", "yyyy-mm-dd hh:mm",
+            "2027-01-03 18:00");
         row("12-hour clock", "0.5625", "h:mm AM/PM", "1:30 PM");
         row("seconds rounded", "0.99999999", "hh:mm:ss", "00:00:00");
         row("elapsed hours", "1.5", "[h]:mm", "36:00");
@@ -238,7 +243,8 @@ private slots:
         const QString bomb = QStringLiteral(
             "terlalu besar setelah dibuka (lebih dari 200 MB atau 100 kali ukurannya)!");
         const QString broken = QStringLiteral("rusak atau terpotong!");
-        const QString doctype = QStringLiteral("memuat DOCTYPE atau entitas XML, yang tidak dibaca!");
+        const QString doctype =
+            QStringLiteral("memuat DOCTYPE atau entitas XML, yang tidak dibaca!");
         QTest::newRow("a sheet inflating a thousand times its size") << "bomb_ratio.xlsx" << bomb;
         QTest::newRow("the same in ODS") << "bomb_ratio.ods" << bomb;
         QTest::newRow("a sheet declaring 300 MB") << "bomb_declared.xlsx" << bomb;
@@ -257,24 +263,30 @@ private slots:
                                                         << "memuat lebih dari 100000 baris!";
         QTest::newRow("two billion spaces asked for") << "many_spaces.ods"
                                                       << "memuat terlalu banyak teks!";
-        QTest::newRow("JSON named .xlsx") << "not_xlsx.xlsx" << "bukan lembar kerja XLSX!";
-        QTest::newRow("an ODS named .xlsx") << "ods_as.xlsx" << "bukan lembar kerja XLSX!";
-        QTest::newRow("a ZIP of something else") << "no_workbook.xlsx" << "bukan lembar kerja XLSX!";
+        QTest::newRow("JSON named .xlsx") << "not_xlsx.xlsx"
+                                          << "bukan lembar kerja XLSX!";
+        QTest::newRow("an ODS named .xlsx") << "ods_as.xlsx"
+                                            << "bukan lembar kerja XLSX!";
+        QTest::newRow("a ZIP of something else") << "no_workbook.xlsx"
+                                                 << "bukan lembar kerja XLSX!";
         QTest::newRow("an encrypted or old binary workbook") << "encrypted.xlsx"
                                                              << "bukan lembar kerja XLSX!";
-        QTest::newRow("a text document named .ods") << "odt_as.ods" << "bukan lembar kerja ODS!";
-        QTest::newRow("binary garbage named .csv") << "garbage.csv" << "bukan teks CSV!";
+        QTest::newRow("a text document named .ods") << "odt_as.ods"
+                                                    << "bukan lembar kerja ODS!";
+        QTest::newRow("binary garbage named .csv") << "garbage.csv"
+                                                   << "bukan teks CSV!";
         QTest::newRow("an unterminated quote, named by its line")
-            << "unterminated.csv" << ": tanda kutip yang dibuka di baris 3 tidak ditutup!";
+            << "unterminated.csv"
+            << ": tanda kutip yang dibuka di baris 3 tidak ditutup!";
     }
     void hostile_files()
     {
         QFETCH(QString, file);
         QFETCH(QString, notice);
         const Sheet sheet = read_named(fixture(file), file);
-        const QString expected = QStringLiteral("File ") + file +
-                                 (notice.startsWith(QLatin1Char(':')) ? QString() : QStringLiteral(" ")) +
-                                 notice;
+        const QString expected =
+            QStringLiteral("File ") + file +
+            (notice.startsWith(QLatin1Char(':')) ? QString() : QStringLiteral(" ")) + notice;
         QCOMPARE(sheet.notice, expected);
         QVERIFY(sheet.rows.isEmpty());
         // Through the bank's loader: a notice, and no question to replace a bank with.
@@ -308,7 +320,7 @@ private slots:
     {
         // Every length of a good file short of the whole: never a crash, never part of the
         // sheet. (Cut within the archive's last record, every part is still there whole.)
-        for (const QString file : {QStringLiteral("rich.xlsx"), QStringLiteral("cells.ods")}) {
+        for (const QString& file : {QStringLiteral("rich.xlsx"), QStringLiteral("cells.ods")}) {
             const QByteArray whole = fixture(file);
             const QStringList all = rows_of(read_named(whole, file).rows);
             for (qsizetype n = 0; n < whole.size(); n += 3) {
@@ -318,7 +330,8 @@ private slots:
                 else
                     QVERIFY(sheet.rows.isEmpty());
                 if (n < whole.size() - 22)
-                    QVERIFY2(!sheet.ok(), qPrintable(QStringLiteral("%1 cut at %2").arg(file).arg(n)));
+                    QVERIFY2(!sheet.ok(),
+                             qPrintable(QStringLiteral("%1 cut at %2").arg(file).arg(n)));
             }
         }
     }
@@ -331,25 +344,26 @@ private slots:
         const QString folder = QFileInfo(FIXTURES).absoluteFilePath();
         QTest::newRow("Indonesian headers in another order, members checked, rows named")
             << "cells.xlsx"
-            << QStringList{
-                   "Tahun proklamasi? => 1945 [poin 100] [waktu 30] [" + folder + "gambar/merdeka.png]",
-                   "Sepersepuluh? => 0.1",
-                   "Seperempat dalam persen? => 25%",
-                   "Dua desimal? => 0.50",
-                   "Satu juta lebih? => 1,234,567",
-                   "Tanggal (kode sendiri)? => 3 January 2027",
-                   "Tanggal Indonesia? => 3 Januari 2027",
-                   "Tanggal ISO? => 2027-01-03",
-                   "Tanggal bawaan? => 03/01/2027",
-                   "Benar? => TRUE",
-                   "Baris satu\nBaris dua => Dua baris",
-                   "Poin salah? => x {poin bukan bilangan bulat positif; waktu bukan bilangan bulat positif}",
-                   "Jam? => 14:30"}
+            << QStringList{"Tahun proklamasi? => 1945 [poin 100] [waktu 30] [" + folder +
+                               "gambar/merdeka.png]",
+                           "Sepersepuluh? => 0.1",
+                           "Seperempat dalam persen? => 25%",
+                           "Dua desimal? => 0.50",
+                           "Satu juta lebih? => 1,234,567",
+                           "Tanggal (kode sendiri)? => 3 January 2027",
+                           "Tanggal Indonesia? => 3 Januari 2027",
+                           "Tanggal ISO? => 2027-01-03",
+                           "Tanggal bawaan? => 03/01/2027",
+                           "Benar? => TRUE",
+                           "Baris satu\nBaris dua => Dua baris",
+                           "Poin salah? => x {poin bukan bilangan bulat positif; waktu bukan "
+                           "bilangan bulat positif}",
+                           "Jam? => 14:30"}
             << QStringList{"Baris 14: jawaban kosong"};
         QTest::newRow("English headers in any case and spacing, every media column")
             << "english.xlsx"
-            << QStringList{"Capital of Japan? => Tokyo [poin 200] [waktu 15] [" + folder + "a.png] [" +
-                               folder + "b.png] [" + folder + "c.ogg]",
+            << QStringList{"Capital of Japan? => Tokyo [poin 200] [waktu 15] [" + folder +
+                               "a.png] [" + folder + "b.png] [" + folder + "c.ogg]",
                            "Largest planet? => Jupiter"}
             << QStringList{};
         QTest::newRow("no header: the first two columns, and a warning")
@@ -358,19 +372,23 @@ private slots:
                            "dibaca sebagai soal, kolom kedua sebagai jawaban."};
         QTest::newRow("ODS with Indonesian headers")
             << "cells.ods"
-            << QStringList{"Tahun proklamasi? => 1945 [poin 100]", "Persen? => 25%",
-                           "Tanggal? => 03/01/27", "Dua paragraf? => Baris satu\nBaris dua",
-                           "Spasi? => tiga   spasi\ttab\npatah", "Dengan catatan? => Tampil",
+            << QStringList{"Tahun proklamasi? => 1945 [poin 100]",
+                           "Persen? => 25%",
+                           "Tanggal? => 03/01/27",
+                           "Dua paragraf? => Baris satu\nBaris dua",
+                           "Spasi? => tiga   spasi\ttab\npatah",
+                           "Dengan catatan? => Tampil",
                            "Tanpa paragraf? => 0.1",
                            "Ulang? => sama {poin bukan bilangan bulat positif}"}
             << QStringList{"Baris 13: jawaban kosong", "Baris 14: jawaban kosong"};
-        QTest::newRow("ODS with English headers") << "english.ods"
-                                                  << QStringList{"Capital of Japan? => Tokyo [waktu 20]"}
-                                                  << QStringList{};
-        QTest::newRow("CSV with a BOM") << "utf8_bom_semicolon.csv"
-                                        << QStringList{"Apa ibu kota Jepang? => Tokyo [poin 100]",
-                                                       "Kutip \"ganda\"; dan titik koma => Baris satu\nBaris dua"}
-                                        << QStringList{};
+        QTest::newRow("ODS with English headers")
+            << "english.ods" << QStringList{"Capital of Japan? => Tokyo [waktu 20]"}
+            << QStringList{};
+        QTest::newRow("CSV with a BOM")
+            << "utf8_bom_semicolon.csv"
+            << QStringList{"Apa ibu kota Jepang? => Tokyo [poin 100]",
+                           "Kutip \"ganda\"; dan titik koma => Baris satu\nBaris dua"}
+            << QStringList{};
         QTest::newRow("CSV with a row short of its answer")
             << "utf8_comma.csv" << QStringList{"Café? => Kopi ☕", "Dengan, koma => ya"}
             << QStringList{"Baris 6: jawaban kosong"};
@@ -400,8 +418,8 @@ private slots:
         };
         QTest::newRow("a question without an answer and an answer without a question")
             << t({{1, {"Soal", "Jawaban"}}, {2, {"a", "b"}}, {7, {"c", " "}}, {8, {"", "d"}}})
-            << QStringList{"a => b"} << QStringList{"Baris 7: jawaban kosong", "Baris 8: soal kosong"}
-            << QString();
+            << QStringList{"a => b"}
+            << QStringList{"Baris 7: jawaban kosong", "Baris 8: soal kosong"} << QString();
         QTest::newRow("a row of ignored columns only is no fault")
             << t({{1, {"No", "Soal", "Jawaban"}}, {2, {"1", "a", "b"}}, {3, {"2"}}})
             << QStringList{"a => b"} << QStringList{} << QString();
@@ -412,8 +430,8 @@ private slots:
                            "dibaca sebagai soal, kolom kedua sebagai jawaban."}
             << QString();
         QTest::newRow("a column named twice is read from its first place")
-            << t({{1, {"Soal", "Jawab", "Answer"}}, {2, {"a", "b", "c"}}})
-            << QStringList{"a => b"} << QStringList{} << QString();
+            << t({{1, {"Soal", "Jawab", "Answer"}}, {2, {"a", "b", "c"}}}) << QStringList{"a => b"}
+            << QStringList{} << QString();
         QTest::newRow("points and seconds at and past the contest's limits")
             << t({{1, {"Soal", "Jawaban", "Poin", "Waktu"}},
                   {2, {"a", "b", "1000000000", "3600"}},
@@ -484,7 +502,7 @@ private slots:
         QCOMPARE(table.first().cells, (QStringList{"Soal", "Jawaban", "Poin", "Waktu", "Gambar",
                                                    "Gambar Jawaban", "Suara"}));
         QCOMPARE(table.at(1).cells.at(4), QStringLiteral("gambar/gunung.png"));
-        for (const QString name : {QStringLiteral("bank.xlsx"), QStringLiteral("bank.csv")}) {
+        for (const QString& name : {QStringLiteral("bank.xlsx"), QStringLiteral("bank.csv")}) {
             const QByteArray bytes =
                 name.endsWith(QLatin1String("xlsx")) ? *write_xlsx(table) : write_csv(table);
             QVERIFY(write_file(dir.filePath(name), bytes));
