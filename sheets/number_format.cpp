@@ -33,7 +33,7 @@ constexpr std::array<const char*, 7> DAYS_ID{"Senin", "Selasa", "Rabu",  "Kamis"
 // One piece of a section: a literal text, or a run of the same format letter ("yyyy", "0",
 // "AM/PM"), or one of the number's signs (".", ",", "%", "E+").
 struct Token {
-    enum Kind { Literal, Date, Elapsed, AmPm, Digit, Point, Comma, Percent, Exponent, At };
+    enum Kind { Literal, Date, Elapsed, AmPm, Digit, Point, Comma, Percent, Exponent, At, General };
     Kind kind;
     QString text;
 };
@@ -129,6 +129,9 @@ Section parse_section(const QString& code)
                 section.has_condition = true;
             }
             // Anything else in brackets is a colour.
+        } else if (code.mid(i, 7).compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
+            section.tokens.append(Token{Token::General, QString()});
+            i += 7;
         } else if (code.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
             section.tokens.append({Token::AmPm, QStringLiteral("AM/PM")});
             section.is_date = true;
@@ -258,6 +261,7 @@ QString format_date(double serial, const Section& section, bool date1904)
         case Token::Percent:
         case Token::Exponent:
         case Token::At:
+        case Token::General:
             out += t.text;
             break;
         case Token::Point: {
@@ -413,10 +417,11 @@ QString format_plain_number(double value, const Section& section)
         }
     }
     if (first_digit < 0) {
-        // No placeholder: the code is text only ("\"Ya\""), shown as it is.
+        // No placeholder: the code is text only ("\"Ya\""), shown as it is, or the general form
+        // with text around it ("General\" kg\"").
         QString out;
         for (const Token& t : tokens)
-            out += t.kind == Token::Percent ? QStringLiteral("%") : t.text;
+            out += t.kind == Token::General ? general_number(value) : t.text;
         return out;
     }
 
@@ -598,7 +603,8 @@ QString format_number(const QString& raw, const QString& code, bool date1904)
         const QString date = format_date(value, section, date1904);
         return date.isEmpty() ? general_number(value) : date;
     }
-    QString text = format_plain_number(absolute ? std::fabs(value) : value, section);
+    // The room that "_)" keeps for a parenthesis is no text of the cell.
+    QString text = format_plain_number(absolute ? std::fabs(value) : value, section).trimmed();
     // One section for every number: a negative one keeps its minus sign, unless it rounds to 0.
     if (!absolute && value < 0 && text.contains(QRegularExpression(QStringLiteral("[1-9]"))))
         text.prepend(QLatin1Char('-'));

@@ -208,6 +208,9 @@ private slots:
         row("thousands scaled by a trailing comma", "1500000", "#,##0.0,,\"jt\"", "1.5jt");
         row("scientific", "12345", "0.00E+00", "1.23E+04");
         row("negative section without a sign", "-5", "0;(0)", "(5)");
+        row("accounting, its padding not kept", "1234", "_(* #,##0_);_(* (#,##0);_(* \"-\"_)",
+            "1,234");
+        row("accounting zero", "0", "_(* #,##0_);_(* (#,##0);_(* \"-\"_)", "-");
         row("zero section", "0", "0;-0;\"nol\"", "nol");
         row("colour and literal text", "7", "[Red]0\" poin\"", "7 poin");
         row("currency with a locale", "1500", "[$Rp-421]#,##0", "Rp1,500");
@@ -227,6 +230,8 @@ private slots:
         row("after it", "61", "yyyy-mm-dd", "1900-03-01");
         row("a fraction falls back to the general form", "0.5", "# ?/?", "0.5");
         row("text format on a number", "12", "@", "12");
+        row("general in a section of its own", "-3.5", "General;[Red]\\-General", "-3.5");
+        row("general with text around it", "12", "General\" kg\"", "12 kg");
     }
     void number_formats()
     {
