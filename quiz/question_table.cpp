@@ -149,17 +149,23 @@ QuestionFile questions_from_table(const QList<TableRow>& rows, const QString& fi
     qsizetype first = 0;
     Places places;
     places.fill(-1);
-    const std::optional<Places> header =
-        rows.isEmpty() ? std::nullopt : header_places(rows.first().cells);
+    // A title or a note may stand above the header: it is looked for in the first rows.
+    std::optional<Places> header;
+    for (qsizetype r = 0; r < std::min<qsizetype>(rows.size(), HEADER_SEARCH_ROWS) && !header;
+         ++r) {
+        header = header_places(rows.at(r).cells);
+        first = r + 1;
+    }
     if (header) {
         places = *header;
-        first = 1;
     } else {
+        first = 0;
         place(places, BankColumn::Question) = 0;
         place(places, BankColumn::Answer) = 1;
         if (!rows.isEmpty())
-            file.warnings.append(tr("Baris pertama tidak menamai kolom Soal dan Jawaban: kolom "
-                                    "pertama dibaca sebagai soal, kolom kedua sebagai jawaban."));
+            file.warnings.append(tr("Tidak ada baris judul yang menamai kolom Soal dan Jawaban: "
+                                    "kolom pertama dibaca sebagai soal, kolom kedua sebagai "
+                                    "jawaban."));
     }
 
     for (qsizetype r = first; r < rows.size(); ++r) {

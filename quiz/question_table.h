@@ -38,13 +38,16 @@ QString bank_column_header(BankColumn column);
 // Detik, Time; Gambar, Picture; Gambar Jawaban; Suara, Audio); nullopt for any other text.
 std::optional<BankColumn> bank_column_of(const QString& header);
 
-// The questions of a table, checked as the JSON reader checks its members. The first row is the
-// header when it names the question and the answer; otherwise the first two columns are taken as
-// question and answer and a warning says so. A row with a question and no answer (or the other
-// way round) is left out with a warning naming its row ("Baris 7: jawaban kosong"); the rest
-// loads. "Poin" and "Waktu" are whole numbers from 1 as in the JSON file (a fault of the question
-// otherwise); the media paths are kept as written, for resolve_media. A table with no question,
-// or with a text over QUESTION_TEXT_LIMIT, gives a notice. file_name names the file in notices.
+// The questions of a table, checked as the JSON reader checks its members. The header is the
+// first of the first HEADER_SEARCH_ROWS rows that names the question and the answer (the rows
+// above it are titles, not questions); without one, the first two columns are taken as question
+// and answer from the first row on and a warning says so. A row with a question and no answer (or
+// the other way round) is left out with a warning naming its row ("Baris 7: jawaban kosong"); the
+// rest loads. "Poin" and "Waktu" are whole numbers from 1 as in the JSON file (a fault of the
+// question otherwise); the media paths are kept as written, for resolve_media. A table with no
+// question, or with a text over QUESTION_TEXT_LIMIT, gives a notice. file_name names the file in
+// notices.
+inline constexpr qsizetype HEADER_SEARCH_ROWS = 10;
 QuestionFile questions_from_table(const QList<TableRow>& rows, const QString& file_name);
 
 // The table a writer puts in a file for the questions: the header row, then a row per question

@@ -565,9 +565,9 @@ private slots:
         QCOMPARE(f.ui.lbl_q_counter->text(), QStringLiteral("Soal 1 / 2"));
         QCOMPARE(f.dialogs.warnings().size(), 1);
         QCOMPARE(f.dialogs.warnings().first().prompt,
-                 QStringLiteral("Soal dimuat, dengan catatan berikut:\nBaris pertama tidak menamai "
-                                "kolom Soal dan Jawaban: kolom pertama dibaca sebagai soal, kolom "
-                                "kedua sebagai jawaban."));
+                 QStringLiteral("Soal dimuat, dengan catatan berikut:\nTidak ada baris judul yang "
+                                "menamai kolom Soal dan Jawaban: kolom pertama dibaca sebagai "
+                                "soal, kolom kedua sebagai jawaban."));
     }
 };
 

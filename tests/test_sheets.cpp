@@ -373,8 +373,8 @@ private slots:
             << QStringList{};
         QTest::newRow("no header: the first two columns, and a warning")
             << "no_header.xlsx" << QStringList{"Ibu kota Jepang? => Tokyo", "7 x 8? => 56"}
-            << QStringList{"Baris pertama tidak menamai kolom Soal dan Jawaban: kolom pertama "
-                           "dibaca sebagai soal, kolom kedua sebagai jawaban."};
+            << QStringList{"Tidak ada baris judul yang menamai kolom Soal dan Jawaban: kolom "
+                           "pertama dibaca sebagai soal, kolom kedua sebagai jawaban."};
         QTest::newRow("ODS with Indonesian headers")
             << "cells.ods"
             << QStringList{"Tahun proklamasi? => 1945 [poin 100]",
@@ -431,8 +431,31 @@ private slots:
         QTest::newRow("a header naming only the question is data")
             << t({{1, {"Soal", "Kunci"}}, {2, {"a", "b"}}})
             << QStringList{"Soal => Kunci", "a => b"}
-            << QStringList{"Baris pertama tidak menamai kolom Soal dan Jawaban: kolom pertama "
-                           "dibaca sebagai soal, kolom kedua sebagai jawaban."}
+            << QStringList{"Tidak ada baris judul yang menamai kolom Soal dan Jawaban: kolom "
+                           "pertama dibaca sebagai soal, kolom kedua sebagai jawaban."}
+            << QString();
+        QTest::newRow("a title and a note above the header are no questions")
+            << t({{1, {"Kuis Babak 1"}},
+                  {2, {"Kelas 9", "2027"}},
+                  {3, {"No", "Pertanyaan", "Jawaban"}},
+                  {4, {"1", "a", "b"}}})
+            << QStringList{"a => b"} << QStringList{} << QString();
+        QTest::newRow("the header is looked for in the first ten rows only")
+            << t({{1, {"a", "b"}},
+                  {2, {"c", "d"}},
+                  {3, {"e", "f"}},
+                  {4, {"g", "h"}},
+                  {5, {"i", "j"}},
+                  {6, {"k", "l"}},
+                  {7, {"m", "n"}},
+                  {8, {"o", "p"}},
+                  {9, {"q", "r"}},
+                  {10, {"s", "t"}},
+                  {11, {"Soal", "Jawaban"}}})
+            << QStringList{"a => b", "c => d", "e => f", "g => h", "i => j",         "k => l",
+                           "m => n", "o => p", "q => r", "s => t", "Soal => Jawaban"}
+            << QStringList{"Tidak ada baris judul yang menamai kolom Soal dan Jawaban: kolom "
+                           "pertama dibaca sebagai soal, kolom kedua sebagai jawaban."}
             << QString();
         QTest::newRow("a column named twice is read from its first place")
             << t({{1, {"Soal", "Jawab", "Answer"}}, {2, {"a", "b", "c"}}}) << QStringList{"a => b"}
