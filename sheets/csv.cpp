@@ -13,8 +13,6 @@
 
 namespace sheets {
 
-namespace {
-
 // Windows-1252's 0x80 to 0x9F, where it differs from Latin-1; the five bytes it leaves undefined
 // stand for the control character of the same number, as Windows itself decodes them.
 constexpr std::array<char16_t, 32> CP1252_HIGH{
@@ -32,6 +30,8 @@ QString from_windows_1252(QByteArrayView bytes)
     return text;
 }
 
+namespace {
+
 // The file's text; false when it is no text at all (it holds NUL bytes: binary, or UTF-16).
 bool decode(const QByteArray& bytes, QString* text)
 {
@@ -41,8 +41,10 @@ bool decode(const QByteArray& bytes, QString* text)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     *text = utf8.decode(view);
     if (!utf8.hasError()) return true;
-    // Not UTF-8: what a spreadsheet on Windows saves as "CSV".
-    *text = from_windows_1252(view);
+    // Not UTF-8: what a spreadsheet on Windows saves as "CSV". Qt knows the code page by name
+    // where it is built with ICU; the table stands in where it is not.
+    QStringDecoder windows("windows-1252", QStringDecoder::Flag::Stateless);
+    *text = windows.isValid() ? windows.decode(view) : from_windows_1252(view);
     return true;
 }
 

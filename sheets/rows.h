@@ -26,6 +26,9 @@ QString inflates_too_far(const QString& file_name);
 // XML that declares a document type (and so could declare entities).
 QString has_doctype(const QString& file_name);
 
+// Windows-1252 by its table, for a Qt built without the code pages (without ICU).
+QString from_windows_1252(QByteArrayView bytes);
+
 // Collects the rows of a sheet as a reader walks it, within the bounds of sheet.h; the first
 // bound passed sets notice, and from then on nothing more is kept.
 class RowCollector {

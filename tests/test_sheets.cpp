@@ -10,6 +10,7 @@
 #include "sheets/bank_file.h"
 #include "sheets/container.h"
 #include "sheets/number_format.h"
+#include "sheets/rows.h"
 #include "sheets/sheet.h"
 #include "sheets/sheet_writer.h"
 #include "support/question_files.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -114,6 +116,16 @@ private slots:
         const Sheet sheet = read_csv(bytes, QStringLiteral("kuis.csv"));
         QCOMPARE(sheet.notice, QString());
         QCOMPARE(rows_of(sheet.rows), rows);
+    }
+
+    void the_windows_code_page_table_is_windows_own()
+    {
+        QByteArray every(256, '\0');
+        for (int b = 0; b < 256; ++b)
+            every[b] = static_cast<char>(b);
+        QStringDecoder qt("windows-1252");
+        if (!qt.isValid()) QSKIP("this Qt has no Windows-1252 of its own to compare with");
+        QCOMPARE(sheets::from_windows_1252(every), qt.decode(every));
     }
 
     void spreadsheet_cells_data()
