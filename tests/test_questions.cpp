@@ -67,7 +67,8 @@ const QByteArray BROKEN("[\n  {\"tanya\": \"a\", \"jawab\": \"b\"}\n  {\"tanya\"
 
 QByteArray sheet_fixture(const char* name)
 {
-    return read_file(QStringLiteral(VELUNDRA_SOURCE_DIR "/tests/sheets/") + QString::fromUtf8(name));
+    return read_file(QStringLiteral(VELUNDRA_SOURCE_DIR "/tests/sheets/") +
+                     QString::fromUtf8(name));
 }
 
 QString warned(const char* notice)
@@ -276,14 +277,18 @@ private slots:
                                        << "File kosong.json tidak berisi soal!";
         QTest::newRow("broken JSON") << "lain/rusak.json" << QByteArray("[{") << "Soal 1 / 1"
                                      << "Format JSON salah!";
-        QTest::newRow("a spreadsheet") << "lain/kuis.xlsx" << sheet_fixture("no_header.xlsx")
-                                       << "Soal 1 / 2" << "Ibu kota Jepang?";
-        QTest::newRow("an OpenDocument spreadsheet") << "lain/kuis.ODS" << sheet_fixture("english.ods")
-                                                     << "Soal 1 / 1" << "Capital of Japan?";
+        QTest::newRow("a spreadsheet")
+            << "lain/kuis.xlsx" << sheet_fixture("no_header.xlsx") << "Soal 1 / 2"
+            << "Ibu kota Jepang?";
+        QTest::newRow("an OpenDocument spreadsheet")
+            << "lain/kuis.ODS" << sheet_fixture("english.ods") << "Soal 1 / 1"
+            << "Capital of Japan?";
         QTest::newRow("a CSV") << "lain/kuis.csv" << sheet_fixture("utf8_bom_semicolon.csv")
-                               << "Soal 1 / 2" << "Apa ibu kota Jepang?";
-        QTest::newRow("a broken spreadsheet") << "lain/rusak.xlsx" << sheet_fixture("truncated.xlsx")
-                                              << "Soal 1 / 1" << "File rusak.xlsx rusak atau terpotong!";
+                               << "Soal 1 / 2"
+                               << "Apa ibu kota Jepang?";
+        QTest::newRow("a broken spreadsheet")
+            << "lain/rusak.xlsx" << sheet_fixture("truncated.xlsx") << "Soal 1 / 1"
+            << "File rusak.xlsx rusak atau terpotong!";
     }
     void a_file_named_at_start_is_read_instead_of_soal_json()
     {
@@ -348,7 +353,9 @@ private slots:
         if (!soal_json) {
             QCOMPARE(dialogs.asked.first().title, QStringLiteral("Pilih File Soal"));
             QCOMPARE(dialogs.asked.first().prompt, QDir::homePath());
-            QCOMPARE(dialogs.asked.first().buttons, QStringList{"Berkas soal (*.json *.xlsx *.ods *.csv);;Berkas JSON (*.json);;Lembar kerja (*.xlsx *.ods *.csv)"});
+            QCOMPARE(dialogs.asked.first().buttons,
+                     QStringList{"Berkas soal (*.json *.xlsx *.ods *.csv);;Berkas JSON "
+                                 "(*.json);;Lembar kerja (*.xlsx *.ods *.csv)"});
         }
         // The file in use is the one read again.
         const QString in_use =
@@ -454,7 +461,9 @@ private slots:
         press(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(dialogs.asked.last().kind, QStringLiteral("file"));
         QCOMPARE(dialogs.asked.last().title, QStringLiteral("Pilih File Soal"));
-        QCOMPARE(dialogs.asked.last().buttons, QStringList{"Berkas soal (*.json *.xlsx *.ods *.csv);;Berkas JSON (*.json);;Lembar kerja (*.xlsx *.ods *.csv)"});
+        QCOMPARE(dialogs.asked.last().buttons,
+                 QStringList{"Berkas soal (*.json *.xlsx *.ods *.csv);;Berkas JSON "
+                             "(*.json);;Lembar kerja (*.xlsx *.ods *.csv)"});
         // It starts where the file in use is.
         QCOMPARE(dialogs.asked.last().prompt, QDir::current().absolutePath());
         QCOMPARE(lines_of(quiz.questions()), lines_of(THREE));
@@ -550,10 +559,30 @@ private slots:
         QVERIFY(write_file(sheet, sheet_fixture("corrupt.xlsx")));
         press(Qt::Key_F5);
         QCOMPARE(dialogs.warnings().last().title, QStringLiteral("Muat Ulang Soal"));
-        QCOMPARE(dialogs.warnings().last().prompt, warned("File babak 2.xlsx rusak atau terpotong!"));
+        QCOMPARE(dialogs.warnings().last().prompt,
+                 warned("File babak 2.xlsx rusak atau terpotong!"));
         QCOMPARE(ui.txt_q_operator->toPlainText(), QStringLiteral("Empat?"));
         press(Qt::Key_2);
         QCOMPARE(quiz.buzzed_team(), 1);
+    }
+
+    // A sheet of many short rows is told in twenty lines and a count, not a wall of text.
+    void many_rows_left_out_are_counted_past_twenty()
+    {
+        QByteArray csv = "Soal;Jawaban\nSatu?;1\n";
+        for (int i = 0; i < 25; ++i)
+            csv += "Tanpa jawaban?;\n";
+        WorkDir dir(bank_of(THREE));
+        QVERIFY(write_file(QStringLiteral("kuis.csv"), csv));
+        AppFixture f(team_names(2), nullptr, nullptr, QStringLiteral("kuis.csv"));
+        QVERIFY(f.started);
+        QCOMPARE(f.ui.lbl_q_counter->text(), QStringLiteral("Soal 1 / 1"));
+        QCOMPARE(f.dialogs.warnings().size(), 1);
+        const QStringList lines = f.dialogs.warnings().first().prompt.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 22);
+        QCOMPARE(lines.at(1), QStringLiteral("Baris 3: jawaban kosong"));
+        QCOMPARE(lines.at(20), QStringLiteral("Baris 22: jawaban kosong"));
+        QCOMPARE(lines.at(21), QStringLiteral("… dan 5 catatan lainnya"));
     }
 
     void a_sheet_without_a_header_says_so_at_start()

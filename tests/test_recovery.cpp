@@ -783,8 +783,9 @@ private slots:
         QVERIFY(again.started);
         const QStringList asked = asked_of(again.dialogs);
         QCOMPARE(asked.size(), 1);
-        QVERIFY2(asked[0].endsWith(QStringLiteral("\nSoal: round2.%1 / Lanjutkan|Mulai Baru").arg(kind)),
-                 qPrintable(asked[0]));
+        QVERIFY2(
+            asked[0].endsWith(QStringLiteral("\nSoal: round2.%1 / Lanjutkan|Mulai Baru").arg(kind)),
+            qPrintable(asked[0]));
         QCOMPARE(again.app->questions().question_file(), round2);
         QCOMPARE(again.ui.lbl_q_counter->text(), QStringLiteral("Soal 3 / 16"));
         QCOMPARE(again.quiz().current_question().tanya, QStringLiteral("round2 soal 3?"));

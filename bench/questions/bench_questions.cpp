@@ -51,12 +51,13 @@ Row bench_too_big(int runs)
 // A bank as a teacher's spreadsheet holds it, written by the editor's own writer.
 Row bench_sheet(const char* kind, int questions, int runs)
 {
-    Row row{QStringLiteral("load: %1-row %2").arg(questions).arg(QString::fromLatin1(kind).toUpper()),
-            QStringLiteral("ms"), QStringLiteral("within 2 s"), Budget::at_most(2000)};
+    Row row{
+        QStringLiteral("load: %1-row %2").arg(questions).arg(QString::fromLatin1(kind).toUpper()),
+        QStringLiteral("ms"), QStringLiteral("within 2 s"), Budget::at_most(2000)};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kuis.") + QString::fromLatin1(kind));
-    const QList<TableRow> table = table_from_questions(
-        parse_question_file(generated_bank(questions)).questions, dir.path());
+    const QList<TableRow> table =
+        table_from_questions(parse_question_file(generated_bank(questions)).questions, dir.path());
     const std::optional<QByteArray> bytes =
         qstrcmp(kind, "xlsx") == 0 ? write_xlsx(table) : std::optional(write_csv(table));
     if (!bytes || !write_file(path, *bytes)) return row;
