@@ -24,6 +24,11 @@ set(VELUNDRA_HEADERS_buzzers std posix SDL Qt:Core Qt:Gui Qt:Widgets Qt:Network 
 set(VELUNDRA_USES_screens    screens quiz)
 set(VELUNDRA_HEADERS_screens std posix Qt:Core Qt:Gui Qt:Widgets Qt:Svg qrencode xcb)
 set(VELUNDRA_USES_app        app quiz sheets sdl sound buzzers screens)
+
+# A room may keep a part of its folder in a library of its own, velundra_<room>_<part>, that links
+# less than the room's library does; a part is its room's as far as the table goes.
+#   What the hall sees without a widget (Qt Gui at most), for tests that need no window.
+set(VELUNDRA_PARTS_screens   hall)
 set(VELUNDRA_HEADERS_app     std posix SDL SDL_mixer boost qrencode Qt:Core Qt:Gui Qt:Widgets
                              Qt:Network Qt:SerialPort Qt:Svg)
 

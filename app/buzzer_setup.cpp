@@ -221,35 +221,33 @@ void install_buzzer_check(BuzzerCheck& check, const Quiz& quiz, ControlPanel& pa
     });
     QObject::connect(stop, &QAction::triggered, &check, [&check] { check.stop(); });
 
-    auto panels = std::make_shared<QList<QPointer<BuzzerCheckPanel>>>();
+    // The control panel's tiles are its own; the hall's are the hall view's.
+    auto shown = std::make_shared<QPointer<BuzzerCheckPanel>>();
+    HallView& hall = audience.hall();
     QObject::connect(&check, &BuzzerCheck::started, &panel,
-                     [&quiz, &panel, &audience, toggle, stop, panels] {
+                     [&quiz, &panel, &hall, toggle, stop, shown] {
                          QStringList names;
                          QList<QColor> colours;
                          for (const Team& team : quiz.teams()) {
                              names << team.name;
                              colours << QColor::fromString(team.orig_color);
                          }
-                         for (QWidget* window :
-                              {static_cast<QWidget*>(&panel), static_cast<QWidget*>(&audience)}) {
-                             auto* shown = new BuzzerCheckPanel(names, colours, window);
-                             shown->show();
-                             panels->append(shown);
-                         }
+                         *shown = new BuzzerCheckPanel(names, colours, &panel);
+                         (*shown)->show();
+                         hall.show_check(true);
                          toggle->setChecked(true);
                          stop->setEnabled(true);
                      });
-    QObject::connect(&check, &BuzzerCheck::stopped, &panel, [&panel, toggle, stop, panels] {
-        for (const QPointer<BuzzerCheckPanel>& shown : *panels)
-            delete shown.data();
-        panels->clear();
+    QObject::connect(&check, &BuzzerCheck::stopped, &panel, [&panel, &hall, toggle, stop, shown] {
+        delete shown->data();
+        hall.show_check(false);
         toggle->setChecked(false);
         stop->setEnabled(false);
         panel.give_keys_back();
     });
     QObject::connect(&check, &BuzzerCheck::pressed, &panel,
-                     [panels](int team, const QString& source) {
-                         for (const QPointer<BuzzerCheckPanel>& shown : *panels)
-                             if (shown) shown->light(team, source);
+                     [&hall, shown](int team, const QString& source) {
+                         if (*shown) (*shown)->light(team, source);
+                         hall.light_check(team, source);
                      });
 }

@@ -6,9 +6,9 @@
 #include "app/results.h"
 #include "quiz/history.h"
 #include "quiz/quiz.h"
-#include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
+#include "screens/hall_view.h"
 #include "screens/history_dialog.h"
 #include "screens/style.h"
 
@@ -28,14 +28,13 @@ const QString GROUP = QStringLiteral("rules");
 
 } // namespace
 
-ContestMenu::ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel,
-                         AudienceWindow& audience, Dialogs& dialogs, Files files,
-                         std::function<QSettings*()> settings)
+ContestMenu::ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel, HallView& hall,
+                         Dialogs& dialogs, Files files, std::function<QSettings*()> settings)
     : QObject(&panel)
     , quiz_(quiz)
     , history_(history)
     , panel_(panel)
-    , audience_(audience)
+    , hall_(hall)
     , dialogs_(dialogs)
     , folder_(results::folder(files.documents, QDir::homePath()))
     , disk_(files.disk ? *files.disk : recovery::Disk::real())
@@ -61,8 +60,8 @@ ContestMenu::ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel
     standings_->setObjectName(QStringLiteral("act_standings"));
     standings_->setCheckable(true);
     standings_->setShortcut(QKeySequence(Qt::Key_F6));
-    connect(standings_, &QAction::toggled, &audience_, &AudienceWindow::show_standings);
-    connect(&audience_, &AudienceWindow::standingsShown, standings_, &QAction::setChecked);
+    connect(standings_, &QAction::toggled, &hall_, &HallView::show_standings);
+    connect(&hall_, &HallView::standingsShown, standings_, &QAction::setChecked);
 
     panel.save_at_end(QDir::toNativeSeparators(folder_), [this] { return save_at_end(); });
 }

@@ -13,16 +13,16 @@
 
 #include <functional>
 
-class AudienceWindow;
 class ControlPanel;
 class Dialogs;
+class HallView;
 class History;
 class QAction;
 class QSettings;
 class Quiz;
 
 // The contest as the operator runs it beyond the questions: "Aturan Lomba…" (the rules),
-// "Riwayat" (Ctrl+H, the history), "Klasemen" (F6, the standings on the audience window) in the
+// "Riwayat" (Ctrl+H, the history), "Klasemen" (F6, the standings in the hall) in the
 // menu "Lomba", and "Simpan Hasil…" (Ctrl+S) in "Berkas"; at the end it saves the results.
 class ContestMenu final : public QObject {
 public:
@@ -36,7 +36,7 @@ public:
         History::WallClock clock;
     };
     // settings: where the rules are kept for the next contest.
-    ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel, AudienceWindow& audience,
+    ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel, HallView& hall,
                 Dialogs& dialogs, Files files, std::function<QSettings*()> settings);
 
     // Saves the results at the end; what went wrong, or nothing.
@@ -55,7 +55,7 @@ private:
     Quiz& quiz_;
     const History& history_;
     ControlPanel& panel_;
-    AudienceWindow& audience_;
+    HallView& hall_;
     Dialogs& dialogs_;
     // The one folder of the results: "Simpan Hasil…" starts in it and the end saves into it.
     // Made when a save needs it.

@@ -5,7 +5,6 @@
 
 #include "app/phone_menu.h"
 #include "buzzers/phone_buzzers.h"
-#include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
 #include "screens/screen_feed.h"
@@ -19,17 +18,14 @@
 
 using namespace style;
 
-ScreenMenu::ScreenMenu(const Quiz& quiz, const Countdown& countdown, AudienceWindow& audience,
-                       PhoneBuzzers& phones, ControlPanel& panel, Dialogs& dialogs)
+ScreenMenu::ScreenMenu(const HallView& hall, PhoneBuzzers& phones, ControlPanel& panel,
+                       Dialogs& dialogs)
     : QObject(&panel)
     , phones_(phones)
     , panel_(panel)
     , dialogs_(dialogs)
-    , feed_(new ScreenFeed(quiz, countdown, this))
+    , feed_(new ScreenFeed(hall, this))
 {
-    feed_->set_standings_shown(audience.standings_shown());
-    connect(&audience, &AudienceWindow::standingsShown, feed_, &ScreenFeed::set_standings_shown);
-    connect(&audience, &AudienceWindow::pictureShown, feed_, &ScreenFeed::set_picture);
     // The picture's bytes reach the server before any change names its path.
     connect(feed_, &ScreenFeed::pictureChanged, &phones_, &PhoneBuzzers::set_screen_picture);
     // A browser that joins before the first change is sent the screen as it is now.

@@ -5,13 +5,11 @@
 
 #include <QObject>
 
-class AudienceWindow;
 class ControlPanel;
-class Countdown;
 class Dialogs;
+class HallView;
 class PhoneBuzzers;
 class QAction;
-class Quiz;
 class ScreenFeed;
 class ScreenLinks;
 
@@ -19,12 +17,11 @@ class ScreenLinks;
 // Browser" (F8) serves it on the phones' server and port, "Tampilkan QR Layar" (Shift+F8) shows
 // its link as a QR code, "Tautan Layar Baru" (Ctrl+F8) gives it a new link once the operator
 // confirms. While it is served, "Tautan…" shows the link, the overlay's link and how many browsers
-// watch. The feed that the browsers are sent lives here, from the windows on, and follows
-// the audience window's picture and standings.
+// watch. The feed that the browsers are sent lives here, from the windows on, and follows the
+// hall view.
 class ScreenMenu final : public QObject {
 public:
-    ScreenMenu(const Quiz& quiz, const Countdown& countdown, AudienceWindow& audience,
-               PhoneBuzzers& phones, ControlPanel& panel, Dialogs& dialogs);
+    ScreenMenu(const HallView& hall, PhoneBuzzers& phones, ControlPanel& panel, Dialogs& dialogs);
 
     ScreenFeed& feed() const { return *feed_; }
 

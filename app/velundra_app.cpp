@@ -21,6 +21,7 @@
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
+#include "screens/hall_view.h"
 #include "screens/language.h"
 #include "screens/panel_text.h"
 #include "screens/question_group.h"
@@ -142,13 +143,14 @@ bool VelundraApp::start()
     show_recovery_state();
     report_sound(sound);
     control_panel_->show();
-    audience_window_ = new AudienceWindow(quiz_, countdown_, control_panel_.get());
+    hall_view_ = std::make_unique<HallView>(quiz_, countdown_);
+    audience_window_ = new AudienceWindow(*hall_view_, control_panel_.get());
     audience_window_->show();
     connect_view_menu();
     if (documents_dir_.isEmpty())
         documents_dir_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     contest_menu_ =
-        new ContestMenu(quiz_, *history_, *control_panel_, *audience_window_, *dialogs_,
+        new ContestMenu(quiz_, *history_, *control_panel_, *hall_view_, *dialogs_,
                         {documents_dir_, disk_, wall_clock_}, [this] { return settings(); });
     connect_rules();
     add_media();
@@ -216,7 +218,7 @@ void VelundraApp::connect_rules()
 void VelundraApp::add_media()
 {
     media_ = new QuestionMedia(quiz_, control_panel_.get());
-    audience_window_->show_pictures_from(*media_);
+    hall_view_->show_pictures_from(*media_);
     control_panel_->question_group().show_media_from(*media_, *dialogs_);
     media_menu_ = new MediaMenu(quiz_, *media_, *clips_, *control_panel_, *dialogs_);
     questions_->on_bank_replaced([this] { media_menu_->bank_loaded(questions_->warnings()); });
@@ -250,8 +252,7 @@ void VelundraApp::add_phones()
     phones_->set_check(check_);
     new PhoneMenu(quiz_, *phones_, desk_, *check_, *control_panel_, *audience_window_, *dialogs_);
     // The browser screen is served by the phones' server, on its port.
-    screen_menu_ =
-        new ScreenMenu(quiz_, countdown_, *audience_window_, *phones_, *control_panel_, *dialogs_);
+    screen_menu_ = new ScreenMenu(*hall_view_, *phones_, *control_panel_, *dialogs_);
 #else
     QMenu* bel = control_panel_->menu(ControlPanel::Menu::Bel);
     if (!bel->isEmpty()) bel->addSeparator();

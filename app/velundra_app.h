@@ -24,6 +24,7 @@ class ContestMenu;
 class ControlPanel;
 class CuePlayer;
 class Dialogs;
+class HallView;
 class KeyboardBuzzers;
 class RecoveryFile;
 class Scheduler;
@@ -92,6 +93,8 @@ public:
     // Null until start() has built them.
     ControlPanel* control_panel() const { return control_panel_.get(); }
     AudienceWindow* audience_window() const { return audience_window_; }
+    // What the audience window and the browser screen show.
+    HallView* hall_view() const { return hall_view_.get(); }
     ControllerBuzzers* controllers() const { return controllers_.get(); }
     QuestionMedia* media() const { return media_; }
     MediaMenu* media_menu() const { return media_menu_; }
@@ -147,6 +150,8 @@ private:
     // Its own clock: a race takes a few milliseconds of real time, whatever the countdown runs on.
     QtScheduler press_clock_;
     BuzzerDesk desk_;
+    // After the windows, which draw it until they go.
+    std::unique_ptr<HallView> hall_view_;
     // The windows go first: they follow the quiz and the countdown until the end.
     std::unique_ptr<ControlPanel> control_panel_;
     AudienceWindow* audience_window_ = nullptr; // a child window of the control panel

@@ -15,6 +15,7 @@
 #include "screens/team_groups.h"
 #include "screens/timer_group.h"
 #include "screens/widgets.h"
+#include "screens/window_place.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,12 +27,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -129,7 +127,10 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
     add_with_margins(layout, timer_group_, {10, 5, 10, 5});
     add_with_margins(layout, team_groups_, {10, 0, 10, 0}, {}, 1);
     add_with_margins(layout, system_group_, {10, 5, 10, 5});
-    resize(fitted_size(quiz.team_count()));
+    // 300 pixels per team and 800 high, as far as the monitor's free area allows: the panel
+    // never opens larger than the screen it is on.
+    place_ = new PanelPlace(this);
+    resize(place_->fitted({300 * quiz.team_count(), 800}));
     build_edit_menu();
 
     connect(&quiz, &Quiz::modeChanged, this, &ControlPanel::show_mode);
@@ -473,74 +474,6 @@ void ControlPanel::save_at_end(const QString& where, std::function<QString()> sa
 {
     save_where_ = where;
     save_at_end_ = std::move(save);
-}
-
-// The largest the panel may be inside its frame: the monitor's free area, less the frame, which
-// is only known once the panel is shown.
-QSize ControlPanel::room_on_screen() const
-{
-    const QScreen* where = screen();
-    if (!where) return {};
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    return where->availableGeometry().size().shrunkBy(frame);
-}
-
-// 300 pixels per team and 800 high, as far as the monitor's free area allows: the panel never
-// opens larger than the screen it is on.
-QSize ControlPanel::fitted_size(int teams) const
-{
-    const QSize wanted(300 * teams, 800);
-    const QSize room = room_on_screen();
-    return room.isValid() ? wanted.boundedTo(room) : wanted;
-}
-
-void ControlPanel::keep_on_screen()
-{
-    const QScreen* where = screen();
-    if (!where) return;
-    if (windowHandle()) fitted_frame_ = windowHandle()->frameMargins();
-    const QRect room = where->availableGeometry();
-    const QSize most = room_on_screen();
-    if (width() > most.width() || height() > most.height()) resize(size().boundedTo(most));
-    const QRect outer = frameGeometry();
-    const int x =
-        std::clamp(outer.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width()));
-    const int y =
-        std::clamp(outer.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height()));
-    if (QPoint(x, y) != outer.topLeft()) move(x, y);
-}
-
-void ControlPanel::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (placed_) return;
-    placed_ = true;
-    keep_on_screen();
-    // Some window managers tell the frame without moving the panel: a look once the events of
-    // the show are handled.
-    QTimer::singleShot(0, this, &ControlPanel::fit_to_frame);
-}
-
-// A window manager tells the size of its frame (_NET_FRAME_EXTENTS) after the panel was sized and
-// shown, and moves the panel as it puts the frame around it: the panel was sized for no frame,
-// and its foot would be below the screen by the height of the title bar.
-void ControlPanel::fit_to_frame()
-{
-    if (!placed_ || !windowHandle()) return;
-    if (windowHandle()->frameMargins() == fitted_frame_) return;
-    keep_on_screen();
-}
-
-void ControlPanel::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    fit_to_frame();
-}
-
-void ControlPanel::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    fit_to_frame();
 }
 
 // The audience window closes with the control panel, and the program with both. Only the window

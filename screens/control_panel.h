@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QMainWindow>
-#include <QMargins>
 
 #include <functional>
 
@@ -15,6 +14,7 @@ class Countdown;
 class Dialogs;
 class FitLabel;
 class LinksDialog;
+class PanelPlace;
 class QAction;
 class QLabel;
 class QMenu;
@@ -28,7 +28,7 @@ class TimerGroup;
 // The operator's window: a header with the mode and who buzzed, under it the rules where they
 // differ from the defaults and the warnings, the sections (the question bank
 // with its preview, the countdown, one group per team, the system row), the menu bar, the status
-// line at its foot, its place on the monitor and its close.
+// line at its foot, its place on the monitor (window_place.h) and its close.
 class ControlPanel final : public QMainWindow {
     Q_OBJECT
 
@@ -73,9 +73,6 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* build_header();
@@ -93,12 +90,6 @@ private:
     void show_links();
     // A step of the undo history as the menu names it: "Beta +100", "ganti mode".
     QString step_name(const Change& change) const;
-    QSize room_on_screen() const;
-    QSize fitted_size(int teams) const;
-    void keep_on_screen();
-    // Fits again once the window manager has put its frame around the panel, and whenever the
-    // frame changes after.
-    void fit_to_frame();
 
     Quiz& quiz_;
     Dialogs& dialogs_;
@@ -131,6 +122,6 @@ private:
     std::function<QString()> save_at_end_;
     QWidget* warnings_ = nullptr;
     QList<FitLabel*> warning_lines_;
-    bool placed_ = false;
-    QMargins fitted_frame_;
+    // Its fit to its monitor and the window manager's frame.
+    PanelPlace* place_ = nullptr;
 };

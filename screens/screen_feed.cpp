@@ -3,9 +3,7 @@
 
 #include "screens/screen_feed.h"
 
-#include "quiz/countdown.h"
-#include "quiz/quiz.h"
-#include "screens/standings_text.h"
+#include "screens/hall_view.h"
 #include "screens/style.h"
 
 #include <QBuffer>
@@ -76,51 +74,40 @@ QByteArray encode_png(QImage image)
 
 } // namespace
 
-ScreenFeed::ScreenFeed(const Quiz& quiz, const Countdown& countdown, QObject* parent)
+ScreenFeed::ScreenFeed(const HallView& hall, QObject* parent)
     : QObject(parent)
-    , quiz_(quiz)
-    // The audience window's count shows "00" until the countdown first ticks.
-    , timer_(countdown.seconds() == 0 ? style::text(style::TEXT_COUNT_AT_START)
-                                      : QString::number(countdown.seconds()))
+    , hall_(hall)
 {
     screen_ = screen_now();
     teams_ = teams_now();
-    for (auto signal :
-         {&Quiz::questionChanged, &Quiz::revealChanged, &Quiz::buzzerReset, &Quiz::snapshotChanged})
-        connect(&quiz, signal, this, &ScreenFeed::schedule);
-    connect(&quiz, &Quiz::captionChanged, this, &ScreenFeed::schedule);
-    connect(&quiz, &Quiz::scoreChanged, this, &ScreenFeed::schedule);
-    connect(&quiz, &Quiz::stakeChanged, this, &ScreenFeed::schedule);
-    connect(&quiz, &Quiz::modeChanged, this, &ScreenFeed::schedule);
-    connect(&quiz, &Quiz::buzzedIn, this, &ScreenFeed::schedule);
-    connect(&quiz, &Quiz::rulesChanged, this, &ScreenFeed::schedule);
-    connect(&countdown, &Countdown::secondsChanged, this, [this](Score seconds) {
-        timer_ = QString::number(seconds);
+    if (const Picture* picture = hall.picture()) set_picture(picture->image);
+    connect(&hall, &HallView::changed, this, [this](HallView::Parts parts) {
+        if (parts & HallView::Part::Picture) {
+            const Picture* picture = hall_.picture();
+            set_picture(picture ? picture->image : QImage());
+        }
         schedule();
     });
 }
 
 QJsonObject ScreenFeed::screen_now() const
 {
-    const Question& question = quiz_.current_question();
     return {
-        {QStringLiteral("caption"), quiz_.caption()},
-        {QStringLiteral("question"), quiz_.question_shown() ? question.tanya : QString()},
-        {QStringLiteral("answer"), quiz_.answer_shown()
-                                       ? style::text(style::TEXT_ANSWER_SHOWN).arg(question.jawab)
-                                       : QString()},
+        {QStringLiteral("caption"), hall_.caption()},
+        {QStringLiteral("question"), hall_.question()},
+        {QStringLiteral("answer"), hall_.answer()},
         {QStringLiteral("picture"), picture_},
-        {QStringLiteral("timer"), timer_},
+        {QStringLiteral("timer"), hall_.timer()},
         {QStringLiteral("mode"),
-         quiz_.wagering_mode() ? QStringLiteral("pertaruhan") : QStringLiteral("biasa")},
+         hall_.wagering() ? QStringLiteral("pertaruhan") : QStringLiteral("biasa")},
         {QStringLiteral("standings"), standings_now()},
     };
 }
 
 QJsonValue ScreenFeed::standings_now() const
 {
-    if (!standings_shown_) return QJsonValue::Null;
-    const StandingsText shown = standings_text(quiz_);
+    if (!hall_.standings_shown()) return QJsonValue::Null;
+    const StandingsText& shown = hall_.standings();
     QJsonArray rows;
     for (const StandingsLine& line : shown.lines)
         rows.append(QJsonObject{
@@ -131,13 +118,6 @@ QJsonValue ScreenFeed::standings_now() const
             {QStringLiteral("buzz"), line.buzz},
         });
     return QJsonObject{{QStringLiteral("title"), shown.title}, {QStringLiteral("rows"), rows}};
-}
-
-void ScreenFeed::set_standings_shown(bool on)
-{
-    if (on == standings_shown_) return;
-    standings_shown_ = on;
-    schedule();
 }
 
 void ScreenFeed::set_picture(const QImage& image)
@@ -184,15 +164,8 @@ void ScreenFeed::take_picture(quint64 generation, const QString& path, const QBy
 QList<ScreenFeed::TeamShown> ScreenFeed::teams_now() const
 {
     QList<TeamShown> shown;
-    for (int i = 0; i < quiz_.team_count(); ++i) {
-        const Team& team = quiz_.team(i);
-        shown.append({team.name, hex(QColor::fromString(team.orig_color)),
-                      QString::number(team.score),
-                      team.stake_status == StakeStatus::Set
-                          ? style::text(style::TEXT_STAKE_SHOWN).arg(team.wager)
-                          : QString(),
-                      quiz_.buzzed_team() == i});
-    }
+    for (const HallView::Team& team : hall_.teams())
+        shown.append({team.name, hex(team.colour), team.score, team.stake, team.buzz});
     return shown;
 }
 

@@ -3,8 +3,6 @@
 
 #pragma once
 
-#include "quiz/types.h"
-
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -13,17 +11,16 @@
 #include <QSize>
 #include <QString>
 
-class Countdown;
+class HallView;
 class QImage;
-class Quiz;
 
-// What the audience window shows, as JSON for the browser screen (assets/screen/layar.html):
-// one snapshot for a viewer that joins, then one small change after each operation that changes
-// what is shown (sent from the event loop once the operation's signals are all out). It follows the
-// quiz's and the countdown's signals as the audience window does, and reads nothing back from a
-// widget. Every value is the text the window shows, already formatted ("Jawab: …", "Taruhan: 50",
-// "07"), so that the page formats nothing and shows every text literally (textContent, never
-// markup).
+// What the hall sees, as JSON for the browser screen (assets/screen/layar.html): one snapshot
+// for a viewer that joins, then one small change after each operation that changes what is shown
+// (sent from the event loop once the operation's signals are all out), the differences of the
+// hall view's state. Every value is the text that the hall view formed for the audience window
+// ("Jawab: …", "Taruhan: 50", "07"), so that the page formats nothing and shows every text
+// literally (textContent, never markup). The phones' codes and the buzzer check are the
+// projector's alone.
 //
 // The page is served at /layar?v=<viewer token> (its script and style at /layar.js and
 // /layar.css) and joins ws(s)://<host>/layar/ws?v=<viewer token>. The protocol (version 1), one
@@ -67,18 +64,15 @@ class ScreenFeed final : public QObject {
 public:
     static constexpr int PROTOCOL_VERSION = 1;
 
-    ScreenFeed(const Quiz& quiz, const Countdown& countdown, QObject* parent = nullptr);
+    explicit ScreenFeed(const HallView& hall, QObject* parent = nullptr);
 
     // The whole screen now, for a viewer that joins.
     QByteArray snapshot() const;
     // The number of the last change sent.
     quint64 sequence() const { return seq_; }
 
-    // Follows the audience window's "Klasemen" (its standingsShown).
-    void set_standings_shown(bool on);
-    // Follows the audience window's picture (its pictureShown); null for none. The PNG is made
-    // on a thread of the global pool, and a picture that is no longer shown by the time it is
-    // ready is dropped.
+    // The picture the hall view shows; null for none. The PNG is made on a thread of the global
+    // pool, and a picture that is no longer shown by the time it is ready is dropped.
     void set_picture(const QImage& image);
 
     // Pictures are sent no larger than this.
@@ -111,9 +105,7 @@ private:
     // Compares what is shown now with what was sent, and sends what differs.
     void update();
 
-    const Quiz& quiz_;
-    QString timer_;
-    bool standings_shown_ = false;
+    const HallView& hall_;
     QString picture_;
     // Counts the pictures asked for: a PNG made for an older one is stale.
     quint64 picture_generation_ = 0;

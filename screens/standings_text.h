@@ -21,11 +21,14 @@ struct StandingsLine {
     int team = -1;
 
     QColor face() const;
+    bool operator==(const StandingsLine&) const = default;
 };
 
 struct StandingsText {
     QString title;
     QList<StandingsLine> lines;
+
+    bool operator==(const StandingsText&) const = default;
 };
 
 StandingsText standings_text(const Quiz& quiz);

@@ -3,9 +3,8 @@
 
 #include "screens/standings_view.h"
 
-#include "quiz/quiz.h"
 #include "screens/fit_label.h"
-#include "screens/standings_text.h"
+#include "screens/hall_view.h"
 #include "screens/widgets.h"
 
 #include <QHBoxLayout>
@@ -13,9 +12,9 @@
 
 using namespace style;
 
-StandingsView::StandingsView(const Quiz& quiz, QWidget* parent)
+StandingsView::StandingsView(const HallView& hall, QWidget* parent)
     : QWidget(parent)
-    , quiz_(quiz)
+    , hall_(hall)
 {
     setObjectName(QStringLiteral("standings"));
     auto* layout = new QVBoxLayout(this);
@@ -27,7 +26,7 @@ StandingsView::StandingsView(const Quiz& quiz, QWidget* parent)
     set_text_color(title_, COLOR_INFO_TEXT);
     layout->addWidget(title_);
     const QFont big = make_font(FONT_STANDINGS_ROW);
-    for (int i = 0; i < quiz.team_count(); ++i) {
+    for (qsizetype i = 0; i < hall.standings().lines.size(); ++i) {
         auto* face = new QWidget(this);
         face->setObjectName(QStringLiteral("standings_row_%1").arg(i + 1));
         auto* line = new QHBoxLayout(face);
@@ -45,16 +44,15 @@ StandingsView::StandingsView(const Quiz& quiz, QWidget* parent)
         layout->addWidget(face, 1);
         rows_.append(row);
     }
-    connect(&quiz, &Quiz::scoreChanged, this, &StandingsView::show_ranking);
-    connect(&quiz, &Quiz::rulesChanged, this, &StandingsView::show_ranking);
-    connect(&quiz, &Quiz::buzzedIn, this, &StandingsView::show_ranking);
-    connect(&quiz, &Quiz::buzzerReset, this, &StandingsView::show_ranking);
+    connect(&hall, &HallView::changed, this, [this](HallView::Parts parts) {
+        if (parts & HallView::Part::Standings) show_ranking();
+    });
     show_ranking();
 }
 
 void StandingsView::show_ranking()
 {
-    const StandingsText shown = standings_text(quiz_);
+    const StandingsText& shown = hall_.standings();
     title_->show_text(shown.title);
     for (int i = 0; i < rows_.size() && i < shown.lines.size(); ++i) {
         Row& row = rows_[i];

@@ -7,14 +7,14 @@
 #include <QWidget>
 
 class FitLabel;
-class Quiz;
+class HallView;
 
 // "Klasemen" on the audience window: the contest's name, then the teams ranked by score, each
-// in its colour, or in yellow while it is buzzed in, as its panel would be (standings_text.h,
-// which the browser screen shows too).
+// in its colour, or in yellow while it is buzzed in, as the hall view has them (which the
+// browser screen shows too).
 class StandingsView final : public QWidget {
 public:
-    StandingsView(const Quiz& quiz, QWidget* parent);
+    StandingsView(const HallView& hall, QWidget* parent);
 
     // Row by row, top down: "rank. name" and the score, as shown.
     QStringList shown_rows() const;
@@ -32,7 +32,7 @@ private:
     };
     void show_ranking();
 
-    const Quiz& quiz_;
+    const HallView& hall_;
     FitLabel* title_ = nullptr;
     QList<Row> rows_;
 };

@@ -38,9 +38,9 @@ QHBoxLayout* row_of(QVBoxLayout* layout, QWidget* widget)
 
 } // namespace
 
-TeamPanel::TeamPanel(const Team& team, int index, QWidget* parent)
+TeamPanel::TeamPanel(const HallView::Team& team, int index, QWidget* parent)
     : QFrame(parent)
-    , colour_(QColor::fromString(team.orig_color))
+    , shown_(team)
 {
     setObjectName(QStringLiteral("team_panel_%1").arg(index + 1));
     // A 5-pixel ridge: two raised lines with a middle line between them.
@@ -48,11 +48,11 @@ TeamPanel::TeamPanel(const Team& team, int index, QWidget* parent)
     setFrameShadow(QFrame::Raised);
     setLineWidth(2);
     setMidLineWidth(1);
-    set_background(this, colour_);
+    set_background(this, team.colour);
 
     face_ = new QWidget(this);
     face_->setObjectName(QStringLiteral("display_frame_%1").arg(index + 1));
-    set_background(face_, colour_);
+    set_background(face_, team.face());
     prepare_server_fill(face_);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -60,7 +60,7 @@ TeamPanel::TeamPanel(const Team& team, int index, QWidget* parent)
 
     name_ = new FitLabel(team.name, make_font(style::FONT_NAME), face_);
     name_->setObjectName(QStringLiteral("name"));
-    score_ = new FitLabel(QString::number(team.score), make_font(style::FONT_DISPLAY_SCORE), face_);
+    score_ = new FitLabel(team.score, make_font(style::FONT_DISPLAY_SCORE), face_);
     score_->setObjectName(QStringLiteral("display_labels_score"));
     stake_ = new FitLabel(QString(), make_font(style::FONT_DISPLAY_WAGER), face_);
     stake_->setObjectName(QStringLiteral("display_labels_wager"));
@@ -79,19 +79,22 @@ TeamPanel::TeamPanel(const Team& team, int index, QWidget* parent)
     layout->addWidget(score_, 1);
     stake_row_ = row_of(layout, stake_);
     show_as_strip(0);
-    show_stake(team);
+    show_stake(team.stake);
 }
 
-void TeamPanel::show_score(Score score)
+void TeamPanel::show_team(const HallView::Team& team)
 {
-    score_->show_text(QString::number(score));
+    if (team.score != shown_.score) score_->show_text(team.score);
+    if (team.stake != shown_.stake) show_stake(team.stake);
+    // A buzz and its reset are on the projector at once; a lock-out may wait for the next paint.
+    const bool at_once = team.buzz != shown_.buzz;
+    shown_ = team;
+    show_face(team.face(), at_once);
 }
 
-void TeamPanel::show_stake(const Team& team)
+void TeamPanel::show_stake(const QString& stake)
 {
-    stake_->show_text(team.stake_status == StakeStatus::Set
-                          ? style::text(style::TEXT_STAKE_SHOWN).arg(team.wager)
-                          : QString());
+    stake_->show_text(stake);
     // The whole panel keeps the stake's line even while empty, so that it does not jump.
     stake_->setVisible(strip_digits_ <= 0 || !stake_->full_text().isEmpty());
 }
@@ -108,30 +111,21 @@ void TeamPanel::show_as_strip(int score_digits)
     stake_->setVisible(!strip || !stake_->full_text().isEmpty());
 }
 
-void TeamPanel::light(bool buzzed_in)
+void TeamPanel::show_face(const QColor& colour, bool at_once)
 {
-    const QColor colour = buzzed_in ? style::COLOR_ACTIVE
-                          : dimmed_
-                              ? QColor(colour_.red() / 2, colour_.green() / 2, colour_.blue() / 2)
-                              : colour_;
     // The fill wipes the labels on the server as well, and Qt repaints a child within the
     // face's repaint only when the child is dirty itself, which a new palette makes it. With
     // the colour unchanged nothing would redraw them: the hall saw empty boxes after every
     // reset. Such a panel is already right on the projector and is left alone.
     if (colour == face_->palette().color(QPalette::Window)) return;
+    if (!at_once) {
+        set_background(face_, colour);
+        face_->update();
+        return;
+    }
     // The colour is on the projector before Qt has painted a pixel; the repaint then draws the
     // texts on it, still before the event loop turns to anything else.
     fill_on_server(face_, colour);
     set_background(face_, colour);
     face_->repaint();
-}
-
-void TeamPanel::dim(bool locked_out)
-{
-    if (locked_out == dimmed_) return;
-    dimmed_ = locked_out;
-    const QColor colour =
-        dimmed_ ? QColor(colour_.red() / 2, colour_.green() / 2, colour_.blue() / 2) : colour_;
-    set_background(face_, colour);
-    face_->update();
 }

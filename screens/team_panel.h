@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "quiz/types.h"
+#include "screens/hall_view.h"
 
 #include <QColor>
 #include <QFrame>
@@ -12,24 +12,23 @@ class FitLabel;
 class QHBoxLayout;
 
 // One team's panel on the audience window: its name, its score and, in the wager mode, its
-// stake, on the team's colour, or on yellow while the team is buzzed in, inside a ridge.
+// stake, on its face's colour (hall_view.h) inside a ridge of the team's colour.
 class TeamPanel final : public QFrame {
 public:
-    TeamPanel(const Team& team, int index, QWidget* parent);
+    TeamPanel(const HallView::Team& team, int index, QWidget* parent);
 
-    void show_score(Score score);
-    void show_stake(const Team& team);
-    void light(bool buzzed_in);
-    // Locked out by the buzzer rules: the team's colour at half strength.
-    void dim(bool locked_out);
+    // The team as the hall sees it now.
+    void show_team(const HallView::Team& team);
     // Under a picture the panel is a strip: its name, its score with digits this many pixels
     // tall (so that the back of the hall reads it on any window) and its stake only while there
     // is one. 0: the whole panel again.
     void show_as_strip(int score_digits);
 
 private:
-    QColor colour_;
-    bool dimmed_ = false;
+    void show_stake(const QString& stake);
+    void show_face(const QColor& colour, bool at_once);
+
+    HallView::Team shown_;
     // What a buzz recolours: everything inside the ridge. The ridge itself is never repainted
     // then, since drawing it costs more than all the rest of a buzz.
     QWidget* face_ = nullptr;

@@ -11,6 +11,7 @@
 #include "screens/fit_label.h"
 #include "screens/question_media.h"
 #include "screens/system_group.h"
+#include "screens/window_place.h"
 #include "support/fakes.h"
 #include "support/question_files.h"
 
@@ -29,6 +30,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -93,6 +95,42 @@ private slots:
         const QSize expected = screen_under_test();
         QVERIFY2(expected.isValid(), "VELUNDRA_FIT_SCREEN names no screen size");
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), expected);
+    }
+
+    // Wherever and however large a window is put before it shows, the panel's place brings it
+    // whole onto its monitor: no larger than the monitor, its foot and its right edge on it.
+    void a_window_is_brought_whole_onto_its_monitor_data()
+    {
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("larger than the monitor") << QSize(5000, 5000) << QPoint(0, 0);
+        QTest::newRow("its foot below the monitor") << QSize(400, 300) << QPoint(20, 100'000);
+        QTest::newRow("past the right edge") << QSize(400, 300) << QPoint(100'000, 20);
+        QTest::newRow("above and left of the monitor") << QSize(400, 300) << QPoint(-700, -500);
+        QTest::newRow("as large as the monitor, moved down")
+            << screen_under_test() << QPoint(0, 40);
+    }
+    void a_window_is_brought_whole_onto_its_monitor()
+    {
+        QFETCH(QSize, wanted);
+        QFETCH(QPoint, at);
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget window;
+        const PanelPlace* place = new PanelPlace(&window);
+        window.resize(place->fitted(wanted));
+        QCOMPARE(window.size(), wanted.boundedTo(room.size()));
+        window.move(room.topLeft() + at);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY2(room.contains(window.frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(window.x())
+                                    .arg(window.y())
+                                    .arg(window.width())
+                                    .arg(window.height())));
+        // Shown, it is fitted inside its frame.
+        QCOMPARE(window.size(),
+                 wanted.boundedTo(room.size().shrunkBy(window.windowHandle()->frameMargins())));
     }
 
     void the_control_panel_fits_its_screen_whatever_it_shows_data()

@@ -910,6 +910,34 @@ private slots:
         QCOMPARE(dropped.size(), 1);
     }
 
+    // Asked for while it is still being decoded (the window grew), the picture takes the place
+    // once it is ready, as it would have at once: the cover goes, the panels are a strip under
+    // it. The hall never sees the picture and the codes side by side.
+    void a_picture_decoded_late_takes_the_place_it_was_asked_for()
+    {
+        const QTemporaryDir media;
+        const QString path = media.filePath(QStringLiteral("soal.png"));
+        QVERIFY(write_image(path, filled({400, 300}, MAGENTA), "png"));
+        PictureBank bank({picture_question(QStringLiteral("Apa ini?"), path)});
+        AppFixture f(team_names(2));
+        QVERIFY(wait_for_keys(f.ui.root));
+        AudienceWindow* audience = f.app->audience_window();
+        QTRY_COMPARE(f.app->media()->decodes_pending(), 0);
+        auto* cover = new QWidget;
+        QSignalSpy dropped(audience, &AudienceWindow::coverDropped);
+        audience->cover_teams(cover);
+        f.app->media()->fit_pictures_to(audience->size() * 3);
+
+        click(f.ui.button(QStringLiteral("TAMPILKAN SOAL")));
+        QVERIFY(cover->isVisible());
+        QVERIFY(!picture_display(f.ui)->isVisible());
+        QTRY_VERIFY(picture_display(f.ui)->isVisible());
+        QVERIFY(!cover->isVisible());
+        QCOMPARE(dropped.size(), 1);
+        QVERIFY(f.ui.display_frames[0]->isVisible());
+        QVERIFY(f.ui.lbl_question_display->isVisible());
+    }
+
     // "TAMPILKAN SOAL" starts the clip, F7 plays it again, Shift+F7 stops it, and so do a new
     // question and a buzz; the panel shows its name and state.
     void the_clip_follows_the_question()

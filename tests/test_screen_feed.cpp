@@ -5,6 +5,7 @@
 #include "quiz/countdown.h"
 #include "quiz/quiz.h"
 #include "screens/audience_window.h"
+#include "screens/hall_view.h"
 #include "screens/question_media.h"
 #include "screens/screen_feed.h"
 #include "screens/standings_view.h"
@@ -108,9 +109,9 @@ bool picture_path(const QString& path)
     return form.match(path).hasMatch();
 }
 
-// The audience window, its picture as it told it and the feed following both, as the app would
-// wire them. Every picture the feed hands over is kept, and any message that names a path before
-// its bytes came counts against it.
+// The audience window, the picture that the hall view gave it and the feed following the hall
+// view, as the app wires them. Every picture the feed hands over is kept, and any message that
+// names a path before its bytes came counts against it.
 struct Watched {
     AudienceWindow* window;
     ScreenFeed& feed;
@@ -124,12 +125,11 @@ struct Watched {
         : window(audience)
         , feed(screen_feed)
     {
-        QObject::connect(window, &AudienceWindow::pictureShown, &feed, &ScreenFeed::set_picture);
-        QObject::connect(window, &AudienceWindow::standingsShown, &feed,
-                         &ScreenFeed::set_standings_shown);
-        QObject::connect(window, &AudienceWindow::pictureShown, &feed, [this](const QImage& image) {
-            picture = image;
-            encoding = !image.isNull();
+        HallView& hall = window->hall();
+        QObject::connect(&hall, &HallView::changed, &feed, [this, &hall](HallView::Parts parts) {
+            if (!(parts & HallView::Part::Picture)) return;
+            picture = hall.picture() ? hall.picture()->image : QImage();
+            encoding = !picture.isNull();
         });
         QObject::connect(&feed, &ScreenFeed::pictureChanged, &feed,
                          [this](const QString& path, const QByteArray& png) {
@@ -299,7 +299,7 @@ private slots:
         Quiz& quiz = fixture.quiz();
         QTRY_COMPARE(fixture.app->media()->decodes_pending(), 0);
         AudienceWindow* window = fixture.app->audience_window();
-        ScreenFeed feed(quiz, fixture.countdown());
+        ScreenFeed feed(*fixture.app->hall_view());
         Watched watched(window, feed);
         QList<QByteArray> sent;
         connect(&feed, &ScreenFeed::changed, this,
@@ -340,7 +340,7 @@ private slots:
             {"hidden", [&] { quiz.hide_all_question(); }},
             {"nothing shown changes", [&] { quiz.set_score(0, quiz.team(0).score); }},
             {"picture again", [&] { quiz.show_question(); }},
-            {"standings", [&] { window->show_standings(true); }},
+            {"standings", [&] { window->hall().show_standings(true); }},
             {"standings buzz", [&] { fixture.buzz(0); }},
             {"standings score", [&] { quiz.set_score(2, 900); }},
             {"standings reset", [&] { fixture.desk().reset(); }},
@@ -350,7 +350,7 @@ private slots:
                  rules.name = QStringLiteral("Cerdas <b>Cermat</b>");
                  quiz.set_rules(rules);
              }},
-            {"standings off", [&] { window->show_standings(false); }},
+            {"standings off", [&] { window->hall().show_standings(false); }},
         };
         QJsonArray written;
         QString picture_before;
@@ -431,7 +431,7 @@ private slots:
     void text_stays_text()
     {
         AppFixture fixture({MARKUP_NAME, QStringLiteral("Beta")});
-        ScreenFeed feed(fixture.quiz(), fixture.countdown());
+        ScreenFeed feed(*fixture.app->hall_view());
         const QJsonObject snap = parse(feed.snapshot());
         QCOMPARE(snap.value("teams").toArray().at(0).toObject().value("name").toString(),
                  MARKUP_NAME);
@@ -442,7 +442,7 @@ private slots:
         const QJsonObject change = parse(changes.at(0).at(0).toByteArray());
         QCOMPARE(change.value("screen").toObject().value("caption").toString(),
                  QStringLiteral("A&B <SCRIPT>"));
-        feed.set_standings_shown(true);
+        fixture.app->hall_view()->show_standings(true);
         QVERIFY(changes.wait(1000));
         const QJsonObject standings =
             parse(changes.last().at(0).toByteArray()).value("screen").toObject().value(
@@ -472,7 +472,7 @@ private slots:
         AppFixture fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
         Quiz& quiz = fixture.quiz();
         QTRY_COMPARE(fixture.app->media()->decodes_pending(), 0);
-        ScreenFeed feed(quiz, fixture.countdown());
+        ScreenFeed feed(*fixture.app->hall_view());
         Watched watched(fixture.app->audience_window(), feed);
         QSignalSpy given(&feed, &ScreenFeed::pictureChanged);
 
@@ -535,7 +535,7 @@ private slots:
         QFETCH(QSize, given);
         QFETCH(QSize, sent);
         AppFixture fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
-        ScreenFeed feed(fixture.quiz(), fixture.countdown());
+        ScreenFeed feed(*fixture.app->hall_view());
         QSignalSpy given_png(&feed, &ScreenFeed::pictureChanged);
         feed.set_picture(filled(given, Qt::darkGreen));
         QTRY_COMPARE(given_png.size(), 1);
@@ -547,7 +547,7 @@ private slots:
     void a_stale_picture_is_dropped()
     {
         AppFixture fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
-        ScreenFeed feed(fixture.quiz(), fixture.countdown());
+        ScreenFeed feed(*fixture.app->hall_view());
         QSignalSpy given(&feed, &ScreenFeed::pictureChanged);
         QSignalSpy changes(&feed, &ScreenFeed::changed);
         feed.set_picture(filled({1900, 1000}, Qt::red));
@@ -579,7 +579,7 @@ private slots:
             QVERIFY(named.isEmpty() || named == path);
         }
 
-        auto* gone = new ScreenFeed(fixture.quiz(), fixture.countdown());
+        auto* gone = new ScreenFeed(*fixture.app->hall_view());
         gone->set_picture(filled({1900, 1000}, Qt::red));
         delete gone;
         QThreadPool::globalInstance()->waitForDone();
@@ -590,7 +590,7 @@ private slots:
     void changes_are_small()
     {
         AppFixture fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
-        ScreenFeed feed(fixture.quiz(), fixture.countdown());
+        ScreenFeed feed(*fixture.app->hall_view());
         QSignalSpy changes(&feed, &ScreenFeed::changed);
         fixture.quiz().set_score(1, 250);
         QVERIFY(changes.wait(1000));

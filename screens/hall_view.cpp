@@ -1,0 +1,210 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "screens/hall_view.h"
+
+#include "quiz/countdown.h"
+#include "quiz/quiz.h"
+#include "screens/question_media.h"
+#include "screens/style.h"
+
+#include <utility>
+
+namespace {
+
+QColor halved(const QColor& colour)
+{
+    return QColor(colour.red() / 2, colour.green() / 2, colour.blue() / 2);
+}
+
+// Moves value into field when they differ, and notes the part as changed.
+template <typename T> void take(T& field, T value, HallView::Part part, HallView::Parts& changed)
+{
+    if (field == value) return;
+    field = std::move(value);
+    changed |= part;
+}
+
+} // namespace
+
+QColor HallView::Team::face() const
+{
+    // A team judged wrong while it still has the floor shows that it is out.
+    if (locked_out) return halved(colour);
+    return buzz ? style::COLOR_ACTIVE : colour;
+}
+
+HallView::HallView(const Quiz& quiz, const Countdown& countdown, QObject* parent)
+    : QObject(parent)
+    , quiz_(quiz)
+    // "00" until the countdown first ticks.
+    , timer_(countdown.seconds() == 0 ? style::text(style::TEXT_COUNT_AT_START)
+                                      : QString::number(countdown.seconds()))
+{
+    refresh_picture();
+
+    // The picture is looked at again only for what may change it: a picture decoded anew for a
+    // larger screen stays until then, never gone for a moment at a buzz.
+    connect(&quiz, &Quiz::questionChanged, this, &HallView::refresh_picture);
+    connect(&quiz, &Quiz::revealChanged, this, &HallView::refresh_picture);
+    for (auto signal :
+         {&Quiz::buzzerReset, &Quiz::lockoutChanged, &Quiz::rulesChanged, &Quiz::snapshotChanged})
+        connect(&quiz, signal, this, &HallView::refresh);
+    connect(&quiz, &Quiz::captionChanged, this, &HallView::refresh);
+    connect(&quiz, &Quiz::scoreChanged, this, &HallView::refresh);
+    connect(&quiz, &Quiz::stakeChanged, this, &HallView::refresh);
+    connect(&quiz, &Quiz::modeChanged, this, &HallView::refresh);
+    connect(&quiz, &Quiz::buzzedIn, this, &HallView::refresh);
+    // Another question, or another bank: a picture asked for before is not this one's.
+    connect(&quiz, &Quiz::questionChanged, this, [this] { picture_asked_ = false; });
+    connect(&quiz, &Quiz::questionShown, this, &HallView::picture_asked);
+    connect(&quiz, &Quiz::answerShown, this, &HallView::picture_asked);
+    connect(&countdown, &Countdown::secondsChanged, this, [this](Score seconds) {
+        QString shown = QString::number(seconds);
+        if (shown == timer_) return;
+        timer_ = std::move(shown);
+        emit changed(Part::Timer);
+    });
+}
+
+void HallView::show_pictures_from(QuestionMedia& media)
+{
+    media_ = &media;
+    if (bound_.isValid()) media.fit_pictures_to(bound_);
+    connect(&media, &QuestionMedia::pictureReady, this, &HallView::refresh_picture);
+    connect(&media, &QuestionMedia::faultsChanged, this, &HallView::refresh_picture);
+    refresh_picture();
+}
+
+void HallView::fit_pictures_to(QSize bound)
+{
+    bound_ = bound;
+    if (media_) media_->fit_pictures_to(bound);
+}
+
+void HallView::show_standings(bool on)
+{
+    if (on == standings_shown_) return;
+    standings_shown_ = on;
+    if (on) picture_asked_ = false;
+    refresh_picture();
+    emit standingsShown(on);
+}
+
+void HallView::cover_with(Cover cover)
+{
+    if (cover != Cover::None) picture_asked_ = false;
+    cover_ = cover;
+    refresh_picture();
+}
+
+void HallView::show_check(bool on)
+{
+    if (on == checking_) return;
+    checking_ = on;
+    check_.clear();
+    if (on)
+        for (const Team& team : std::as_const(teams_))
+            check_.append({team.name, team.colour, false, QString()});
+    emit changed(Part::Check);
+}
+
+void HallView::light_check(int team, const QString& source)
+{
+    if (!checking_ || team < 0 || team >= check_.size()) return;
+    CheckTile lit{check_[team].name, check_[team].colour, true, source};
+    if (lit == check_[team]) return;
+    check_[team] = std::move(lit);
+    emit changed(Part::Check);
+}
+
+// The question's picture revealed: it takes the place of the standings and of a cover, at once
+// or once it is decoded; without a picture they stay.
+void HallView::picture_asked()
+{
+    picture_asked_ = true;
+    refresh_picture();
+}
+
+// The answer's picture once the answer shows, else the question's while the question shows.
+// A picture still being decoded shows once it is ready; until then the old one goes.
+Picture HallView::picture_now() const
+{
+    if (!media_) return {};
+    const int at = quiz_.current_q_index();
+    using Which = QuestionMedia::Which;
+    for (const auto& [shown, which] : {std::pair{quiz_.answer_shown(), Which::Answer},
+                                       std::pair{quiz_.question_shown(), Which::Question}}) {
+        if (!shown || !media_->may_show(at, which)) continue;
+        const Picture* picture = media_->picture(at, which);
+        return picture && picture->ok() ? *picture : Picture{};
+    }
+    return {};
+}
+
+QList<HallView::Team> HallView::teams_now() const
+{
+    QList<Team> shown;
+    for (int i = 0; i < quiz_.team_count(); ++i) {
+        const ::Team& team = quiz_.team(i);
+        shown.append({team.name, QColor::fromString(team.orig_color), QString::number(team.score),
+                      team.stake_status == StakeStatus::Set
+                          ? style::text(style::TEXT_STAKE_SHOWN).arg(team.wager)
+                          : QString(),
+                      quiz_.buzzed_team() == i, quiz_.locked_out(i)});
+    }
+    return shown;
+}
+
+void HallView::refresh()
+{
+    show_now(false);
+}
+
+void HallView::refresh_picture()
+{
+    show_now(true);
+}
+
+// Everything the hall sees, from the quiz as it is now; what differs from before is told.
+void HallView::show_now(bool with_picture)
+{
+    Parts changed;
+    const Question& question = quiz_.current_question();
+    take(caption_, quiz_.caption(), Part::Caption, changed);
+    take(question_, quiz_.question_shown() ? question.tanya : QString(), Part::Question, changed);
+    take(answer_,
+         quiz_.answer_shown() ? style::text(style::TEXT_ANSWER_SHOWN).arg(question.jawab)
+                              : QString(),
+         Part::Answer, changed);
+    take(wagering_, quiz_.wagering_mode(), Part::Mode, changed);
+    take(teams_, teams_now(), Part::Teams, changed);
+    take(standings_, standings_text(quiz_), Part::Standings, changed);
+
+    if (with_picture) show_picture(changed);
+    take(place_told_, std::pair{standings_shown_, cover_}, Part::Place, changed);
+
+    // Taken before any of it is told: a listener may change the hall view again.
+    const bool standings_went = std::exchange(standings_went_, false);
+    const bool cover_went = std::exchange(cover_went_, false);
+    if (changed) emit this->changed(changed);
+    if (standings_went) emit standingsShown(false);
+    if (cover_went) emit coverDropped();
+}
+
+// The picture asked for last takes the place of the standings and the cover.
+void HallView::show_picture(Parts& changed)
+{
+    Picture picture = picture_now();
+    const bool standings_went = picture.ok() && picture_asked_ && standings_shown_;
+    const bool cover_went = picture.ok() && picture_asked_ && cover_ != Cover::None;
+    if (standings_went) standings_shown_ = false;
+    if (cover_went) cover_ = Cover::None;
+    standings_went_ = standings_went;
+    cover_went_ = cover_went;
+    if (!rows_shown()) picture = {};
+    if (picture.image.cacheKey() != picture_.image.cacheKey()) {
+        picture_ = std::move(picture);
+        changed |= Part::Picture;
+    }
+}

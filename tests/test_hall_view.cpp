@@ -1,0 +1,428 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What the hall sees, without a window: a scripted quiz played on the quiz, the buzzer desk, the
+// countdown and the question's pictures, and the hall view read after each step. This program
+// links no widget library; a widget made by the hall view would not link, and one made at run
+// time would abort without QApplication.
+#include "quiz/buzzer_desk.h"
+#include "quiz/countdown.h"
+#include "quiz/quiz.h"
+#include "screens/hall_view.h"
+#include "screens/question_media.h"
+#include "screens/style.h"
+#include "support/fake_clock.h"
+#include "support/question_files.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString size_text(QSize size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+QString place_of(const HallView& hall)
+{
+    using Cover = HallView::Cover;
+    if (hall.standings_shown())
+        return hall.cover() == Cover::Codes ? QStringLiteral("standings over codes")
+                                            : QStringLiteral("standings");
+    if (hall.cover() == Cover::Codes) return QStringLiteral("codes");
+    if (!hall.strip()) return QStringLiteral("rows");
+    return hall.answer_row_shown() ? QStringLiteral("strip with answer") : QStringLiteral("strip");
+}
+
+// A team as its panel shows it: "*" on the buzz's yellow, "-" on its colour halved, its stake in
+// brackets.
+QString team_text(const HallView::Team& team)
+{
+    const QColor face = team.face();
+    const QColor halved(team.colour.red() / 2, team.colour.green() / 2, team.colour.blue() / 2);
+    const QString mark = face == style::COLOR_ACTIVE ? QStringLiteral("*")
+                         : face == halved            ? QStringLiteral("-")
+                         : face == team.colour       ? QString()
+                                                     : QStringLiteral("?");
+    QString shown = mark + team.name + u' ' + team.score;
+    if (!team.stake.isEmpty()) shown += QStringLiteral(" [%1]").arg(team.stake);
+    return shown;
+}
+
+QString standings_text_of(const HallView& hall)
+{
+    QStringList rows;
+    for (const StandingsLine& line : hall.standings().lines)
+        rows << QStringLiteral("%1 %2 %3%4")
+                    .arg(line.place, line.name, line.score,
+                         line.buzz ? QStringLiteral("*") : QString());
+    return hall.standings().title + QStringLiteral(": ") + rows.join(QStringLiteral(", "));
+}
+
+// Everything the hall view holds, on one line.
+QString seen(const HallView& hall)
+{
+    QStringList teams;
+    for (const HallView::Team& team : hall.teams())
+        teams << team_text(team);
+    QStringList parts{
+        place_of(hall),
+        hall.caption(),
+        QStringLiteral("Q:") + hall.question(),
+        QStringLiteral("A:") + hall.answer(),
+        QStringLiteral("pic:") +
+            (hall.picture() ? size_text(hall.picture()->image.size()) : QString()),
+        hall.timer(),
+        hall.wagering() ? QStringLiteral("pertaruhan") : QStringLiteral("biasa"),
+        teams.join(QStringLiteral(", ")),
+        standings_text_of(hall),
+    };
+    if (hall.checking()) {
+        QStringList tiles;
+        for (const HallView::CheckTile& tile : hall.check())
+            tiles << tile.name + u' ' + (tile.lit ? tile.source : QStringLiteral("-"));
+        parts << QStringLiteral("check: ") + tiles.join(QStringLiteral(", "));
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
+QString parts_text(HallView::Parts parts)
+{
+    using Part = HallView::Part;
+    static const std::pair<Part, const char*> names[]{
+        {Part::Caption, "caption"}, {Part::Question, "question"},   {Part::Answer, "answer"},
+        {Part::Picture, "picture"}, {Part::Timer, "timer"},         {Part::Mode, "mode"},
+        {Part::Teams, "teams"},     {Part::Standings, "standings"}, {Part::Place, "place"},
+        {Part::Check, "check"},
+    };
+    QStringList shown;
+    for (const auto& [part, name] : names)
+        if (parts & part) shown << QString::fromLatin1(name);
+    return shown.join(u' ');
+}
+
+bool write_png(const QString& path, QSize size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(path, "PNG");
+}
+
+} // namespace
+
+class HallViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A short quiz of three teams, step by step: what the hall view holds after each, and what
+    // it told as changed (the audience window redraws what it is told, nothing else), with the
+    // standings given up and a cover dropped for a picture where that happened.
+    void a_scripted_quiz_as_the_hall_sees_it()
+    {
+        const QTemporaryDir media_dir;
+        Question pictured{QStringLiteral("Pulau apa ini?"), QStringLiteral("Sulawesi")};
+        pictured.gambar.path = media_dir.filePath(QStringLiteral("pulau.png"));
+        pictured.gambar_jawaban.path = media_dir.filePath(QStringLiteral("peta.png"));
+        QVERIFY(write_png(pictured.gambar.path, {400, 300}, Qt::darkCyan));
+        QVERIFY(write_png(pictured.gambar_jawaban.path, {200, 100}, Qt::darkRed));
+
+        Quiz quiz;
+        quiz.set_teams({make_team(1, QStringLiteral("Alfa")), make_team(2, QStringLiteral("Beta")),
+                        make_team(3, QStringLiteral("Gamma"))});
+        quiz.set_questions({THREE.at(0), pictured, THREE.at(1)});
+        FakeScheduler press_clock;
+        BuzzerDesk desk(quiz, press_clock);
+        FakeScheduler ticks;
+        Countdown countdown(ticks);
+        QuestionMedia media(quiz);
+        media.load_bank();
+        HallView hall(quiz, countdown);
+        hall.fit_pictures_to({1000, 700});
+        hall.show_pictures_from(media);
+        QTRY_COMPARE(media.decodes_pending(), 0);
+
+        QStringList told;
+        connect(&hall, &HallView::changed, this,
+                [&told](HallView::Parts parts) { told << parts_text(parts); });
+        connect(&hall, &HallView::standingsShown, this, [&told](bool on) {
+            told << (on ? QStringLiteral("+standings") : QStringLiteral("-standings"));
+        });
+        connect(&hall, &HallView::coverDropped, this,
+                [&told] { told << QStringLiteral("-cover"); });
+
+        const auto press = [&](int team) { desk.press(team, press_clock.now()); };
+        const auto rules_with = [&](std::function<void(ContestRules&)> change) {
+            ContestRules rules = quiz.rules();
+            change(rules);
+            quiz.set_rules(rules);
+        };
+
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            QString seen;
+            QString told;
+            // Waits for every decode before looking.
+            bool settle = true;
+        };
+        const QList<Step> steps{
+            {"start", [] {},
+             "rows | BABAK PENYISIHAN | Q: | A: | pic: | 00 | biasa | "
+             "Alfa 0, Beta 0, Gamma 0 | KLASEMEN: 1. Alfa 0, 1. Beta 0, 1. Gamma 0",
+             ""},
+            {"question shown", [&] { quiz.show_question(); },
+             "rows | BABAK PENYISIHAN | Q:Apa ibu kota Jepang? | A: | pic: | 00 | biasa | "
+             "Alfa 0, Beta 0, Gamma 0 | KLASEMEN: 1. Alfa 0, 1. Beta 0, 1. Gamma 0",
+             "question"},
+            {"buzz", [&] { press(1); },
+             "rows | BABAK PENYISIHAN | Q:Apa ibu kota Jepang? | A: | pic: | 00 | biasa | "
+             "Alfa 0, *Beta 0, Gamma 0 | KLASEMEN: 1. Alfa 0, 1. Beta 0*, 1. Gamma 0",
+             "teams standings"},
+            {"late press", [&] { press(2); },
+             "rows | BABAK PENYISIHAN | Q:Apa ibu kota Jepang? | A: | pic: | 00 | biasa | "
+             "Alfa 0, *Beta 0, Gamma 0 | KLASEMEN: 1. Alfa 0, 1. Beta 0*, 1. Gamma 0",
+             ""},
+            {"right", [&] { quiz.process_answer(1, true); },
+             "rows | BABAK PENYISIHAN | Q:Apa ibu kota Jepang? | A: | pic: | 00 | biasa | "
+             "Alfa 0, *Beta 100, Gamma 0 | KLASEMEN: 1. Beta 100*, 2. Alfa 0, 2. Gamma 0",
+             "teams standings"},
+            {"reset", [&] { desk.reset(); },
+             "rows | BABAK PENYISIHAN | Q:Apa ibu kota Jepang? | A: | pic: | 00 | biasa | "
+             "Alfa 0, Beta 100, Gamma 0 | KLASEMEN: 1. Beta 100, 2. Alfa 0, 2. Gamma 0",
+             "teams standings"},
+            {"answer shown", [&] { quiz.show_answer(); },
+             "rows | BABAK PENYISIHAN | Q:Apa ibu kota Jepang? | A:Jawab: Tokyo | pic: | "
+             "00 | biasa | Alfa 0, Beta 100, Gamma 0 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa 0, 2. Gamma 0",
+             "answer"},
+            {"wrong, kept out while it has the floor",
+             [&] {
+                 rules_with([](ContestRules& r) { r.rebound = Rebound::LockWrong; });
+                 press(0);
+                 quiz.process_answer(0, false);
+             },
+             "rows | BABAK PENYISIHAN | Q:Apa ibu kota Jepang? | A:Jawab: Tokyo | pic: | "
+             "00 | biasa | -Alfa -50, Beta 100, Gamma 0 | "
+             "KLASEMEN: 1. Beta 100, 2. Gamma 0, 3. Alfa -50*",
+             "teams standings / teams standings / teams"},
+            {"reset, still out", [&] { desk.reset(); },
+             "rows | BABAK PENYISIHAN | Q:Apa ibu kota Jepang? | A:Jawab: Tokyo | pic: | "
+             "00 | biasa | -Alfa -50, Beta 100, Gamma 0 | "
+             "KLASEMEN: 1. Beta 100, 2. Gamma 0, 3. Alfa -50",
+             "teams standings"},
+            {"wrong, and the next question before a reset: it has the floor still",
+             [&] {
+                 press(2);
+                 quiz.process_answer(2, false);
+                 quiz.next_question();
+             },
+             "rows | BABAK PENYISIHAN | Q: | A: | pic: | 00 | biasa | "
+             "Alfa -50, Beta 100, *Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50*",
+             "teams standings / teams standings / teams / question answer teams / picture / "
+             "question answer picture"},
+            {"reset", [&] { desk.reset(); },
+             "rows | BABAK PENYISIHAN | Q: | A: | pic: | 00 | biasa | "
+             "Alfa -50, Beta 100, Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "teams standings"},
+            {"its picture", [&] { quiz.show_question(); },
+             "strip | BABAK PENYISIHAN | Q:Pulau apa ini? | A: | pic:400x300 | 00 | biasa | "
+             "Alfa -50, Beta 100, Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "question picture"},
+            {"the answer's picture", [&] { quiz.show_answer(); },
+             "strip with answer | BABAK PENYISIHAN | Q:Pulau apa ini? | A:Jawab: Sulawesi | "
+             "pic:200x100 | 00 | biasa | Alfa -50, Beta 100, Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "answer picture"},
+            {"standings", [&] { hall.show_standings(true); },
+             "standings | BABAK PENYISIHAN | Q:Pulau apa ini? | A:Jawab: Sulawesi | pic: | "
+             "00 | biasa | Alfa -50, Beta 100, Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "picture place / +standings"},
+            {"a buzz under the standings", [&] { press(2); },
+             "standings | BABAK PENYISIHAN | Q:Pulau apa ini? | A:Jawab: Sulawesi | pic: | "
+             "00 | biasa | Alfa -50, Beta 100, *Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50*",
+             "teams standings"},
+            {"reset", [&] { desk.reset(); },
+             "standings | BABAK PENYISIHAN | Q:Pulau apa ini? | A:Jawab: Sulawesi | pic: | "
+             "00 | biasa | Alfa -50, Beta 100, Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "teams standings"},
+            {"the question again takes the standings' place", [&] { quiz.show_question(); },
+             "strip | BABAK PENYISIHAN | Q:Pulau apa ini? | A: | pic:400x300 | 00 | biasa | "
+             "Alfa -50, Beta 100, Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "answer / picture place / -standings"},
+            {"codes", [&] { hall.cover_with(HallView::Cover::Codes); },
+             "codes | BABAK PENYISIHAN | Q:Pulau apa ini? | A: | pic: | 00 | biasa | "
+             "Alfa -50, Beta 100, Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "picture place"},
+            {"the answer's picture takes the codes' place", [&] { quiz.show_answer(); },
+             "strip with answer | BABAK PENYISIHAN | Q:Pulau apa ini? | A:Jawab: Sulawesi | "
+             "pic:200x100 | 00 | biasa | Alfa -50, Beta 100, Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "answer / picture place / -cover"},
+            {"codes, the standings over them",
+             [&] {
+                 hall.cover_with(HallView::Cover::Codes);
+                 hall.show_standings(true);
+             },
+             "standings over codes | BABAK PENYISIHAN | Q:Pulau apa ini? | "
+             "A:Jawab: Sulawesi | pic: | 00 | biasa | Alfa -50, Beta 100, Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "picture place / place / +standings"},
+            {"standings off: the codes again", [&] { hall.show_standings(false); },
+             "codes | BABAK PENYISIHAN | Q:Pulau apa ini? | A:Jawab: Sulawesi | pic: | 00 | "
+             "biasa | Alfa -50, Beta 100, Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "place / -standings"},
+            {"codes off: the picture again", [&] { hall.cover_with(HallView::Cover::None); },
+             "strip with answer | BABAK PENYISIHAN | Q:Pulau apa ini? | A:Jawab: Sulawesi | "
+             "pic:200x100 | 00 | biasa | Alfa -50, Beta 100, Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "picture place"},
+            {"a buzz while the pictures are decoded anew for a larger screen",
+             [&] {
+                 hall.fit_pictures_to({1500, 1000});
+                 press(0);
+             },
+             "strip with answer | BABAK PENYISIHAN | Q:Pulau apa ini? | A:Jawab: Sulawesi | "
+             "pic:200x100 | 00 | biasa | *Alfa -50, Beta 100, Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50*, 2. Gamma -50",
+             "teams standings", false},
+            {"reset", [&] { desk.reset(); },
+             "strip with answer | BABAK PENYISIHAN | Q:Pulau apa ini? | A:Jawab: Sulawesi | "
+             "pic:200x100 | 00 | biasa | Alfa -50, Beta 100, Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             // The picture decoded anew, once it is ready.
+             "teams standings / picture"},
+            {"a picture asked for while it is decoded anew",
+             [&] {
+                 hall.cover_with(HallView::Cover::Codes);
+                 hall.fit_pictures_to({2000, 1400});
+                 quiz.show_question();
+             },
+             "codes | BABAK PENYISIHAN | Q:Pulau apa ini? | A: | pic: | 00 | biasa | "
+             "Alfa -50, Beta 100, Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "picture place / answer", false},
+            {"decoded, it takes the codes' place", [] {},
+             "strip | BABAK PENYISIHAN | Q:Pulau apa ini? | A: | pic:400x300 | 00 | biasa | "
+             "Alfa -50, Beta 100, Gamma -50 | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "picture place / -cover"},
+            {"wager mode and a stake",
+             [&] {
+                 quiz.toggle_mode();
+                 quiz.set_wager(2, 40);
+             },
+             "strip | BABAK PERTARUHAN | Q:Pulau apa ini? | A: | pic:400x300 | 00 | "
+             "pertaruhan | Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "mode / caption / teams"},
+            {"countdown",
+             [&] {
+                 countdown.set_timer(30);
+                 countdown.start_timer();
+                 ticks.advance(1001ms);
+             },
+             "strip | BABAK PERTARUHAN | Q:Pulau apa ini? | A: | pic:400x300 | 28 | "
+             "pertaruhan | Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "timer / timer / timer"},
+            {"check",
+             [&] {
+                 hall.show_check(true);
+                 hall.light_check(1, QStringLiteral("Tombol 2"));
+             },
+             "strip | BABAK PERTARUHAN | Q:Pulau apa ini? | A: | pic:400x300 | 28 | "
+             "pertaruhan | Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50 | "
+             "check: Alfa -, Beta Tombol 2, Gamma -",
+             "check / check"},
+            {"check, the same press again",
+             [&] { hall.light_check(1, QStringLiteral("Tombol 2")); },
+             "strip | BABAK PERTARUHAN | Q:Pulau apa ini? | A: | pic:400x300 | 28 | "
+             "pertaruhan | Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50 | "
+             "check: Alfa -, Beta Tombol 2, Gamma -",
+             ""},
+            {"check ends", [&] { hall.show_check(false); },
+             "strip | BABAK PERTARUHAN | Q:Pulau apa ini? | A: | pic:400x300 | 28 | "
+             "pertaruhan | Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "check"},
+            {"caption", [&] { quiz.update_info_text(QStringLiteral("final <b>&")); },
+             "strip | FINAL <B>& | Q:Pulau apa ini? | A: | pic:400x300 | 28 | pertaruhan | "
+             "Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "caption"},
+            {"nothing the hall sees", [&] { quiz.set_score(0, quiz.team(0).score); },
+             "strip | FINAL <B>& | Q:Pulau apa ini? | A: | pic:400x300 | 28 | pertaruhan | "
+             "Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
+             "KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             ""},
+            {"the contest named",
+             [&] { rules_with([](ContestRules& r) { r.name = QStringLiteral("Cerdas"); }); },
+             "strip | FINAL <B>& | Q:Pulau apa ini? | A: | pic:400x300 | 28 | pertaruhan | "
+             "Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
+             "Cerdas — KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "standings"},
+            {"next question: the picture goes", [&] { quiz.next_question(); },
+             "rows | FINAL <B>& | Q: | A: | pic: | 28 | pertaruhan | "
+             "Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
+             "Cerdas — KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "question picture / question"},
+            {"codes, and a question without a picture: they stay",
+             [&] {
+                 hall.cover_with(HallView::Cover::Codes);
+                 quiz.show_question();
+             },
+             "codes | FINAL <B>& | Q:Berapa hasil 7 × 8? | A: | pic: | 28 | pertaruhan | "
+             "Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
+             "Cerdas — KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "place / question"},
+            {"the bank read again, the question now with a picture: the codes stay",
+             [&] {
+                 QList<Question> bank = quiz.questions();
+                 bank[2].gambar.path = pictured.gambar_jawaban.path;
+                 quiz.replace_questions(bank);
+                 media.load_bank();
+             },
+             "codes | FINAL <B>& | Q:Berapa hasil 7 × 8? | A: | pic: | 28 | pertaruhan | "
+             "Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
+             "Cerdas — KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             ""},
+            {"codes off: its picture", [&] { hall.cover_with(HallView::Cover::None); },
+             "strip | FINAL <B>& | Q:Berapa hasil 7 × 8? | A: | pic:200x100 | 28 | pertaruhan | "
+             "Alfa -50, Beta 100, Gamma -50 [Taruhan: 40] | "
+             "Cerdas — KLASEMEN: 1. Beta 100, 2. Alfa -50, 2. Gamma -50",
+             "picture place"},
+        };
+
+        for (const Step& step : steps) {
+            told.clear();
+            step.act();
+            if (step.settle) {
+                QTRY_VERIFY2(media.decodes_pending() == 0, step.name);
+                QCoreApplication::processEvents();
+            }
+            QCOMPARE(seen(hall), step.seen);
+            QCOMPARE(told.join(QStringLiteral(" / ")), step.told);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(HallViewTest)
+#include "test_hall_view.moc"
