@@ -96,6 +96,16 @@ void QuestionSource::open_question_file()
     if (file_changed_) file_changed_(question_file_);
 }
 
+bool QuestionSource::use_file(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (absolute == question_file_) return replace_bank_from(absolute, text(TITLE_RELOAD_FILE));
+    if (!replace_bank_from(absolute, text(TITLE_OPEN_FILE))) return false;
+    question_file_ = absolute;
+    if (file_changed_) file_changed_(question_file_);
+    return true;
+}
+
 void QuestionSource::reload_question_file()
 {
     replace_bank_from(question_file_, text(TITLE_RELOAD_FILE));

@@ -41,6 +41,10 @@ public:
     // reads cleanly; otherwise the bank in use stays and a warning says why.
     void open_question_file();
     void reload_question_file();
+    // The bank's editor hands its saved file to the quiz: read again when it is the file in use,
+    // else opened as "Buka Soal…" opens one, without the chooser. False when the bank in use
+    // stayed (a warning said why).
+    bool use_file(const QString& path);
     // What the reader of the bank in use noted while loading it (a spreadsheet's rows left out);
     // told to the operator with the bank's other faults.
     const QStringList& warnings() const { return warnings_; }

@@ -5,6 +5,8 @@
 
 #include "app/buzzer_setup.h"
 #include "app/contest_menu.h"
+#include "app/editor_menu.h"
+#include "app/load_check.h"
 #include "app/media_menu.h"
 #include "app/question_source.h"
 #include "app/termination.h"
@@ -221,8 +223,16 @@ void VelundraApp::add_media()
     hall_view_->show_pictures_from(*media_);
     control_panel_->question_group().show_media_from(*media_, *dialogs_);
     media_menu_ = new MediaMenu(quiz_, *media_, *clips_, *control_panel_, *dialogs_);
-    questions_->on_bank_replaced([this] { media_menu_->bank_loaded(questions_->warnings()); });
-    media_menu_->bank_loaded(questions_->warnings());
+    load_check_ = new LoadCheck(quiz_, *media_, *control_panel_);
+    // The whole check starts first: it runs while the operator reads the load's warning.
+    const auto loaded = [this] {
+        load_check_->bank_loaded();
+        media_menu_->bank_loaded(questions_->warnings());
+    };
+    questions_->on_bank_replaced(loaded);
+    loaded();
+    editor_menu_ = new EditorMenu(quiz_, *questions_, *control_panel_, *dialogs_, *clips_, disk_,
+                                  [this] { return audience_window_->size(); });
 }
 
 void VelundraApp::add_buzzer_check()

@@ -24,8 +24,10 @@ class ContestMenu;
 class ControlPanel;
 class CuePlayer;
 class Dialogs;
+class EditorMenu;
 class HallView;
 class KeyboardBuzzers;
+class LoadCheck;
 class RecoveryFile;
 class Scheduler;
 class MediaMenu;
@@ -98,6 +100,9 @@ public:
     ControllerBuzzers* controllers() const { return controllers_.get(); }
     QuestionMedia* media() const { return media_; }
     MediaMenu* media_menu() const { return media_menu_; }
+    // The bank's editor in the menu "Berkas", and the whole check after every load.
+    EditorMenu* editor_menu() const { return editor_menu_; }
+    LoadCheck* load_check() const { return load_check_; }
     SerialBuzzers* serial() const { return serial_.get(); }
     BuzzerCheck* buzzer_check() const { return check_; }
     RecoveryFile* recovery() const { return recovery_.get(); }
@@ -164,5 +169,7 @@ private:
     ScreenMenu* screen_menu_ = nullptr;   // owned by the control panel
     QuestionMedia* media_ = nullptr;      // owned by the control panel
     MediaMenu* media_menu_ = nullptr;     // owned by the control panel
+    LoadCheck* load_check_ = nullptr;     // owned by the control panel
+    EditorMenu* editor_menu_ = nullptr;   // owned by the control panel
     ContestMenu* contest_menu_ = nullptr; // owned by the control panel
 };

@@ -232,7 +232,7 @@ QString Ui::status(ControlPanel::Status slot) const
 QString Ui::warning(ControlPanel::Warning slot) const
 {
     static const char* const names[] = {"warning_recovery", "warning_controllers", "warning_phones",
-                                        "warning_serial"};
+                                        "warning_serial", "warning_bank"};
     auto* line = root->findChild<FitLabel*>(QString::fromLatin1(names[int(slot)]));
     return line && line->isVisibleTo(root) ? line->full_text() : QString();
 }
