@@ -1,12 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/editor_menu.h"
 #include "app/question_source.h"
 #include "app/results.h"
+#include "quiz/bank_writer.h"
 #include "quiz/question_bank.h"
 #include "quiz/question_table.h"
 #include "quiz/recovery.h"
 #include "screens/control_panel.h"
+#include "screens/editor/bank_editor.h"
+#include "screens/editor/bank_model.h"
+#include "screens/editor/question_form.h"
 #include "screens/system_group.h"
 #include "screens/team_groups.h"
 #include "screens/widgets.h"
@@ -610,6 +615,59 @@ private slots:
         activate(f.ui.root);
         QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_3);
         QCOMPARE(f.quiz().buzzed_team(), 2);
+    }
+
+    void an_editor_save_that_fails_keeps_the_old_bank_and_says_so_data() { full_disk_table(); }
+
+    // The bank's editor saves through the same careful write: the bank on disk is the old one
+    // byte for byte (or, once renamed, the new one whole), the editor says the save failed and
+    // stays unsaved, and once the disk takes it again a save works.
+    void an_editor_save_that_fails_keeps_the_old_bank_and_says_so()
+    {
+        QFETCH(FullDisk::Fault, fault);
+        QFETCH(double, full_at);
+        QFETCH(bool, old_kept);
+        QFETCH(QString, problem);
+        FullDisk disk;
+        QTemporaryDir state;
+        const WorkDir bank(bank_named(QStringLiteral("lama"), 3));
+        AppFixture f(AppFixture::Restart{state.path(), 0, &disk, bank.bank_path()}, NAMES);
+        QVERIFY(f.started);
+        const QByteArray old = read_file(bank.bank_path());
+        f.ui.action("action_edit_bank")->trigger();
+        BankEditor* editor = f.app->editor_menu()->editor();
+        QVERIFY(editor);
+        editor->select_rows({1});
+        editor->form()->question_field()->setPlainText(QStringLiteral("Soal yang baru?"));
+        const QByteArray fresh = question_file_bytes(editor->model().questions(), bank.path());
+
+        disk.only = QStringLiteral("soal.json");
+        disk.room = qint64(double(fresh.size()) * full_at) - 1;
+        disk.fault = fault;
+        const qsizetype asked = f.dialogs.warnings().size();
+        editor->action(QStringLiteral("editor_save"))->trigger();
+        disk.fault = FullDisk::Fault::None;
+
+        const QList<ScriptedDialogs::Asked> warned = f.dialogs.warnings().mid(asked);
+        QCOMPARE(warned.size(), 1);
+        QCOMPARE(warned[0].title, QStringLiteral("Simpan Soal"));
+        QVERIFY2(warned[0].prompt.startsWith(
+                     QStringLiteral("Soal tidak dapat disimpan:\n%1: ").arg(bank.bank_path())),
+                 qPrintable(warned[0].prompt));
+        QVERIFY2(warned[0].prompt.contains(problem), qPrintable(warned[0].prompt));
+        QVERIFY(editor->modified());
+        QVERIFY(editor->isWindowModified());
+        QCOMPARE(read_file(bank.bank_path()), old_kept ? old : fresh);
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(bank.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("soal.json")});
+        // The quiz goes on with the bank it had.
+        QCOMPARE(f.quiz().questions().at(1).tanya, QStringLiteral("lama soal 2?"));
+
+        editor->action(QStringLiteral("editor_save"))->trigger();
+        QCOMPARE(f.dialogs.warnings().size(), asked + 1);
+        QCOMPARE(read_file(bank.bank_path()), fresh);
+        QVERIFY(!editor->modified());
     }
 
     void pemulihan_names_the_teams_their_scores_and_the_time_data()
