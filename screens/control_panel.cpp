@@ -219,9 +219,8 @@ QWidget* ControlPanel::build_warnings()
     lines->setContentsMargins(6, 2, 6, 2);
     lines->setSpacing(0);
     const QFont font = make_font(FONT_WARNING);
-    for (const char* name :
-         {"warning_recovery", "warning_controllers", "warning_phones", "warning_serial",
-          "warning_bank"}) {
+    for (const char* name : {"warning_recovery", "warning_controllers", "warning_phones",
+                             "warning_serial", "warning_bank"}) {
         // Never smaller, never wider than the panel: what does not fit ends in "…", the whole of
         // it in the tooltip.
         auto* line = new FitLabel(QString(), font, strip);

@@ -8,9 +8,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
-#include <mutex>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
