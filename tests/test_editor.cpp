@@ -745,6 +745,32 @@ private slots:
                  (QStringList{"Satu? => 1", "Tiga? => 3"}));
     }
 
+    // A spreadsheet in use opens in the editor as its questions and is never written over: the
+    // first save asks where, suggesting the JSON beside it.
+    void a_spreadsheet_in_use_is_saved_as_json_beside_it()
+    {
+        const WorkDir dir;
+        const QString sheet = QDir(dir.path()).filePath(QStringLiteral("kuis.csv"));
+        QVERIFY(write_file(sheet, "Soal;Jawaban\r\nSatu?;1\r\nDua?;2\r\n"));
+        AppFixture f(NAMES, nullptr, nullptr, sheet);
+        QVERIFY(f.started);
+        f.ui.action("action_edit_bank")->trigger();
+        BankEditor* editor = f.app->editor_menu()->editor();
+        QVERIFY(editor);
+        QCOMPARE(texts(*editor), (QStringList{"Satu?", "Dua?"}));
+        QVERIFY(editor->path().isEmpty());
+        QVERIFY(!editor->modified());
+        const QByteArray before = read_file(sheet);
+        const QString json = QDir(dir.path()).filePath(QStringLiteral("kuis.json"));
+        f.dialogs.answer_text(json);
+        trigger(editor, "editor_save");
+        QCOMPARE(f.dialogs.asked.last().kind, QStringLiteral("save"));
+        QCOMPARE(f.dialogs.asked.last().prompt, json);
+        QCOMPARE(read_file(sheet), before);
+        QCOMPARE(lines_of(load_question_file(json).questions),
+                 (QStringList{"Satu? => 1", "Dua? => 2"}));
+    }
+
     // "Ekspor CSV…" and "Simpan Templat…" close the round trip through a spreadsheet: the CSV
     // reads back to the bank, the template to its two examples.
     void the_csv_and_the_template_read_back()
