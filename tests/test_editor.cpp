@@ -10,6 +10,7 @@
 #include "screens/audience_window.h"
 #include "screens/editor/bank_editor.h"
 #include "screens/editor/bank_model.h"
+#include "screens/editor/bank_steps.h"
 #include "screens/editor/fault_list.h"
 #include "screens/editor/find_bar.h"
 #include "screens/editor/question_form.h"
@@ -305,6 +306,38 @@ private slots:
                  QStringLiteral("Ulangi: ubah jawaban soal 1"));
     }
 
+    // Moving several questions: each one row, in their order; one held at the end holds those
+    // right behind it; a drop puts them all, in their order, before the row dropped on.
+    void moves_keep_the_chosen_questions_in_their_order_data()
+    {
+        QTest::addColumn<QList<quint64>>("moving");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QList<quint64>>("after");
+        using L = QList<quint64>;
+        QTest::newRow("one up") << L{3} << "up" << L{1, 3, 2, 4, 5, 6};
+        QTest::newRow("two apart, down") << L{2, 5} << "down" << L{1, 3, 2, 4, 6, 5};
+        QTest::newRow("two together, up") << L{3, 4} << "up" << L{1, 3, 4, 2, 5, 6};
+        QTest::newRow("held at the top with the one behind")
+            << L{1, 2, 4} << "up" << L{1, 2, 4, 3, 5, 6};
+        QTest::newRow("held at the bottom with the one before")
+            << L{3, 5, 6} << "down" << L{1, 2, 4, 3, 5, 6};
+        QTest::newRow("dropped before a row above") << L{4, 6} << "before 1" << L{1, 4, 6, 2, 3, 5};
+        QTest::newRow("dropped at the end") << L{1, 3} << "before 6" << L{2, 4, 5, 6, 1, 3};
+        QTest::newRow("dropped among themselves") << L{2, 3} << "before 2" << L{1, 2, 3, 4, 5, 6};
+    }
+
+    void moves_keep_the_chosen_questions_in_their_order()
+    {
+        QFETCH(QList<quint64>, moving);
+        QFETCH(QString, how);
+        QFETCH(QList<quint64>, after);
+        const QList<quint64> order{1, 2, 3, 4, 5, 6};
+        if (how.startsWith(QLatin1String("before ")))
+            QCOMPARE(moved_before(order, moving, how.mid(7).toInt()), after);
+        else
+            QCOMPARE(moved_by_one(order, moving, how == QLatin1String("up")), after);
+    }
+
     // Rows dragged within the table move in one step, before the row they are dropped on, or
     // after it below its middle; a drag from another bank's table moves nothing.
     void dragged_rows_move_where_they_are_dropped()
@@ -454,6 +487,9 @@ private slots:
         QSignalSpy done(&editor->check(), &BankCheck::finished);
         trigger(editor, "editor_check");
         QVERIFY(faults->isVisible());
+        // Nothing is found within the action itself: the answer comes through the event loop.
+        QVERIFY(editor->check().running());
+        QCOMPARE(done.count(), 0);
         // The editor takes steps while the check runs.
         editor->select_rows({0});
         trigger(editor, "editor_add");
