@@ -33,8 +33,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSpinBox>
 #include <QTableView>
+#include <QThread>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -42,6 +44,7 @@
 #include <xcb/xcb.h>
 #endif
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -472,6 +475,44 @@ private slots:
             bank, {11, 12, 13}, [](const QString& path) { return ClipPlayer::open_fault(path); },
             QSize(1000, 700));
         QCOMPARE(found, (QList<BankFault>{{2, 13, fault}}));
+    }
+
+    // The check's work is done on a thread of its own: the action returns while a clip is still
+    // being opened. A check started again drops the one before it, whose faults are never told.
+    void the_check_works_off_the_gui_thread_and_a_new_one_drops_the_old()
+    {
+        QSemaphore go;
+        std::atomic<int> entered{0};
+        std::atomic<bool> timed_out{false};
+        std::atomic<QThread*> on{nullptr};
+        BankCheck check([&](const QString&) {
+            on = QThread::currentThread();
+            ++entered;
+            // A check on the GUI thread would wait here until the timeout, and say so.
+            if (!go.tryAcquire(1, 5000)) timed_out = true;
+            return QStringLiteral("rusak");
+        });
+        QSignalSpy done(&check, &BankCheck::finished);
+        Question first{QStringLiteral("Satu?"), QStringLiteral("1")};
+        first.suara.path = QStringLiteral("/tidak/ada/satu.ogg");
+        Question second{QStringLiteral("Dua?"), QStringLiteral("2")};
+        second.suara.path = QStringLiteral("/tidak/ada/dua.ogg");
+        check.start({first});
+        QTRY_COMPARE(entered.load(), 1);
+        QVERIFY(!timed_out);
+        QVERIFY(on.load() != QThread::currentThread());
+        QVERIFY(check.running());
+        check.start({second, second});
+        go.release(3);
+        QTRY_COMPARE(done.count(), 1);
+        QVERIFY(!timed_out);
+        QCOMPARE(done.at(0).at(0).value<QList<BankFault>>(),
+                 (QList<BankFault>{{0, 0, QStringLiteral("Suara tidak dapat diputar: dua.ogg")},
+                                   {1, 0, QStringLiteral("Suara tidak dapat diputar: dua.ogg")},
+                                   {1, 0, QStringLiteral("Sama dengan soal 1")}}));
+        QTest::qWait(50);
+        QCOMPARE(done.count(), 1);
+        QVERIFY(!check.running());
     }
 
     // The check runs on its own thread while the editor goes on; its list selects a question on
