@@ -402,15 +402,19 @@ private slots:
         QCOMPARE(editor->current_row(), 2);
         QCOMPARE(count(), QStringLiteral("1 dari 1"));
         bar->field()->clear();
+        // As it is typed, the selected question counts too: it holds the text still.
         QTest::keyClicks(bar->field(), QStringLiteral("a"));
+        QTest::keyClicks(bar->field(), QStringLiteral("n"));
         const int first = editor->current_row();
-        QCOMPARE(count(), QStringLiteral("%1 dari 3").arg(first + 1));
+        QCOMPARE(first, 2);
+        QCOMPARE(count(), QStringLiteral("2 dari 2"));
         press(Qt::Key_Return);
-        QCOMPARE(editor->current_row(), (first + 1) % 3);
+        QCOMPARE(editor->current_row(), 0);
+        QCOMPARE(count(), QStringLiteral("1 dari 2"));
         press(Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(editor->current_row(), first);
         bar->field()->clear();
-        QTest::keyClicks(bar->field(), QStringLiteral("Kyoto"));
+        QTest::keyClicks(bar->field(), QStringLiteral("Qatar"));
         QCOMPARE(count(), QStringLiteral("Tidak ditemukan"));
         QCOMPARE(editor->current_row(), first);
         press(Qt::Key_Escape);

@@ -745,7 +745,7 @@ void BankEditor::move_before(const QList<quint64>& ids, int row)
                               tr("pindahkan %n soal", nullptr, static_cast<int>(ids.size()))));
 }
 
-void BankEditor::find(const QString& text, bool forward)
+void BankEditor::find(const QString& text, bool forward, bool from_here)
 {
     if (text.isEmpty() || model_->size() == 0) {
         find_->show_count(0, 0);
@@ -757,10 +757,16 @@ void BankEditor::find(const QString& text, bool forward)
                q.jawab.contains(text, Qt::CaseInsensitive);
     };
     const int n = model_->size();
-    const int from = current_row();
+    // With nothing selected, the search starts at the first (or, backwards, the last) question.
+    int start = current_row();
+    bool inclusive = from_here;
+    if (start < 0) {
+        start = forward ? 0 : n - 1;
+        inclusive = true;
+    }
     int found = -1;
-    for (int step = 1; step <= n && found < 0; ++step) {
-        const int row = forward ? (from + step) % n : ((from < 0 ? 0 : from) - step + 2 * n) % n;
+    for (int step = inclusive ? 0 : 1; step <= n && found < 0; ++step) {
+        const int row = forward ? (start + step) % n : (start - step % n + n) % n;
         if (matches(row)) found = row;
     }
     int total = 0;

@@ -112,7 +112,8 @@ public:
     void move_selected(bool up);
     // The questions with these numbers moved, in their order, before row.
     void move_before(const QList<quint64>& ids, int row);
-    void find(const QString& text, bool forward);
+    // From the selected question on (from_here: that one too), round the end.
+    void find(const QString& text, bool forward, bool from_here = false);
     void run_check();
     void export_csv();
     void save_template();

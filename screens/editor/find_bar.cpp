@@ -40,9 +40,10 @@ FindBar::FindBar(QWidget* parent)
     row->addWidget(count_);
     row->addWidget(close);
     connect(field_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { emit findAsked(text, true); });
-    connect(next, &QPushButton::clicked, this, [this] { emit findAsked(text(), true); });
-    connect(previous, &QPushButton::clicked, this, [this] { emit findAsked(text(), false); });
+            [this](const QString& text) { emit findAsked(text, true, true); });
+    connect(next, &QPushButton::clicked, this, [this] { emit findAsked(text(), true, false); });
+    connect(previous, &QPushButton::clicked, this,
+            [this] { emit findAsked(text(), false, false); });
     connect(close, &QPushButton::clicked, this, [this] {
         hide();
         emit closed();
@@ -76,7 +77,7 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event)
     if (watched == field_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            emit findAsked(text(), !(key->modifiers() & Qt::ShiftModifier));
+            emit findAsked(text(), !(key->modifiers() & Qt::ShiftModifier), false);
             return true;
         }
         if (key->key() == Qt::Key_Escape) {

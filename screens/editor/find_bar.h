@@ -10,7 +10,8 @@ class QLineEdit;
 class QPushButton;
 
 // "Cari" over the table: a line of text looked for in the questions and the answers, in any
-// case. Enter finds the next, Shift+Enter the one before, Escape closes the bar.
+// case, from the selected question on as it is typed. Enter finds the next, Shift+Enter the one
+// before, Escape closes the bar.
 class FindBar final : public QWidget {
     Q_OBJECT
 
@@ -25,7 +26,8 @@ public:
     void show_count(int at, int total);
 
 signals:
-    void findAsked(const QString& text, bool forward);
+    // from_here: the selected question counts too, as the text is typed.
+    void findAsked(const QString& text, bool forward, bool from_here);
     void closed();
 
 protected:
