@@ -105,6 +105,8 @@ BankCheck::BankCheck(ClipCheck clips, QObject* parent, QSize picture_bound)
     , bound_(picture_bound)
 {
     pool_.setMaxThreadCount(1);
+    // Below the GUI thread's, as the pictures' decoders are: a buzz never waits for the check.
+    pool_.setThreadPriority(QThread::LowPriority);
     pool_.setObjectName(QStringLiteral("bank check"));
 }
 
@@ -133,8 +135,6 @@ void BankCheck::start(const QList<Question>& questions, const QList<quint64>& id
     // The destructor waits for the thread: the check never outlives this object.
     BankCheck* self = this;
     pool_.start([self, stop, generation, questions, ids, clips = clips_, bound = bound_, total] {
-        // Behind everything the hall needs of the machine.
-        QThread::currentThread()->setPriority(QThread::LowestPriority);
         // Told at most every few percent: the list of a large bank is long enough.
         const int step = std::max(1, total / 50);
         const auto told = [&](int done) {

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -89,6 +90,7 @@ QuestionForm::QuestionForm(Dialogs& dialogs, Sound sound, QWidget* parent)
     setObjectName(QStringLiteral("editor_form"));
     setAccessibleName(tr("Isi soal terpilih"));
     pool_.setMaxThreadCount(1);
+    pool_.setThreadPriority(QThread::LowPriority);
     auto* keys = new StepKeys(this);
 
     auto* layout = new QVBoxLayout(this);

@@ -72,9 +72,11 @@ QuestionPreview::QuestionPreview(Hall hall, QWidget* parent)
 
 QuestionPreview::~QuestionPreview()
 {
-    // The window draws the hall view until it goes.
+    // The window draws the hall view until it goes, and the media follow the quiz of one
+    // question, which goes before the children do.
     window_.reset();
     hall_.reset();
+    delete media_;
 }
 
 void QuestionPreview::show_question(const Question& question)
