@@ -4,7 +4,9 @@
 #include "sound/clip_player.h"
 
 #define SDL_MAIN_HANDLED
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
@@ -146,9 +148,13 @@ QString ClipPlayer::open_fault(const QString& path, qint64 limit)
     if (bytes.isEmpty()) return QStringLiteral("cannot be read");
     if (!starts_as_clip(bytes.left(12))) return QStringLiteral("not a WAV, OGG, MP3 or FLAC file");
     Mix_Music* music = load_music(bytes);
-    if (!music) return QString::fromUtf8(Mix_GetError());
-    Mix_FreeMusic(music);
-    return {};
+    const QString fault = music ? QString() : QString::fromUtf8(Mix_GetError());
+    if (music) Mix_FreeMusic(music);
+    // SDL keeps what it notes (its last error) per thread, and lets it go only on threads it made
+    // itself: the check's threads are Qt's.
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread()) SDL_TLSCleanup();
+    return fault;
 }
 
 ClipPlayer::Outcome ClipPlayer::play(const QString& path)

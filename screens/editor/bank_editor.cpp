@@ -222,7 +222,12 @@ BankEditor::BankEditor(EditorServices services, QWidget* parent)
     show_state();
 }
 
-BankEditor::~BankEditor() = default;
+BankEditor::~BankEditor()
+{
+    // The stack tells its last steps as it goes, after this object is no longer one.
+    undo_->disconnect(this);
+    model_->disconnect(this);
+}
 
 QAction* BankEditor::make_action(const char* name, const QString& text, QKeySequence keys)
 {
@@ -384,7 +389,7 @@ void BankEditor::take_bank(const QList<Question>& questions, const QStringList& 
     check_->cancel();
     undo_->clear();
     model_->reset(clean);
-    faults_->show_faults({});
+    faults_->forget();
     faults_->show_notes(told);
     faults_->setVisible(!told.isEmpty());
     form_->set_folder(folder());

@@ -20,7 +20,7 @@ FaultList::FaultList(QWidget* parent)
     setAccessibleName(tr("Hasil periksa"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    status_ = new QLabel(tr("Belum diperiksa. \"Periksa\" memeriksa seluruh bank."), this);
+    status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("editor_check_status"));
     status_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
@@ -37,11 +37,19 @@ FaultList::FaultList(QWidget* parent)
     };
     connect(list_, &QListWidget::itemClicked, this, ask);
     connect(list_, &QListWidget::itemActivated, this, ask);
+    forget();
 }
 
 void FaultList::show_notes(const QStringList& notes)
 {
     notes_ = notes;
+    fill();
+}
+
+void FaultList::forget()
+{
+    faults_.clear();
+    status_->setText(tr("Belum diperiksa: \"Periksa\" memeriksa seluruh bank."));
     fill();
 }
 

@@ -21,6 +21,8 @@ public:
 
     // What the file's reader noted or left out, told until the bank is saved.
     void show_notes(const QStringList& notes);
+    // Another bank: nothing checked yet.
+    void forget();
     void show_running(int done, int total);
     void show_faults(const QList<BankFault>& faults);
     // The bank changed since: its rows may have moved.
