@@ -712,6 +712,17 @@ private slots:
         editor->table()->setFocus();
         press(Qt::Key_2);
         QCOMPARE(r.f.quiz().buzzed_team(), -1);
+        // The editor's keys are its own where the panel has the same: Ctrl+Z takes back the typing,
+        // not a score, and Ctrl+S saves the bank, not the results.
+        r.f.quiz().set_score(0, 300);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->model().question(0).tanya, THREE[0].tanya);
+        QCOMPARE(r.f.quiz().team(0).score, Score{300});
+        const qsizetype asked = r.f.dialogs.asked.size();
+        press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(r.f.dialogs.asked.size(), asked);
+        QVERIFY(!editor->modified());
+        QCOMPARE(read_file(r.dir.bank_path()), question_file_bytes(THREE, r.dir.path()));
 
         activate(r.f.ui.root);
         r.f.app->control_panel()->give_keys_back();
