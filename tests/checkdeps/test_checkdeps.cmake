@@ -33,7 +33,9 @@ set(expected
     "buzzers/phones.cpp:7: #include \"sound/resources.h\": buzzers/ may not use sound/, only buzzers, quiz, store, sdl\n"
     "buzzers/phones.cpp:11: #include <SDL_mixer.h>: this is SDL_mixer, and buzzers/ may include only "
     "buzzers/phones.cpp:12: #include <gtk/gtk.h>: in no family of headers that the table names\n"
-    "9 forbidden includes in 3 files")
+    "sheets/reader.cpp:5: #include \"screens/style.h\": sheets/ may not use screens/, only sheets, quiz\n"
+    "sheets/reader.cpp:8: #include <QWidget>: this is Qt:Widgets, and sheets/ may include only std Qt:Core quazip\n"
+    "11 forbidden includes in 4 files")
 foreach(line IN LISTS expected)
     string(FIND "${output}" "${line}" at)
     if(at EQUAL -1)
@@ -43,7 +45,8 @@ endforeach()
 # The includes that are allowed in the same files are not reported.
 foreach(allowed IN ITEMS "quiz/rules.h:6:" "quiz/rules.h:9:" "quiz/rules.h:12:" "store/disk.cpp:4:"
                          "store/disk.cpp:8:" "store/disk.cpp:10:" "buzzers/phones.cpp:4:"
-                         "buzzers/phones.cpp:6:" "buzzers/phones.cpp:9:" "buzzers/phones.cpp:10:")
+                         "buzzers/phones.cpp:6:" "buzzers/phones.cpp:9:" "buzzers/phones.cpp:10:"
+                         "sheets/reader.cpp:4:" "sheets/reader.cpp:6:" "sheets/reader.cpp:9:")
     string(FIND "${output}" "${allowed}" at)
     if(NOT at EQUAL -1)
         list(APPEND failures "an allowed include is reported: ${allowed}")
@@ -55,9 +58,9 @@ run_check(clean rc output)
 if(NOT rc EQUAL 0)
     list(APPEND failures "the clean tree failed")
 endif()
-string(FIND "${output}" "checkdeps: 4 files, every include allowed" at)
+string(FIND "${output}" "checkdeps: 5 files, every include allowed" at)
 if(at EQUAL -1)
-    list(APPEND failures "the clean tree's report is not that its 4 files are clean")
+    list(APPEND failures "the clean tree's report is not that its 5 files are clean")
 endif()
 
 if(failures)
