@@ -7,6 +7,7 @@
 #include "quiz/rules.h"
 #include "screens/picture.h"
 #include "screens/style.h"
+#include "threads/handoff.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -134,27 +135,23 @@ void BankCheck::start(const QList<Question>& questions, const QList<quint64>& id
     emit progress(0, total);
     // The destructor waits for the thread: the check never outlives this object.
     BankCheck* self = this;
-    pool_.start([self, stop, generation, questions, ids, clips = clips_, bound = bound_, total] {
-        // Told at most every few percent: the list of a large bank is long enough.
-        const int step = std::max(1, total / 50);
-        const auto told = [&](int done) {
-            if (done % step != 0 && done != total) return;
-            QMetaObject::invokeMethod(
-                self,
-                [self, generation, done, total] {
-                    if (self->generation_ == generation) emit self->progress(done, total);
-                },
-                Qt::QueuedConnection);
-        };
-        QList<BankFault> faults = check_bank(questions, ids, clips, bound, stop.get(), told);
-        if (stop->load()) return;
-        QMetaObject::invokeMethod(
-            self,
-            [self, generation, faults = std::move(faults)] {
-                if (self->generation_ != generation) return;
-                self->running_ = false;
-                emit self->finished(faults);
-            },
-            Qt::QueuedConnection);
-    });
+    start_job(pool_,
+              [self, stop, generation, questions, ids, clips = clips_, bound = bound_, total] {
+                  // Told at most every few percent: the list of a large bank is long enough.
+                  const int step = std::max(1, total / 50);
+                  const auto report_progress = [&](int done) {
+                      if (done % step != 0 && done != total) return;
+                      post_call(self, [self, generation, done, total] {
+                          if (self->generation_ == generation) emit self->progress(done, total);
+                      });
+                  };
+                  QList<BankFault> faults =
+                      check_bank(questions, ids, clips, bound, stop.get(), report_progress);
+                  if (stop->load()) return;
+                  post_call(self, [self, generation, faults = std::move(faults)] {
+                      if (self->generation_ != generation) return;
+                      self->running_ = false;
+                      emit self->finished(faults);
+                  });
+              });
 }

@@ -6,6 +6,7 @@
 #include "quiz/rules.h"
 #include "screens/dialogs.h"
 #include "screens/picture.h"
+#include "threads/handoff.h"
 
 #include <QDir>
 #include <QEvent>
@@ -287,15 +288,12 @@ void QuestionForm::show_media(EditedField field)
     const QString path = media.path;
     QuestionForm* self = this;
     // The destructor waits for the thread, and a thumbnail for another path is dropped.
-    pool_.start([self, path] {
+    start_job(pool_, [self, path] {
         const Picture picture = decode_picture(path, FORM_THUMBNAIL);
         const QString fault = picture.ok() ? QString() : picture_fault_text(picture.fault, path);
-        QMetaObject::invokeMethod(
-            self,
-            [self, path, image = picture.thumbnail, fault] {
-                self->thumbnail_ready(path, image, fault);
-            },
-            Qt::QueuedConnection);
+        post_call(self, [self, path, image = picture.thumbnail, fault] {
+            self->thumbnail_ready(path, image, fault);
+        });
     });
 }
 
