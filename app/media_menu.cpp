@@ -27,8 +27,10 @@ namespace {
 QString minutes(double seconds)
 {
     if (seconds < 0) return text(TEXT_CLIP_UNKNOWN_LENGTH);
-    const auto whole = static_cast<long long>(std::floor(seconds));
-    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+    const auto total_seconds = static_cast<long long>(std::floor(seconds));
+    return QStringLiteral("%1:%2")
+        .arg(total_seconds / 60)
+        .arg(total_seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace

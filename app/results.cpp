@@ -163,16 +163,16 @@ QString html(const Quiz& quiz, const QList<HistoryEvent>& events, const QDateTim
                            "td");
     page += QStringLiteral("</table>");
 
-    const bool whole = events.size() <= PDF_FULL_HISTORY_LIMIT;
-    page +=
-        QStringLiteral("<h2>%1</h2>")
-            .arg((whole ? text(TEXT_RESULTS_HISTORY) : text(TEXT_RESULTS_SCORES_ONLY).arg(csv_name))
-                     .toHtmlEscaped());
+    const bool full_history = events.size() <= PDF_FULL_HISTORY_LIMIT;
+    page += QStringLiteral("<h2>%1</h2>")
+                .arg((full_history ? text(TEXT_RESULTS_HISTORY)
+                                   : text(TEXT_RESULTS_SCORES_ONLY).arg(csv_name))
+                         .toHtmlEscaped());
     const QList<int> widths(RESULTS_HISTORY_WIDTHS.begin(), RESULTS_HISTORY_WIDTHS.end());
     page += QStringLiteral("<table border='1' cellspacing='0' cellpadding='3' width='100%'>") +
             cells_html(history_text::header(), "th", widths);
     for (qsizetype i = 0; i < events.size(); ++i)
-        if (whole || events[i].is_score())
+        if (full_history || events[i].is_score())
             page += cells_html(history_text::row(events, i, quiz.teams()), "td", widths);
     page += QStringLiteral("</table>");
     return page + signatures_html(when.date());

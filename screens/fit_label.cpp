@@ -87,7 +87,7 @@ struct Bounded {
     QList<bool> cut;   // per line: it went on beyond what is kept
     bool more_lines = false;
 
-    bool whole() const { return !more_lines && !cut.contains(true); }
+    bool uncut() const { return !more_lines && !cut.contains(true); }
     QString text() const { return lines.join(QLatin1Char('\n')); }
 };
 
@@ -357,9 +357,9 @@ void FitLabel::fit(bool laid_out)
     QFont smallest = nominal_;
     smallest.setPointSizeF(std::min(smallest_, nominal_.pointSizeF()));
     const Bounded bounded = bounded_for(full_, smallest, room.size(), wrapping);
-    const bool whole = bounded.whole();
+    const bool uncut = bounded.uncut();
     auto fits = [&](const QFont& font) {
-        if (!whole) return false;
+        if (!uncut) return false;
         const QSize size = needed(font, full_, room.width(), wrapping, align);
         return size.width() <= room.width() && size.height() <= room.height();
     };

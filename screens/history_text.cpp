@@ -67,11 +67,11 @@ QString what(const HistoryEvent& event, const QList<HistoryEvent>& events)
 QString signed_seconds(std::chrono::nanoseconds delay)
 {
     const auto hundredths = std::llround(std::chrono::duration<double>(delay).count() * 100);
-    const long long whole = std::llabs(hundredths);
+    const long long magnitude = std::llabs(hundredths);
     return QStringLiteral("%1%2,%3")
         .arg(hundredths < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-        .arg(whole / 100)
-        .arg(whole % 100, 2, 10, QLatin1Char('0'));
+        .arg(magnitude / 100)
+        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
 QStringList header()

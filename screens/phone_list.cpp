@@ -86,17 +86,17 @@ void PhoneList::show_rows(const QList<Row>& rows, const QList<KeyRow>& keys)
     clear(keys_);
     const QFont plain = default_font();
     auto label = [&](const QString& text, const char* name) {
-        QLabel* made = make_label(text, plain, this);
-        made->setObjectName(QString::fromLatin1(name));
-        made->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        return made;
+        QLabel* shown = make_label(text, plain, this);
+        shown->setObjectName(QString::fromLatin1(name));
+        shown->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return shown;
     };
     auto button = [&](const char* caption, const char* tip, const char* name) {
-        auto* made = new QPushButton(style::text(caption), this);
-        made->setObjectName(QString::fromLatin1(name));
-        made->setToolTip(style::text(tip));
-        made->setAutoDefault(false);
-        return made;
+        auto* pressable = new QPushButton(style::text(caption), this);
+        pressable->setObjectName(QString::fromLatin1(name));
+        pressable->setToolTip(style::text(tip));
+        pressable->setAutoDefault(false);
+        return pressable;
     };
     if (rows.isEmpty())
         grid_->addWidget(label(style::text(style::TEXT_NO_PHONES), "phone_none"), 0, 0);
