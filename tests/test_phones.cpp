@@ -41,11 +41,17 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
@@ -134,6 +140,42 @@ std::string json(const QJsonObject& object)
 std::string ping(int id)
 {
     return json({{"type", "ping"}, {"id", id}});
+}
+
+// Whether the page is answered within the time, fetched from another thread with a plain socket
+// of its own: the program's own event loop may be busy meanwhile.
+bool page_answered_within(quint16 port, const std::string& source, std::chrono::milliseconds time)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    timeval wait{static_cast<time_t>(time.count() / 1000),
+                 static_cast<suseconds_t>(time.count() % 1000 * 1000)};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    sockaddr_in here{};
+    here.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source.c_str(), &here.sin_addr);
+    sockaddr_in there{};
+    there.sin_family = AF_INET;
+    there.sin_port = htons(port);
+    there.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    const auto until = SteadyClock::now() + time;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&here), sizeof here) == 0 &&
+        ::connect(fd, reinterpret_cast<sockaddr*>(&there), sizeof there) == 0) {
+        const std::string request = get(port);
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+            char chunk[4096];
+            while (answer.find("\r\n\r\n") == std::string::npos && SteadyClock::now() < until) {
+                const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+                if (n <= 0) break;
+                answer.append(chunk, static_cast<std::size_t>(n));
+            }
+        }
+    }
+    ::close(fd);
+    return answer.rfind("HTTP/1.1 200", 0) == 0;
 }
 
 // The program with its phones on loopback, serving the page compiled into it.
@@ -1340,6 +1382,65 @@ private slots:
         QTRY_VERIFY(std::all_of(phones.begin(), phones.end(), [](const auto& p) {
             return p->state() == QLatin1String("won") || p->state() == QLatin1String("locked");
         }));
+    }
+
+    // A refused upgrade gives its place back at once, though its client closes without a word
+    // as a browser does: the places of the hall's connections are not held by sockets that are
+    // going.
+    void a_refused_socket_gives_its_place_back_at_once()
+    {
+        Running r;
+        const int places = r.phones.limits().open_slots;
+        const std::string wrong = "t=" + std::string(22, 'A');
+        for (int i = 0; i < places; ++i) {
+            // Eight from each address, within its limits; each reads its answer and is gone.
+            RawClient refused(r.port, from(i / 8));
+            QVERIFY(refused.open_socket(wrong));
+        }
+        QCOMPARE(r.phones.counts().refused_joins, places);
+        RawClient newcomer(r.port, from(places / 8 + 1));
+        QVERIFY(newcomer.send(get(r.port)));
+        const std::string head = newcomer.head();
+        QVERIFY2(head.rfind("HTTP/1.1 200", 0) == 0, head.c_str());
+        QCOMPARE(r.phones.counts().refused_connections, 0);
+        auto phone = r.phone(1, places / 8 + 2);
+        QVERIFY(phone->joined());
+    }
+
+    // A new phone's key is kept on disk from the event loop: a disk that takes its time holds up
+    // nothing on the hall's network, which goes on answering while the file waits.
+    void the_network_never_waits_for_the_disk()
+    {
+        QTemporaryDir dir;
+        AppFixture::Restart restart;
+        restart.state_dir = dir.path();
+        App f(restart, NAMES);
+        PhoneBuzzers& phones = *f.app->phones();
+        QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+        const quint16 port = phones.port();
+        // The registry writes its file whole beside it first: a pipe there holds the write until
+        // someone reads the other end.
+        const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("phones.json.tmp")));
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+        std::atomic<bool> joining{false};
+        std::atomic<bool> answered{false};
+        std::thread hall([&] {
+            while (!joining)
+                std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(300ms);
+            answered = page_answered_within(port, from(5), 1500ms);
+            // The disk answers at last.
+            const int end = ::open(pipe.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            std::this_thread::sleep_for(500ms);
+            if (end >= 0) ::close(end);
+        });
+        RawClient joiner(port, from(0));
+        QVERIFY(joiner.send(RawClient::upgrade_request(port, "t=" + phones.token(0).toStdString())));
+        joining = true;
+        const std::string head = joiner.head();
+        hall.join();
+        QVERIFY(answered);
+        QVERIFY2(head.rfind("HTTP/1.1 101", 0) == 0, head.c_str());
     }
 
     void a_phone_comes_back_after_the_service_stops_and_starts()

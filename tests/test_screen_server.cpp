@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+#include <sys/socket.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -584,6 +586,69 @@ private slots:
         auto again = s.viewer(one_address ? 0 : 0);
         QVERIFY(s.opened);
         QVERIFY(s.viewers_are(viewers_allowed));
+    }
+
+    // A viewer that reads nothing is cut off once it has not read for the catch-up time, though
+    // it says it is there: its place is a new screen's.
+    void a_viewer_that_does_not_read_gives_its_place_back()
+    {
+        PhoneLimits limits;
+        limits.viewer_slots = 4;
+        limits.viewer_catch_up = 300ms;
+        Served s(false, limits);
+        // More than the kernel's buffers hold on the way.
+        s.phones.set_screen(snapshot(1, 200000));
+        std::vector<std::unique_ptr<RawClient>> stuck;
+        for (int i = 0; i < limits.viewer_slots; ++i) {
+            stuck.push_back(std::make_unique<RawClient>(s.port, from(i)));
+            const int small = 4096;
+            ::setsockopt(stuck.back()->fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+            QVERIFY(stuck.back()->open_socket("v=" + s.token(), "127.0.0.1", {}, "/layar/ws"));
+        }
+        QVERIFY(s.viewers_are(limits.viewer_slots));
+        // A pong now and then, as a page whose script still runs would send.
+        for (int i = 0; i < 8; ++i) {
+            for (auto& viewer : stuck)
+                viewer->send_frame(RawClient::PONG, "");
+            QTest::qWait(200);
+        }
+        auto fresh = s.viewer(10);
+        QVERIFY(s.opened);
+        const auto snap = next_text(*fresh);
+        QVERIFY(snap);
+        QCOMPARE(QByteArray::fromStdString(snap->payload), snapshot(1, 200000));
+        QVERIFY(s.viewers_are(1));
+        QCOMPARE(s.phones.counts().cut_off, limits.viewer_slots);
+    }
+
+    // A fetch that does not read what it is sent holds its place only until its transfer has
+    // stalled: while every place is taken by such fetches of the question's picture, a newcomer
+    // takes the place of one.
+    void a_stalled_transfer_gives_its_place_to_a_newcomer()
+    {
+        PhoneLimits limits;
+        limits.open_slots = 8;
+        Served s(false, limits);
+        // More than the kernel's buffers hold on the way.
+        const QByteArray png(8 << 20, 'p');
+        const QString path = QStringLiteral("/layar/gambar/QUESTIONONE.png");
+        s.phones.set_screen_picture(path, png);
+        QTest::qWait(100);
+        std::vector<std::unique_ptr<RawClient>> stuck;
+        for (int i = 0; i < limits.open_slots; ++i) {
+            stuck.push_back(std::make_unique<RawClient>(s.port, from(i / 4)));
+            const int small = 4096;
+            ::setsockopt(stuck.back()->fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+            QVERIFY(stuck.back()->send(get(s.port, path.toStdString())));
+        }
+        QVERIFY(stuck.back()->head().find(" 200 ") < 20);
+        QTest::qWait(1500);
+        RawClient newcomer(s.port, from(10));
+        QVERIFY(newcomer.send(get(s.port, "/layar.js")));
+        const std::string head = newcomer.head();
+        QVERIFY2(head.rfind("HTTP/1.1 200", 0) == 0, head.c_str());
+        QCOMPARE(s.phones.counts().evicted, 1);
+        QCOMPARE(s.phones.counts().refused_connections, 0);
     }
 
     void fifty_viewers_from_the_hall_on_top_of_the_phones()
