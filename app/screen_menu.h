@@ -9,7 +9,7 @@ class AudienceWindow;
 class ControlPanel;
 class Countdown;
 class Dialogs;
-class PhoneBuzzers;
+class BrowserScreen;
 class QAction;
 class Quiz;
 class ScreenFeed;
@@ -24,7 +24,7 @@ class ScreenLinks;
 class ScreenMenu final : public QObject {
 public:
     ScreenMenu(const Quiz& quiz, const Countdown& countdown, AudienceWindow& audience,
-               PhoneBuzzers& phones, ControlPanel& panel, Dialogs& dialogs);
+               BrowserScreen& screen, ControlPanel& panel, Dialogs& dialogs);
 
     ScreenFeed& feed() const { return *feed_; }
 
@@ -35,7 +35,7 @@ private:
     void show_qr();
     void ask_new_link();
 
-    PhoneBuzzers& phones_;
+    BrowserScreen& screen_;
     ControlPanel& panel_;
     Dialogs& dialogs_;
     ScreenFeed* feed_ = nullptr;

@@ -12,9 +12,12 @@
 #include "buzzers/keyboard.h"
 #include "buzzers/settings.h"
 #if VELUNDRA_PHONES
+#include "app/browser_screen.h"
 #include "app/phone_menu.h"
 #include "app/screen_menu.h"
+#include "buzzers/phone_answers.h"
 #include "buzzers/phone_buzzers.h"
+#include "net/hall_port.h"
 #endif
 #include "quiz/recovery.h"
 #include "quiz/scheduler.h"
@@ -35,6 +38,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
@@ -47,7 +51,8 @@
 
 namespace {
 
-Scheduler& or_own(Scheduler* given, std::unique_ptr<Scheduler>& own)
+// The scheduler given, or, when none was, one of its own on Qt's timers.
+Scheduler& own_unless_given(Scheduler* given, std::unique_ptr<Scheduler>& own)
 {
     if (given) return *given;
     own = std::make_unique<QtScheduler>();
@@ -68,7 +73,7 @@ void VelundraApp::prepare_toolkit()
 
 VelundraApp::VelundraApp(AppServices services, QString question_file)
     : dialogs_(services.dialogs)
-    , scheduler_(&or_own(services.scheduler, own_scheduler_))
+    , scheduler_(&own_unless_given(services.scheduler, own_scheduler_))
     , cues_(services.cues)
     , clips_(services.clips)
     , controller_options_(std::move(services.controllers))
@@ -244,14 +249,30 @@ ScreenFeed* VelundraApp::screen_feed() const
 void VelundraApp::add_phones()
 {
 #if VELUNDRA_PHONES
-    phones_ = new PhoneBuzzers(quiz_, desk_,
-                               state_dir_.isEmpty() ? RecoveryFile::user_directory() : state_dir_,
-                               control_panel_.get());
+    hall_port_ = std::make_unique<HallPort>();
+    hall_port_->set_link_host(PhoneBuzzers::hall_address());
+    // Made at every start, in the program's language then.
+    hall_port_->set_answers([] {
+        using phone_answers::Refusal;
+        const auto answer = [](Refusal refusal) {
+            return Answer{phone_answers::status(refusal), phone_answers::page(refusal),
+                          phone_answers::CSP};
+        };
+        return HallServer::Answers{answer(Refusal::NoPage), answer(Refusal::OldLink),
+                                   answer(Refusal::Full), answer(Refusal::BadRequest),
+                                   answer(Refusal::TooLarge)};
+    });
+    QFile icon(QStringLiteral(":/icon/org.velundra.Velundra.png"));
+    if (icon.open(QIODevice::ReadOnly)) hall_port_->set_icon(icon.readAll().toStdString());
+    const QString state_dir = state_dir_.isEmpty() ? RecoveryFile::user_directory() : state_dir_;
+    phones_ = new PhoneBuzzers(quiz_, desk_, *hall_port_, state_dir, control_panel_.get());
     phones_->set_check(check_);
-    new PhoneMenu(quiz_, *phones_, desk_, *check_, *control_panel_, *audience_window_, *dialogs_);
-    // The browser screen is served by the phones' server, on its port.
+    // On the phones' server and port.
+    screen_ = new BrowserScreen(*hall_port_, state_dir, control_panel_.get());
+    new PhoneMenu(quiz_, *phones_, *screen_, desk_, *check_, *control_panel_, *audience_window_,
+                  *dialogs_);
     screen_menu_ =
-        new ScreenMenu(quiz_, countdown_, *audience_window_, *phones_, *control_panel_, *dialogs_);
+        new ScreenMenu(quiz_, countdown_, *audience_window_, *screen_, *control_panel_, *dialogs_);
 #else
     QMenu* bel = control_panel_->menu(ControlPanel::Menu::Bel);
     if (!bel->isEmpty()) bel->addSeparator();

@@ -18,12 +18,14 @@
 #include <optional>
 
 class AudienceWindow;
+class BrowserScreen;
 class ClipPlayer;
 class BuzzerCheck;
 class ContestMenu;
 class ControlPanel;
 class CuePlayer;
 class Dialogs;
+class HallPort;
 class KeyboardBuzzers;
 class RecoveryFile;
 class Scheduler;
@@ -100,8 +102,15 @@ public:
     RecoveryFile* recovery() const { return recovery_.get(); }
     // Null until start(), and in a build without the phone buzzers.
     PhoneBuzzers* phones() const { return phones_; }
-    // What the browser screen is sent; null like phones().
+    // The audience screen in a browser, and what it is sent; null like phones().
+    BrowserScreen* screen() const { return screen_; }
     ScreenFeed* screen_feed() const;
+    // The port the phones and the browser screen share; null like phones().
+#if VELUNDRA_PHONES
+    HallPort* hall_port() const { return hall_port_.get(); }
+#else
+    HallPort* hall_port() const { return nullptr; }
+#endif
 
 private:
     // Says at start why the quiz will not be kept, when it will not.
@@ -147,6 +156,10 @@ private:
     // Its own clock: a race takes a few milliseconds of real time, whatever the countdown runs on.
     QtScheduler press_clock_;
     BuzzerDesk desk_;
+#if VELUNDRA_PHONES
+    // After the phones and the browser screen, which serve on it.
+    std::unique_ptr<HallPort> hall_port_;
+#endif
     // The windows go first: they follow the quiz and the countdown until the end.
     std::unique_ptr<ControlPanel> control_panel_;
     AudienceWindow* audience_window_ = nullptr; // a child window of the control panel
@@ -156,6 +169,7 @@ private:
     std::unique_ptr<SerialBuzzers> serial_;
     BuzzerCheck* check_ = nullptr;        // owned by the control panel
     PhoneBuzzers* phones_ = nullptr;      // owned by the control panel
+    BrowserScreen* screen_ = nullptr;     // owned by the control panel
     ScreenMenu* screen_menu_ = nullptr;   // owned by the control panel
     QuestionMedia* media_ = nullptr;      // owned by the control panel
     MediaMenu* media_menu_ = nullptr;     // owned by the control panel

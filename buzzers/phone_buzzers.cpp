@@ -4,7 +4,9 @@
 #include "buzzers/phone_buzzers.h"
 
 #include "buzzers/buzzer_check.h"
-#include "buzzers/phone_gate.h"
+#include "buzzers/phone_answers.h"
+#include "buzzers/phone_roster.h"
+#include "net/hall_server.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 
@@ -21,9 +23,15 @@ namespace {
 
 // Compiled in (buzzers/CMakeLists.txt).
 const QString PAGE_PATH = QStringLiteral(":/phone/bel.html");
-const QString SCREEN_PATH = QStringLiteral(":/screen/layar");
-const QString ICON_PATH = QStringLiteral(":/icon/org.velundra.Velundra.png");
 const QString REGISTRY_FILE = QStringLiteral("phones.json");
+// New keys wait this long for the registry's write: a storm of joins is one write, not one each.
+constexpr auto KEEP_KEYS_AFTER = 250ms;
+
+// The icon is the one thing from elsewhere than the page itself: the browser asks for it by
+// itself, and Firefox holds that request to img-src.
+const char* const CSP = "default-src 'none'; script-src 'unsafe-inline'; style-src "
+                        "'unsafe-inline'; img-src 'self'; connect-src 'self'; base-uri 'none'; "
+                        "form-action 'none'; frame-ancestors 'none'";
 
 bool is_private(const QHostAddress& ip)
 {
@@ -33,15 +41,18 @@ bool is_private(const QHostAddress& ip)
 
 } // namespace
 
-PhoneBuzzers::PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, const QString& state_dir, QObject* parent)
+PhoneBuzzers::PhoneBuzzers(Quiz& quiz, BuzzerDesk& desk, HallPort& hall, const QString& state_dir,
+                           QObject* parent)
     : QObject(parent)
     , quiz_(quiz)
     , desk_(desk)
+    , hall_(hall)
     , registry_(state_dir.isEmpty() ? QString() : QDir(state_dir).filePath(REGISTRY_FILE))
-    , link_host_(hall_address())
-    , state_dir_(state_dir)
 {
     registry_.load(quiz.team_count(), limits_);
+    hall_.add(*this);
+    keys_timer_.setSingleShot(true);
+    connect(&keys_timer_, &QTimer::timeout, this, [this] { registry_.keep(); });
     connect(&desk, &BuzzerDesk::locked, this, &PhoneBuzzers::push_state);
     connect(&desk, &BuzzerDesk::reopened, this, &PhoneBuzzers::push_state);
 }
@@ -51,14 +62,15 @@ PhoneBuzzers::~PhoneBuzzers()
     // Whoever listens may be going too: the control panel deletes its children in turn. So the
     // desk is not told either: a race it closed now would be shown on windows half gone.
     blockSignals(true);
-    if (!gate_) return;
-    *live_ = false;
-    gate_.reset();
+    hall_.remove(*this);
+    // A key given a moment ago is kept all the same.
+    if (keys_timer_.isActive()) registry_.keep();
 }
 
 void PhoneBuzzers::set_limits(const PhoneLimits& limits)
 {
     limits_ = limits;
+    hall_.set_limits(limits);
     registry_.set_limits(limits);
 }
 
@@ -91,97 +103,42 @@ QString PhoneBuzzers::hall_address()
 PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
 {
     error_text_.clear();
-    // Another port: the server moves, the browser screen with it.
-    if (serving() && port != 0 && port != port_) unserve();
     const bool newly = !phones_on_;
     phones_on_ = true;
-    if (serving()) {
-        gate_->set_phones_open(true);
-    } else if (const Outcome outcome = serve(port); outcome != Outcome::Started) {
+    const Outcome outcome = hall_.open(*this, port, true);
+    if (outcome != Outcome::Started) {
         phones_on_ = false;
-        if (screen_on_) {
-            screen_on_ = false;
-            emit screenChanged(false);
-            emit screenLinkChanged();
-        }
+        error_text_ = hall_.error_text();
         return outcome;
     }
+    on_network([](PhoneRoster& roster) { roster.set_open(true); });
     registry_.keep();
     push_state();
     if (newly) emit runningChanged(true);
     emit linksChanged();
-    if (screen_on_) emit screenLinkChanged();
     return Outcome::Started;
 }
 
-PhoneBuzzers::Outcome PhoneBuzzers::start_screen(quint16 port)
+void PhoneBuzzers::stop()
 {
-    error_text_.clear();
-    const bool was_on = screen_on_;
-    if (serving() && !phones_on_ && port != 0 && port != port_) {
-        // The screen alone moves to another port; with the phones on, theirs holds.
-        unserve();
-    }
-    if (serving()) {
-        if (!screen_on_) {
-            screen_on_ = true;
-            gate_->set_screen_snapshot(screen_snapshot_.toStdString());
-            gate_->set_screen(true, viewer_token().value().toStdString());
-            emit screenChanged(true);
-        }
-        emit screenLinkChanged();
-        return Outcome::Started;
-    }
-    screen_on_ = true;
-    const Outcome outcome = serve(port);
-    if (outcome != Outcome::Started) {
-        screen_on_ = false;
-        if (was_on) {
-            emit screenChanged(false);
-            emit screenLinkChanged();
-        }
-        return outcome;
-    }
-    if (!was_on) emit screenChanged(true);
-    emit screenLinkChanged();
-    return Outcome::Started;
+    if (!phones_on_) return;
+    phones_on_ = false;
+    on_network([](PhoneRoster& roster) { roster.set_open(false); });
+    hall_.close(*this);
+    registry_.keep();
+    // The server goes on for the browser screen: what the panel shows of the phones goes now.
+    if (roster_) forget_phones();
+    emit runningChanged(false);
 }
 
-void PhoneBuzzers::stop_screen()
+QString PhoneBuzzers::attach(HallServer& server)
 {
-    if (!screen_on_) return;
-    screen_on_ = false;
-    if (phones_on_) {
-        gate_->set_screen(false, {});
-        viewers_ = 0;
-        emit viewersChanged();
-    } else {
-        unserve();
-    }
-    emit screenChanged(false);
-    emit screenLinkChanged();
-}
-
-PhoneBuzzers::Outcome PhoneBuzzers::serve(quint16 port)
-{
-    PhoneGate::Pages pages;
-    for (const auto& [path, into] :
-         {std::pair{PAGE_PATH, &pages.phone},
-          std::pair{SCREEN_PATH + QStringLiteral(".html"), &pages.screen_html},
-          std::pair{SCREEN_PATH + QStringLiteral(".js"), &pages.screen_js},
-          std::pair{ICON_PATH, &pages.icon},
-          std::pair{SCREEN_PATH + QStringLiteral(".css"), &pages.screen_css}}) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            error_text_ = file.fileName();
-            return Outcome::NoPage;
-        }
-        *into = file.readAll().toStdString();
-    }
+    QFile file(PAGE_PATH);
+    if (!file.open(QIODevice::ReadOnly)) return file.fileName();
     auto live = std::make_shared<std::atomic<bool>>(true);
-    PhoneGate::Events events;
-    // From the network's thread: queued to this one, and dropped once this start is over.
-    events.press = [this, live](int team, PhoneGate::Clock::time_point at) {
+    PhoneRoster::Events events;
+    // From the network's thread: queued to this one, and dropped once this server is gone.
+    events.press = [this, live](int team, PhoneRoster::Clock::time_point at) {
         QMetaObject::invokeMethod(
             this,
             [this, live, team, at] {
@@ -202,55 +159,64 @@ PhoneBuzzers::Outcome PhoneBuzzers::serve(quint16 port)
             },
             Qt::QueuedConnection);
     };
-    events.viewers_changed = [this, live] {
-        if (viewers_queued_.exchange(true)) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, live] {
-                viewers_queued_ = false;
-                if (!*live || !gate_) return;
-                const int count = screen_on_ ? gate_->viewer_count() : 0;
-                if (count == viewers_) return;
-                viewers_ = count;
-                emit viewersChanged();
-            },
-            Qt::QueuedConnection);
-    };
-    auto gate = std::make_unique<PhoneGate>(registry_, limits_, std::move(pages), std::move(events),
-                                            loopback_peer_);
-    std::vector<PhoneGate::TeamLook> looks;
+    Routes& routes = server.routes();
+    const int section =
+        routes.add_section({{phone_answers::status(phone_answers::Refusal::OldLink),
+                             phone_answers::page(phone_answers::Refusal::OldLink), phone_answers::CSP},
+                            {phone_answers::status(phone_answers::Refusal::PhonesOff),
+                             phone_answers::page(phone_answers::Refusal::PhonesOff),
+                             phone_answers::CSP},
+                            phones_on_});
+    auto roster = std::make_shared<PhoneRoster>(server, section, registry_, limits_, std::move(events));
+    std::vector<PhoneRoster::TeamLook> looks;
     for (int i = 0; i < quiz_.team_count(); ++i)
         looks.push_back({quiz_.team(i).name.toStdString(), quiz_.team(i).orig_color.toStdString()});
-    gate->set_teams(std::move(looks));
-    gate->set_phones_open(phones_on_);
-    gate->set_screen_snapshot(screen_snapshot_.toStdString());
-    gate->set_picture(picture_path_.toStdString(), picture_png_.toStdString());
-    gate->set_screen(screen_on_, screen_on_ ? viewer_token().value().toStdString() : std::string());
-    std::string error;
-    bool in_use = false;
-    if (!gate->start(listen_address_.toStdString(), port, link_host_.toStdString(), error,
-                     in_use)) {
-        error_text_ = QString::fromStdString(error);
-        return in_use ? Outcome::PortInUse : Outcome::Failed;
-    }
-    port_ = gate->port();
-    gate_ = std::move(gate);
+    roster->set_teams(std::move(looks));
+
+    Route page;
+    page.path = "/";
+    page.section = section;
+    page.body = std::make_shared<const std::string>(file.readAll().toStdString());
+    page.type = "text/html; charset=utf-8";
+    page.csp = CSP;
+    routes.set(std::move(page));
+    Route socket;
+    socket.path = "/buzz";
+    socket.section = section;
+    // A team's token, or a phone's key.
+    socket.credentials = {"t", "k"};
+    socket.accept = [roster = roster.get()](Upgrade&& upgrade) { roster->accept(std::move(upgrade)); };
+    routes.set(std::move(socket));
+    server.add_ticker([roster = roster.get()](auto now) { roster->tick(now); });
+    server.keep(roster);
+    roster_ = roster.get();
     live_ = std::move(live);
-    return Outcome::Started;
+    return {};
 }
 
-// Every connection goes with the server: what the panel shows of them goes too.
-void PhoneBuzzers::unserve()
+// Every connection went with the server: what the panel shows of them goes too.
+void PhoneBuzzers::detach()
 {
-    if (!gate_) return;
-    *live_ = false;
-    gate_.reset();
-    port_ = 0;
-    if (viewers_ != 0) {
-        viewers_ = 0;
-        emit viewersChanged();
-    }
+    if (live_) *live_ = false;
+    roster_ = nullptr;
     forget_phones();
+}
+
+void PhoneBuzzers::moved(bool served)
+{
+    if (served) {
+        emit linksChanged();
+        return;
+    }
+    if (!phones_on_) return;
+    phones_on_ = false;
+    emit runningChanged(false);
+}
+
+void PhoneBuzzers::on_network(std::function<void(PhoneRoster&)> work)
+{
+    if (!roster_) return;
+    hall_.server()->post([roster = roster_, work = std::move(work)] { work(*roster); });
 }
 
 void PhoneBuzzers::forget_phones()
@@ -260,72 +226,10 @@ void PhoneBuzzers::forget_phones()
     emit phonesChanged();
 }
 
-void PhoneBuzzers::stop()
-{
-    if (!phones_on_) return;
-    phones_on_ = false;
-    if (screen_on_) {
-        gate_->set_phones_open(false);
-        forget_phones();
-    } else {
-        unserve();
-    }
-    emit runningChanged(false);
-}
-
-const ViewerToken& PhoneBuzzers::viewer_token() const
-{
-    if (!viewer_token_) viewer_token_ = std::make_unique<ViewerToken>(state_dir_);
-    return *viewer_token_;
-}
-
-QString PhoneBuzzers::screen_link() const
-{
-    if (!screen_on_ || !gate_) return {};
-    return QStringLiteral("http://%1:%2/layar?v=%3")
-        .arg(link_host_)
-        .arg(port_)
-        .arg(viewer_token().value());
-}
-
-QString PhoneBuzzers::screen_overlay_link() const
-{
-    const QString link = screen_link();
-    return link.isEmpty() ? link : link + QStringLiteral("&tampilan=overlay");
-}
-
-void PhoneBuzzers::renew_screen_link()
-{
-    if (!viewer_token_) viewer_token_ = std::make_unique<ViewerToken>(state_dir_);
-    viewer_token_->renew();
-    if (gate_) gate_->set_screen(screen_on_, viewer_token().value().toStdString());
-    emit screenLinkChanged();
-}
-
-void PhoneBuzzers::set_screen(const QByteArray& snapshot)
-{
-    screen_snapshot_ = snapshot;
-    if (gate_) gate_->set_screen_snapshot(snapshot.toStdString());
-}
-
-void PhoneBuzzers::send_screen_change(const QByteArray& change, const QByteArray& snapshot)
-{
-    screen_snapshot_ = snapshot;
-    if (gate_ && screen_on_)
-        gate_->send_screen_change(change.toStdString(), snapshot.toStdString());
-}
-
-void PhoneBuzzers::set_screen_picture(const QString& path, const QByteArray& png)
-{
-    picture_path_ = path;
-    picture_png_ = png;
-    if (gate_) gate_->set_picture(path.toStdString(), png.toStdString());
-}
-
 void PhoneBuzzers::new_links()
 {
     registry_.new_links();
-    if (gate_) gate_->send_away_all();
+    on_network([](PhoneRoster& roster) { roster.links_renewed(); });
     emit linksChanged();
 }
 
@@ -338,7 +242,7 @@ QString PhoneBuzzers::link(int team) const
 {
     const QString token = this->token(team);
     if (token.isEmpty()) return {};
-    return QStringLiteral("http://%1:%2/?t=%3").arg(link_host_).arg(port_).arg(token);
+    return QStringLiteral("http://%1:%2/?t=%3").arg(hall_.link_host()).arg(port()).arg(token);
 }
 
 void PhoneBuzzers::set_locked(bool locked)
@@ -357,27 +261,27 @@ int PhoneBuzzers::phone_count(int team) const
 void PhoneBuzzers::send_away(quint64 id)
 {
     registry_.forget(id);
-    if (gate_) gate_->send_away(id);
+    on_network([id](PhoneRoster& roster) { roster.send_away(id); });
 }
 
-PhoneBuzzers::Counts PhoneBuzzers::counts() const
+// The keys given to the phones that joined go to disk from here, a moment later: the network's
+// thread never waits for a disk.
+void PhoneBuzzers::keep_keys_soon()
 {
-    if (!gate_) return {};
-    const PhoneGate::Counts c = gate_->counts();
-    return {c.presses, c.refused_joins, c.malformed,        c.dropped,
-            c.cut_off, c.idle_closed,   c.refused_requests, c.refused_connections,
-            c.evicted, c.pages,         c.resnapshots};
+    if (keys_timer_.isActive()) return;
+    keys_timer_.start(KEEP_KEYS_AFTER);
 }
 
 void PhoneBuzzers::take_phones()
 {
-    if (!gate_ || !phones_on_) return;
+    keep_keys_soon();
+    if (!roster_ || !phones_on_) return;
     QList<Phone> phones;
-    for (const PhoneGate::PhoneView& view : gate_->phones())
+    for (const PhoneRoster::PhoneView& view : roster_->phones())
         phones.append({view.device, view.team, QString::fromStdString(view.address),
                        view.round_trip_ms, view.jitter_ms});
     phones_ = std::move(phones);
-    tell_bound(gate_->arrival_bound());
+    tell_bound(roster_->arrival_bound());
     emit phonesChanged();
 }
 
@@ -391,11 +295,13 @@ void PhoneBuzzers::tell_bound(std::chrono::microseconds bound)
 
 void PhoneBuzzers::push_state()
 {
-    if (!gate_ || !phones_on_) return;
+    if (!roster_ || !phones_on_) return;
     std::vector<std::string> states;
     for (int team = 0; team < quiz_.team_count(); ++team)
         states.push_back(!quiz_.buzzer_locked()        ? "ready"
                          : quiz_.buzzed_team() == team ? "won"
                                                        : "locked");
-    gate_->set_states(std::move(states));
+    on_network([states = std::move(states)](PhoneRoster& roster) mutable {
+        roster.set_states(std::move(states));
+    });
 }

@@ -251,6 +251,7 @@ PhoneRegistry::Admission PhoneRegistry::admit(std::string_view token, std::strin
         }
         // The phone itself, most likely, without the key it had (a private tab, a cleared page).
         devices_.erase(oldest_idle);
+        unsaved_ = true;
     }
     if (of_team >= limits_.phones_per_team ||
         static_cast<int>(devices_.size()) >= limits_.phone_slots) {
@@ -263,7 +264,9 @@ PhoneRegistry::Admission PhoneRegistry::admit(std::string_view token, std::strin
     device.team = team;
     device.address = address;
     devices_.push_back(device);
-    save_locked_held();
+    // Kept by keep(), from the event loop: this is the network's thread, which never waits for
+    // a disk.
+    unsaved_ = true;
     admission.device = std::move(device);
     admission.new_key = true;
     return admission;

@@ -43,7 +43,7 @@ public:
     // and their phones' keys are dropped. A file that cannot be read is set aside.
     void load(int teams, const PhoneLimits& limits);
     void set_limits(const PhoneLimits& limits);
-    // Writes what load() made up (new tokens), if not yet on disk.
+    // Writes what is not yet on disk: the tokens load() made up, the keys admit() gave.
     void keep();
 
     std::string token(int team) const;
@@ -57,7 +57,7 @@ public:
     // A phone with its key joins again, locked or not; else one with its team's token joins
     // as a new device, unless joining is closed or its team or its address has all the keys it
     // may. is_live tells whether a device is joined now: the oldest key of this address that is
-    // not gives its place to the new one.
+    // not gives its place to the new one. It writes nothing: the new key waits for keep().
     Admission admit(std::string_view token, std::string_view key, const std::string& address,
                     const std::function<bool(std::uint64_t)>& is_live);
 

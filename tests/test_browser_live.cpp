@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/browser_screen.h"
 #include "buzzers/phone_buzzers.h"
+#include "net/hall_port.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 #include "screens/style.h"
@@ -98,9 +100,10 @@ private slots:
     void a_tv_in_the_hall_follows_the_quiz()
     {
         AppFixture f(NAMES);
-        PhoneBuzzers& phones = *f.app->phones();
-        QCOMPARE(phones.start_screen(0), PhoneBuzzers::Outcome::Started);
-        Viewer tv(chromium_, phones.screen_link());
+        BrowserScreen& screen = *f.app->screen();
+        HallPort& hall = *f.app->hall_port();
+        QCOMPARE(screen.start(0), BrowserScreen::Outcome::Started);
+        Viewer tv(chromium_, screen.link());
 
         QVERIFY2(tv.shows([&](const QJsonObject& seen) {
             return seen.value("status").toString().isEmpty() &&
@@ -114,9 +117,9 @@ private slots:
                      rgb(QColor::fromString(f.quiz().team(team).orig_color)));
         }
         QCOMPARE(tv.last.value("question").toString(), QString());
-        QVERIFY(phones.viewer_count() == 1);
+        QVERIFY(screen.viewer_count() == 1);
         // The page, its script, its style and the icon the browser asks for by itself.
-        QTRY_COMPARE(phones.counts().pages, 4);
+        QTRY_COMPARE(hall.counts().pages, 4);
         QVERIFY(tv.shows([](const QJsonObject&) { return true; }));
         QVERIFY2(tv.logged.isEmpty(), qPrintable(tv.logged.join('\n')));
 
@@ -137,11 +140,11 @@ private slots:
         }));
 
         // A new link: the TV holding the old one is sent away and stays out.
-        phones.renew_screen_link();
+        screen.renew_link();
         QVERIFY(tv.shows(
             [](const QJsonObject& seen) { return !seen.value("status").toString().isEmpty(); }));
         QTest::qWait(1500);
-        QCOMPARE(phones.viewer_count(), 0);
+        QCOMPARE(screen.viewer_count(), 0);
         QVERIFY(!tv.last.value("status").toString().isEmpty());
     }
 
@@ -152,7 +155,8 @@ private slots:
     {
         AppFixture f(NAMES);
         PhoneBuzzers& phones = *f.app->phones();
-        phones.set_link_host(QStringLiteral("192.0.2.7"));
+        HallPort& hall = *f.app->hall_port();
+        hall.set_link_host(QStringLiteral("192.0.2.7"));
         QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
         QString link = phones.link(1);
         QVERIFY(link.startsWith(QStringLiteral("http://192.0.2.7:")));
@@ -163,7 +167,7 @@ private slots:
         }),
                  qPrintable(QJsonDocument(phone.last).toJson() + phone.logged.join('\n')));
         QCOMPARE(phones.phone_count(1), 1);
-        QTRY_COMPARE(phones.counts().pages, 2);
+        QTRY_COMPARE(hall.counts().pages, 2);
         QVERIFY(phone.shows([](const QJsonObject&) { return true; }));
         QVERIFY2(phone.logged.isEmpty(), qPrintable(phone.logged.join('\n')));
         f.desk().press(2, std::chrono::steady_clock::now());

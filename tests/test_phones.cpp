@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/browser_screen.h"
 #include "app/phone_menu.h"
 #include "buzzers/buzzer_check.h"
 #include "buzzers/phone_buzzers.h"
@@ -438,10 +439,11 @@ private slots:
         App f(NAMES);
         PhoneBuzzers& phones = *f.app->phones();
         // The links name the computer's address in the hall, not loopback.
-        phones.set_link_host(QStringLiteral("192.0.2.7"));
+        f.app->hall_port()->set_link_host(QStringLiteral("192.0.2.7"));
         const std::string source = peer == QLatin1String("this computer") ? "127.0.0.1" : from(0);
         if (peer == QLatin1String("the hall"))
-            phones.set_loopback_peer([](const std::string& ip) { return ip == "127.0.0.1"; });
+            f.app->hall_port()->set_loopback_peer(
+                [](const std::string& ip) { return ip == "127.0.0.1"; });
         QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
         const quint16 port = phones.port();
         QVERIFY(phones.link(0).startsWith(QStringLiteral("http://192.0.2.7:")));
@@ -498,7 +500,7 @@ private slots:
         QFETCH(bool, screen);
         App f(NAMES);
         PhoneBuzzers& server = *f.app->phones();
-        if (screen) QCOMPARE(server.start_screen(0), PhoneBuzzers::Outcome::Started);
+        if (screen) QCOMPARE(f.app->screen()->start(0), PhoneBuzzers::Outcome::Started);
         if (phones) QCOMPARE(server.start(0), PhoneBuzzers::Outcome::Started);
         RawClient web(server.port());
         QVERIFY(web.send(get(server.port(), "/favicon.ico")));
@@ -886,9 +888,7 @@ private slots:
                            "{\"type\":\"press\",\"at\":null}", "{\"type\":\"press\",\"at\":[1]}"}
             << false << 3;
         QTest::newRow("binary") << QStringList{"{\"type\":\"press\"}"} << true << 1;
-        QTest::newRow("text that is not UTF-8 or has NULs")
-            << QStringList{QString::fromLatin1("\xff\xfe{"), QString(QChar(0)) + "{}"} << false
-            << 2;
+        QTest::newRow("text with NULs") << QStringList{QString(QChar(0)) + "{}"} << false << 1;
     }
     void limits_on_what_a_phone_sends()
     {
@@ -898,11 +898,9 @@ private slots:
         Running r;
         auto phone = r.phone(0);
         QVERIFY(phone->joined());
-        for (const QString& message : messages) {
-            const std::string bytes =
-                message.startsWith(QChar(0xff)) ? std::string("\xff\xfe{") : message.toStdString();
-            phone->client->send_frame(binary ? RawClient::BINARY : RawClient::TEXT, bytes);
-        }
+        for (const QString& message : messages)
+            phone->client->send_frame(binary ? RawClient::BINARY : RawClient::TEXT,
+                                      message.toStdString());
         QTRY_COMPARE(r.phones.counts().malformed, malformed);
         QVERIFY(phone->sync(1));
         QVERIFY(!phone->closed);
@@ -911,14 +909,14 @@ private slots:
     }
 
     // The rate: a phone within it is never cut, however long it goes on (a counter that is never
-    // reset would cut it); over it, frames are ignored; over twice, the phone is cut off.
+    // reset would cut it); over it, messages and control frames are ignored (a ping is answered
+    // all the same); over twice, the phone is cut off.
     void the_rate_limit_counts_every_frame_data()
     {
         QTest::addColumn<int>("opcode");
         QTest::newRow("text") << int(RawClient::TEXT);
         QTest::newRow("ping") << int(RawClient::PING);
         QTest::newRow("pong") << int(RawClient::PONG);
-        QTest::newRow("empty continuation") << int(RawClient::CONTINUATION);
     }
     void the_rate_limit_counts_every_frame()
     {
@@ -932,17 +930,11 @@ private slots:
         phone->answers_pings = false;
         QVERIFY(phone->joined());
         const int limit = limits.frames_per_window;
-        bool started = false;
         auto burst = [&](int frames) {
             std::string bytes;
-            for (int i = 0; i < frames; ++i) {
-                if (opcode == RawClient::CONTINUATION && !std::exchange(started, true))
-                    bytes += RawClient::frame(RawClient::TEXT, "", false);
-                else if (opcode == RawClient::TEXT)
-                    bytes += RawClient::frame(RawClient::TEXT, ping(i));
-                else
-                    bytes += RawClient::frame(opcode, "", opcode != RawClient::CONTINUATION);
-            }
+            for (int i = 0; i < frames; ++i)
+                bytes += opcode == RawClient::TEXT ? RawClient::frame(RawClient::TEXT, ping(i))
+                                                   : RawClient::frame(opcode, "");
             phone->client->send(bytes);
         };
         // Within the rate, window after window.
@@ -961,6 +953,23 @@ private slots:
         QVERIFY(!phone->closed);
         // One over twice the rate: cut off.
         burst(2 * limit + 1);
+        QVERIFY(phone->gone());
+        QCOMPARE(r.phones.counts().cut_off, 1);
+        QTRY_COMPARE(r.phones.phone_count(), 0);
+        QVERIFY(key_buzzes(r.f, 1));
+    }
+
+    // An empty continuation frame is passed over by the WebSocket reader, so no count of frames
+    // sees it: a message that never ends, made of them, is held by the bytes it costs instead.
+    void a_message_of_empty_continuations_is_cut_off()
+    {
+        Running r;
+        auto phone = r.phone(0);
+        QVERIFY(phone->joined());
+        std::string bytes = RawClient::frame(RawClient::TEXT, "", false);
+        for (int i = 0; i < 20000; ++i)
+            bytes += RawClient::frame(RawClient::CONTINUATION, "", false);
+        (void)phone->client->send(bytes);
         QVERIFY(phone->gone());
         QCOMPARE(r.phones.counts().cut_off, 1);
         QTRY_COMPARE(r.phones.phone_count(), 0);
@@ -1100,6 +1109,9 @@ private slots:
         QTest::newRow("a fragmented ping")
             << QByteArray::fromStdString(RawClient::frame(RawClient::PING, "x", false));
         QTest::newRow("an unknown opcode") << QByteArray::fromStdString(RawClient::frame(3, "x"));
+        // Beast holds text to UTF-8, as RFC 6455 has it.
+        QTest::newRow("text that is not UTF-8")
+            << QByteArray::fromStdString(RawClient::frame(RawClient::TEXT, "\xff\xfe{"));
         QTest::newRow("a reserved bit") << QByteArray::fromStdString(
             std::string(1, '\xc1') + RawClient::frame(RawClient::TEXT, "{}").substr(1));
     }
@@ -1419,26 +1431,39 @@ private slots:
         QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
         const quint16 port = phones.port();
         // The registry writes its file whole beside it first: a pipe there holds the write until
-        // someone reads the other end.
-        const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("phones.json.tmp")));
-        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+        // someone reads the other end, and fails it then (a pipe takes no fsync).
+        const QString pipe = dir.filePath(QStringLiteral("phones.json.tmp"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         std::atomic<bool> joining{false};
+        std::atomic<bool> probed{false};
         std::atomic<bool> answered{false};
+        std::atomic<bool> done{false};
         std::thread hall([&] {
             while (!joining)
                 std::this_thread::sleep_for(1ms);
             std::this_thread::sleep_for(300ms);
             answered = page_answered_within(port, from(5), 1500ms);
-            // The disk answers at last.
-            const int end = ::open(pipe.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-            std::this_thread::sleep_for(500ms);
+            probed = true;
+            // The disk answers at last, for as long as anyone writes.
+            const int end = ::open(QFile::encodeName(pipe).constData(),
+                                   O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            char sink[4096];
+            while (!done) {
+                if (end >= 0) (void)::read(end, sink, sizeof sink);
+                std::this_thread::sleep_for(5ms);
+            }
             if (end >= 0) ::close(end);
         });
         RawClient joiner(port, from(0));
         QVERIFY(joiner.send(RawClient::upgrade_request(port, "t=" + phones.token(0).toStdString())));
         joining = true;
         const std::string head = joiner.head();
+        // The key's write reaches the pipe, and fails there, whichever thread it was made on.
+        const bool written = QTest::qWaitFor(
+            [&] { return probed && !QFileInfo::exists(pipe); }, 10000);
+        done = true;
         hall.join();
+        QVERIFY(written);
         QVERIFY(answered);
         QVERIFY2(head.rfind("HTTP/1.1 101", 0) == 0, head.c_str());
     }

@@ -4,7 +4,7 @@
 #include "support/fakes.h"
 
 #if VELUNDRA_PHONES
-#include "buzzers/phone_buzzers.h"
+#include "net/hall_port.h"
 #endif
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
@@ -312,9 +312,9 @@ void AppFixture::start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use,
     if (started) ui = Ui(*app);
 #if VELUNDRA_PHONES
     // A test's phones are on this machine alone.
-    if (PhoneBuzzers* phones = app->phones()) {
-        phones->set_listen_address(QStringLiteral("127.0.0.1"));
-        phones->set_link_host(QStringLiteral("127.0.0.1"));
+    if (HallPort* hall = app->hall_port()) {
+        hall->set_listen_address(QStringLiteral("127.0.0.1"));
+        hall->set_link_host(QStringLiteral("127.0.0.1"));
     }
 #endif
 }
