@@ -27,7 +27,7 @@ std::string_view Query::operator[](std::string_view name) const
     return {};
 }
 
-std::string_view Upgrade::query() const
+std::string_view query_of(const Request& request)
 {
     const std::string_view target(request.target().data(), request.target().size());
     const std::size_t question = target.find('?');

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "net/stream.h"
+
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/message.hpp>
 
@@ -12,8 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "net/stream.h"
 
 // What the server says to a request it does not serve: a page of its own, made from its text
 // alone, so that nothing of a request can appear in it.
@@ -37,13 +37,17 @@ private:
     std::string_view query_;
 };
 
+using Request = boost::beast::http::request<boost::beast::http::empty_body>;
+
+// What follows the path's '?', or nothing.
+std::string_view query_of(const Request& request);
+
 // A WebSocket upgrade whose Host, Origin and form the server has checked, for its route's owner
 // to accept or refuse, with the socket it came on.
 struct Upgrade {
     Stream stream;
-    boost::beast::http::request<boost::beast::http::empty_body> request;
+    Request request;
     std::string address;
-    std::string_view query() const;
 };
 
 // One path the server serves: a page from memory, or a WebSocket. It belongs to a section of the

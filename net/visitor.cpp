@@ -129,16 +129,13 @@ void Visitor::head(const beast::error_code& error, std::size_t bytes)
     }
     const Request& request = parser_.get();
     const std::string_view target = view(request.target());
-    const std::size_t question = target.find('?');
-    const std::string_view path = target.substr(0, question);
-    const std::string_view query =
-        question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    const std::string_view path = target.substr(0, target.find('?'));
     const Route* route = server_.routes().find(path);
     if (request.method() != http::verb::get || !route) {
         refuse(answers.no_page);
         return;
     }
-    serve(*route, query);
+    serve(*route, query_of(request));
 }
 
 void Visitor::serve(const Route& route, std::string_view query)

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "net/routes.h"
 #include "net/stream.h"
 
 #include <boost/beast/core/flat_buffer.hpp>
@@ -18,8 +19,6 @@
 #include <string_view>
 
 class HallServer;
-struct Answer;
-struct Route;
 
 // The whole answer of a refusal: its page under the strict headers, and the connection closed.
 boost::beast::http::response<boost::beast::http::string_body> answer_of(const Answer& answer);
@@ -45,8 +44,6 @@ public:
     std::list<std::shared_ptr<Visitor>>::iterator where;
 
 private:
-    using Request = boost::beast::http::request<boost::beast::http::empty_body>;
-
     void head(const boost::beast::error_code& error, std::size_t bytes);
     void serve(const Route& route, std::string_view query);
     void upgrade(const Route& route, std::string_view query);

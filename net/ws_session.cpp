@@ -36,13 +36,6 @@ WsSession::WsSession(HallServer& server, Upgrade&& upgrade, Cap cap)
     });
 }
 
-std::string_view WsSession::query() const
-{
-    const std::string_view target(request_.target().data(), request_.target().size());
-    const std::size_t question = target.find('?');
-    return question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
-}
-
 void WsSession::accept(std::weak_ptr<Owner> owner)
 {
     owner_ = std::move(owner);

@@ -52,7 +52,7 @@ public:
     WsSession(HallServer& server, Upgrade&& upgrade, Cap cap);
 
     const std::string& address() const { return address_; }
-    std::string_view query() const;
+    std::string_view query() const { return query_of(request_); }
     // Answers the handshake, then reads for its owner; what is sent meanwhile waits for it.
     void accept(std::weak_ptr<Owner> owner);
     // Answers the handshake, says why with its close code, and goes. It holds no place but its
@@ -94,7 +94,7 @@ private:
 
     HallServer& server_;
     boost::beast::websocket::stream<Stream> ws_;
-    boost::beast::http::request<boost::beast::http::empty_body> request_;
+    Request request_;
     std::string address_;
     Cap cap_;
     boost::beast::flat_buffer buffer_;
