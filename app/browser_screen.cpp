@@ -23,11 +23,6 @@ const char* const CSP = "default-src 'none'; script-src 'self'; style-src 'self'
 // The close codes its page knows, as the phones' page does.
 constexpr FanOut::Codes CODES{4001, 4004};
 
-Answer answer(phone_answers::Refusal refusal)
-{
-    return {phone_answers::status(refusal), phone_answers::page(refusal), phone_answers::CSP};
-}
-
 WsSession::Message shared(const QByteArray& bytes)
 {
     return std::make_shared<const std::string>(bytes.toStdString());
@@ -126,8 +121,9 @@ QString BrowserScreen::attach(HallServer& server)
     fan->set_state(shared(snapshot_));
 
     Routes& routes = server.routes();
-    const int section = routes.add_section({answer(phone_answers::Refusal::ScreenHost),
-                                            answer(phone_answers::Refusal::ScreenOff), served_});
+    using phone_answers::Refusal;
+    const int section = routes.add_section({phone_answers::answer(Refusal::ScreenHost),
+                                            phone_answers::answer(Refusal::ScreenOff), served_});
     const char* const types[3] = {"text/html; charset=utf-8", "text/javascript; charset=utf-8",
                                   "text/css; charset=utf-8"};
     for (int i = 0; i < 3; ++i) {
@@ -140,7 +136,7 @@ QString BrowserScreen::attach(HallServer& server)
         // The page itself only with the current token; its script and style hold nothing secret.
         if (i == 0) {
             page.admits = [fan = fan.get()](const Query& query) { return fan->admits(query["v"]); };
-            page.refused = answer(phone_answers::Refusal::OldScreenLink);
+            page.refused = phone_answers::answer(Refusal::OldScreenLink);
         }
         routes.set(std::move(page));
     }

@@ -253,11 +253,8 @@ void VelundraApp::add_phones()
     hall_port_->set_link_host(PhoneBuzzers::hall_address());
     // Made at every start, in the program's language then.
     hall_port_->set_answers([] {
+        using phone_answers::answer;
         using phone_answers::Refusal;
-        const auto answer = [](Refusal refusal) {
-            return Answer{phone_answers::status(refusal), phone_answers::page(refusal),
-                          phone_answers::CSP};
-        };
         return HallServer::Answers{answer(Refusal::NoPage), answer(Refusal::OldLink),
                                    answer(Refusal::Full), answer(Refusal::BadRequest),
                                    answer(Refusal::TooLarge)};

@@ -161,13 +161,10 @@ QString PhoneBuzzers::attach(HallServer& server)
     };
     Routes& routes = server.routes();
     const int section =
-        routes.add_section({{phone_answers::status(phone_answers::Refusal::OldLink),
-                             phone_answers::page(phone_answers::Refusal::OldLink), phone_answers::CSP},
-                            {phone_answers::status(phone_answers::Refusal::PhonesOff),
-                             phone_answers::page(phone_answers::Refusal::PhonesOff),
-                             phone_answers::CSP},
-                            phones_on_});
-    auto roster = std::make_shared<PhoneRoster>(server, section, registry_, limits_, std::move(events));
+        routes.add_section({phone_answers::answer(phone_answers::Refusal::OldLink),
+                            phone_answers::answer(phone_answers::Refusal::PhonesOff), phones_on_});
+    auto roster =
+        std::make_shared<PhoneRoster>(server, section, registry_, limits_, std::move(events));
     std::vector<PhoneRoster::TeamLook> looks;
     for (int i = 0; i < quiz_.team_count(); ++i)
         looks.push_back({quiz_.team(i).name.toStdString(), quiz_.team(i).orig_color.toStdString()});
@@ -185,7 +182,9 @@ QString PhoneBuzzers::attach(HallServer& server)
     socket.section = section;
     // A team's token, or a phone's key.
     socket.credentials = {"t", "k"};
-    socket.accept = [roster = roster.get()](Upgrade&& upgrade) { roster->accept(std::move(upgrade)); };
+    socket.accept = [roster = roster.get()](Upgrade&& upgrade) {
+        roster->accept(std::move(upgrade));
+    };
     routes.set(std::move(socket));
     server.add_ticker([roster = roster.get()](auto now) { roster->tick(now); });
     server.keep(roster);

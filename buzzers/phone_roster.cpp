@@ -58,9 +58,8 @@ void PhoneRoster::accept(Upgrade&& upgrade)
     if (admission.refusal != PhoneRegistry::Refusal::None) {
         server_.tally().add(&Counts::refused_joins);
         socket->refuse(admission.refusal == PhoneRegistry::Refusal::Token ? PhoneSession::OLD_LINK
-                       : admission.refusal == PhoneRegistry::Refusal::Locked
-                           ? PhoneSession::LOCKED
-                           : PhoneSession::FULL);
+                       : admission.refusal == PhoneRegistry::Refusal::Locked ? PhoneSession::LOCKED
+                                                                             : PhoneSession::FULL);
         return;
     }
     const std::uint64_t device = admission.device.id;
@@ -184,8 +183,8 @@ void PhoneRoster::publish()
     std::chrono::microseconds bound{0};
     for (const auto& [device, phone] : phones_) {
         if (!phone->joined()) continue;
-        view.push_back({device, phone->team(), phone->address(), phone->round_trip_ms(),
-                        phone->jitter_ms()});
+        view.push_back(
+            {device, phone->team(), phone->address(), phone->round_trip_ms(), phone->jitter_ms()});
         bound = std::max(bound, phone->arrival_bound(CLAIM_CAP));
     }
     std::sort(view.begin(), view.end(), [](const PhoneView& a, const PhoneView& b) {

@@ -69,10 +69,9 @@ int AddressBook::connections(const std::string& ip) const
 void AddressBook::prune(Clock::time_point now)
 {
     for (auto it = entries_.begin(); it != entries_.end();) {
-        const bool forgotten =
-            it->second.connections == 0 &&
-            (now - it->second.last_seen > limits_.address_memory ||
-             static_cast<int>(entries_.size()) > limits_.addresses_kept);
+        const bool forgotten = it->second.connections == 0 &&
+                               (now - it->second.last_seen > limits_.address_memory ||
+                                static_cast<int>(entries_.size()) > limits_.addresses_kept);
         it = forgotten ? entries_.erase(it) : std::next(it);
     }
 }

@@ -59,10 +59,10 @@ bool FanOut::admits(std::string_view secret) const
 void FanOut::accept(Upgrade&& upgrade)
 {
     const NetLimits& limits = server_.limits();
-    auto socket = std::make_shared<WsSession>(
-        server_, std::move(upgrade),
-        WsSession::Cap{limits.viewer_queue_messages, limits.viewer_queue_bytes,
-                       limits.viewer_catch_up});
+    auto socket = std::make_shared<WsSession>(server_, std::move(upgrade),
+                                              WsSession::Cap{limits.viewer_queue_messages,
+                                                             limits.viewer_queue_bytes,
+                                                             limits.viewer_catch_up});
     const bool admitted = admits(Query(socket->query())["v"]);
     const auto from = std::count_if(viewers_.begin(), viewers_.end(), [&](const auto& viewer) {
         return viewer->socket->address() == socket->address();

@@ -60,8 +60,8 @@ void HallPort::close(Service& service)
 
 HallPort::Outcome HallPort::serve(std::uint16_t port)
 {
-    auto server = std::make_unique<HallServer>(limits_, answers_ ? answers_() : HallServer::Answers{},
-                                               loopback_peer_);
+    auto server = std::make_unique<HallServer>(
+        limits_, answers_ ? answers_() : HallServer::Answers{}, loopback_peer_);
     std::string error;
     bool in_use = false;
     if (!server->listen(listen_address_.toStdString(), port, link_host_.toStdString(), error,

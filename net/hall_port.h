@@ -16,10 +16,10 @@
 #include <vector>
 
 // The hall's one port as the event loop sees it, for every part of the program that serves there
-// (the phones, the browser screen): a HallServer on it, up while any of them is on. A part that starts on
-// another port moves the server, and the others with it, when it may or is alone on it; one that
-// may not joins it where it is. Every new server is given every part's routes, on or off: a part
-// that is off says so on its routes. Only the event loop calls it; it talks to the server's
+// (the phones, the browser screen): a HallServer on it, up while any of them is on. A part that
+// starts on another port moves the server, and the others with it, when it may or is alone on it;
+// one that may not joins it where it is. Every new server is given every part's routes, on or off:
+// a part that is off says so on its routes. Only the event loop calls it; it talks to the server's
 // thread only by posting.
 class HallPort {
 public:

@@ -161,8 +161,8 @@ void HallServer::arrived(tcp::socket socket)
         tally_.add(&Counts::evicted);
         (*oldest)->cut();
     }
-    auto visitor = std::make_shared<Visitor>(*this, Stream(Meter(book_, limits_, ip), std::move(socket)),
-                                             loopback);
+    auto visitor = std::make_shared<Visitor>(
+        *this, Stream(Meter(book_, limits_, ip), std::move(socket)), loopback);
     visitors_.push_back(visitor);
     visitor->where = std::prev(visitors_.end());
     visitor->begin();
@@ -188,7 +188,8 @@ void HallServer::sweep()
     std::vector<std::shared_ptr<WsSession>> live;
     for (const auto& session : sessions_)
         if (auto held = session.lock()) live.push_back(std::move(held));
-    std::erase_if(sessions_, [](const std::weak_ptr<WsSession>& session) { return session.expired(); });
+    std::erase_if(sessions_,
+                  [](const std::weak_ptr<WsSession>& session) { return session.expired(); });
     for (const auto& session : live)
         session->tick(now);
     for (const auto& tick : tickers_)

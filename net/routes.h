@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "net/answer.h"
 #include "net/stream.h"
 
 #include <boost/beast/http/empty_body.hpp>
@@ -14,15 +15,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// What the server says to a request it does not serve: a page of its own, made from its text
-// alone, so that nothing of a request can appear in it.
-struct Answer {
-    unsigned status = 404;
-    std::string page;
-    // The page's Content-Security-Policy.
-    std::string csp = "default-src 'none'";
-};
 
 // The values of a request's query by name: the first of each, cut to 64 characters.
 class Query {

@@ -64,7 +64,8 @@ private:
     Clock::time_point write_began_{};
 };
 
-using Stream = boost::beast::basic_stream<boost::asio::ip::tcp, boost::asio::any_io_executor, Meter>;
+using Stream =
+    boost::beast::basic_stream<boost::asio::ip::tcp, boost::asio::any_io_executor, Meter>;
 
 // What Beast does with a hall's socket at the end of a WebSocket's close, found by argument-
 // dependent lookup before its own: the socket is closed at once. Beast's own reads on, with no

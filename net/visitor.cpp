@@ -39,9 +39,8 @@ std::string_view view(beast::string_view text)
 bool is_socket_key(std::string_view key)
 {
     if (key.size() != 24 || key.substr(22) != "==") return false;
-    return std::all_of(key.begin(), key.begin() + 22, [](unsigned char c) {
-        return std::isalnum(c) || c == '+' || c == '/';
-    });
+    return std::all_of(key.begin(), key.begin() + 22,
+                       [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '/'; });
 }
 
 template <class Body> void strict(http::response<Body>& response, std::string_view csp)
@@ -246,14 +245,14 @@ void Visitor::send(std::shared_ptr<Response> response, std::shared_ptr<const voi
 // it unread would reset the connection and could lose the answer on its way.
 void Visitor::drain()
 {
-    stream_.async_read_some(
-        asio::buffer(sink_), [self = shared_from_this()](const beast::error_code& error, std::size_t) {
-            if (self->done_) return;
-            if (error)
-                self->cut();
-            else
-                self->drain();
-        });
+    stream_.async_read_some(asio::buffer(sink_), [self = shared_from_this()](
+                                                     const beast::error_code& error, std::size_t) {
+        if (self->done_) return;
+        if (error)
+            self->cut();
+        else
+            self->drain();
+    });
 }
 
 void Visitor::finish()

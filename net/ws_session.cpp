@@ -25,8 +25,8 @@ WsSession::WsSession(HallServer& server, Upgrade&& upgrade, Cap cap)
 {
     const NetLimits& limits = server.limits();
     // Beast's own timer bounds the handshake and the close; silence and stalls are the sweep's.
-    ws_.set_option(websocket::stream_base::timeout{limits.close_grace,
-                                                   websocket::stream_base::none(), false});
+    ws_.set_option(
+        websocket::stream_base::timeout{limits.close_grace, websocket::stream_base::none(), false});
     ws_.read_message_max(limits.max_message_bytes);
     ws_.auto_fragment(false);
     // Called for every ping, pong and close, before Beast answers a ping.
@@ -72,7 +72,7 @@ void WsSession::refuse(std::uint16_t code)
 void WsSession::read()
 {
     ws_.async_read(buffer_, [self = shared_from_this()](const beast::error_code& error,
-                                                         std::size_t) { self->received(error); });
+                                                        std::size_t) { self->received(error); });
 }
 
 void WsSession::received(const beast::error_code& error)
@@ -151,7 +151,7 @@ void WsSession::set_send_buffer(int bytes)
 {
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().set_option(asio::socket_base::send_buffer_size(bytes),
-                                                      ignored);
+                                                     ignored);
 }
 
 void WsSession::push(Item item)
