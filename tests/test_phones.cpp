@@ -965,6 +965,8 @@ private slots:
     {
         Running r;
         auto phone = r.phone(0);
+        // Its own messages would break into the fragments it sends.
+        phone->answers_pings = false;
         QVERIFY(phone->joined());
         std::string bytes = RawClient::frame(RawClient::TEXT, "", false);
         for (int i = 0; i < 20000; ++i)
