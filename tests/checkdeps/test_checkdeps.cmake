@@ -30,10 +30,14 @@ set(expected
     "quiz/rules.h:13: #include <unistd.h>: this is posix, and quiz/ may include only std Qt:Core\n"
     "store/disk.cpp:6: #include \"quiz/quiz.h\": store/ may not use quiz/, only store\n"
     "store/disk.cpp:9: #include <QWidget>: this is Qt:Widgets, and store/ may include only std posix Qt:Core\n"
-    "buzzers/phones.cpp:7: #include \"sound/resources.h\": buzzers/ may not use sound/, only buzzers, quiz, store, sdl\n"
+    "buzzers/phones.cpp:7: #include \"sound/resources.h\": buzzers/ may not use sound/, only buzzers, quiz, store, sdl, net\n"
     "buzzers/phones.cpp:11: #include <SDL_mixer.h>: this is SDL_mixer, and buzzers/ may include only "
     "buzzers/phones.cpp:12: #include <gtk/gtk.h>: in no family of headers that the table names\n"
-    "9 forbidden includes in 3 files")
+    "buzzers/phones.cpp:13: #include <boost/asio.hpp>: this is boost, and buzzers/ may include only "
+    "net/site.cpp:6: #include \"quiz/quiz.h\": net/ may not use quiz/, only net\n"
+    "net/site.cpp:7: #include \"buzzers/phones.h\": net/ may not use buzzers/, only net\n"
+    "net/site.cpp:10: #include <QWidget>: this is Qt:Widgets, and net/ may include only std boost Qt:Core\n"
+    "13 forbidden includes in 4 files")
 foreach(line IN LISTS expected)
     string(FIND "${output}" "${line}" at)
     if(at EQUAL -1)
@@ -43,7 +47,8 @@ endforeach()
 # The includes that are allowed in the same files are not reported.
 foreach(allowed IN ITEMS "quiz/rules.h:6:" "quiz/rules.h:9:" "quiz/rules.h:12:" "store/disk.cpp:4:"
                          "store/disk.cpp:8:" "store/disk.cpp:10:" "buzzers/phones.cpp:4:"
-                         "buzzers/phones.cpp:6:" "buzzers/phones.cpp:9:" "buzzers/phones.cpp:10:")
+                         "buzzers/phones.cpp:6:" "buzzers/phones.cpp:9:" "buzzers/phones.cpp:10:"
+                         "net/site.cpp:4:" "net/site.cpp:9:" "net/site.cpp:11:")
     string(FIND "${output}" "${allowed}" at)
     if(NOT at EQUAL -1)
         list(APPEND failures "an allowed include is reported: ${allowed}")
@@ -55,9 +60,9 @@ run_check(clean rc output)
 if(NOT rc EQUAL 0)
     list(APPEND failures "the clean tree failed")
 endif()
-string(FIND "${output}" "checkdeps: 4 files, every include allowed" at)
+string(FIND "${output}" "checkdeps: 5 files, every include allowed" at)
 if(at EQUAL -1)
-    list(APPEND failures "the clean tree's report is not that its 4 files are clean")
+    list(APPEND failures "the clean tree's report is not that its 5 files are clean")
 endif()
 
 if(failures)
