@@ -5,7 +5,7 @@
 # headers. A room's library links exactly these (its CMakeLists.txt); the test checkdeps
 # (tests/checkdeps/) fails on any #include in a room that this table does not allow. A room whose
 # folder does not exist yet is skipped.
-set(VELUNDRA_ROOMS threads store quiz sheets sdl sound buzzers screens app)
+set(VELUNDRA_ROOMS threads store quiz sheets sdl sound net buzzers screens app)
 
 #   room                     rooms it may use              outside headers it may include
 # Hand-overs between threads, header only: for every room that crosses threads.
@@ -24,18 +24,22 @@ set(VELUNDRA_USES_sdl        sdl)
 set(VELUNDRA_HEADERS_sdl     std SDL)
 set(VELUNDRA_USES_sound      sound quiz sdl)
 set(VELUNDRA_HEADERS_sound   std posix SDL SDL_mixer Qt:Core)
-set(VELUNDRA_USES_buzzers    buzzers quiz store sdl threads)
+# The hall's server: generic, for whoever serves on it.
+set(VELUNDRA_USES_net        net)
+set(VELUNDRA_HEADERS_net     std boost Qt:Core)
+set(VELUNDRA_USES_buzzers    buzzers quiz store sdl net threads)
+# The phones' protocol rides on net/'s sockets: Asio and Beast are net/'s alone.
 set(VELUNDRA_HEADERS_buzzers std posix SDL Qt:Core Qt:Gui Qt:Widgets Qt:Network Qt:SerialPort
-                             boost qrencode)
+                             qrencode)
 set(VELUNDRA_USES_screens    screens quiz threads)
 set(VELUNDRA_HEADERS_screens std posix Qt:Core Qt:Gui Qt:Widgets Qt:Svg qrencode xcb)
-set(VELUNDRA_USES_app        app quiz store sheets sdl sound buzzers screens threads)
+set(VELUNDRA_USES_app        app quiz store sheets sdl sound net buzzers screens threads)
 
 # A room may keep a part of its folder in a library of its own, velundra_<room>_<part>, that links
 # less than the room's library does; a part is its room's as far as the table goes.
 #   What the hall sees without a widget (Qt Gui at most), for tests that need no window.
 set(VELUNDRA_PARTS_screens   hall)
-set(VELUNDRA_HEADERS_app     std posix SDL SDL_mixer boost qrencode Qt:Core Qt:Gui Qt:Widgets
+set(VELUNDRA_HEADERS_app     std posix SDL SDL_mixer qrencode Qt:Core Qt:Gui Qt:Widgets
                              Qt:Network Qt:SerialPort Qt:Svg)
 
 # Outside headers by family, tried in this order: an include belongs to the first family whose

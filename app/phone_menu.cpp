@@ -3,6 +3,8 @@
 
 #include "app/phone_menu.h"
 
+#include "app/browser_screen.h"
+
 #include "buzzers/buzzer_check.h"
 #include "buzzers/phone_buzzers.h"
 #include "buzzers/settings.h"
@@ -30,12 +32,13 @@ const QString PORT_KEY = QStringLiteral("phones/port");
 
 } // namespace
 
-PhoneMenu::PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, const BuzzerDesk& desk,
-                     const BuzzerCheck& check, ControlPanel& panel, AudienceWindow& audience,
-                     Dialogs& dialogs)
+PhoneMenu::PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, BrowserScreen& screen,
+                     const BuzzerDesk& desk, const BuzzerCheck& check, ControlPanel& panel,
+                     AudienceWindow& audience, Dialogs& dialogs)
     : QObject(&panel)
     , quiz_(quiz)
     , phones_(phones)
+    , screen_(screen)
     , panel_(panel)
     , audience_(audience)
     , dialogs_(dialogs)
@@ -119,11 +122,12 @@ void PhoneMenu::start()
     const quint16 port = saved_port();
     const PhoneBuzzers::Outcome outcome = phones_.start(port);
     if (outcome != PhoneBuzzers::Outcome::Started) show_running(false);
-    warn_unless_started(outcome, port);
+    warn_unless_started(outcome, port, phones_.error_text());
     panel_.give_keys_back();
 }
 
-void PhoneMenu::warn_unless_started(PhoneBuzzers::Outcome outcome, quint16 port)
+void PhoneMenu::warn_unless_started(PhoneBuzzers::Outcome outcome, quint16 port,
+                                    const QString& error)
 {
     if (outcome == PhoneBuzzers::Outcome::Started) return;
     QString why;
@@ -132,10 +136,10 @@ void PhoneMenu::warn_unless_started(PhoneBuzzers::Outcome outcome, quint16 port)
         why = text(TEXT_PORT_IN_USE).arg(port);
         break;
     case PhoneBuzzers::Outcome::NoPage:
-        why = text(TEXT_PAGE_MISSING).arg(phones_.error_text());
+        why = text(TEXT_PAGE_MISSING).arg(error);
         break;
     default:
-        why = text(TEXT_PHONES_FAILED).arg(port).arg(phones_.error_text());
+        why = text(TEXT_PHONES_FAILED).arg(port).arg(error);
         break;
     }
     dialogs_.warn(&panel_, text(TITLE_PHONES), why);
@@ -152,10 +156,10 @@ void PhoneMenu::ask_port()
             const bool codes_shown = qr_->isChecked();
             start();
             if (phones_.running()) qr_->setChecked(codes_shown);
-        } else if (phones_.screen_on()) {
+        } else if (screen_.served()) {
             // The browser screen alone on the server: it moves to the new port.
             const auto port = static_cast<quint16>(*entered);
-            warn_unless_started(phones_.start_screen(port), port);
+            warn_unless_started(screen_.start(port), port, screen_.error_text());
         }
     }
     panel_.give_keys_back();

@@ -9,6 +9,7 @@
 #include <QObject>
 
 class AudienceWindow;
+class BrowserScreen;
 class BuzzerCheck;
 class BuzzerDesk;
 class ControlPanel;
@@ -35,8 +36,10 @@ class Quiz;
 // program ends.
 class PhoneMenu final : public QObject {
 public:
-    PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, const BuzzerDesk& desk, const BuzzerCheck& check,
-              ControlPanel& panel, AudienceWindow& audience, Dialogs& dialogs);
+    // The browser screen, alone on the phones' server, moves with their port.
+    PhoneMenu(Quiz& quiz, PhoneBuzzers& phones, BrowserScreen& screen, const BuzzerDesk& desk,
+              const BuzzerCheck& check, ControlPanel& panel, AudienceWindow& audience,
+              Dialogs& dialogs);
 
     // The port the service listens on, kept between runs.
     static quint16 saved_port();
@@ -44,7 +47,7 @@ public:
 
 private:
     void start();
-    void warn_unless_started(PhoneBuzzers::Outcome outcome, quint16 port);
+    void warn_unless_started(PhoneBuzzers::Outcome outcome, quint16 port, const QString& error);
     void ask_port();
     void show_running(bool running);
     void show_phones();
@@ -58,6 +61,7 @@ private:
 
     Quiz& quiz_;
     PhoneBuzzers& phones_;
+    BrowserScreen& screen_;
     ControlPanel& panel_;
     AudienceWindow& audience_;
     Dialogs& dialogs_;

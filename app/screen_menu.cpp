@@ -3,8 +3,8 @@
 
 #include "app/screen_menu.h"
 
+#include "app/browser_screen.h"
 #include "app/phone_menu.h"
-#include "buzzers/phone_buzzers.h"
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
 #include "screens/screen_feed.h"
@@ -18,21 +18,20 @@
 
 using namespace style;
 
-ScreenMenu::ScreenMenu(const HallView& hall, PhoneBuzzers& phones, ControlPanel& panel,
+ScreenMenu::ScreenMenu(const HallView& hall, BrowserScreen& screen, ControlPanel& panel,
                        Dialogs& dialogs)
     : QObject(&panel)
-    , phones_(phones)
+    , screen_(screen)
     , panel_(panel)
     , dialogs_(dialogs)
     , feed_(new ScreenFeed(hall, this))
 {
     // The picture's bytes reach the server before any change names its path.
-    connect(feed_, &ScreenFeed::pictureChanged, &phones_, &PhoneBuzzers::set_screen_picture);
+    connect(feed_, &ScreenFeed::pictureChanged, &screen_, &BrowserScreen::set_picture);
     // A browser that joins before the first change is sent the screen as it is now.
-    phones_.set_screen(feed_->snapshot());
-    connect(feed_, &ScreenFeed::changed, &phones_, [this](const QByteArray& message) {
-        phones_.send_screen_change(message, feed_->snapshot());
-    });
+    screen_.set_snapshot(feed_->snapshot());
+    connect(feed_, &ScreenFeed::changed, &screen_,
+            [this](const QByteArray& message) { screen_.send_change(message, feed_->snapshot()); });
 
     QMenu* view = panel.menu(ControlPanel::Menu::Tampilan);
     // Apart from the projector's own entries above.
@@ -53,35 +52,35 @@ ScreenMenu::ScreenMenu(const HallView& hall, PhoneBuzzers& phones, ControlPanel&
         if (on)
             start();
         else
-            phones_.stop_screen();
+            screen_.stop();
         panel_.give_keys_back();
     });
     connect(qr_, &QAction::triggered, this, &ScreenMenu::show_qr);
     connect(new_link_, &QAction::triggered, this, &ScreenMenu::ask_new_link);
-    connect(&phones_, &PhoneBuzzers::screenChanged, this, &ScreenMenu::show_on);
-    connect(&phones_, &PhoneBuzzers::screenLinkChanged, this, &ScreenMenu::show_link);
-    connect(&phones_, &PhoneBuzzers::viewersChanged, this, [this] {
-        if (links_) links_->show_viewers(phones_.viewer_count());
+    connect(&screen_, &BrowserScreen::servedChanged, this, &ScreenMenu::show_on);
+    connect(&screen_, &BrowserScreen::linkChanged, this, &ScreenMenu::show_link);
+    connect(&screen_, &BrowserScreen::viewersChanged, this, [this] {
+        if (links_) links_->show_viewers(screen_.viewer_count());
     });
-    show_on(phones_.screen_on());
+    show_on(screen_.served());
 }
 
 void ScreenMenu::start()
 {
     const quint16 port = PhoneMenu::saved_port();
-    const PhoneBuzzers::Outcome outcome = phones_.start_screen(port);
-    if (outcome == PhoneBuzzers::Outcome::Started) return;
+    const BrowserScreen::Outcome outcome = screen_.start(port);
+    if (outcome == BrowserScreen::Outcome::Started) return;
     show_on(false);
     QString why;
     switch (outcome) {
-    case PhoneBuzzers::Outcome::PortInUse:
+    case BrowserScreen::Outcome::PortInUse:
         why = text(TEXT_SCREEN_PORT_IN_USE).arg(port);
         break;
-    case PhoneBuzzers::Outcome::NoPage:
-        why = text(TEXT_SCREEN_PAGE_MISSING).arg(phones_.error_text());
+    case BrowserScreen::Outcome::NoPage:
+        why = text(TEXT_SCREEN_PAGE_MISSING).arg(screen_.error_text());
         break;
     default:
-        why = text(TEXT_SCREEN_FAILED).arg(port).arg(phones_.error_text());
+        why = text(TEXT_SCREEN_FAILED).arg(port).arg(screen_.error_text());
         break;
     }
     dialogs_.warn(&panel_, text(TITLE_SCREEN_BROWSER), why);
@@ -100,20 +99,20 @@ void ScreenMenu::show_on(bool on)
     if (!links_) return;
     links_->setVisible(on);
     show_link();
-    links_->show_viewers(phones_.viewer_count());
+    links_->show_viewers(screen_.viewer_count());
 }
 
 void ScreenMenu::show_link()
 {
-    if (links_) links_->show_links(phones_.screen_link(), phones_.screen_overlay_link());
+    if (links_) links_->show_links(screen_.link(), screen_.overlay_link());
 }
 
 void ScreenMenu::show_qr()
 {
-    if (phones_.screen_on()) {
-        ScreenQr dialog(phones_.screen_link(), phones_.screen_overlay_link(), &panel_);
+    if (screen_.served()) {
+        ScreenQr dialog(screen_.link(), screen_.overlay_link(), &panel_);
         // Closed when the screen stops under it.
-        connect(&phones_, &PhoneBuzzers::screenChanged, &dialog, [&dialog](bool on) {
+        connect(&screen_, &BrowserScreen::servedChanged, &dialog, [&dialog](bool on) {
             if (!on) dialog.reject();
         });
         dialog.exec();
@@ -123,11 +122,11 @@ void ScreenMenu::show_qr()
 
 void ScreenMenu::ask_new_link()
 {
-    if (phones_.screen_on()) {
+    if (screen_.served()) {
         const int chosen = dialogs_.ask_choice(
             &panel_, text(TITLE_SCREEN_BROWSER), text(TEXT_NEW_SCREEN_LINK_ASK), QString(),
             {text(TEXT_NEW_SCREEN_LINK_YES), text(TEXT_NEW_SCREEN_LINK_NO)}, 1, 1);
-        if (chosen == 0) phones_.renew_screen_link();
+        if (chosen == 0) screen_.renew_link();
     }
     panel_.give_keys_back();
 }

@@ -5,10 +5,10 @@
 
 #include <QObject>
 
+class BrowserScreen;
 class ControlPanel;
 class Dialogs;
 class HallView;
-class PhoneBuzzers;
 class QAction;
 class ScreenFeed;
 class ScreenLinks;
@@ -21,7 +21,7 @@ class ScreenLinks;
 // hall view.
 class ScreenMenu final : public QObject {
 public:
-    ScreenMenu(const HallView& hall, PhoneBuzzers& phones, ControlPanel& panel, Dialogs& dialogs);
+    ScreenMenu(const HallView& hall, BrowserScreen& screen, ControlPanel& panel, Dialogs& dialogs);
 
     ScreenFeed& feed() const { return *feed_; }
 
@@ -32,7 +32,7 @@ private:
     void show_qr();
     void ask_new_link();
 
-    PhoneBuzzers& phones_;
+    BrowserScreen& screen_;
     ControlPanel& panel_;
     Dialogs& dialogs_;
     ScreenFeed* feed_ = nullptr;

@@ -18,9 +18,12 @@
 #include "buzzers/keyboard.h"
 #include "buzzers/settings.h"
 #if VELUNDRA_PHONES
+#include "app/browser_screen.h"
 #include "app/phone_menu.h"
 #include "app/screen_menu.h"
+#include "buzzers/phone_answers.h"
 #include "buzzers/phone_buzzers.h"
+#include "net/hall_port.h"
 #endif
 #include "quiz/recovery.h"
 #include "quiz/scheduler.h"
@@ -39,6 +42,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
@@ -244,28 +248,53 @@ void VelundraApp::show_files_state()
     if (!file.kept()) show(false, file.problem());
 }
 
+HallPort* VelundraApp::hall_port() const
+{
+#if VELUNDRA_PHONES
+    return hall_port_.get();
+#else
+    return nullptr;
+#endif
+}
+
 void VelundraApp::add_phones([[maybe_unused]] BuzzerCheck& check)
 {
 #if VELUNDRA_PHONES
-    auto* phones =
-        new PhoneBuzzers(quiz_, router_, services_.state_dir, control_panel_.get(), &writer_,
-                         services_.wall_clock);
+    hall_port_ = std::make_unique<HallPort>();
+    HallPort& hall = *hall_port_;
+    hall.set_link_host(PhoneBuzzers::hall_address());
+    // Made at every start, in the program's language then.
+    hall.set_answers([] {
+        using phone_answers::answer;
+        using phone_answers::Refusal;
+        return HallServer::Answers{answer(Refusal::NoPage), answer(Refusal::OldLink),
+                                   answer(Refusal::Full), answer(Refusal::BadRequest),
+                                   answer(Refusal::TooLarge)};
+    });
+    QFile icon(QStringLiteral(":/icon/org.velundra.Velundra.png"));
+    if (icon.open(QIODevice::ReadOnly)) hall.set_icon(icon.readAll().toStdString());
+    auto* phones = new PhoneBuzzers(quiz_, router_, hall, services_.state_dir, control_panel_.get(),
+                                    &writer_, services_.wall_clock);
+    // On the phones' server and port.
+    auto* screen = new BrowserScreen(hall, services_.state_dir, control_panel_.get(), &writer_);
     ControlPanel* panel = control_panel_.get();
-    QObject::connect(phones, &PhoneBuzzers::keptChanged, panel,
-                     [panel](PhoneBuzzers::Kept file, bool kept, const QString& problem) {
-                         const bool links = file == PhoneBuzzers::Kept::Links;
-                         panel->show_warning(
-                             links ? ControlPanel::Warning::PhoneLinks
-                                   : ControlPanel::Warning::ScreenLink,
-                             kept ? QString()
-                                  : style::text(links ? style::TEXT_WARNING_PHONE_LINKS_WHY
-                                                      : style::TEXT_WARNING_SCREEN_LINK_WHY)
-                                        .arg(problem));
-                     });
-    new PhoneMenu(quiz_, *phones, desk_, check, *control_panel_, *audience_window_,
+    const auto show_kept = [panel](bool links, bool kept, const QString& problem) {
+        panel->show_warning(links ? ControlPanel::Warning::PhoneLinks
+                                  : ControlPanel::Warning::ScreenLink,
+                            kept ? QString()
+                                 : style::text(links ? style::TEXT_WARNING_PHONE_LINKS_WHY
+                                                     : style::TEXT_WARNING_SCREEN_LINK_WHY)
+                                       .arg(problem));
+    };
+    QObject::connect(
+        phones, &PhoneBuzzers::keptChanged, panel,
+        [show_kept](bool kept, const QString& problem) { show_kept(true, kept, problem); });
+    QObject::connect(
+        screen, &BrowserScreen::keptChanged, panel,
+        [show_kept](bool kept, const QString& problem) { show_kept(false, kept, problem); });
+    new PhoneMenu(quiz_, *phones, *screen, desk_, check, *control_panel_, *audience_window_,
                   *services_.dialogs);
-    // The browser screen is served by the phones' server, on its port.
-    new ScreenMenu(*hall_view_, *phones, *control_panel_, *services_.dialogs);
+    new ScreenMenu(*hall_view_, *screen, *control_panel_, *services_.dialogs);
 #else
     QMenu* bel = control_panel_->menu(ControlPanel::Menu::Bel);
     if (!bel->isEmpty()) bel->addSeparator();

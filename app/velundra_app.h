@@ -25,6 +25,7 @@ class ClipPlayer;
 class ControlPanel;
 class CuePlayer;
 class Dialogs;
+class HallPort;
 class HallView;
 class RecoveryFile;
 class Scheduler;
@@ -95,6 +96,9 @@ public:
     ControllerBuzzers* controllers() const { return controllers_.get(); }
     SerialBuzzers* serial() const { return serial_.get(); }
     RecoveryFile* recovery() const { return recovery_.get(); }
+    // The port the phones and the browser screen share; null until start(), and in a build
+    // without the phones.
+    HallPort* hall_port() const;
 
 private:
     // The services that the caller left to the program: made once, before anything uses them.
@@ -135,8 +139,12 @@ private:
     PressRouter router_;
     // After the windows, which draw it until they go.
     std::unique_ptr<HallView> hall_view_;
+#if VELUNDRA_PHONES
+    // After the phones and the browser screen, which serve on it.
+    std::unique_ptr<HallPort> hall_port_;
+#endif
     // The windows go first: they follow the quiz and the countdown until the end. The keys, the
-    // phones, "Uji Bel", the media and every menu are the control panel's.
+    // phones, the browser screen, "Uji Bel", the media and every menu are the control panel's.
     std::unique_ptr<ControlPanel> control_panel_;
     AudienceWindow* audience_window_ = nullptr; // a child window of the control panel
     // Before the windows go: no press reaches the quiz once it has stopped.

@@ -12,13 +12,13 @@ namespace phone_answers {
 
 namespace {
 
-struct Answer {
+struct Said {
     unsigned status;
     const char* text;
 };
 
 // In the order of Refusal.
-constexpr std::array<Answer, REFUSALS> ANSWERS{{
+constexpr std::array<Said, REFUSALS> ANSWERS{{
     {403, QT_TRANSLATE_NOOP("phone_pages",
                             "Tautan ini tidak berlaku lagi. Pindai kode QR tim Anda lagi.")},
     {404, QT_TRANSLATE_NOOP("phone_pages", "Tautan layar ini tidak berlaku lagi. Minta tautan "
@@ -66,6 +66,11 @@ std::string page(Refusal refusal)
                        "</head>\n<body>\n<p>%2</p>\n</body>\n</html>\n")
             .arg(translated(LANGUAGE).toHtmlEscaped(), text.toHtmlEscaped());
     return html.toStdString();
+}
+
+::Answer answer(Refusal refusal)
+{
+    return {status(refusal), page(refusal), CSP};
 }
 
 } // namespace phone_answers

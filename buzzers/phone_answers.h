@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "net/answer.h"
+
 #include <string>
 
 // What the phones' server says to a browser it does not serve: a small page in the program's
@@ -27,6 +29,8 @@ inline constexpr int REFUSALS = 9;
 unsigned status(Refusal refusal);
 // The page, UTF-8, in the program's language (QCoreApplication::translate, "phone_pages").
 std::string page(Refusal refusal);
+// The whole answer, for the hall's server: the status, the page and the pages' policy below.
+Answer answer(Refusal refusal);
 
 // These pages load nothing; their own style is inline, and the icon the browser asks for by
 // itself is this server's.

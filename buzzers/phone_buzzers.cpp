@@ -3,8 +3,10 @@
 
 #include "buzzers/phone_buzzers.h"
 
-#include "buzzers/phone_gate.h"
+#include "buzzers/phone_answers.h"
+#include "buzzers/phone_roster.h"
 #include "buzzers/press_router.h"
+#include "net/hall_server.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 #include "threads/handoff.h"
@@ -22,9 +24,13 @@ namespace {
 
 // Compiled in (buzzers/CMakeLists.txt).
 const QString PAGE_PATH = QStringLiteral(":/phone/bel.html");
-const QString SCREEN_PATH = QStringLiteral(":/screen/layar");
-const QString ICON_PATH = QStringLiteral(":/icon/org.velundra.Velundra.png");
 const QString REGISTRY_FILE = QStringLiteral("phones.json");
+
+// The icon is the one thing from elsewhere than the page itself: the browser asks for it by
+// itself, and Firefox holds that request to img-src.
+const char* const CSP = "default-src 'none'; script-src 'unsafe-inline'; style-src "
+                        "'unsafe-inline'; img-src 'self'; connect-src 'self'; base-uri 'none'; "
+                        "form-action 'none'; frame-ancestors 'none'";
 
 bool is_private(const QHostAddress& ip)
 {
@@ -34,25 +40,23 @@ bool is_private(const QHostAddress& ip)
 
 } // namespace
 
-PhoneBuzzers::PhoneBuzzers(Quiz& quiz, PressRouter& presses, const QString& state_dir,
-                           QObject* parent, store::Writer* writer,
+PhoneBuzzers::PhoneBuzzers(Quiz& quiz, PressRouter& presses, HallPort& hall,
+                           const QString& state_dir, QObject* parent, store::Writer* writer,
                            PhoneRegistry::WallClock wall_clock)
     : QObject(parent)
     , quiz_(quiz)
     , presses_(presses)
     , desk_(presses.desk())
+    , hall_(hall)
     , own_writer_(writer ? nullptr : std::make_unique<store::Writer>())
     , writer_(writer ? writer : own_writer_.get())
     , registry_(state_dir.isEmpty() ? QString() : QDir(state_dir).filePath(REGISTRY_FILE),
                 std::move(wall_clock), writer_)
-    , link_host_(hall_address())
-    , state_dir_(state_dir)
 {
     registry_.load(quiz.team_count(), limits_);
+    hall_.add(*this);
     if (store::File* file = registry_.file())
-        connect(file, &store::File::keptChanged, this, [this](bool kept, const QString& problem) {
-            emit keptChanged(Kept::Links, kept, problem);
-        });
+        connect(file, &store::File::keptChanged, this, &PhoneBuzzers::keptChanged);
     connect(&desk_, &BuzzerDesk::locked, this, &PhoneBuzzers::push_state);
     connect(&desk_, &BuzzerDesk::reopened, this, &PhoneBuzzers::push_state);
 }
@@ -62,14 +66,13 @@ PhoneBuzzers::~PhoneBuzzers()
     // Whoever listens may be going too: the control panel deletes its children in turn. So the
     // desk is not told either: a race it closed now would be shown on windows half gone.
     blockSignals(true);
-    if (!gate_) return;
-    *live_ = false;
-    gate_.reset();
+    hall_.remove(*this);
 }
 
 void PhoneBuzzers::set_limits(const PhoneLimits& limits)
 {
     limits_ = limits;
+    hall_.set_limits(limits);
     registry_.set_limits(limits);
 }
 
@@ -102,97 +105,42 @@ QString PhoneBuzzers::hall_address()
 PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
 {
     error_text_.clear();
-    // Another port: the server moves, the browser screen with it.
-    if (serving() && port != 0 && port != port_) unserve();
     const bool newly = !phones_on_;
     phones_on_ = true;
-    if (serving()) {
-        gate_->set_phones_open(true);
-    } else if (const Outcome outcome = serve(port); outcome != Outcome::Started) {
+    const Outcome outcome = hall_.open(*this, port, true);
+    if (outcome != Outcome::Started) {
         phones_on_ = false;
-        if (screen_on_) {
-            screen_on_ = false;
-            emit screenChanged(false);
-            emit screenLinkChanged();
-        }
+        error_text_ = hall_.error_text();
         return outcome;
     }
+    on_network([](PhoneRoster& roster) { roster.set_open(true); });
     registry_.keep();
     push_state();
     if (newly) emit runningChanged(true);
     emit linksChanged();
-    if (screen_on_) emit screenLinkChanged();
     return Outcome::Started;
 }
 
-PhoneBuzzers::Outcome PhoneBuzzers::start_screen(quint16 port)
+void PhoneBuzzers::stop()
 {
-    error_text_.clear();
-    const bool was_on = screen_on_;
-    if (serving() && !phones_on_ && port != 0 && port != port_) {
-        // The screen alone moves to another port; with the phones on, theirs holds.
-        unserve();
-    }
-    if (serving()) {
-        if (!screen_on_) {
-            screen_on_ = true;
-            gate_->set_screen_snapshot(screen_snapshot_.toStdString());
-            gate_->set_screen(true, viewer_token().value().toStdString());
-            emit screenChanged(true);
-        }
-        emit screenLinkChanged();
-        return Outcome::Started;
-    }
-    screen_on_ = true;
-    const Outcome outcome = serve(port);
-    if (outcome != Outcome::Started) {
-        screen_on_ = false;
-        if (was_on) {
-            emit screenChanged(false);
-            emit screenLinkChanged();
-        }
-        return outcome;
-    }
-    if (!was_on) emit screenChanged(true);
-    emit screenLinkChanged();
-    return Outcome::Started;
+    if (!phones_on_) return;
+    phones_on_ = false;
+    on_network([](PhoneRoster& roster) { roster.set_open(false); });
+    hall_.close(*this);
+    registry_.keep();
+    // The server goes on for the browser screen: what the panel shows of the phones goes now.
+    if (roster_) forget_phones();
+    emit runningChanged(false);
 }
 
-void PhoneBuzzers::stop_screen()
+QString PhoneBuzzers::attach(HallServer& server)
 {
-    if (!screen_on_) return;
-    screen_on_ = false;
-    if (phones_on_) {
-        gate_->set_screen(false, {});
-        viewers_ = 0;
-        emit viewersChanged();
-    } else {
-        unserve();
-    }
-    emit screenChanged(false);
-    emit screenLinkChanged();
-}
-
-PhoneBuzzers::Outcome PhoneBuzzers::serve(quint16 port)
-{
-    PhoneGate::Pages pages;
-    for (const auto& [path, into] :
-         {std::pair{PAGE_PATH, &pages.phone},
-          std::pair{SCREEN_PATH + QStringLiteral(".html"), &pages.screen_html},
-          std::pair{SCREEN_PATH + QStringLiteral(".js"), &pages.screen_js},
-          std::pair{ICON_PATH, &pages.icon},
-          std::pair{SCREEN_PATH + QStringLiteral(".css"), &pages.screen_css}}) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            error_text_ = file.fileName();
-            return Outcome::NoPage;
-        }
-        *into = file.readAll().toStdString();
-    }
+    QFile file(PAGE_PATH);
+    if (!file.open(QIODevice::ReadOnly)) return file.fileName();
     auto live = std::make_shared<std::atomic<bool>>(true);
-    PhoneGate::Events events;
-    // From the network's thread: queued to this one, and dropped once this start is over.
-    events.press = [this, live](int team, PhoneGate::Clock::time_point at) {
+    PhoneRoster::Events events;
+    // From the network's thread: queued to this one, and dropped once this server is gone.
+    events.press = [this, live](int team, PhoneRoster::Clock::time_point at) {
         post_call(this, [this, live, team, at] {
             if (!*live || !phones_on_) return;
             presses_.press(team, at, PressSource::phone(quiz_.team(team).name));
@@ -205,52 +153,63 @@ PhoneBuzzers::Outcome PhoneBuzzers::serve(quint16 port)
             if (*live) take_phones();
         });
     };
-    events.viewers_changed = [this, live] {
-        if (viewers_queued_.exchange(true)) return;
-        post_call(this, [this, live] {
-            viewers_queued_ = false;
-            if (!*live || !gate_) return;
-            const int count = screen_on_ ? gate_->viewer_count() : 0;
-            if (count == viewers_) return;
-            viewers_ = count;
-            emit viewersChanged();
-        });
-    };
-    auto gate = std::make_unique<PhoneGate>(registry_, limits_, std::move(pages), std::move(events),
-                                            loopback_peer_);
-    std::vector<PhoneGate::TeamLook> looks;
+    Routes& routes = server.routes();
+    const int section =
+        routes.add_section({phone_answers::answer(phone_answers::Refusal::OldLink),
+                            phone_answers::answer(phone_answers::Refusal::PhonesOff), phones_on_});
+    auto roster =
+        std::make_shared<PhoneRoster>(server, section, registry_, limits_, std::move(events));
+    std::vector<PhoneRoster::TeamLook> looks;
     for (int i = 0; i < quiz_.team_count(); ++i)
         looks.push_back({quiz_.team(i).name.toStdString(), quiz_.team(i).orig_color.toStdString()});
-    gate->set_teams(std::move(looks));
-    gate->set_phones_open(phones_on_);
-    gate->set_screen_snapshot(screen_snapshot_.toStdString());
-    gate->set_picture(picture_path_.toStdString(), picture_png_.toStdString());
-    gate->set_screen(screen_on_, screen_on_ ? viewer_token().value().toStdString() : std::string());
-    std::string error;
-    bool in_use = false;
-    if (!gate->start(listen_address_.toStdString(), port, link_host_.toStdString(), error,
-                     in_use)) {
-        error_text_ = QString::fromStdString(error);
-        return in_use ? Outcome::PortInUse : Outcome::Failed;
-    }
-    port_ = gate->port();
-    gate_ = std::move(gate);
+    roster->set_teams(std::move(looks));
+
+    Route page;
+    page.path = "/";
+    page.section = section;
+    page.body = std::make_shared<const std::string>(file.readAll().toStdString());
+    page.type = "text/html; charset=utf-8";
+    page.csp = CSP;
+    routes.set(std::move(page));
+    Route socket;
+    socket.path = "/buzz";
+    socket.section = section;
+    // A team's token, or a phone's key.
+    socket.credentials = {"t", "k"};
+    socket.accept = [roster = roster.get()](Upgrade&& upgrade) {
+        roster->accept(std::move(upgrade));
+    };
+    routes.set(std::move(socket));
+    server.add_ticker([roster = roster.get()](auto now) { roster->tick(now); });
+    server.keep(roster);
+    roster_ = roster.get();
     live_ = std::move(live);
-    return Outcome::Started;
+    return {};
 }
 
-// Every connection goes with the server: what the panel shows of them goes too.
-void PhoneBuzzers::unserve()
+// Every connection went with the server: what the panel shows of them goes too.
+void PhoneBuzzers::detach()
 {
-    if (!gate_) return;
-    *live_ = false;
-    gate_.reset();
-    port_ = 0;
-    if (viewers_ != 0) {
-        viewers_ = 0;
-        emit viewersChanged();
-    }
+    if (live_) *live_ = false;
+    roster_ = nullptr;
     forget_phones();
+}
+
+void PhoneBuzzers::moved(bool served)
+{
+    if (served) {
+        emit linksChanged();
+        return;
+    }
+    if (!phones_on_) return;
+    phones_on_ = false;
+    emit runningChanged(false);
+}
+
+void PhoneBuzzers::on_network(std::function<void(PhoneRoster&)> work)
+{
+    if (!roster_) return;
+    hall_.server()->post([roster = roster_, work = std::move(work)] { work(*roster); });
 }
 
 void PhoneBuzzers::forget_phones()
@@ -264,85 +223,15 @@ void PhoneBuzzers::forget_phones()
     emit phonesChanged();
 }
 
-void PhoneBuzzers::stop()
-{
-    if (!phones_on_) return;
-    phones_on_ = false;
-    if (screen_on_) {
-        gate_->set_phones_open(false);
-        forget_phones();
-    } else {
-        unserve();
-    }
-    emit runningChanged(false);
-}
-
-const ViewerToken& PhoneBuzzers::viewer_token() const
-{
-    if (viewer_token_) return *viewer_token_;
-    viewer_token_ = std::make_unique<ViewerToken>(state_dir_, writer_);
-    // Made on first use, from a const member; the signal is this object's all the same.
-    auto* self = const_cast<PhoneBuzzers*>(this);
-    if (store::File* file = viewer_token_->file())
-        connect(file, &store::File::keptChanged, self, [self](bool kept, const QString& problem) {
-            emit self->keptChanged(Kept::ScreenLink, kept, problem);
-        });
-    return *viewer_token_;
-}
-
 void PhoneBuzzers::flush_files()
 {
     registry_.flush();
-    if (viewer_token_) viewer_token_->flush();
-}
-
-QString PhoneBuzzers::screen_link() const
-{
-    if (!screen_on_ || !gate_) return {};
-    return QStringLiteral("http://%1:%2/layar?v=%3")
-        .arg(link_host_)
-        .arg(port_)
-        .arg(viewer_token().value());
-}
-
-QString PhoneBuzzers::screen_overlay_link() const
-{
-    const QString link = screen_link();
-    return link.isEmpty() ? link : link + QStringLiteral("&tampilan=overlay");
-}
-
-void PhoneBuzzers::renew_screen_link()
-{
-    viewer_token();
-    viewer_token_->renew();
-    if (gate_) gate_->set_screen(screen_on_, viewer_token().value().toStdString());
-    emit screenLinkChanged();
-}
-
-void PhoneBuzzers::set_screen(const QByteArray& snapshot)
-{
-    screen_snapshot_ = snapshot;
-    if (gate_) gate_->set_screen_snapshot(snapshot.toStdString());
-}
-
-void PhoneBuzzers::send_screen_change(const QByteArray& change, const QByteArray& snapshot)
-{
-    screen_snapshot_ = snapshot;
-    if (gate_ && screen_on_)
-        gate_->send_screen_change(change.toStdString(), snapshot.toStdString());
-}
-
-void PhoneBuzzers::set_screen_picture(const QString& path, const QByteArray& png)
-{
-    picture_path_ = path;
-    picture_png_ = png;
-    if (gate_) gate_->set_picture(path.toStdString(), png.toStdString());
 }
 
 void PhoneBuzzers::new_links()
 {
     registry_.new_links();
-    if (gate_) gate_->send_away_all();
+    on_network([](PhoneRoster& roster) { roster.links_renewed(); });
     emit linksChanged();
 }
 
@@ -355,7 +244,7 @@ QString PhoneBuzzers::link(int team) const
 {
     const QString token = this->token(team);
     if (token.isEmpty()) return {};
-    return QStringLiteral("http://%1:%2/?t=%3").arg(link_host_).arg(port_).arg(token);
+    return QStringLiteral("http://%1:%2/?t=%3").arg(hall_.link_host()).arg(port()).arg(token);
 }
 
 void PhoneBuzzers::set_locked(bool locked)
@@ -369,8 +258,8 @@ void PhoneBuzzers::set_locked(bool locked)
 PhoneRegistry::IsLive PhoneBuzzers::joined_now() const
 {
     std::vector<std::uint64_t> joined;
-    if (gate_ && phones_on_)
-        for (const PhoneGate::PhoneView& view : gate_->phones())
+    if (roster_ && phones_on_)
+        for (const PhoneRoster::PhoneView& view : roster_->phones())
             joined.push_back(view.device);
     return [joined = std::move(joined)](std::uint64_t device) {
         return std::find(joined.begin(), joined.end(), device) != joined.end();
@@ -390,9 +279,10 @@ void PhoneBuzzers::send_away(quint64 id)
         if (phone.id == id) address = phone.address;
     std::vector<std::uint64_t> gone = registry_.send_away(id, address.toStdString());
     if (std::find(gone.begin(), gone.end(), id) == gone.end()) gone.push_back(id);
-    if (gate_)
+    on_network([gone = std::move(gone)](PhoneRoster& roster) {
         for (const std::uint64_t device : gone)
-            gate_->send_away(device);
+            roster.send_away(device);
+    });
     emit phonesChanged();
 }
 
@@ -423,31 +313,22 @@ int PhoneBuzzers::erase_idle_keys()
     return gone;
 }
 
-PhoneBuzzers::Counts PhoneBuzzers::counts() const
-{
-    if (!gate_) return {};
-    const PhoneGate::Counts c = gate_->counts();
-    return {c.presses, c.refused_joins, c.malformed,        c.dropped,
-            c.cut_off, c.idle_closed,   c.refused_requests, c.refused_connections,
-            c.evicted, c.pages,         c.resnapshots};
-}
-
 void PhoneBuzzers::take_phones()
 {
-    if (!gate_ || !phones_on_) return;
+    if (!roster_ || !phones_on_) return;
     QList<Phone> phones;
     // Those joined now and those that just left were in use until now: their keys do not lapse.
     std::vector<std::uint64_t> in_use;
     for (const Phone& phone : phones_)
         in_use.push_back(phone.id);
-    for (const PhoneGate::PhoneView& view : gate_->phones()) {
+    for (const PhoneRoster::PhoneView& view : roster_->phones()) {
         phones.append({view.device, view.team, QString::fromStdString(view.address),
                        view.round_trip_ms, view.jitter_ms, view.irregular});
         in_use.push_back(view.device);
     }
     registry_.used(in_use);
     phones_ = std::move(phones);
-    tell_bound(gate_->arrival_bound());
+    tell_bound(roster_->arrival_bound());
     emit phonesChanged();
 }
 
@@ -461,11 +342,13 @@ void PhoneBuzzers::tell_bound(std::chrono::microseconds bound)
 
 void PhoneBuzzers::push_state()
 {
-    if (!gate_ || !phones_on_) return;
+    if (!roster_ || !phones_on_) return;
     std::vector<std::string> states;
     for (int team = 0; team < quiz_.team_count(); ++team)
         states.push_back(!quiz_.buzzer_locked()        ? "ready"
                          : quiz_.buzzed_team() == team ? "won"
                                                        : "locked");
-    gate_->set_states(std::move(states));
+    on_network([states = std::move(states)](PhoneRoster& roster) mutable {
+        roster.set_states(std::move(states));
+    });
 }

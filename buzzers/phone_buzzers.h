@@ -5,10 +5,10 @@
 
 #include "buzzers/phone_limits.h"
 #include "buzzers/phone_registry.h"
-#include "buzzers/viewer_token.h"
+#include "net/counts.h"
+#include "net/hall_port.h"
 #include "quiz/types.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -20,24 +20,24 @@
 #include <memory>
 #include <string>
 
-class PhoneGate;
 class BuzzerDesk;
+class PhoneRoster;
 class PressRouter;
 class Quiz;
 
 // Phones as buzzers over the hall's network, as the program's event loop sees them. While
-// started, one port serves the buzzer's page on "/" (and the program's icon on "/favicon.ico")
-// and takes its WebSocket on "/buzz"; the server runs on a thread of its own (PhoneGate, one
-// PhoneSession per socket), and only a press, a join, a leave and the phones' measured round
-// trips reach this thread, queued. Each team's link carries its token; a phone that joins with it
-// is given a device key of its own, with which it comes back. The presses go to the buzzer desk
-// with their claimed time, held within what the phone's own measured trip allows, and the desk is
-// told how long any joined phone's press may take to arrive.
-class PhoneBuzzers final : public QObject {
+// started, the hall's server serves the buzzer's page on "/" and takes its WebSocket on "/buzz";
+// the server runs on a thread of its own (net/), one PhoneSession per phone in a PhoneRoster
+// there, and only a press, a join, a leave and the phones' measured round trips reach this
+// thread, queued. Each team's link carries its token; a phone that joins with it is given a
+// device key of its own, with which it comes back. The presses go to the buzzer desk with their
+// claimed time, held within what the phone's own measured trip allows, and the desk is told how
+// long any joined phone's press may take to arrive.
+class PhoneBuzzers final : public QObject, public HallPort::Service {
     Q_OBJECT
 
 public:
-    enum class Outcome { Started, PortInUse, NoPage, Failed };
+    using Outcome = HallPort::Outcome;
     static constexpr quint16 DEFAULT_PORT = 8765;
     // Flagged to the operator: a phone this slow makes every race wait for it.
     static constexpr double SLOW_ROUND_TRIP_MS = 40.0;
@@ -45,58 +45,25 @@ public:
     // The tokens, device keys and the lock are kept in state_dir (none: in memory only), written
     // by writer (null: one of its own), which must outlive this object; a key's last use is told
     // by wall_clock (empty: the system's). The presses go to presses, and its desk is told how
-    // long they may take.
-    PhoneBuzzers(Quiz& quiz, PressRouter& presses, const QString& state_dir,
+    // long they may take. The phones are served on hall, which must outlive this object.
+    PhoneBuzzers(Quiz& quiz, PressRouter& presses, HallPort& hall, const QString& state_dir,
                  QObject* parent = nullptr, store::Writer* writer = nullptr,
                  PhoneRegistry::WallClock wall_clock = {});
     ~PhoneBuzzers() override;
 
-    // All interfaces unless told otherwise: phones reach the program over the hall's network.
-    void set_listen_address(const QString& address) { listen_address_ = address; }
-    // The host the links name; by default this computer's address on the hall's network. From
-    // this computer itself, a link may name loopback instead (127.0.0.1, localhost, [::1]).
-    void set_link_host(const QString& host) { link_host_ = host; }
-    // Which peers count as this computer, from the next start on; by default the loopback
-    // addresses. Tests make one of loopback's addresses stand for a phone in the hall.
-    void set_loopback_peer(std::function<bool(const std::string& address)> is_this_computer)
-    {
-        loopback_peer_ = std::move(is_this_computer);
-    }
+    // The hall's limits are the phones' table's, from the next start on.
     void set_limits(const PhoneLimits& limits);
     const PhoneLimits& limits() const { return limits_; }
 
-    // The phones: port 0 takes any free port. While the browser screen is served, the server
-    // is up already and the phones join it on its port.
+    // The phones: port 0 takes any free port, or the hall's while it serves already (the browser
+    // screen); another port moves the hall's server, the browser screen with it.
     Outcome start(quint16 port);
     QString error_text() const { return error_text_; }
     void stop();
     // Whether phones may join and press.
     bool running() const { return phones_on_; }
-    // Whether the server listens, for the phones, the browser screen or both.
-    bool serving() const { return gate_ != nullptr; }
-    quint16 port() const { return port_; }
-    QString link_host() const { return link_host_; }
-
-    // The audience screen in a browser, read-only, at /layar?v=<viewer token>, on the phones'
-    // server (started on port for it when the phones are off). Viewers get the snapshot when
-    // they join and every change after it; they can never press.
-    Outcome start_screen(quint16 port);
-    void stop_screen();
-    bool screen_on() const { return screen_on_; }
-    // "http://host:port/layar?v=…", and its overlay form; empty while the screen is off.
-    QString screen_link() const;
-    QString screen_overlay_link() const;
-    // A new viewer token: viewers that hold the old link are sent away.
-    void renew_screen_link();
-    // Made, and kept in the state folder, only once the screen is first asked for.
-    const ViewerToken& viewer_token() const;
-    int viewer_count() const { return viewers_; }
-    // What a viewer is sent: the whole screen at its join, and each change as it comes, with the
-    // whole screen after it for the viewers joining next.
-    void set_screen(const QByteArray& snapshot);
-    void send_screen_change(const QByteArray& change, const QByteArray& snapshot);
-    // The question's picture, as a PNG at its own path (empty: none); the path dies with it.
-    void set_screen_picture(const QString& path, const QByteArray& png);
+    quint16 port() const { return hall_.port(); }
+    QString link_host() const { return hall_.link_host(); }
 
     // New tokens for every team and every device key gone: every phone must scan again.
     void new_links();
@@ -143,20 +110,8 @@ public:
     // Every key of a phone not joined now is gone ("Hapus Kunci Lama"); how many.
     int erase_idle_keys();
 
-    struct Counts {
-        int presses = 0;
-        int refused_joins = 0;
-        int malformed = 0;
-        int dropped = 0;
-        int cut_off = 0;
-        int idle_closed = 0;
-        int refused_requests = 0;
-        int refused_connections = 0;
-        int evicted = 0;
-        int pages = 0;
-        int resnapshots = 0;
-    };
-    Counts counts() const;
+    // The hall server's, while it serves.
+    Counts counts() const { return hall_.counts(); }
     // The longest any joined phone's press may take to arrive, as measured: what the race
     // waits for.
     std::chrono::microseconds arrival_bound() const { return bound_; }
@@ -165,26 +120,25 @@ public:
     static QString hall_address();
     static QString make_token() { return QString::fromStdString(PhoneRegistry::make_secret()); }
 
-    // The files kept in the state folder: the teams' links with the phones' keys (phones.json),
-    // and the browser screen's link (layar.token).
-    enum class Kept { Links, ScreenLink };
-    // Returns once both are written (or have failed).
+    // Returns once the teams' links with the phones' keys (phones.json) are written (or have
+    // failed).
     void flush_files();
 
 signals:
-    // The writes of a file stopped reaching the disk (kept false, with why), or reach it again.
-    void keptChanged(PhoneBuzzers::Kept file, bool kept, const QString& problem);
+    // The writes of phones.json stopped reaching the disk (kept false, with why), or reach it
+    // again.
+    void keptChanged(bool kept, const QString& problem);
     void runningChanged(bool running);
     void linksChanged();
     void phonesChanged();
     void lockedChanged(bool locked);
-    void screenChanged(bool on);
-    void screenLinkChanged();
-    void viewersChanged();
 
 private:
-    Outcome serve(quint16 port);
-    void unserve();
+    QString attach(HallServer& server) override;
+    void detach() override;
+    void moved(bool served) override;
+    // Carried out on the server's thread, while there is one.
+    void on_network(std::function<void(PhoneRoster&)> work);
     void forget_phones();
     void push_state();
     void take_phones();
@@ -195,28 +149,18 @@ private:
     Quiz& quiz_;
     PressRouter& presses_;
     BuzzerDesk& desk_;
+    HallPort& hall_;
     PhoneLimits limits_;
     std::unique_ptr<store::Writer> own_writer_;
     store::Writer* writer_ = nullptr;
     PhoneRegistry registry_;
-    QString listen_address_ = QStringLiteral("0.0.0.0");
-    QString link_host_;
-    std::function<bool(const std::string&)> loopback_peer_;
     QString error_text_;
-    quint16 port_ = 0;
-    std::unique_ptr<PhoneGate> gate_;
-    // Which start a queued call belongs to: one from before a stop is dropped.
+    // The roster on the hall's server, while it serves; its thread's, reached only by posting.
+    PhoneRoster* roster_ = nullptr;
+    // Which server a queued call belongs to: one from before a stop is dropped.
     std::shared_ptr<std::atomic<bool>> live_;
     std::atomic<bool> phones_queued_{false};
     QList<Phone> phones_;
     std::chrono::microseconds bound_{0};
-    QString state_dir_;
-    mutable std::unique_ptr<ViewerToken> viewer_token_;
     bool phones_on_ = false;
-    bool screen_on_ = false;
-    int viewers_ = 0;
-    std::atomic<bool> viewers_queued_{false};
-    QByteArray screen_snapshot_;
-    QString picture_path_;
-    QByteArray picture_png_;
 };

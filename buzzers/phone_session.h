@@ -3,75 +3,51 @@
 
 #pragma once
 
-#include "buzzers/phone_limits.h"
 #include "buzzers/round_trip.h"
-
-#include <boost/asio/ip/tcp.hpp>
+#include "net/ws_session.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <utility>
 
-class PhoneGate;
+class PhoneRoster;
 
-// One phone's WebSocket, on the network's thread: the frames (read here, since every frame,
-// control and continuation frames too, counts against the phone's rate, and an unmasked one ends
-// the connection), the messages, the phone's clock and its round trip as this end measures it,
-// and what it is sent, in a queue with a cap. A session that was refused only says why and goes.
-//
-// A browser screen's viewer is a session too, with the same frame reader and rate, but it only
-// reads: any message of its own closes it, it is pinged by the protocol's own ping frames (which
-// the browser answers), and when it falls behind its queue is dropped for a fresh snapshot rather
-// than it being cut off at once.
-class PhoneSession final : public std::enable_shared_from_this<PhoneSession> {
+// One joined phone, on the network's thread: the phones' messages (JSON) on its WebSocket, the
+// round trip this end measures with its own pings, and its presses, handed to the roster with
+// the time each claims.
+class PhoneSession final : public WsSession::Owner {
 public:
     using Clock = std::chrono::steady_clock;
-    using Socket = boost::asio::ip::tcp::socket;
 
     // Close codes the page knows.
     enum Code : std::uint16_t {
-        GOING_AWAY = 1001,
-        PROTOCOL = 1002,
-        POLICY = 1008,
-        TOO_BIG = 1009,
-        BAD_TOKEN = 4001,
-        LOCKED = 4002,
-        SENT_AWAY = 4003,
-        FULL = 4004,
-        REPLACED = 4005,
-        ADDRESS_FULL = 4006,
+        OLD_LINK = 4001,     // its team's link, or its key, is no longer one that joins
+        LOCKED = 4002,       // joining is closed
+        SENT_AWAY = 4003,    // the operator sent it away
+        FULL = 4004,         // its team has all the phones it may
+        REPLACED = 4005,     // its key joined again, on another page or phone
+        ADDRESS_FULL = 4006, // its address has all the phones it may, all of them joined
     };
 
-    PhoneSession(PhoneGate& gate, Socket socket, std::string address, std::string already_read);
+    PhoneSession(PhoneRoster& roster, std::shared_ptr<WsSession> socket, std::uint64_t device,
+                 int team);
 
-    // Begins reading, after the handshake's answer has been queued.
-    void begin(std::string handshake_answer, std::uint64_t device, int team);
-    // The same, as a viewer of the browser screen, which is sent the snapshot first.
-    void begin_viewer(std::string handshake_answer, const std::string& snapshot);
-    bool viewer() const { return viewer_; }
-    // A change of the screen; when the viewer is behind, the snapshot goes instead.
-    void send_change(const std::string& change, const std::string& snapshot);
-    // Answers the handshake, says why it was refused and closes.
-    void refuse(std::string handshake_answer, Code code);
-
-    void send_text(const std::string& text);
-    void close(Code code);
-    // At once, without a word: the phone does not read, floods or is done.
-    void cut();
-
-    // Called by the gate's sweep: pings, idle and closing deadlines.
-    void tick(Clock::time_point now);
-
-    bool joined() const { return (device_ != 0 || viewer_) && !closing_; }
-    bool closed() const { return closed_; }
     std::uint64_t device() const { return device_; }
     int team() const { return team_; }
-    const std::string& address() const { return address_; }
+    const std::string& address() const { return socket_->address(); }
+    bool joined() const { return socket_->open(); }
+
+    // A phone that lets what it is sent pile up past the cap does not read: it is cut off.
+    void send(WsSession::Message text);
+    void close(std::uint16_t code) { socket_->close(code); }
+    // Its ping, when one is due.
+    void tick(Clock::time_point now);
+
     // How much earlier than its arrival a press may have been made (RoundTrip), never more than
     // cap; zero until the first round trip is measured.
     std::chrono::microseconds arrival_bound(std::chrono::microseconds cap) const
@@ -83,51 +59,17 @@ public:
     double jitter_ms() const { return trip_.jitter_ms(); }
     bool irregular() const { return trip_.irregular(); }
 
+    void message(std::string_view payload, bool text) override;
+    void left() override;
+
 private:
-    void read();
-    void take(std::size_t bytes);
-    // False once the connection is to go.
-    bool frames();
-    void message(bool text);
-    void handle_text(const std::string& text);
-    // False when the frame did not fit: the session is then cut off, or, for a viewer, was not
-    // and must be put right.
-    bool queue(std::string frame);
-    // Past the cap: the handshake, a snapshot.
-    void push(std::string frame);
-    void fell_behind(const std::string& snapshot);
-    void write();
-    void finish();
-    bool within_rate();
-
-    PhoneGate& gate_;
-    Socket socket_;
-    std::string address_;
-    std::vector<unsigned char> buffer_;
-    std::size_t filled_ = 0;
-    std::string message_;
-    bool in_message_ = false;
-    bool message_text_ = false;
-    bool message_dropped_ = false;
-
-    std::deque<std::string> out_;
-    std::size_t out_bytes_ = 0;
-    bool writing_ = false;
-
-    std::uint64_t device_ = 0;
-    int team_ = -1;
-    bool viewer_ = false;
-    Clock::time_point resnapshot_at_{};
-    bool resnapshotted_ = false;
-    bool closing_ = false;
-    bool closed_ = false;
-    Clock::time_point closing_since_;
-    Clock::time_point last_heard_;
-    Clock::time_point window_began_;
-    int in_window_ = 0;
-
+    PhoneRoster& roster_;
+    std::shared_ptr<WsSession> socket_;
+    std::uint64_t device_;
+    int team_;
     Clock::time_point next_ping_;
     std::uint32_t ping_id_ = 0;
+    // The pings on their way, by id: a pong of none is no trip.
     std::array<std::pair<std::uint32_t, Clock::time_point>, 4> pings_out_{};
     RoundTrip trip_;
 };

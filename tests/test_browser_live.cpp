@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/browser_screen.h"
 #include "buzzers/phone_buzzers.h"
+#include "net/hall_port.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 #include "screens/style.h"
@@ -104,9 +106,10 @@ private slots:
     void a_tv_in_the_hall_follows_the_quiz()
     {
         AppFixture f(NAMES);
-        PhoneBuzzers& phones = *f.phones();
-        QCOMPARE(phones.start_screen(0), PhoneBuzzers::Outcome::Started);
-        Viewer tv(chromium_, phones.screen_link());
+        BrowserScreen& screen = *f.browser_screen();
+        HallPort& hall = *f.hall_port();
+        QCOMPARE(screen.start(0), BrowserScreen::Outcome::Started);
+        Viewer tv(chromium_, screen.link());
 
         QVERIFY2(tv.shows([&](const QJsonObject& seen) {
             return seen.value("status").toString().isEmpty() &&
@@ -120,9 +123,9 @@ private slots:
                      rgb(QColor::fromString(f.quiz().team(team).orig_color)));
         }
         QCOMPARE(tv.last.value("question").toString(), QString());
-        QVERIFY(phones.viewer_count() == 1);
+        QVERIFY(screen.viewer_count() == 1);
         // The page, its script, its style and the icon the browser asks for by itself.
-        QTRY_COMPARE(phones.counts().pages, 4);
+        QTRY_COMPARE(hall.counts().pages, 4);
         QVERIFY(tv.shows([](const QJsonObject&) { return true; }));
         QVERIFY2(tv.logged.isEmpty(), qPrintable(tv.logged.join('\n')));
 
@@ -143,11 +146,11 @@ private slots:
         }));
 
         // A new link: the TV holding the old one is sent away and stays out.
-        phones.renew_screen_link();
+        screen.renew_link();
         QVERIFY(tv.shows(
             [](const QJsonObject& seen) { return !seen.value("status").toString().isEmpty(); }));
         QTest::qWait(1500);
-        QCOMPARE(phones.viewer_count(), 0);
+        QCOMPARE(screen.viewer_count(), 0);
         QVERIFY(!tv.last.value("status").toString().isEmpty());
     }
 
@@ -158,7 +161,8 @@ private slots:
     {
         AppFixture f(NAMES);
         PhoneBuzzers& phones = *f.phones();
-        phones.set_link_host(QStringLiteral("192.0.2.7"));
+        HallPort& hall = *f.hall_port();
+        hall.set_link_host(QStringLiteral("192.0.2.7"));
         QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
         QString link = phones.link(1);
         QVERIFY(link.startsWith(QStringLiteral("http://192.0.2.7:")));
@@ -169,7 +173,7 @@ private slots:
         }),
                  qPrintable(QJsonDocument(phone.last).toJson() + phone.logged.join('\n')));
         QCOMPARE(phones.phone_count(1), 1);
-        QTRY_COMPARE(phones.counts().pages, 2);
+        QTRY_COMPARE(hall.counts().pages, 2);
         QVERIFY(phone.shows([](const QJsonObject&) { return true; }));
         QVERIFY2(phone.logged.isEmpty(), qPrintable(phone.logged.join('\n')));
         f.desk().press(2, std::chrono::steady_clock::now());
@@ -184,7 +188,7 @@ private slots:
     {
         AppFixture f(NAMES);
         PhoneBuzzers& phones = *f.phones();
-        phones.set_link_host(QStringLiteral("192.0.2.7"));
+        f.hall_port()->set_link_host(QStringLiteral("192.0.2.7"));
         QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
         Viewer page(chromium_, phones.link(0).replace(QStringLiteral("192.0.2.7"),
                                                       QStringLiteral("localhost")));

@@ -5,6 +5,7 @@
 // HD monitor at twice the scale. CTest runs this program once per screen (VELUNDRA_FIT_SCREEN
 // names the size it was given, in logical pixels).
 #if VELUNDRA_PHONES
+#include "app/browser_screen.h"
 #include "buzzers/phone_buzzers.h"
 #endif
 #include "screens/control_panel.h"
@@ -340,7 +341,7 @@ private slots:
         PhoneBuzzers* phones = f.phones();
         QCOMPARE(phones->start(0), PhoneBuzzers::Outcome::Started);
         f.ui.action("action_screen_browser")->trigger();
-        QVERIFY(phones->screen_on());
+        QVERIFY(f.browser_screen()->served());
         ContestRules rules;
         rules.points_right = 10;
         rules.points_wrong = 5;

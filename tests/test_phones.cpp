@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/browser_screen.h"
 #include "app/phone_menu.h"
 #include "buzzers/buzzer_check.h"
 #include "buzzers/phone_buzzers.h"
@@ -49,8 +50,11 @@
 #include <memory>
 #include <optional>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
@@ -139,6 +143,42 @@ std::string json(const QJsonObject& object)
 std::string ping(int id)
 {
     return json({{"type", "ping"}, {"id", id}});
+}
+
+// Whether the page is answered within the time, fetched from another thread with a plain socket
+// of its own: the program's own event loop may be busy meanwhile.
+bool page_answered_within(quint16 port, const std::string& source, std::chrono::milliseconds time)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    timeval wait{static_cast<time_t>(time.count() / 1000),
+                 static_cast<suseconds_t>(time.count() % 1000 * 1000)};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    sockaddr_in here{};
+    here.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source.c_str(), &here.sin_addr);
+    sockaddr_in there{};
+    there.sin_family = AF_INET;
+    there.sin_port = htons(port);
+    there.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    const auto until = SteadyClock::now() + time;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&here), sizeof here) == 0 &&
+        ::connect(fd, reinterpret_cast<sockaddr*>(&there), sizeof there) == 0) {
+        const std::string request = get(port);
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+            char chunk[4096];
+            while (answer.find("\r\n\r\n") == std::string::npos && SteadyClock::now() < until) {
+                const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+                if (n <= 0) break;
+                answer.append(chunk, static_cast<std::size_t>(n));
+            }
+        }
+    }
+    ::close(fd);
+    return answer.rfind("HTTP/1.1 200", 0) == 0;
 }
 
 // The program with its phones on loopback, serving the page compiled into it.
@@ -420,10 +460,11 @@ private slots:
         App f(NAMES);
         PhoneBuzzers& phones = *f.phones();
         // The links name the computer's address in the hall, not loopback.
-        phones.set_link_host(QStringLiteral("192.0.2.7"));
+        f.hall_port()->set_link_host(QStringLiteral("192.0.2.7"));
         const std::string source = peer == QLatin1String("this computer") ? "127.0.0.1" : from(0);
         if (peer == QLatin1String("the hall"))
-            phones.set_loopback_peer([](const std::string& ip) { return ip == "127.0.0.1"; });
+            f.hall_port()->set_loopback_peer(
+                [](const std::string& ip) { return ip == "127.0.0.1"; });
         QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
         const quint16 port = phones.port();
         QVERIFY(phones.link(0).startsWith(QStringLiteral("http://192.0.2.7:")));
@@ -480,7 +521,7 @@ private slots:
         QFETCH(bool, screen);
         App f(NAMES);
         PhoneBuzzers& server = *f.phones();
-        if (screen) QCOMPARE(server.start_screen(0), PhoneBuzzers::Outcome::Started);
+        if (screen) QCOMPARE(f.browser_screen()->start(0), PhoneBuzzers::Outcome::Started);
         if (phones) QCOMPARE(server.start(0), PhoneBuzzers::Outcome::Started);
         RawClient web(server.port());
         QVERIFY(web.send(get(server.port(), "/favicon.ico")));
@@ -830,8 +871,13 @@ private slots:
         App f(AppFixture::Restart{state.path(), 0, &disk}, NAMES);
         QVERIFY(f.started);
         PhoneBuzzers& phones = *f.phones();
+        BrowserScreen& screen = *f.browser_screen();
         const bool links = file == QLatin1String("phones.json");
         const QString path = QDir(state.path()).filePath(file);
+        const auto flush = [&] {
+            phones.flush_files();
+            screen.flush_files();
+        };
         const auto slot =
             links ? ControlPanel::Warning::PhoneLinks : ControlPanel::Warning::ScreenLink;
         // Each change writes the file anew at the same length.
@@ -839,7 +885,7 @@ private slots:
             if (links)
                 phones.new_links();
             else
-                phones.renew_screen_link();
+                screen.renew_link();
         };
         // What the file must hold: the links in use.
         const auto current = [&] {
@@ -849,16 +895,16 @@ private slots:
                                    .toArray()
                                    .at(2)
                                    .toString() == phones.token(2)
-                         : read_file(path).trimmed() == phones.viewer_token().value().toLatin1();
+                         : read_file(path).trimmed() == screen.viewer_token().value().toLatin1();
         };
         const auto kept_here = [&] {
             return QDir(state.path())
                 .entryList({file + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System);
         };
         QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
-        if (!links) QCOMPARE(phones.start_screen(0), PhoneBuzzers::Outcome::Started);
+        if (!links) QCOMPARE(screen.start(0), BrowserScreen::Outcome::Started);
         change();
-        phones.flush_files();
+        flush();
         QVERIFY(current());
         const QByteArray old = read_file(path);
 
@@ -867,7 +913,7 @@ private slots:
         disk.fault = fault;
         StderrCapture quiet;
         change();
-        phones.flush_files();
+        flush();
         QTRY_VERIFY(!f.ui.warning(slot).isEmpty());
         const QString warned = f.ui.warning(slot);
         QVERIFY2(warned.startsWith(links ? QStringLiteral("Tautan HP gagal disimpan: ")
@@ -888,7 +934,7 @@ private slots:
         disk.fault = FullDisk::Fault::None;
         change();
         QTRY_COMPARE(f.ui.warning(slot), QString());
-        phones.flush_files();
+        flush();
         QVERIFY(current());
         QCOMPARE(kept_here(), QStringList{file});
         QCOMPARE(f.dialogs.warnings().size(), 0);
@@ -991,9 +1037,7 @@ private slots:
                            "{\"type\":\"press\",\"at\":null}", "{\"type\":\"press\",\"at\":[1]}"}
             << false << 3;
         QTest::newRow("binary") << QStringList{"{\"type\":\"press\"}"} << true << 1;
-        QTest::newRow("text that is not UTF-8 or has NULs")
-            << QStringList{QString::fromLatin1("\xff\xfe{"), QString(QChar(0)) + "{}"} << false
-            << 2;
+        QTest::newRow("text with NULs") << QStringList{QString(QChar(0)) + "{}"} << false << 1;
     }
     void limits_on_what_a_phone_sends()
     {
@@ -1003,11 +1047,9 @@ private slots:
         Running r;
         auto phone = r.phone(0);
         QVERIFY(phone->joined());
-        for (const QString& message : messages) {
-            const std::string bytes =
-                message.startsWith(QChar(0xff)) ? std::string("\xff\xfe{") : message.toStdString();
-            phone->client->send_frame(binary ? RawClient::BINARY : RawClient::TEXT, bytes);
-        }
+        for (const QString& message : messages)
+            phone->client->send_frame(binary ? RawClient::BINARY : RawClient::TEXT,
+                                      message.toStdString());
         QTRY_COMPARE(r.phones.counts().malformed, malformed);
         QVERIFY(phone->sync(1));
         QVERIFY(!phone->closed);
@@ -1016,14 +1058,14 @@ private slots:
     }
 
     // The rate: a phone within it is never cut, however long it goes on (a counter that is never
-    // reset would cut it); over it, frames are ignored; over twice, the phone is cut off.
+    // reset would cut it); over it, messages and control frames are ignored (a ping is answered
+    // all the same); over twice, the phone is cut off.
     void the_rate_limit_counts_every_frame_data()
     {
         QTest::addColumn<int>("opcode");
         QTest::newRow("text") << int(RawClient::TEXT);
         QTest::newRow("ping") << int(RawClient::PING);
         QTest::newRow("pong") << int(RawClient::PONG);
-        QTest::newRow("empty continuation") << int(RawClient::CONTINUATION);
     }
     void the_rate_limit_counts_every_frame()
     {
@@ -1037,17 +1079,11 @@ private slots:
         phone->answers_pings = false;
         QVERIFY(phone->joined());
         const int limit = limits.frames_per_window;
-        bool started = false;
         auto burst = [&](int frames) {
             std::string bytes;
-            for (int i = 0; i < frames; ++i) {
-                if (opcode == RawClient::CONTINUATION && !std::exchange(started, true))
-                    bytes += RawClient::frame(RawClient::TEXT, "", false);
-                else if (opcode == RawClient::TEXT)
-                    bytes += RawClient::frame(RawClient::TEXT, ping(i));
-                else
-                    bytes += RawClient::frame(opcode, "", opcode != RawClient::CONTINUATION);
-            }
+            for (int i = 0; i < frames; ++i)
+                bytes += opcode == RawClient::TEXT ? RawClient::frame(RawClient::TEXT, ping(i))
+                                                   : RawClient::frame(opcode, "");
             phone->client->send(bytes);
         };
         // Within the rate, window after window.
@@ -1066,6 +1102,25 @@ private slots:
         QVERIFY(!phone->closed);
         // One over twice the rate: cut off.
         burst(2 * limit + 1);
+        QVERIFY(phone->gone());
+        QCOMPARE(r.phones.counts().cut_off, 1);
+        QTRY_COMPARE(r.phones.phone_count(), 0);
+        QVERIFY(key_buzzes(r.f, 1));
+    }
+
+    // An empty continuation frame is passed over by the WebSocket reader, so no count of frames
+    // sees it: a message that never ends, made of them, is held by the bytes it costs instead.
+    void a_message_of_empty_continuations_is_cut_off()
+    {
+        Running r;
+        auto phone = r.phone(0);
+        // Its own messages would break into the fragments it sends.
+        phone->answers_pings = false;
+        QVERIFY(phone->joined());
+        std::string bytes = RawClient::frame(RawClient::TEXT, "", false);
+        for (int i = 0; i < 20000; ++i)
+            bytes += RawClient::frame(RawClient::CONTINUATION, "", false);
+        (void)phone->client->send(bytes);
         QVERIFY(phone->gone());
         QCOMPARE(r.phones.counts().cut_off, 1);
         QTRY_COMPARE(r.phones.phone_count(), 0);
@@ -1205,6 +1260,9 @@ private slots:
         QTest::newRow("a fragmented ping")
             << QByteArray::fromStdString(RawClient::frame(RawClient::PING, "x", false));
         QTest::newRow("an unknown opcode") << QByteArray::fromStdString(RawClient::frame(3, "x"));
+        // Beast holds text to UTF-8, as RFC 6455 has it.
+        QTest::newRow("text that is not UTF-8")
+            << QByteArray::fromStdString(RawClient::frame(RawClient::TEXT, "\xff\xfe{"));
         QTest::newRow("a reserved bit") << QByteArray::fromStdString(
             std::string(1, '\xc1') + RawClient::frame(RawClient::TEXT, "{}").substr(1));
     }
@@ -1858,6 +1916,56 @@ private slots:
         QTRY_VERIFY(std::all_of(phones.begin(), phones.end(), [](const auto& p) {
             return p->state() == QLatin1String("won") || p->state() == QLatin1String("locked");
         }));
+    }
+
+    // A refused upgrade gives its place back at once, though its client closes without a word
+    // as a browser does: the places of the hall's connections are not held by sockets that are
+    // going.
+    void a_refused_socket_gives_its_place_back_at_once()
+    {
+        Running r;
+        const int places = r.phones.limits().open_slots;
+        const std::string wrong = "t=" + std::string(22, 'A');
+        for (int i = 0; i < places; ++i) {
+            // Eight from each address, within its limits; each reads its answer and is gone.
+            RawClient refused(r.port, from(i / 8));
+            QVERIFY(refused.open_socket(wrong));
+        }
+        QCOMPARE(r.phones.counts().refused_joins, places);
+        RawClient newcomer(r.port, from(places / 8 + 1));
+        QVERIFY(newcomer.send(get(r.port)));
+        const std::string head = newcomer.head();
+        QVERIFY2(head.rfind("HTTP/1.1 200", 0) == 0, head.c_str());
+        QCOMPARE(r.phones.counts().refused_connections, 0);
+        auto phone = r.phone(1, places / 8 + 2);
+        QVERIFY(phone->joined());
+    }
+
+    // A new phone's key is handed to the writer's thread: a disk that takes its time holds up
+    // nothing on the hall's network, which goes on answering while the file waits.
+    void the_network_never_waits_for_the_disk()
+    {
+        FullDisk disk;
+        QTemporaryDir dir;
+        App f(AppFixture::Restart{dir.path(), 0, &disk}, NAMES);
+        PhoneBuzzers& phones = *f.phones();
+        QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+        phones.flush_files();
+        const quint16 port = phones.port();
+        disk.hold_syncs(true);
+        const auto release = qScopeGuard([&disk] { disk.hold_syncs(false); });
+        RawClient joiner(port, from(0));
+        QVERIFY(
+            joiner.send(RawClient::upgrade_request(port, "t=" + phones.token(0).toStdString())));
+        const std::string head = joiner.head();
+        QVERIFY2(head.rfind("HTTP/1.1 101", 0) == 0, head.c_str());
+        // The key's write waits on the disk; the page is answered all the same, from the event
+        // loop's thread held up here too.
+        QTRY_VERIFY(disk.syncs_waiting() > 0);
+        QVERIFY(page_answered_within(port, from(5), 1500ms));
+        QVERIFY(disk.syncs_waiting() > 0);
+        disk.hold_syncs(false);
+        phones.flush_files();
     }
 
     void a_phone_comes_back_after_the_service_stops_and_starts()

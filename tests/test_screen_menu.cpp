@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/browser_screen.h"
 #include "app/phone_menu.h"
 #include "buzzers/phone_buzzers.h"
+#include "net/hall_port.h"
 #include "quiz/buzzer_desk.h"
 #include "screens/control_panel.h"
 #include "screens/qr_code.h"
@@ -214,17 +216,18 @@ private slots:
     {
         AppFixture f(NAMES);
         PhoneBuzzers& phones = *f.phones();
+        BrowserScreen& screen = *f.browser_screen();
         QVERIFY(QTest::qWaitForWindowExposed(f.ui.root));
         QWindow* window = f.ui.root->windowHandle();
         QTRY_COMPARE(QGuiApplication::focusWindow(), window);
         QTest::keyClick(window, Qt::Key_F8);
-        QVERIFY(phones.screen_on());
+        QVERIFY(screen.served());
         QVERIFY(!phones.running());
         QVERIFY(f.ui.action("action_screen_browser")->isChecked());
         QVERIFY(f.ui.action("action_show_screen_qr")->isEnabled());
         QVERIFY(f.ui.action("action_new_screen_link")->isEnabled());
         const quint16 port = phones.port();
-        const QString link = phones.screen_link();
+        const QString link = screen.link();
         QVERIFY2(link.startsWith(QStringLiteral("http://127.0.0.1:%1/layar?v=").arg(port)),
                  qPrintable(link));
         QCOMPARE(status_of(port, target_of(link)), 200);
@@ -274,7 +277,7 @@ private slots:
         QVERIFY(watching.joined);
         typing(f);
         QTest::keyClick(window, Qt::Key_F8);
-        QVERIFY(!phones.screen_on());
+        QVERIFY(!screen.served());
         QVERIFY(!f.ui.action("action_screen_browser")->isChecked());
         QVERIFY(!f.ui.action("action_show_screen_qr")->isEnabled());
         QVERIFY(!f.ui.action("action_new_screen_link")->isEnabled());
@@ -291,11 +294,12 @@ private slots:
     {
         AppFixture f(NAMES);
         PhoneBuzzers& phones = *f.phones();
+        BrowserScreen& screen = *f.browser_screen();
         f.ui.action("action_phones")->trigger();
         f.ui.action("action_screen_browser")->trigger();
-        QVERIFY(phones.running() && phones.screen_on());
+        QVERIFY(phones.running() && screen.served());
         const quint16 port = phones.port();
-        const QString link = phones.screen_link();
+        const QString link = screen.link();
         QVERIFY(link.contains(QStringLiteral(":%1/").arg(port)));
         QCOMPARE(status_of(port, target_of(link)), 200);
         QCOMPARE(status_of(port, QStringLiteral("/")), 200);
@@ -303,7 +307,7 @@ private slots:
         QVERIFY(phone.joined());
 
         f.ui.action("action_screen_browser")->trigger();
-        QVERIFY(!phones.screen_on() && phones.running());
+        QVERIFY(!screen.served() && phones.running());
         QCOMPARE(status_of(port, target_of(link)), 503);
         QVERIFY(section(f)->isHidden());
         QVERIFY(!phone.closed);
@@ -312,12 +316,12 @@ private slots:
         f.desk().reset();
 
         f.ui.action("action_screen_browser")->trigger();
-        QVERIFY(phones.screen_on());
+        QVERIFY(screen.served());
         QCOMPARE(phones.port(), port);
-        QCOMPARE(phones.screen_link(), link);
+        QCOMPARE(screen.link(), link);
         QVERIFY(!section(f)->isHidden());
         f.ui.action("action_phones")->trigger();
-        QVERIFY(!phones.running() && phones.screen_on());
+        QVERIFY(!phones.running() && screen.served());
         QVERIFY(phone.gone());
         QCOMPARE(status_of(port, QStringLiteral("/")), 503);
         QCOMPARE(status_of(port, target_of(link)), 200);
@@ -339,9 +343,10 @@ private slots:
         QFETCH(bool, renewed);
         AppFixture f(NAMES);
         PhoneBuzzers& phones = *f.phones();
+        BrowserScreen& screen = *f.browser_screen();
         f.ui.action("action_screen_browser")->trigger();
         const quint16 port = phones.port();
-        const QString old_link = phones.screen_link();
+        const QString old_link = screen.link();
         Viewer tv(port, token_of(old_link));
         QVERIFY(tv.joined);
 
@@ -356,7 +361,7 @@ private slots:
         // Enter keeps the link: renewing cuts off every screen in the hall.
         QCOMPARE(asked.initial, std::optional<std::int64_t>(1));
 
-        const QString link = phones.screen_link();
+        const QString link = screen.link();
         QCOMPARE(link != old_link, renewed);
         QCOMPARE(label(section(f), "screen_link")->text(), link);
         QCOMPARE(label(section(f), "screen_overlay_link")->text(),
@@ -378,16 +383,17 @@ private slots:
     {
         AppFixture f(NAMES);
         PhoneBuzzers& phones = *f.phones();
+        BrowserScreen& screen = *f.browser_screen();
         f.ui.action("action_phones")->trigger();
         f.ui.action("action_screen_browser")->trigger();
-        const QString link = phones.screen_link();
+        const QString link = screen.link();
         const QString team_token = phones.token(0);
         Viewer tv(phones.port(), token_of(link));
         QVERIFY(tv.joined);
         f.dialogs.answer_integer(0);
         f.ui.action("action_new_links")->trigger();
         QVERIFY(phones.token(0) != team_token);
-        QCOMPARE(phones.screen_link(), link);
+        QCOMPARE(screen.link(), link);
         QCOMPARE(label(section(f), "screen_link")->text(), link);
         QCOMPARE(status_of(phones.port(), target_of(link)), 200);
         QVERIFY(!tv.client.closed(200));
@@ -401,6 +407,7 @@ private slots:
     {
         AppFixture f(team_names(10));
         PhoneBuzzers& phones = *f.phones();
+        BrowserScreen& browser = *f.browser_screen();
         QAction* open = f.ui.action("act_links");
         QCOMPARE(open->text(), QStringLiteral("Tautan…"));
         QCOMPARE(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
@@ -429,7 +436,7 @@ private slots:
             for (int team = 0; team < 10; ++team)
                 QCOMPARE(links[team]->text(), phones.link(team));
             links << label(dialog, "screen_link") << label(dialog, "screen_overlay_link");
-            QCOMPARE(links.last()->text(), phones.screen_overlay_link());
+            QCOMPARE(links.last()->text(), browser.overlay_link());
             for (QLabel* link : std::as_const(links)) {
                 QVERIFY(link->isVisible());
                 QCOMPARE(link->visibleRegion().boundingRect(), link->rect());
@@ -458,9 +465,9 @@ private slots:
     void the_qr_dialog_shows_the_link()
     {
         AppFixture f(NAMES);
-        PhoneBuzzers& phones = *f.phones();
+        BrowserScreen& screen = *f.browser_screen();
         f.ui.action("action_screen_browser")->trigger();
-        const QString link = phones.screen_link();
+        const QString link = screen.link();
         typing(f);
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
@@ -475,7 +482,7 @@ private slots:
             QLabel* overlay = label(dialog, "screen_qr_overlay_link");
             QVERIFY(shown && overlay);
             QCOMPARE(shown->text(), link);
-            QCOMPARE(overlay->text(), phones.screen_overlay_link());
+            QCOMPARE(overlay->text(), screen.overlay_link());
             for (QLabel* l : {shown, overlay}) {
                 QCOMPARE(l->textFormat(), Qt::PlainText);
                 QVERIFY(l->textInteractionFlags() & Qt::TextSelectableByMouse);
@@ -507,9 +514,10 @@ private slots:
         AppFixture f(NAMES);
         QTRY_COMPARE(f.media()->decodes_pending(), 0);
         PhoneBuzzers& phones = *f.phones();
+        BrowserScreen& screen = *f.browser_screen();
         f.ui.action("action_screen_browser")->trigger();
         const quint16 port = phones.port();
-        Viewer tv(port, token_of(phones.screen_link()));
+        Viewer tv(port, token_of(screen.link()));
         QVERIFY(tv.joined);
 
         f.quiz().show_question();
@@ -546,15 +554,15 @@ private slots:
         {
             AppFixture f(restart, NAMES);
             f.ui.action("action_screen_browser")->trigger();
-            token = token_of(f.phones()->screen_link());
+            token = token_of(f.browser_screen()->link());
             QVERIFY(!token.isEmpty());
             f.app->recovery()->save(f.quiz().snapshot());
         }
         AppFixture again(restart, NAMES);
-        QVERIFY(!again.phones()->serving());
+        QVERIFY(!again.hall_port()->serving());
         QVERIFY(!again.ui.action("action_screen_browser")->isChecked());
         again.ui.action("action_screen_browser")->trigger();
-        QCOMPARE(token_of(again.phones()->screen_link()), token);
+        QCOMPARE(token_of(again.browser_screen()->link()), token);
     }
 
     void a_port_in_use_gets_a_warning_and_the_entry_unchecked()
@@ -566,7 +574,7 @@ private slots:
         typing(f);
         f.ui.action("action_screen_browser")->trigger();
         PhoneMenu::save_port(0);
-        QVERIFY(!f.phones()->screen_on());
+        QVERIFY(!f.browser_screen()->served());
         QVERIFY(!f.ui.action("action_screen_browser")->isChecked());
         QVERIFY(!f.ui.action("action_show_screen_qr")->isEnabled());
         QCOMPARE(f.dialogs.warnings().size(), 1);
@@ -593,7 +601,8 @@ private slots:
         AppFixture f(NAMES);
         f.ui.action("action_screen_browser")->trigger();
         PhoneBuzzers& phones = *f.phones();
-        QVERIFY(phones.screen_on());
+        BrowserScreen& screen = *f.browser_screen();
+        QVERIFY(screen.served());
         const quint16 before = phones.port();
         QTcpServer other;
         quint16 wanted = 0;
@@ -610,18 +619,18 @@ private slots:
         f.ui.action("action_phone_port")->trigger();
         PhoneMenu::save_port(0);
         QCOMPARE(status_of(before, target_of(QStringLiteral("http://x/layar?v=") +
-                                             phones.viewer_token().value())),
+                                             screen.viewer_token().value())),
                  0);
         if (taken) {
-            QVERIFY(!phones.screen_on());
+            QVERIFY(!screen.served());
             QVERIFY(!f.ui.action("action_screen_browser")->isChecked());
             QCOMPARE(f.dialogs.warnings().size(), 1);
             QVERIFY(section(f) && section(f)->isHidden());
         } else {
-            QVERIFY(phones.screen_on());
+            QVERIFY(screen.served());
             QCOMPARE(phones.port(), wanted);
-            QVERIFY(phones.screen_link().contains(QStringLiteral(":%1/").arg(wanted)));
-            QCOMPARE(status_of(wanted, target_of(phones.screen_link())), 200);
+            QVERIFY(screen.link().contains(QStringLiteral(":%1/").arg(wanted)));
+            QCOMPARE(status_of(wanted, target_of(screen.link())), 200);
             QVERIFY(f.dialogs.warnings().isEmpty());
         }
         QVERIFY(!phones.running());

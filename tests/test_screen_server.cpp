@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/browser_screen.h"
 #include "buzzers/phone_buzzers.h"
+#include "net/hall_port.h"
 #include "quiz/buzzer_desk.h"
 #include "support/fakes.h"
 #include "support/raw_client.h"
@@ -15,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <sys/socket.h>
 
 using namespace std::chrono_literals;
 
@@ -64,18 +68,20 @@ QJsonObject parsed(const std::string& payload)
 
 // The program on loopback with its browser screen served, and the phones only when asked.
 struct Served {
-    explicit Served(bool with_phones = false, std::optional<PhoneLimits> limits = std::nullopt)
+    explicit Served(bool with_phones = false, std::optional<NetLimits> limits = std::nullopt)
         : f(NAMES)
         , phones(*f.phones())
+        , screen(*f.browser_screen())
+        , hall(*f.hall_port())
     {
-        if (limits) phones.set_limits(*limits);
-        phones.set_screen(snapshot(0));
-        outcome = phones.start_screen(0);
-        port = phones.port();
+        if (limits) hall.set_limits(*limits);
+        screen.set_snapshot(snapshot(0));
+        outcome = screen.start(0);
+        port = screen.port();
         if (with_phones) phones.start(0);
     }
 
-    std::string token() const { return phones.viewer_token().value().toStdString(); }
+    std::string token() const { return screen.viewer_token().value().toStdString(); }
 
     // A viewer joined with this token, its snapshot not yet read.
     std::unique_ptr<RawClient> viewer(int address = 0, const std::string& token = {},
@@ -89,12 +95,14 @@ struct Served {
 
     bool viewers_are(int count)
     {
-        return QTest::qWaitFor([&] { return phones.viewer_count() == count; }, 5000);
+        return QTest::qWaitFor([&] { return screen.viewer_count() == count; }, 5000);
     }
 
     AppFixture f;
     PhoneBuzzers& phones;
-    PhoneBuzzers::Outcome outcome;
+    BrowserScreen& screen;
+    HallPort& hall;
+    BrowserScreen::Outcome outcome;
     quint16 port = 0;
     bool opened = false;
 };
@@ -202,8 +210,8 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QString, says);
         Served s(phones);
-        QCOMPARE(s.outcome, PhoneBuzzers::Outcome::Started);
-        const QString token = s.phones.viewer_token().value();
+        QCOMPARE(s.outcome, BrowserScreen::Outcome::Started);
+        const QString token = s.screen.viewer_token().value();
         target.replace(QLatin1String("TOKEN"), token);
         target.replace(QLatin1String("SHORT"), token.left(token.size() - 1));
         target.replace(QLatin1String("WRONG"), QString(token.size(), QLatin1Char('A')));
@@ -286,12 +294,14 @@ private slots:
         QFETCH(bool, hall);
         QFETCH(bool, joins);
         AppFixture f(NAMES);
-        PhoneBuzzers& phones = *f.phones();
-        if (hall) phones.set_loopback_peer([](const std::string& ip) { return ip == "127.0.0.1"; });
-        phones.set_screen(snapshot(0));
-        QCOMPARE(phones.start_screen(0), PhoneBuzzers::Outcome::Started);
-        const quint16 port = phones.port();
-        const std::string token = phones.viewer_token().value().toStdString();
+        BrowserScreen& screen = *f.browser_screen();
+        if (hall)
+            f.hall_port()->set_loopback_peer(
+                [](const std::string& ip) { return ip == "127.0.0.1"; });
+        screen.set_snapshot(snapshot(0));
+        QCOMPARE(screen.start(0), BrowserScreen::Outcome::Started);
+        const quint16 port = screen.port();
+        const std::string token = screen.viewer_token().value().toStdString();
         const std::string served_host = host.toStdString() + ":" + std::to_string(port);
         origin.replace(QLatin1String("PORT"), QString::number(port));
         RawClient page(port, from(0));
@@ -311,7 +321,7 @@ private slots:
         QCOMPARE(
             client.open_socket("v=" + token, host.toStdString(), origin.toStdString(), "/layar/ws"),
             joins);
-        QCOMPARE(QTest::qWaitFor([&] { return phones.viewer_count() == 1; }, joins ? 5000 : 300),
+        QCOMPARE(QTest::qWaitFor([&] { return screen.viewer_count() == 1; }, joins ? 5000 : 300),
                  joins);
     }
 
@@ -325,7 +335,7 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(snap->payload), snapshot(0));
         QVERIFY(s.viewers_are(1));
         for (int seq = 1; seq <= 3; ++seq)
-            s.phones.send_screen_change(change(seq), snapshot(seq));
+            s.screen.send_change(change(seq), snapshot(seq));
         for (int seq = 1; seq <= 3; ++seq) {
             const auto frame = next_text(*first);
             QVERIFY(frame);
@@ -338,11 +348,11 @@ private slots:
         QVERIFY(later);
         QCOMPARE(QByteArray::fromStdString(later->payload), snapshot(3));
         QVERIFY(s.viewers_are(2));
-        s.phones.stop_screen();
+        s.screen.stop();
         QVERIFY(first->closed());
         QVERIFY(second->closed());
-        QCOMPARE(s.phones.viewer_count(), 0);
-        QVERIFY(!s.phones.serving());
+        QCOMPARE(s.screen.viewer_count(), 0);
+        QVERIFY(!s.hall.serving());
     }
 
     void a_viewer_can_never_press_data()
@@ -381,7 +391,7 @@ private slots:
         QFETCH(QByteArray, sends);
         QFETCH(int, close_code);
         Served s(true);
-        query.replace(QLatin1String("VIEWER"), s.phones.viewer_token().value());
+        query.replace(QLatin1String("VIEWER"), s.screen.viewer_token().value());
         query.replace(QLatin1String("TEAM"), s.phones.token(0));
         RawClient client(s.port, from(0));
         QCOMPARE(client.open_socket(query.toStdString(), "127.0.0.1", {}, path.toStdString()),
@@ -393,8 +403,8 @@ private slots:
         // Long enough for a press that got through to reach the desk.
         QTest::qWait(100);
         QCOMPARE(s.f.quiz().buzzed_team(), -1);
-        QCOMPARE(s.phones.counts().presses, 0);
-        QCOMPARE(s.phones.viewer_count(), 0);
+        QCOMPARE(s.hall.counts().presses, 0);
+        QCOMPARE(s.screen.viewer_count(), 0);
         QCOMPARE(s.phones.phone_count(), 0);
     }
 
@@ -423,17 +433,17 @@ private slots:
         Served s;
         auto client = s.viewer(0);
         QVERIFY(s.opened);
-        const int limit = s.phones.limits().frames_per_window;
+        const int limit = s.hall.limits().frames_per_window;
         for (int i = 0; i < 3 * limit && client->send_frame(RawClient::PING, ""); ++i) {
         }
         QVERIFY(client->closed());
-        QVERIFY(s.phones.counts().cut_off >= 1);
+        QVERIFY(s.hall.counts().cut_off >= 1);
         QVERIFY(s.viewers_are(0));
     }
 
     void the_browser_pings_a_viewer_that_says_nothing()
     {
-        PhoneLimits limits;
+        NetLimits limits;
         limits.viewer_ping_interval = 100ms;
         limits.idle_timeout = 1000ms;
         Served s(false, limits);
@@ -441,9 +451,12 @@ private slots:
         auto answering = s.viewer(1);
         QVERIFY(s.viewers_are(2));
         int pings = 0;
-        const auto until = std::chrono::steady_clock::now() + 1500ms;
-        while (std::chrono::steady_clock::now() < until) {
-            quiet->read_available();
+        // The quiet one is told to close once it has been silent too long, and goes once it
+        // answers or the close's grace is over; the other answers meanwhile.
+        bool quiet_open = true;
+        const auto until = std::chrono::steady_clock::now() + 6000ms;
+        while (quiet_open && std::chrono::steady_clock::now() < until) {
+            quiet_open = quiet->read_available();
             quiet->received().clear();
             if (auto frame = answering->read_frame(50); frame && frame->opcode == RawClient::PING) {
                 ++pings;
@@ -451,13 +464,13 @@ private slots:
             }
         }
         QVERIFY(pings >= 5);
-        QVERIFY(quiet->closed());
+        QVERIFY(!quiet_open);
         QVERIFY(s.viewers_are(1));
     }
 
     void a_viewer_that_falls_behind_gets_the_screen_afresh()
     {
-        PhoneLimits limits;
+        NetLimits limits;
         limits.viewer_catch_up = 300ms;
         Served s(false, limits);
         auto slow = s.viewer(0);
@@ -465,17 +478,17 @@ private slots:
         QVERIFY(s.viewers_are(1));
         // It reads nothing while the screen changes: the kernel's buffers fill, then its queue.
         int seq = 0;
-        while (s.phones.counts().resnapshots == 0 && seq < 5000) {
+        while (s.hall.counts().resnapshots == 0 && seq < 5000) {
             ++seq;
-            s.phones.send_screen_change(change(seq, 2000), snapshot(seq, 100));
+            s.screen.send_change(change(seq, 2000), snapshot(seq, 100));
             if (seq % 10 == 0) QTest::qWait(1);
         }
-        QVERIFY(s.phones.counts().resnapshots == 1);
+        QVERIFY(s.hall.counts().resnapshots == 1);
         const int behind_at = seq;
         // Now it reads everything: whatever it missed, the snapshot after it brings it level, and
         // the changes after that follow on from it.
         std::vector<QJsonObject> texts = texts_until_quiet(*slow);
-        s.phones.send_screen_change(change(seq + 1), snapshot(seq + 1));
+        s.screen.send_change(change(seq + 1), snapshot(seq + 1));
         for (const QJsonObject& text : texts_until_quiet(*slow))
             texts.push_back(text);
         QVERIFY(texts.size() > 2);
@@ -488,20 +501,20 @@ private slots:
         for (auto it = std::next(fresh); it != texts.end(); ++it)
             QCOMPARE(it->value("seq").toInt(), std::prev(it)->value("seq").toInt() + 1);
         QCOMPARE(texts.back().value("seq").toInt(), behind_at + 1);
-        QCOMPARE(s.phones.viewer_count(), 1);
-        QCOMPARE(s.phones.counts().cut_off, 0);
+        QCOMPARE(s.screen.viewer_count(), 1);
+        QCOMPARE(s.hall.counts().cut_off, 0);
 
         // Falling behind again after it caught up is forgiven once more, as the first time was.
         QTest::qWait(400);
         seq = behind_at + 1;
-        while (s.phones.counts().resnapshots == 1 && seq < behind_at + 5000) {
+        while (s.hall.counts().resnapshots == 1 && seq < behind_at + 5000) {
             ++seq;
-            s.phones.send_screen_change(change(seq, 2000), snapshot(seq, 100));
+            s.screen.send_change(change(seq, 2000), snapshot(seq, 100));
             if (seq % 10 == 0) QTest::qWait(1);
         }
-        QCOMPARE(s.phones.counts().resnapshots, 2);
-        QCOMPARE(s.phones.counts().cut_off, 0);
-        QCOMPARE(s.phones.viewer_count(), 1);
+        QCOMPARE(s.hall.counts().resnapshots, 2);
+        QCOMPARE(s.hall.counts().cut_off, 0);
+        QCOMPARE(s.screen.viewer_count(), 1);
     }
 
     void a_viewer_that_falls_behind_again_at_once_is_cut_off()
@@ -511,22 +524,22 @@ private slots:
         auto reading = s.viewer(1);
         QVERIFY(s.viewers_are(2));
         int seq = 0;
-        while (s.phones.counts().cut_off == 0 && seq < 10000) {
+        while (s.hall.counts().cut_off == 0 && seq < 10000) {
             ++seq;
-            s.phones.send_screen_change(change(seq, 2000), snapshot(seq, 100));
+            s.screen.send_change(change(seq, 2000), snapshot(seq, 100));
             if (seq % 10 == 0) {
                 QTest::qWait(1);
                 reading->read_available();
                 reading->received().clear();
             }
         }
-        QCOMPARE(s.phones.counts().cut_off, 1);
-        QCOMPARE(s.phones.counts().resnapshots, 1);
+        QCOMPARE(s.hall.counts().cut_off, 1);
+        QCOMPARE(s.hall.counts().resnapshots, 1);
         QVERIFY(stuck->closed());
         // The one that reads is none the worse.
         QVERIFY(s.viewers_are(1));
         reading->received().clear();
-        s.phones.send_screen_change(change(seq + 1), snapshot(seq + 1));
+        s.screen.send_change(change(seq + 1), snapshot(seq + 1));
         std::optional<RawClient::Frame> frame;
         while ((frame = reading->read_frame(1000)) &&
                parsed(frame->payload).value("seq").toInt() != seq + 1) {
@@ -545,7 +558,7 @@ private slots:
     void limits_on_viewers()
     {
         QFETCH(QString, limit);
-        PhoneLimits limits;
+        NetLimits limits;
         limits.viewer_slots = 6;
         Served s(true, limits);
         const bool one_address = limit != QLatin1String("slots");
@@ -573,7 +586,7 @@ private slots:
         } else {
             QVERIFY(limit == QLatin1String("connections"));
         }
-        QCOMPARE(s.phones.viewer_count(), viewers_allowed);
+        QCOMPARE(s.screen.viewer_count(), viewers_allowed);
         // The phones keep places of their own.
         FakePhone phone(s.port, s.phones.token(0), from(100));
         QVERIFY(phone.joined());
@@ -584,6 +597,68 @@ private slots:
         auto again = s.viewer(one_address ? 0 : 0);
         QVERIFY(s.opened);
         QVERIFY(s.viewers_are(viewers_allowed));
+    }
+
+    // A viewer that reads nothing is cut off once it has not read for the catch-up time, though
+    // it says it is there: its place is a new screen's.
+    void a_viewer_that_does_not_read_gives_its_place_back()
+    {
+        NetLimits limits;
+        limits.viewer_slots = 4;
+        Served s(false, limits);
+        // More than the kernel's buffers hold on the way.
+        s.screen.set_snapshot(snapshot(1, 200000));
+        std::vector<std::unique_ptr<RawClient>> stuck;
+        for (int i = 0; i < limits.viewer_slots; ++i) {
+            stuck.push_back(std::make_unique<RawClient>(s.port, from(i)));
+            const int small = 4096;
+            ::setsockopt(stuck.back()->fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+            QVERIFY(stuck.back()->open_socket("v=" + s.token(), "127.0.0.1", {}, "/layar/ws"));
+        }
+        QVERIFY(s.viewers_are(limits.viewer_slots));
+        // A pong now and then, as a page whose script still runs would send.
+        for (int i = 0; i < 12; ++i) {
+            for (auto& viewer : stuck)
+                viewer->send_frame(RawClient::PONG, "");
+            QTest::qWait(200);
+        }
+        auto fresh = s.viewer(10);
+        QVERIFY(s.opened);
+        const auto snap = next_text(*fresh);
+        QVERIFY(snap);
+        QCOMPARE(QByteArray::fromStdString(snap->payload), snapshot(1, 200000));
+        QVERIFY(s.viewers_are(1));
+        QCOMPARE(s.hall.counts().cut_off, limits.viewer_slots);
+    }
+
+    // A fetch that does not read what it is sent holds its place only until its transfer has
+    // stalled: while every place is taken by such fetches of the question's picture, a newcomer
+    // takes the place of one.
+    void a_stalled_transfer_gives_its_place_to_a_newcomer()
+    {
+        NetLimits limits;
+        limits.open_slots = 8;
+        Served s(false, limits);
+        // More than the kernel's buffers hold on the way.
+        const QByteArray png(8 << 20, 'p');
+        const QString path = QStringLiteral("/layar/gambar/QUESTIONONE.png");
+        s.screen.set_picture(path, png);
+        QTest::qWait(100);
+        std::vector<std::unique_ptr<RawClient>> stuck;
+        for (int i = 0; i < limits.open_slots; ++i) {
+            stuck.push_back(std::make_unique<RawClient>(s.port, from(i / 4)));
+            const int small = 4096;
+            ::setsockopt(stuck.back()->fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+            QVERIFY(stuck.back()->send(get(s.port, path.toStdString())));
+        }
+        QVERIFY(stuck.back()->head().find(" 200 ") < 20);
+        QTest::qWait(1500);
+        RawClient newcomer(s.port, from(10));
+        QVERIFY(newcomer.send(get(s.port, "/layar.js")));
+        const std::string head = newcomer.head();
+        QVERIFY2(head.rfind("HTTP/1.1 200", 0) == 0, head.c_str());
+        QCOMPARE(s.hall.counts().evicted, 1);
+        QCOMPARE(s.hall.counts().refused_connections, 0);
     }
 
     void fifty_viewers_from_the_hall_on_top_of_the_phones()
@@ -600,7 +675,7 @@ private slots:
         QVERIFY(s.viewers_are(50));
         for (auto& phone : phones)
             QVERIFY(phone->joined());
-        s.phones.send_screen_change(change(1), snapshot(1));
+        s.screen.send_change(change(1), snapshot(1));
         for (auto& viewer : viewers) {
             QVERIFY(next_text(*viewer));
             const auto frame = next_text(*viewer);
@@ -620,14 +695,14 @@ private slots:
         s.phones.new_links();
         QCOMPARE(s.token(), old_token);
         QTest::qWait(100);
-        QCOMPARE(s.phones.viewer_count(), 1);
+        QCOMPARE(s.screen.viewer_count(), 1);
         QVERIFY(viewer->read_frame(100) || viewer->connected());
 
-        QSignalSpy link(&s.phones, &PhoneBuzzers::screenLinkChanged);
-        s.phones.renew_screen_link();
+        QSignalSpy link(&s.screen, &BrowserScreen::linkChanged);
+        s.screen.renew_link();
         QCOMPARE(link.count(), 1);
         QVERIFY(s.token() != old_token);
-        QVERIFY(s.phones.screen_link().endsWith(QString::fromStdString("v=" + s.token())));
+        QVERIFY(s.screen.link().endsWith(QString::fromStdString("v=" + s.token())));
         QCOMPARE(closed_with(*viewer), 4001);
         QVERIFY(s.viewers_are(0));
         RawClient page(s.port);
@@ -652,7 +727,7 @@ private slots:
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(image.save(&buffer, "PNG"));
         const QString path = QStringLiteral("/layar/gambar/QUESTIONONE.png");
-        s.phones.set_screen_picture(path, png);
+        s.screen.set_picture(path, png);
         auto fetch = [&](const QString& target) {
             RawClient client(s.port);
             client.send(get(s.port, target.toStdString()));
@@ -664,19 +739,19 @@ private slots:
         QCOMPARE(header(whole, "Cache-Control"), std::string("no-store"));
         QCOMPARE(QByteArray::fromStdString(whole.substr(whole.find("\r\n\r\n") + 4)), png);
         // The next question's picture, then none: the old path dies with its question.
-        s.phones.set_screen_picture(QStringLiteral("/layar/gambar/QUESTIONTWO.png"), png);
+        s.screen.set_picture(QStringLiteral("/layar/gambar/QUESTIONTWO.png"), png);
         QVERIFY(QTest::qWaitFor([&] { return fetch(path).find(" 404 ") < 20; }, 2000));
-        s.phones.set_screen_picture(QString(), QByteArray());
+        s.screen.set_picture(QString(), QByteArray());
         QVERIFY(QTest::qWaitFor(
             [&] {
                 return fetch(QStringLiteral("/layar/gambar/QUESTIONTWO.png")).find(" 404 ") < 20;
             },
             2000));
         // Kept while the server moves: a restart of the screen serves it again.
-        s.phones.set_screen_picture(path, png);
-        s.phones.stop_screen();
-        s.phones.start_screen(0);
-        s.port = s.phones.port();
+        s.screen.set_picture(path, png);
+        s.screen.stop();
+        s.screen.start(0);
+        s.port = s.screen.port();
         QVERIFY(fetch(path).find(" 200 ") < 20);
     }
 
@@ -689,9 +764,9 @@ private slots:
         QVERIFY(s.viewers_are(1));
         s.phones.stop();
         QVERIFY(phone.gone());
-        QVERIFY(s.phones.serving());
-        QCOMPARE(s.phones.viewer_count(), 1);
-        s.phones.send_screen_change(change(1), snapshot(1));
+        QVERIFY(s.hall.serving());
+        QCOMPARE(s.screen.viewer_count(), 1);
+        s.screen.send_change(change(1), snapshot(1));
         std::optional<RawClient::Frame> frame;
         while ((frame = next_text(*viewer)) && parsed(frame->payload).value("t") != "chg") {
         }
@@ -704,9 +779,9 @@ private slots:
         QCOMPARE(s.phones.port(), s.port);
         FakePhone back(s.port, s.phones.token(0), from(3));
         QVERIFY(back.joined());
-        s.phones.stop_screen();
+        s.screen.stop();
         QVERIFY(viewer->closed());
-        QVERIFY(s.phones.serving());
+        QVERIFY(s.hall.serving());
         back.press();
         QVERIFY(QTest::qWaitFor([&] { return s.f.quiz().buzzed_team() == 0; }, 5000));
     }

@@ -8,7 +8,9 @@
 #include "app/editor_menu.h"
 #include "app/results.h"
 #if VELUNDRA_SNAPSHOT_PHONES
+#include "app/browser_screen.h"
 #include "buzzers/phone_buzzers.h"
+#include "net/hall_port.h"
 #endif
 #include "screens/control_panel.h"
 #include "screens/editor/bank_editor.h"
@@ -172,13 +174,13 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
         panel.resize(LAPTOP_PANEL);
 #if VELUNDRA_SNAPSHOT_PHONES
         PhoneBuzzers& phones = *f.phones();
-        phones.set_listen_address(QStringLiteral("127.0.0.1"));
-        phones.set_link_host(QStringLiteral("192.168.1.20"));
+        f.hall_port()->set_listen_address(QStringLiteral("127.0.0.1"));
+        f.hall_port()->set_link_host(QStringLiteral("192.168.1.20"));
         // A port of its own, where it is free; any other only changes the links' digits.
         if (phones.start(LAPTOP_PORT) != PhoneBuzzers::Outcome::Started &&
             phones.start(0) != PhoneBuzzers::Outcome::Started)
             return {};
-        if (phones.start_screen(phones.port()) != PhoneBuzzers::Outcome::Started) return {};
+        if (f.browser_screen()->start(phones.port()) != BrowserScreen::Outcome::Started) return {};
 #endif
         for (int team = 0; team < 4; ++team)
             quiz.set_score(team, 100 * ((team * 3) % 4));

@@ -109,7 +109,7 @@ public:
     std::atomic<int> synced{0};
     std::atomic<int> sent{0};
     // When the latest press of each of the first phones was made, on the steady clock.
-    std::vector<std::atomic<Clock::rep>> made = std::vector<std::atomic<Clock::rep>>(64);
+    std::vector<std::atomic<Clock::rep>> pressed_at = std::vector<std::atomic<Clock::rep>>(64);
 
 private:
     void open_all()
@@ -124,7 +124,7 @@ private:
 
     void press_now(int index)
     {
-        if (index < int(made.size())) made[index].store(Clock::now().time_since_epoch().count());
+        if (index < int(pressed_at.size())) pressed_at[index].store(Clock::now().time_since_epoch().count());
         phones_[index]->press();
         ++sent;
     }
@@ -186,9 +186,9 @@ void time_phone_presses(PhonesRunning& on, PhoneFleet& fleet, Row& row, int runs
         fleet.press(0);
         const bool painted = watch.painted_since(paints_before);
         const auto end = watch.painted_at;
-        const Clock::time_point made{Clock::duration{fleet.made[0].load()}};
+        const Clock::time_point pressed{Clock::duration{fleet.pressed_at[0].load()}};
         if (painted && panel_colour(panel) == style::COLOR_ACTIVE)
-            row.values.push_back(ms_between(made, end));
+            row.values.push_back(ms_between(pressed, end));
     }
 }
 
@@ -224,8 +224,8 @@ std::vector<Row> bench_fair_order(int runs)
             heard.reset();
             fleet.press(phone);
             if (!spin_until([&] { return heard.has_value(); }, 1000)) continue;
-            const Clock::time_point made{Clock::duration{fleet.made[phone].load()}};
-            row.values.push_back(std::abs(ms_between(made, *heard)));
+            const Clock::time_point pressed{Clock::duration{fleet.pressed_at[phone].load()}};
+            row.values.push_back(std::abs(ms_between(pressed, *heard)));
         }
     }
     for (int gap : {10, 5, 2}) {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "buzzers/phone_buzzers.h"
+#include "app/browser_screen.h"
 #include "screens/screen_feed.h"
 #include "sound/cue_player.h"
 #include "support/bench.h"
@@ -103,14 +103,14 @@ int child_viewers(char* argv[])
 struct ScreenRunning {
     ScreenRunning()
         : running(team_names(TEAMS), nullptr, &cues)
-        , phones(*running.phones())
+        , screen(*running.browser_screen())
         , feed(*running.screen_feed())
     {
-        started = phones.start_screen(0) == PhoneBuzzers::Outcome::Started && exposed(running);
+        started = screen.start(0) == BrowserScreen::Outcome::Started && exposed(running);
     }
     CuePlayer cues;
     AppFixture running;
-    PhoneBuzzers& phones;
+    BrowserScreen& screen;
     ScreenFeed& feed;
     bool started = false;
 };
@@ -230,7 +230,7 @@ std::vector<Row> bench_browser(ScreenRunning& on, int runs)
     // No team buzzed as the page opens.
     send_key(control, Qt::Key_Space, QStringLiteral(" "));
     QTest::qWait(50);
-    PageWatch page(node, chromium, on.phones.screen_link());
+    PageWatch page(node, chromium, on.screen.link());
     if (!page.wait_for("shown", 30000) || !page.wait_for("frame other", 5000)) {
         std::fprintf(stderr, "velundra-bench-screen: the page did not show the screen\n");
         return {frame, set};
@@ -274,12 +274,12 @@ std::vector<Row> bench_viewers(ScreenRunning& on, const QString& program, int ru
 
     QProcess viewers;
     viewers.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    viewers.start(program, {QString::fromLatin1(CHILD_VIEWERS), QString::number(on.phones.port()),
-                            on.phones.viewer_token().value(), QString::number(VIEWERS)});
+    viewers.start(program, {QString::fromLatin1(CHILD_VIEWERS), QString::number(on.screen.port()),
+                            on.screen.viewer_token().value(), QString::number(VIEWERS)});
     if (!viewers.waitForStarted(5000) ||
-        !spin_until([&] { return on.phones.viewer_count() == VIEWERS; }, 20000)) {
+        !spin_until([&] { return on.screen.viewer_count() == VIEWERS; }, 20000)) {
         std::fprintf(stderr, "velundra-bench-screen: %d of %d viewers joined\n",
-                     on.phones.viewer_count(), VIEWERS);
+                     on.screen.viewer_count(), VIEWERS);
         viewers.kill();
         viewers.waitForFinished(5000);
         return all();
@@ -324,7 +324,7 @@ int main(int argc, char* argv[])
         const std::vector<Row> viewers =
             bench_viewers(on, QCoreApplication::applicationFilePath(), 100);
         // Once the viewers have gone: the browser is the one viewer.
-        spin_until([&] { return on.phones.viewer_count() == 0; }, 5000);
+        spin_until([&] { return on.screen.viewer_count() == 0; }, 5000);
         std::vector<Row> rows = bench_browser(on, 50);
         rows.insert(rows.end(), viewers.begin(), viewers.end());
         return rows;

@@ -30,15 +30,19 @@ set(expected
     "quiz/rules.h:13: #include <unistd.h>: this is posix, and quiz/ may include only std Qt:Core\n"
     "store/disk.cpp:6: #include \"quiz/quiz.h\": store/ may not use quiz/, only store, threads\n"
     "store/disk.cpp:9: #include <QWidget>: this is Qt:Widgets, and store/ may include only std posix Qt:Core\n"
-    "buzzers/phones.cpp:7: #include \"sound/resources.h\": buzzers/ may not use sound/, only buzzers, quiz, store, sdl, threads\n"
+    "buzzers/phones.cpp:7: #include \"sound/resources.h\": buzzers/ may not use sound/, only buzzers, quiz, store, sdl, net, threads\n"
     "buzzers/phones.cpp:11: #include <SDL_mixer.h>: this is SDL_mixer, and buzzers/ may include only "
     "buzzers/phones.cpp:12: #include <gtk/gtk.h>: in no family of headers that the table names\n"
+    "buzzers/phones.cpp:13: #include <boost/asio.hpp>: this is boost, and buzzers/ may include only "
+    "net/site.cpp:6: #include \"quiz/quiz.h\": net/ may not use quiz/, only net\n"
+    "net/site.cpp:7: #include \"buzzers/phones.h\": net/ may not use buzzers/, only net\n"
+    "net/site.cpp:10: #include <QWidget>: this is Qt:Widgets, and net/ may include only std boost Qt:Core\n"
     "sheets/reader.cpp:5: #include \"screens/style.h\": sheets/ may not use screens/, only sheets, quiz\n"
     "sheets/reader.cpp:8: #include <QWidget>: this is Qt:Widgets, and sheets/ may include only std Qt:Core quazip\n"
     # The hand-overs' room sits below every other and takes Qt Core alone.
     "threads/handoff.h:6: #include \"quiz/types.h\": threads/ may not use quiz/, only threads\n"
     "threads/handoff.h:9: #include <QWidget>: this is Qt:Widgets, and threads/ may include only std Qt:Core\n"
-    "13 forbidden includes in 5 files")
+    "17 forbidden includes in 6 files")
 foreach(line IN LISTS expected)
     string(FIND "${output}" "${line}" at)
     if(at EQUAL -1)
@@ -50,7 +54,7 @@ foreach(allowed IN ITEMS "quiz/rules.h:6:" "quiz/rules.h:9:" "quiz/rules.h:12:" 
                          "store/disk.cpp:8:" "store/disk.cpp:10:" "buzzers/phones.cpp:4:"
                          "buzzers/phones.cpp:6:" "buzzers/phones.cpp:9:" "buzzers/phones.cpp:10:"
                          "sheets/reader.cpp:4:" "sheets/reader.cpp:6:" "sheets/reader.cpp:9:"
-                         "threads/handoff.h:8:")
+                         "threads/handoff.h:8:" "net/site.cpp:4:" "net/site.cpp:9:" "net/site.cpp:11:")
     string(FIND "${output}" "${allowed}" at)
     if(NOT at EQUAL -1)
         list(APPEND failures "an allowed include is reported: ${allowed}")
@@ -62,9 +66,9 @@ run_check(clean rc output)
 if(NOT rc EQUAL 0)
     list(APPEND failures "the clean tree failed")
 endif()
-string(FIND "${output}" "checkdeps: 6 files, every include allowed" at)
+string(FIND "${output}" "checkdeps: 7 files, every include allowed" at)
 if(at EQUAL -1)
-    list(APPEND failures "the clean tree's report is not that its 6 files are clean")
+    list(APPEND failures "the clean tree's report is not that its 7 files are clean")
 endif()
 
 if(failures)

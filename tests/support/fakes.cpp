@@ -7,7 +7,9 @@
 #include "app/load_check.h"
 #include "buzzers/buzzer_check.h"
 #if VELUNDRA_PHONES
+#include "app/browser_screen.h"
 #include "buzzers/phone_buzzers.h"
+#include "net/hall_port.h"
 #endif
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
@@ -90,9 +92,9 @@ void AppFixture::start(Scheduler* scheduler_in_use, CuePlayer* cues_in_use,
     if (started) ui = Ui(app->control_panel(), app->audience_window());
 #if VELUNDRA_PHONES
     // A test's phones are on this machine alone.
-    if (PhoneBuzzers* phones = this->phones()) {
-        phones->set_listen_address(QStringLiteral("127.0.0.1"));
-        phones->set_link_host(QStringLiteral("127.0.0.1"));
+    if (HallPort* hall = app->hall_port()) {
+        hall->set_listen_address(QStringLiteral("127.0.0.1"));
+        hall->set_link_host(QStringLiteral("127.0.0.1"));
     }
 #endif
 }
@@ -118,6 +120,15 @@ PhoneBuzzers* AppFixture::phones() const
 {
 #if VELUNDRA_PHONES
     return on_panel<PhoneBuzzers>(app);
+#else
+    return nullptr;
+#endif
+}
+
+BrowserScreen* AppFixture::browser_screen() const
+{
+#if VELUNDRA_PHONES
+    return on_panel<BrowserScreen>(app);
 #else
     return nullptr;
 #endif

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class BrowserScreen;
 class BuzzerCheck;
 class EditorMenu;
 class LoadCheck;
@@ -64,8 +65,11 @@ struct AppFixture {
     Countdown& countdown() { return app->countdown(); }
     ControllerBuzzers& controllers() { return *app->controllers(); }
     // What the control panel owns, found there by its type: null before the start, and the
-    // phones and the browser screen's feed in a build without the phones.
+    // phones, the browser screen and its feed in a build without the phones.
     PhoneBuzzers* phones() const;
+    BrowserScreen* browser_screen() const;
+    // The port the phones and the browser screen share (the program's own); null like phones().
+    HallPort* hall_port() const { return app ? app->hall_port() : nullptr; }
     QuestionMedia* media() const;
     BuzzerCheck* buzzer_check() const;
     ScreenFeed* screen_feed() const;

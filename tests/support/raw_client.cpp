@@ -131,7 +131,8 @@ bool RawClient::closed(int ms)
 std::string RawClient::head(int ms)
 {
     const auto until = SteadyClock::now() + std::chrono::milliseconds(ms);
-    while (in_.find("\r\n\r\n") == std::string::npos && read_available()) {
+    // Looked for again after every read: what came with the head may be all there is for now.
+    while (read_available() && in_.find("\r\n\r\n") == std::string::npos) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now());
         if (left.count() <= 0 || !wait(POLLIN, static_cast<int>(left.count()))) break;

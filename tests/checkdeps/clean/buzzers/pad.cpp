@@ -9,6 +9,5 @@
 #include <QKeyEvent>
 #include <QTcpSocket>
 #include <SDL.h>
-#include <boost/beast/websocket.hpp>
 #include <poll.h>
 #include <sys/ioctl.h>

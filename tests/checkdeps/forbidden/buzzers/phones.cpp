@@ -10,3 +10,4 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtk/gtk.h>
+#include <boost/asio.hpp>

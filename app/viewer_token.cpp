@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "buzzers/viewer_token.h"
+#include "app/viewer_token.h"
 
 #include <QByteArray>
 #include <QDir>

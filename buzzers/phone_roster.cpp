@@ -1,0 +1,209 @@
+// SPDX-FileCopyrightText: 2026 The Velundra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "buzzers/phone_roster.h"
+
+#include "buzzers/phone_registry.h"
+#include "net/hall_server.h"
+#include "quiz/buzzer_desk.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A race waits for no phone longer than this, so no claim may reach further back.
+constexpr std::chrono::microseconds CLAIM_CAP = BuzzerDesk::MAX_ARRIVAL_BOUND;
+// Measurements that move the bound by less are told at the next second.
+constexpr std::chrono::microseconds BOUND_STEP{500};
+const std::string READY = "ready";
+
+WsSession::Message compact(const QJsonObject& object)
+{
+    return std::make_shared<const std::string>(
+        QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString());
+}
+
+WsSession::Message state_message(const std::string& state)
+{
+    return compact({{QStringLiteral("type"), QStringLiteral("state")},
+                    {QStringLiteral("state"), QString::fromStdString(state)}});
+}
+
+} // namespace
+
+PhoneRoster::PhoneRoster(HallServer& server, int section, PhoneRegistry& registry,
+                         const PhoneLimits& limits, Events events)
+    : server_(server)
+    , section_(section)
+    , registry_(registry)
+    , limits_(limits)
+    , events_(std::move(events))
+{
+}
+
+void PhoneRoster::accept(Upgrade&& upgrade)
+{
+    auto socket = std::make_shared<WsSession>(
+        server_, std::move(upgrade),
+        WsSession::Cap{limits_.send_queue_messages, limits_.send_queue_bytes, limits_.stall});
+    const Query query(socket->query());
+    const PhoneRegistry::Admission admission =
+        registry_.admit(query["t"], query["k"], socket->address(),
+                        [this](std::uint64_t device) { return phones_.count(device) > 0; });
+    if (admission.refusal != PhoneRegistry::Refusal::None) {
+        server_.tally().add(&Counts::refused_joins);
+        using Refusal = PhoneRegistry::Refusal;
+        socket->refuse(admission.refusal == Refusal::Token         ? PhoneSession::OLD_LINK
+                       : admission.refusal == Refusal::Locked      ? PhoneSession::LOCKED
+                       : admission.refusal == Refusal::AddressFull ? PhoneSession::ADDRESS_FULL
+                                                                   : PhoneSession::FULL);
+        return;
+    }
+    const std::uint64_t device = admission.device.id;
+    // The same phone again (a reload): the old socket goes.
+    if (const auto old = phones_.find(device); old != phones_.end()) {
+        const auto previous = old->second;
+        previous->close(PhoneSession::REPLACED);
+    }
+    auto phone = std::make_shared<PhoneSession>(*this, socket, device, admission.device.team);
+    phones_[device] = phone;
+    socket->accept(phone);
+    phone->send(hello(*phone, admission.device.key));
+    publish();
+}
+
+const std::string& PhoneRoster::state(int team) const
+{
+    return team >= 0 && team < static_cast<int>(states_.size()) ? states_[team] : READY;
+}
+
+WsSession::Message PhoneRoster::hello(const PhoneSession& phone, const std::string& key) const
+{
+    const int team = phone.team();
+    const TeamLook look = team < static_cast<int>(teams_.size()) ? teams_[team] : TeamLook{};
+    return compact({{QStringLiteral("type"), QStringLiteral("hello")},
+                    {QStringLiteral("team"), team + 1},
+                    {QStringLiteral("name"), QString::fromStdString(look.name)},
+                    {QStringLiteral("color"), QString::fromStdString(look.colour)},
+                    {QStringLiteral("state"), QString::fromStdString(state(team))},
+                    {QStringLiteral("key"), QString::fromStdString(key)},
+                    {QStringLiteral("s"), server_ms(Clock::now())}});
+}
+
+void PhoneRoster::set_states(std::vector<std::string> states)
+{
+    const std::vector<std::string> before = std::exchange(states_, std::move(states));
+    // One message a team, whatever its number of phones.
+    std::vector<WsSession::Message> messages(states_.size());
+    for (std::size_t team = 0; team < states_.size(); ++team)
+        if (team >= before.size() || before[team] != states_[team])
+            messages[team] = state_message(states_[team]);
+    for (const auto& [device, phone] : std::unordered_map(phones_)) {
+        const auto team = static_cast<std::size_t>(phone->team());
+        if (phone->joined() && team < messages.size() && messages[team])
+            phone->send(messages[team]);
+    }
+}
+
+void PhoneRoster::set_open(bool open)
+{
+    server_.routes().open(section_, open);
+    if (open) return;
+    for (const auto& [device, phone] : std::unordered_map(phones_))
+        phone->close(WsSession::GOING_AWAY);
+}
+
+void PhoneRoster::send_away(std::uint64_t device)
+{
+    const auto found = phones_.find(device);
+    if (found == phones_.end()) return;
+    const auto phone = found->second;
+    phone->close(PhoneSession::SENT_AWAY);
+}
+
+void PhoneRoster::links_renewed()
+{
+    for (const auto& [device, phone] : std::unordered_map(phones_))
+        phone->close(PhoneSession::OLD_LINK);
+}
+
+void PhoneRoster::tick(Clock::time_point now)
+{
+    for (const auto& [device, phone] : std::unordered_map(phones_))
+        phone->tick(now);
+    if (dirty_ && now - published_at_ >= 1s) publish();
+}
+
+double PhoneRoster::server_ms(Clock::time_point at) const
+{
+    return std::chrono::duration<double, std::milli>(at - epoch_).count();
+}
+
+void PhoneRoster::pressed(PhoneSession& phone, std::optional<double> claimed_ms)
+{
+    const auto arrival = Clock::now();
+    Clock::time_point at = arrival;
+    if (claimed_ms) {
+        // Never after its arrival, and never earlier than this phone's own trip could explain.
+        const auto earliest = arrival - phone.arrival_bound(CLAIM_CAP);
+        const double ms = std::clamp(*claimed_ms, server_ms(earliest), server_ms(arrival));
+        at = epoch_ + std::chrono::duration_cast<Clock::duration>(
+                          std::chrono::duration<double, std::milli>(ms));
+        at = std::clamp(at, earliest, arrival);
+    }
+    server_.tally().add(&Counts::presses);
+    if (events_.press) events_.press(phone.team(), at);
+}
+
+void PhoneRoster::measured()
+{
+    std::chrono::microseconds bound{0};
+    for (const auto& [device, phone] : phones_)
+        if (phone->joined()) bound = std::max(bound, phone->arrival_bound(CLAIM_CAP));
+    const auto published = std::chrono::microseconds(bound_us_.load());
+    if (bound - published >= BOUND_STEP || published - bound >= BOUND_STEP)
+        publish();
+    else
+        dirty_ = true;
+}
+
+void PhoneRoster::left(PhoneSession& phone)
+{
+    const auto found = phones_.find(phone.device());
+    if (found != phones_.end() && found->second.get() == &phone) phones_.erase(found);
+    publish();
+}
+
+void PhoneRoster::publish()
+{
+    std::vector<PhoneView> view;
+    std::chrono::microseconds bound{0};
+    for (const auto& [device, phone] : phones_) {
+        if (!phone->joined()) continue;
+        view.push_back({device, phone->team(), phone->address(), phone->round_trip_ms(),
+                        phone->jitter_ms(), phone->irregular()});
+        bound = std::max(bound, phone->arrival_bound(CLAIM_CAP));
+    }
+    std::sort(view.begin(), view.end(), [](const PhoneView& a, const PhoneView& b) {
+        return a.team != b.team ? a.team < b.team : a.device < b.device;
+    });
+    {
+        const std::lock_guard lock(view_mutex_);
+        view_ = std::move(view);
+    }
+    bound_us_ = bound.count();
+    dirty_ = false;
+    published_at_ = Clock::now();
+    if (events_.phones_changed) events_.phones_changed();
+}
+
+std::vector<PhoneRoster::PhoneView> PhoneRoster::phones() const
+{
+    const std::lock_guard lock(view_mutex_);
+    return view_;
+}
