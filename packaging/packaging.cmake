@@ -33,11 +33,13 @@ install(FILES ${VELUNDRA_PACKAGING_DIR}/icons/${VELUNDRA_APP_ID}.svg
 install(FILES ${VELUNDRA_PACKAGING_DIR}/icons/256x256/${VELUNDRA_APP_ID}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 
-# The changelog and the manual page are installed compressed, without gzip's name and time
-# stamp, so that the same sources give the same package.
+# The changelog, the manual page and the guides are installed compressed (Debian compresses
+# documentation over 4 kB), without gzip's name and time stamp, so that the same sources give
+# the same package.
+set(VELUNDRA_GUIDES docs/operator-guide.md docs/menyiapkan-lomba-dari-lembar-kerja.md)
 find_program(VELUNDRA_GZIP gzip REQUIRED)
 set(VELUNDRA_COMPRESSED)
-foreach(source IN ITEMS packaging/changelog docs/velundra.1)
+foreach(source IN ITEMS packaging/changelog docs/velundra.1 ${VELUNDRA_GUIDES})
     get_filename_component(name ${source} NAME)
     set(copy ${PROJECT_BINARY_DIR}/packaging/${name})
     add_custom_command(OUTPUT ${copy}.gz
@@ -52,6 +54,10 @@ add_custom_target(velundra_compressed_docs ALL DEPENDS ${VELUNDRA_COMPRESSED})
 install(FILES ${PROJECT_BINARY_DIR}/packaging/velundra.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz ${VELUNDRA_PACKAGING_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+foreach(guide IN LISTS VELUNDRA_GUIDES)
+    get_filename_component(name ${guide} NAME)
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/${name}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velundra)

@@ -901,7 +901,7 @@ private slots:
     }
 
     // Every action is in the editor's menu bar; its keys are its own, collide with none of its
-    // others and are in the manual and the README; the control panel's Ctrl+E too. Its parts
+    // others and are in the manual and the operator's guide; the control panel's Ctrl+E too. Its parts
     // are named for a screen reader.
     void every_action_is_in_the_menus_and_every_part_named()
     {
@@ -913,7 +913,7 @@ private slots:
             for (QAction* item : top->menu()->actions())
                 in_menus.insert(item);
         const QString manual = read_all(VELUNDRA_SOURCE_DIR "/docs/velundra.1");
-        const QString readme = read_all(VELUNDRA_SOURCE_DIR "/README.md");
+        const QString guide = read_all(VELUNDRA_SOURCE_DIR "/docs/operator-guide.md");
         QHash<QKeySequence, QString> taken;
         const QList<QAction*> own = editor->findChildren<QAction*>(
             QRegularExpression(QStringLiteral("^editor_")), Qt::FindDirectChildrenOnly);
@@ -925,7 +925,7 @@ private slots:
                 QVERIFY2(!taken.contains(keys), qPrintable(name + " twice"));
                 taken.insert(keys, action->text());
                 QVERIFY2(manual.contains(name), qPrintable(name + " is not in the manual"));
-                QVERIFY2(readme.contains(name), qPrintable(name + " is not in the README"));
+                QVERIFY2(guide.contains(name), qPrintable(name + " is not in the guide"));
             }
         }
         for (const char* name : {"Ctrl+S", "Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+F"})
@@ -936,7 +936,7 @@ private slots:
             if (action->parent() != editor && action->shortcuts().contains(QKeySequence("Ctrl+E")))
                 ++with_e;
         QCOMPARE(with_e, 1);
-        QVERIFY(manual.contains("Ctrl+E") && readme.contains("Ctrl+E"));
+        QVERIFY(manual.contains("Ctrl+E") && guide.contains("Ctrl+E"));
 
         trigger(editor, "editor_preview");
         trigger(editor, "editor_check");

@@ -83,6 +83,8 @@ expected=(
     "./usr/share/metainfo/$app_id.metainfo.xml"
     ./usr/share/doc/velundra/copyright
     ./usr/share/doc/velundra/changelog.gz
+    ./usr/share/doc/velundra/operator-guide.md.gz
+    ./usr/share/doc/velundra/menyiapkan-lomba-dari-lembar-kerja.md.gz
     ./usr/share/man/man1/velundra.1.gz
 )
 for cue in "${cues[@]}"; do expected+=("./usr/share/velundra/assets/sounds/$cue"); done
@@ -137,6 +139,13 @@ if [[ -f $changelog && -f $metainfo ]]; then
     [[ $(head -n1 <<<"$versions") == "$(field Version)" ]] ||
         fail "the changelog's newest version is not the package's $(field Version)"
 fi
+# The guides are the source tree's, whole.
+for guide in operator-guide.md menyiapkan-lomba-dari-lembar-kerja.md; do
+    installed=$root/usr/share/doc/velundra/$guide.gz
+    [[ -f $installed ]] || continue
+    gzip -dc "$installed" | cmp -s - "$(dirname "${BASH_SOURCE[0]}")/../docs/$guide" ||
+        fail "the installed $guide is not docs/$guide"
+done
 man_page=$root/usr/share/man/man1/velundra.1.gz
 if [[ -f $man_page ]] && command -v man >/dev/null 2>&1; then
     page=$(MANWIDTH=80 man -l "$man_page" 2>&1)

@@ -170,7 +170,7 @@ private slots:
     }
 
     // The three entries follow the projector's in "Tampilan"; no shortcut of the program is
-    // taken twice, none is a buzzer's key, and each is in the manual and the README.
+    // taken twice, none is a buzzer's key, and each is in the manual and the operator's guide.
     void the_menu_holds_the_entries_and_every_shortcut_is_its_own()
     {
         AppFixture f(NAMES);
@@ -189,8 +189,8 @@ private slots:
         QVERIFY(!section(f));
 
         const QString manual = read_all(VELUNDRA_SOURCE_DIR "/docs/velundra.1");
-        const QString readme = read_all(VELUNDRA_SOURCE_DIR "/README.md");
-        QVERIFY(!manual.isEmpty() && !readme.isEmpty());
+        const QString guide = read_all(VELUNDRA_SOURCE_DIR "/docs/operator-guide.md");
+        QVERIFY(!manual.isEmpty() && !guide.isEmpty());
         QHash<QKeySequence, QString> taken;
         for (QAction* action : f.ui.root->findChildren<QAction*>()) {
             for (const QKeySequence& keys : action->shortcuts()) {
@@ -204,7 +204,7 @@ private slots:
                                key.key() == Qt::Key_Space),
                          qPrintable(name));
                 QVERIFY2(manual.contains(name), qPrintable(name + " is not in the manual"));
-                QVERIFY2(readme.contains(name), qPrintable(name + " is not in the README"));
+                QVERIFY2(guide.contains(name), qPrintable(name + " is not in the guide"));
             }
         }
         QVERIFY(taken.contains(QKeySequence(Qt::Key_F8)));

@@ -33,9 +33,9 @@ VELUNDRA_OPTIONAL_PACKAGES=(
 
 # The checkers the test suite runs on the tree and on the package: the licence lines (reuse), the
 # .deb (lintian, with file and dpkg-dev for the package's dependencies), the desktop entry and the
-# AppStream file; the results' PDF is read back with pdftotext and shown in the README with
-# pdftoppm (poppler-utils); openpyxl and odfpy make the spreadsheet fixtures again (the tests read
-# the committed ones). Only scripts/test and scripts/screenshots install them.
+# AppStream file; the results' PDF is read back with pdftotext and shown in the operator's guide
+# with pdftoppm (poppler-utils); openpyxl and odfpy make the spreadsheet fixtures again (the tests
+# read the committed ones). Only scripts/test and scripts/screenshots install them.
 VELUNDRA_TEST_PACKAGES=(
     reuse lintian file dpkg-dev desktop-file-utils appstream poppler-utils
     python3-openpyxl python3-odf
