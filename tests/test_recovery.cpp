@@ -559,6 +559,9 @@ private slots:
         QVERIFY2(warned.startsWith(QStringLiteral("Riwayat gagal disimpan: ")), qPrintable(warned));
         QVERIFY2(warned.contains(problem), qPrintable(warned));
         QCOMPARE(read_file(journal.path()), old);
+        // The recovery file is written beside it on the same thread: its temporary file is there
+        // while that write is under way.
+        f.app->recovery()->flush();
         QCOMPARE(entries(state.path()), FILE_AND_LOCK);
         // The recovery file's own warning and dialog are for the recovery file.
         QCOMPARE(f.ui.status(ControlPanel::Status::Recovery), QString());
@@ -577,6 +580,7 @@ private slots:
         QCOMPARE(history::from_journal(read_file(journal.path()), NAMES.size()),
                  f.app->history().events());
         QVERIFY(read_file(journal.path()).endsWith('\n'));
+        f.app->recovery()->flush();
         QCOMPARE(entries(state.path()), FILE_AND_LOCK);
         QCOMPARE(f.dialogs.asked.size(), asked);
     }
