@@ -23,7 +23,10 @@ void clear(QGridLayout* grid)
 {
     while (QLayoutItem* item = grid->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
+            // A row's own button may be what rebuilt the list, so it goes later; out of the
+            // dialog now, lest a screen reader (or a test) find the old rows beside the new.
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;
