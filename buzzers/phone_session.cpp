@@ -78,7 +78,11 @@ void PhoneSession::message(std::string_view payload, bool text)
                       {QStringLiteral("id"), id},
                       {QStringLiteral("s"), roster_.server_ms(Clock::now())}}));
     } else if (type == QLatin1String("pong") && id.isDouble()) {
-        if (trips_.answered(static_cast<std::uint32_t>(id.toDouble()), Clock::now()))
+        // Our ids are whole and 32-bit: any other answers no ping (and casting it would be
+        // undefined).
+        const double number = id.toDouble();
+        const bool ours = number >= 1 && number <= 4294967295.0 && number == std::floor(number);
+        if (ours && trips_.answered(static_cast<std::uint32_t>(number), Clock::now()))
             roster_.measured();
     } else {
         tally.add(&Counts::malformed);
