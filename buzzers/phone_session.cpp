@@ -75,8 +75,12 @@ void PhoneSession::message(std::string_view payload, bool text)
                       {QStringLiteral("id"), id},
                       {QStringLiteral("s"), roster_.server_ms(Clock::now())}}));
     } else if (type == QLatin1String("pong") && id.isDouble()) {
+        // Our ids are whole and 32-bit: any other answers no ping (and casting it would be
+        // undefined).
+        const double number = id.toDouble();
+        if (!(number >= 1 && number <= 4294967295.0 && number == std::floor(number))) return;
         const auto now = Clock::now();
-        const auto wanted = static_cast<std::uint32_t>(id.toDouble());
+        const auto wanted = static_cast<std::uint32_t>(number);
         for (auto& [sent_id, sent_at] : pings_out_) {
             if (sent_id != wanted || sent_id == 0) continue;
             trip_.add(std::chrono::duration<double, std::milli>(now - sent_at).count());

@@ -6,6 +6,7 @@
 // own.
 
 #include "net/address_book.h"
+#include "net/fan_out.h"
 #include "net/hall_server.h"
 #include "net/routes.h"
 #include "net/ws_session.h"
@@ -88,6 +89,17 @@ struct Site {
             session->accept(echo);
         };
         routes.set(std::move(socket));
+        // Viewers of a fan-out at /screen, with v=seen.
+        auto viewers = std::make_shared<FanOut>(server, FanOut::Codes{4001, 4004}, nullptr);
+        fan = viewers.get();
+        fan->set(true, "seen");
+        server.keep(viewers);
+        Route screen;
+        screen.path = "/screen";
+        screen.section = section;
+        screen.credentials = {"v"};
+        screen.accept = [this](Upgrade&& upgrade) { fan->accept(std::move(upgrade)); };
+        routes.set(std::move(screen));
         if (started) server.run();
     }
 
@@ -119,6 +131,7 @@ struct Site {
     }
 
     HallServer server;
+    FanOut* fan = nullptr;
     bool started = false;
     bool opened = false;
     std::mutex mutex;
@@ -243,6 +256,11 @@ private slots:
         QTest::newRow("no port") << "192.0.2.7" << false << false;
         QTest::newRow("in capitals") << "LOCALHOST:8765" << true << false;
         QTest::newRow("another name") << "evil.example:8765" << true << false;
+        // Whole names only: the right one with more after it is another.
+        QTest::newRow("the link's host and a digit more") << "192.0.2.7:87650" << false << false;
+        QTest::newRow("the link's host and a name more") << "192.0.2.7:8765.evil" << false << false;
+        QTest::newRow("localhost and a digit more") << "localhost:87650" << true << false;
+        QTest::newRow("the link's host cut short") << "192.0.2.7:876" << false << false;
     }
     void the_doors_of_the_hall()
     {
@@ -425,6 +443,164 @@ private slots:
         QCOMPARE(site.server.counts().cut_off, 1);
         QVERIFY(reading->send_text("still here"));
         QVERIFY(reading->read_frame(2000));
+    }
+
+    // Every window begins afresh once it is over, the socket's and its address's, of frames and
+    // of bytes: a client that keeps within each, window after window, stays however long it
+    // goes on, though it sends many windows' worth.
+    void a_client_within_every_window_stays_for_hundreds_of_frames()
+    {
+        NetLimits limits;
+        limits.rate_window = 50ms;
+        limits.frames_per_window = 10;
+        limits.frames_per_address_per_window = 10;
+        // The upgrade's head is read in the first window too.
+        limits.bytes_per_window = 512;
+        limits.bytes_per_address_per_window = 512;
+        Site site(limits);
+        auto client = site.client(0);
+        QVERIFY(site.opened);
+        const int bursts = 40;
+        const int each = 8;
+        std::string burst;
+        for (int i = 0; i < each; ++i)
+            burst += RawClient::frame(RawClient::TEXT, "press");
+        for (int b = 0; b < bursts; ++b) {
+            QVERIFY(client->send(burst));
+            for (int i = 0; i < each; ++i)
+                QVERIFY2(client->read_frame(2000), ("burst " + std::to_string(b)).c_str());
+            // Past the window: the next burst begins one of its own.
+            std::this_thread::sleep_for(limits.rate_window + 10ms);
+        }
+        QCOMPARE(site.echo(0)->messages.load(), bursts * each);
+        const Counts counts = site.server.counts();
+        QCOMPARE(counts.dropped, 0);
+        QCOMPARE(counts.cut_off, 0);
+        QVERIFY(!client->closed(200));
+    }
+
+    // Over the rate a message is dropped; the cut comes only past twice the rate, not at it.
+    void the_cut_comes_past_twice_the_rate_data()
+    {
+        QTest::addColumn<int>("past");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("exactly twice the rate") << 0 << false;
+        QTest::newRow("one past twice the rate") << 1 << true;
+    }
+    void the_cut_comes_past_twice_the_rate()
+    {
+        QFETCH(int, past);
+        QFETCH(bool, cut);
+        NetLimits limits;
+        limits.rate_window = 10s;
+        Site site(limits);
+        auto client = site.client(0);
+        QVERIFY(site.opened);
+        const int rate = limits.frames_per_window;
+        std::string frames;
+        for (int i = 0; i < 2 * rate + past; ++i)
+            frames += RawClient::frame(RawClient::TEXT, "m");
+        QVERIFY(client->send(frames));
+        for (int i = 0; i < rate; ++i)
+            QVERIFY(client->read_frame(2000));
+        QVERIFY(eventually([&] { return site.server.counts().dropped == rate; }));
+        if (cut) {
+            QVERIFY(client->closed(3000));
+        } else {
+            QVERIFY(!client->closed(300));
+        }
+        QCOMPARE(site.server.counts().cut_off, cut ? 1 : 0);
+        QCOMPARE(site.echo(0)->messages.load(), rate);
+    }
+
+    // A viewer that does not read is behind once its cap of messages is passed, though what
+    // waits is far within the cap of bytes: it is sent the whole state afresh, and cut off when
+    // it passes the cap again.
+    void a_viewer_that_does_not_read_is_behind_at_its_cap_of_messages()
+    {
+        NetLimits limits;
+        limits.viewer_queue_bytes = 4 << 20;
+        limits.max_snapshot_bytes = 4 << 20;
+        limits.viewer_socket_buffer = 4096;
+        // Neither the stall nor the second fall comes from the clock here.
+        limits.viewer_catch_up = 30s;
+        Site site(limits);
+        // The whole state is far more than the kernel's buffers take: its write waits.
+        const auto state = std::make_shared<const std::string>(1 << 20, 's');
+        site.on_network([&] {
+            site.fan->set_state(state);
+            return 0;
+        });
+        RawClient viewer(site.server.port(), from(0));
+        const int small = 4096;
+        ::setsockopt(viewer.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        QVERIFY(viewer.open_socket("v=seen", "127.0.0.1", {}, "/screen"));
+        QVERIFY(eventually([&] { return site.fan->count() == 1; }));
+        const auto change = std::make_shared<const std::string>("{\"change\":1}");
+        auto changes = [&](int count) {
+            site.on_network([&] {
+                for (int i = 0; i < count; ++i)
+                    site.fan->change(change, state);
+                return 0;
+            });
+            return site.server.counts();
+        };
+        // The state and a ping may wait with them: within the cap of 64 either way.
+        QCOMPARE(changes(limits.viewer_queue_messages - 2).resnapshots, 0);
+        QCOMPARE(changes(3).resnapshots, 1);
+        QCOMPARE(site.server.counts().cut_off, 0);
+        const Counts counts = changes(limits.viewer_queue_messages);
+        QCOMPARE(counts.resnapshots, 1);
+        QCOMPARE(counts.cut_off, 1);
+        QVERIFY(viewer.closed(3000));
+    }
+
+    // The defaults the hall is run with, as the README gives them: written here as numbers, so
+    // that a default changed by mistake is seen.
+    void the_defaults_data()
+    {
+        QTest::addColumn<long long>("value");
+        QTest::addColumn<long long>("expected");
+        const NetLimits net;
+        QTest::newRow("open slots") << (long long)net.open_slots << 64LL;
+        QTest::newRow("connections per address") << (long long)net.connections_per_address << 8LL;
+        QTest::newRow("connects per address per second")
+            << (long long)net.connects_per_address_per_second << 10LL;
+        QTest::newRow("addresses kept") << (long long)net.addresses_kept << 4096LL;
+        QTest::newRow("address memory, ms") << (long long)net.address_memory.count() << 60000LL;
+        QTest::newRow("head bytes") << (long long)net.max_head_bytes << 4096LL;
+        QTest::newRow("body bytes") << (long long)net.max_body_bytes << 0LL;
+        QTest::newRow("head timeout, ms") << (long long)net.head_timeout.count() << 5000LL;
+        QTest::newRow("page timeout, ms") << (long long)net.page_timeout.count() << 10000LL;
+        QTest::newRow("stall, ms") << (long long)net.stall.count() << 1000LL;
+        QTest::newRow("message bytes") << (long long)net.max_message_bytes << 512LL;
+        QTest::newRow("frames per window") << (long long)net.frames_per_window << 20LL;
+        QTest::newRow("rate window, ms") << (long long)net.rate_window.count() << 1000LL;
+        QTest::newRow("frames per address per window")
+            << (long long)net.frames_per_address_per_window << 100LL;
+        QTest::newRow("bytes per window") << (long long)net.bytes_per_window << 32768LL;
+        QTest::newRow("bytes per address per window")
+            << (long long)net.bytes_per_address_per_window << 65536LL;
+        QTest::newRow("send queue messages") << (long long)net.send_queue_messages << 32LL;
+        QTest::newRow("send queue bytes") << (long long)net.send_queue_bytes << 16384LL;
+        QTest::newRow("idle timeout, ms") << (long long)net.idle_timeout.count() << 30000LL;
+        QTest::newRow("close grace, ms") << (long long)net.close_grace.count() << 2000LL;
+        QTest::newRow("viewer slots") << (long long)net.viewer_slots << 64LL;
+        QTest::newRow("viewers per address") << (long long)net.viewers_per_address << 4LL;
+        QTest::newRow("viewer queue messages") << (long long)net.viewer_queue_messages << 64LL;
+        QTest::newRow("viewer queue bytes") << (long long)net.viewer_queue_bytes << 65536LL;
+        QTest::newRow("viewer catch-up, ms") << (long long)net.viewer_catch_up.count() << 1000LL;
+        QTest::newRow("viewer socket buffer") << (long long)net.viewer_socket_buffer << 65536LL;
+        QTest::newRow("viewer ping interval, ms")
+            << (long long)net.viewer_ping_interval.count() << 5000LL;
+        QTest::newRow("snapshot bytes") << (long long)net.max_snapshot_bytes << 262144LL;
+        QTest::newRow("picture bytes") << (long long)net.max_picture_bytes << 16777216LL;
+    }
+    void the_defaults()
+    {
+        QFETCH(long long, value);
+        QFETCH(long long, expected);
+        QCOMPARE(value, expected);
     }
 };
 
