@@ -210,7 +210,7 @@ private slots:
                                 .toString();
         QVERIFY(!key.isEmpty());
         FakePhone elsewhere(phones.port(), phones.token(0), "127.0.1.9");
-        elsewhere.key = key;
+        elsewhere.set_key(key);
         elsewhere.open();
         QVERIFY(elsewhere.joined());
         QVERIFY2(page.shows([](const QJsonObject& seen) {
@@ -221,7 +221,7 @@ private slots:
                  qPrintable(QJsonDocument(page.last).toJson()));
         // It tries no more by itself.
         QTest::qWait(1500);
-        QVERIFY(!elsewhere.closed);
+        QVERIFY(!elsewhere.closed());
         QCOMPARE(page.last.value("phone").toString(), QStringLiteral("\u2026"));
         page.click(QStringLiteral("lagi"));
         QVERIFY(page.shows([](const QJsonObject& seen) {
@@ -229,7 +229,7 @@ private slots:
                    !seen.value("again").toBool();
         }));
         QVERIFY(elsewhere.gone());
-        QCOMPARE(elsewhere.close_code, 4005);
+        QCOMPARE(elsewhere.close_code(), 4005);
         QVERIFY2(page.logged.isEmpty(), qPrintable(page.logged.join('\n')));
     }
 
