@@ -172,6 +172,9 @@ private slots:
             return seen.value("phone").toString() == QLatin1String("SIAP");
         }),
                  qPrintable(QJsonDocument(phone.last).toJson() + phone.logged.join('\n')));
+        // The team's name with markup in it, shown as the text it is.
+        QCOMPARE(phone.last.value("name").toString(), NAMES[1]);
+        QCOMPARE(phone.last.value("name_elements").toInt(), 0);
         QCOMPARE(phones.phone_count(1), 1);
         QTRY_COMPARE(hall.counts().pages, 2);
         QVERIFY(phone.shows([](const QJsonObject&) { return true; }));

@@ -622,22 +622,26 @@ private slots:
         QCOMPARE(received.find("HTTP/1.1", 5), std::string::npos);
     }
 
-    // The page loads nothing from outside and never turns a text from the server into markup.
+    // The page a phone is served names no other place to load from, and a team's name with markup
+    // reaches the phone as the text it is (the browser test sees the page show it as text).
     void the_page_stands_alone_and_shows_texts_as_text()
     {
-        const QByteArray page = shipped_page();
-        QVERIFY(!page.isEmpty());
-        for (const char* outside : {"src=", "href=", "<link", "@import", "url(", "@font-face"})
-            QVERIFY2(!page.contains(outside), outside);
-        for (const char* markup : {"innerHTML", "outerHTML", "insertAdjacentHTML", "document.write",
-                                   "eval(", "new Function"})
-            QVERIFY2(!page.contains(markup), markup);
-        QVERIFY(page.contains("nameText.textContent = message.name"));
-        for (const char* state : {"\"SIAP\"", "\"BEL!\"", "\"TERKUNCI\""})
-            QVERIFY2(page.contains(state), state);
-        // It keeps its key and answers the server's pings.
-        QVERIFY(page.contains("localStorage.setItem(KEY_NAME"));
-        QVERIFY(page.contains("type: \"pong\", id: message.id"));
+        Running r;
+        RawClient web(r.port);
+        QVERIFY(web.send(get(r.port, "/?t=" + r.phones.token(1).toStdString())));
+        const std::string answer = web.until_closed();
+        QVERIFY2(answer.rfind("HTTP/1.1 200", 0) == 0, answer.substr(0, 200).c_str());
+        const QString page = QString::fromStdString(answer.substr(answer.find("\r\n\r\n") + 4));
+        QVERIFY(page.contains(QStringLiteral("<html")));
+        static const QRegularExpression outside(
+            QStringLiteral(R"((https?:|wss?:)?//[a-z0-9-]+(\.[a-z0-9-]+)+|@import|url\s*\(|)"
+                           R"(<link\b|<iframe|<object|<embed|\b(src|href|action)\s*=)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch found = outside.match(page);
+        QVERIFY2(!found.hasMatch(), qPrintable(found.captured()));
+        FakePhone phone(r.port, r.phones.token(1));
+        QVERIFY(phone.joined());
+        QCOMPARE(phone.hello().value("name").toString(), NAMES[1]);
     }
 
     void a_phone_joins_only_with_its_own_teams_token_data()
