@@ -2488,7 +2488,8 @@ private:
             const QImage& image = code->image();
             QCOMPARE(image.pixelColor(0, 0), colour);
             QCOMPARE(image.pixelColor(4, 4), QColor(style::BLACK)); // a finder pattern's corner
-            QVERIFY(name->geometry().bottom() < code->geometry().top());
+            // Once the card is laid out: the key that shows it only asks for the layout.
+            QTRY_VERIFY(name->geometry().bottom() < code->geometry().top());
             QTest::keyClick(window, Qt::Key_Right);
         }
         QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_1")));
