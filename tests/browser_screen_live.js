@@ -6,8 +6,8 @@
 // the page shows each time that changes (and "ready" once the page is open), until its standard
 // input closes, and a line {"logged": …} for every error the browser's console shows (a request
 // that failed, the icon's too, or an exception). The test that runs it drives the quiz and reads
-// the lines. A team's phone page is read too: its state, its note and whether it offers to join
-// again. A line "click ID" on the standard input clicks the page's element of that id.
+// the lines. A team's phone page is read too: its state, its note, its team's name and whether
+// it offers to join again. A line "click ID" on the standard input clicks the page's element of that id.
 // Usage: node browser_screen_live.js CHROMIUM URL
 "use strict";
 
@@ -17,7 +17,14 @@ const READ_PAGE = `(() => {
   const text = (id) => document.getElementById(id).textContent;
   const again = document.getElementById("lagi");
   if (document.getElementById("bel"))
-    return JSON.stringify({ phone: text("keadaan"), note: text("pesan"), again: !!again && !again.hidden });
+    return JSON.stringify({
+      phone: text("keadaan"),
+      note: text("pesan"),
+      again: !!again && !again.hidden,
+      name: text("nama"),
+      // Elements inside the team's name: a name taken as markup makes some.
+      name_elements: document.querySelectorAll("#nama *").length,
+    });
   const teams = Array.from(document.querySelectorAll("#teams .team")).map((li) => ({
     name: li.querySelector(".name").textContent,
     score: li.querySelector(".score").textContent,

@@ -172,6 +172,9 @@ private slots:
             return seen.value("phone").toString() == QLatin1String("SIAP");
         }),
                  qPrintable(QJsonDocument(phone.last).toJson() + phone.logged.join('\n')));
+        // The team's name with markup in it, shown as the text it is.
+        QCOMPARE(phone.last.value("name").toString(), NAMES[1]);
+        QCOMPARE(phone.last.value("name_elements").toInt(), 0);
         QCOMPARE(phones.phone_count(1), 1);
         QTRY_COMPARE(hall.counts().pages, 2);
         QVERIFY(phone.shows([](const QJsonObject&) { return true; }));
@@ -210,7 +213,7 @@ private slots:
                                 .toString();
         QVERIFY(!key.isEmpty());
         FakePhone elsewhere(phones.port(), phones.token(0), "127.0.1.9");
-        elsewhere.key = key;
+        elsewhere.set_key(key);
         elsewhere.open();
         QVERIFY(elsewhere.joined());
         QVERIFY2(page.shows([](const QJsonObject& seen) {
@@ -221,7 +224,7 @@ private slots:
                  qPrintable(QJsonDocument(page.last).toJson()));
         // It tries no more by itself.
         QTest::qWait(1500);
-        QVERIFY(!elsewhere.closed);
+        QVERIFY(!elsewhere.closed());
         QCOMPARE(page.last.value("phone").toString(), QStringLiteral("\u2026"));
         page.click(QStringLiteral("lagi"));
         QVERIFY(page.shows([](const QJsonObject& seen) {
@@ -229,7 +232,7 @@ private slots:
                    !seen.value("again").toBool();
         }));
         QVERIFY(elsewhere.gone());
-        QCOMPARE(elsewhere.close_code, 4005);
+        QCOMPARE(elsewhere.close_code(), 4005);
         QVERIFY2(page.logged.isEmpty(), qPrintable(page.logged.join('\n')));
     }
 

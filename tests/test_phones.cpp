@@ -6,6 +6,7 @@
 #include "buzzers/buzzer_check.h"
 #include "buzzers/phone_buzzers.h"
 #include "buzzers/phone_registry.h"
+#include "buzzers/round_trip.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/recovery.h"
 #include "screens/audience_window.h"
@@ -49,6 +50,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -238,6 +240,34 @@ std::unique_ptr<FakePhone> joined_and_left(PhoneBuzzers& phones, int team, int a
     phone->leave();
     (void)QTest::qWaitFor([&] { return phones.phone_count() < before; }, 5000);
     return phone;
+}
+
+// Waits until the server has timed each of these phones' trips `trips` times and this thread has
+// that measurement. A phone hears the server's next ping well after its pong was timed (these
+// trips are far shorter than the ping interval). The server tells its measurements at most once
+// a second, each time this thread has taken the last: of two takes from now on, the second was
+// told after now.
+bool trips_measured(const PhoneBuzzers& phones, std::initializer_list<const FakePhone*> list,
+                    int trips = RoundTrip::SAMPLES)
+{
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            return std::all_of(list.begin(), list.end(), [&](const FakePhone* phone) {
+                return phone->pings_answered() >= trips + 2;
+            });
+        },
+        20000);
+    QSignalSpy taken(&phones, &PhoneBuzzers::phonesChanged);
+    return answered && QTest::qWaitFor([&] { return taken.size() >= 2; }, 5000) && phones.phone_count() == static_cast<int>(list.size()) &&
+           std::all_of(phones.phones().begin(), phones.phones().end(),
+                       [](const PhoneBuzzers::Phone& p) { return p.round_trip_ms >= 0; });
+}
+
+// Lets at least this long pass on this thread, without its event loop: a lead between two
+// presses made here is never shorter than asked, however late this thread is scheduled.
+void lead(std::chrono::milliseconds time)
+{
+    std::this_thread::sleep_for(time);
 }
 
 } // namespace
@@ -592,22 +622,26 @@ private slots:
         QCOMPARE(received.find("HTTP/1.1", 5), std::string::npos);
     }
 
-    // The page loads nothing from outside and never turns a text from the server into markup.
+    // The page a phone is served names no other place to load from, and a team's name with markup
+    // reaches the phone as the text it is (the browser test sees the page show it as text).
     void the_page_stands_alone_and_shows_texts_as_text()
     {
-        const QByteArray page = shipped_page();
-        QVERIFY(!page.isEmpty());
-        for (const char* outside : {"src=", "href=", "<link", "@import", "url(", "@font-face"})
-            QVERIFY2(!page.contains(outside), outside);
-        for (const char* markup : {"innerHTML", "outerHTML", "insertAdjacentHTML", "document.write",
-                                   "eval(", "new Function"})
-            QVERIFY2(!page.contains(markup), markup);
-        QVERIFY(page.contains("nameText.textContent = message.name"));
-        for (const char* state : {"\"SIAP\"", "\"BEL!\"", "\"TERKUNCI\""})
-            QVERIFY2(page.contains(state), state);
-        // It keeps its key and answers the server's pings.
-        QVERIFY(page.contains("localStorage.setItem(KEY_NAME"));
-        QVERIFY(page.contains("type: \"pong\", id: message.id"));
+        Running r;
+        RawClient web(r.port);
+        QVERIFY(web.send(get(r.port, "/?t=" + r.phones.token(1).toStdString())));
+        const std::string answer = web.until_closed();
+        QVERIFY2(answer.rfind("HTTP/1.1 200", 0) == 0, answer.substr(0, 200).c_str());
+        const QString page = QString::fromStdString(answer.substr(answer.find("\r\n\r\n") + 4));
+        QVERIFY(page.contains(QStringLiteral("<html")));
+        static const QRegularExpression outside(
+            QStringLiteral(R"((https?:|wss?:)?//[a-z0-9-]+(\.[a-z0-9-]+)+|@import|url\s*\(|)"
+                           R"(<link\b|<iframe|<object|<embed|\b(src|href|action)\s*=)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch found = outside.match(page);
+        QVERIFY2(!found.hasMatch(), qPrintable(found.captured()));
+        FakePhone phone(r.port, r.phones.token(1));
+        QVERIFY(phone.joined());
+        QCOMPARE(phone.hello().value("name").toString(), NAMES[1]);
     }
 
     void a_phone_joins_only_with_its_own_teams_token_data()
@@ -642,17 +676,17 @@ private slots:
         FakePhone phone(r.port, token);
         if (team < 0) {
             QVERIFY(!phone.joined());
-            QCOMPARE(phone.close_code, 4001);
+            QCOMPARE(phone.close_code(), 4001);
             QCOMPARE(r.phones.counts().refused_joins, 1);
             QCOMPARE(r.phones.phone_count(), 0);
             return;
         }
         QVERIFY(phone.joined());
-        QCOMPARE(phone.hello["team"].toInt(), team + 1);
-        QCOMPARE(phone.hello["name"].toString(), NAMES[team]);
-        QCOMPARE(phone.hello["color"].toString(), QString::fromLatin1(TEAM_COLORS[team]));
-        QCOMPARE(phone.hello["state"].toString(), QStringLiteral("ready"));
-        QCOMPARE(QByteArray::fromBase64(phone.key.toLatin1(), QByteArray::Base64UrlEncoding).size(),
+        QCOMPARE(phone.hello()["team"].toInt(), team + 1);
+        QCOMPARE(phone.hello()["name"].toString(), NAMES[team]);
+        QCOMPARE(phone.hello()["color"].toString(), QString::fromLatin1(TEAM_COLORS[team]));
+        QCOMPARE(phone.hello()["state"].toString(), QStringLiteral("ready"));
+        QCOMPARE(QByteArray::fromBase64(phone.key().toLatin1(), QByteArray::Base64UrlEncoding).size(),
                  16);
         QTRY_COMPARE(r.phones.phone_count(team), 1);
     }
@@ -727,7 +761,7 @@ private slots:
         const QString old_token = phones.token(0);
         FakePhone phone(phones.port(), old_token);
         QVERIFY(phone.joined());
-        const QString old_key = phone.key;
+        const QString old_key = phone.key();
 
         f.dialogs.cancel();
         f.ui.action("action_new_links")->trigger();
@@ -736,25 +770,26 @@ private slots:
         QCOMPARE(asked.prompt, QStringLiteral("Buat tautan baru? Semua HP harus memindai ulang."));
         QCOMPARE(asked.buttons, (QStringList{"Buat Baru", "Batal"}));
         QCOMPARE(phones.token(0), old_token);
-        QTest::qWait(100);
-        QVERIFY(!phone.closed);
+        // A trip through the server after the refusal: a cut would have come before its answer.
+        QVERIFY(phone.sync(1));
+        QVERIFY(!phone.closed());
 
         QSignalSpy links(&phones, &PhoneBuzzers::linksChanged);
         f.dialogs.answer_integer(0);
         f.ui.action("action_new_links")->trigger();
         QCOMPARE(links.size(), 1);
         QVERIFY(phone.gone());
-        QCOMPARE(phone.close_code, 4001);
+        QCOMPARE(phone.close_code(), 4001);
         QVERIFY(phones.token(0) != old_token);
         QTRY_COMPARE(phones.phone_count(), 0);
         // Neither the old link nor the old key lets it back; the new link does.
         phone.open();
         QVERIFY(!phone.joined());
         phone.token = phones.token(0);
-        phone.key = old_key;
+        phone.set_key(old_key);
         phone.open();
         QVERIFY(phone.joined());
-        QVERIFY(phone.key != old_key);
+        QVERIFY(phone.key() != old_key);
         QVERIFY(key_buzzes(f, 1));
     }
 
@@ -771,20 +806,20 @@ private slots:
         r.phones.set_locked(true);
         FakePhone stranger(r.port, r.phones.token(0), from(2));
         QVERIFY(!stranger.joined());
-        QCOMPARE(stranger.close_code, 4002);
+        QCOMPARE(stranger.close_code(), 4002);
         // A reload: the same key, the old socket replaced.
-        const QString key = kept->key;
+        const QString key = kept->key();
         FakePhone again(r.port, r.phones.token(0), from(0));
-        again.key = key;
+        again.set_key(key);
         again.open();
         QVERIFY(again.joined());
         QVERIFY(kept->gone());
-        QCOMPARE(kept->close_code, 4005);
-        QCOMPARE(again.key, key);
+        QCOMPARE(kept->close_code(), 4005);
+        QCOMPARE(again.key(), key);
         QTRY_COMPARE(r.phones.phone_count(0), 1);
         // Its key alone is enough: the token plays no part.
         FakePhone by_key(r.port, QStringLiteral("x"), from(0));
-        by_key.key = key;
+        by_key.set_key(key);
         by_key.open();
         QVERIFY(by_key.joined());
 
@@ -796,11 +831,11 @@ private slots:
         }();
         r.phones.send_away(id);
         QVERIFY(away->gone());
-        QCOMPARE(away->close_code, 4003);
+        QCOMPARE(away->close_code(), 4003);
         QTRY_COMPARE(r.phones.phone_count(1), 0);
         away->open();
         QVERIFY(!away->joined());
-        QCOMPARE(away->close_code, 4002);
+        QCOMPARE(away->close_code(), 4002);
 
         // Unlocked, a new phone joins again.
         r.phones.set_locked(false);
@@ -824,7 +859,7 @@ private slots:
             token = phones.token(2);
             FakePhone phone(phones.port(), token);
             QVERIFY(phone.joined());
-            key = phone.key;
+            key = phone.key();
             f.ui.action("action_lock_joining")->trigger();
             QVERIFY(phones.locked());
             const QString file = QDir(state).filePath(QStringLiteral("phones.json"));
@@ -842,13 +877,13 @@ private slots:
         QCOMPARE(phones.token(2), token);
         QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
         FakePhone back(phones.port(), token);
-        back.key = key;
+        back.set_key(key);
         back.open();
         QVERIFY(back.joined());
-        QCOMPARE(back.hello["team"].toInt(), 3);
+        QCOMPARE(back.hello()["team"].toInt(), 3);
         FakePhone stranger(phones.port(), token, from(3));
         QVERIFY(!stranger.joined());
-        QCOMPARE(stranger.close_code, 4002);
+        QCOMPARE(stranger.close_code(), 4002);
     }
 
     void a_links_write_that_fails_keeps_the_old_file_and_says_so_data()
@@ -968,14 +1003,14 @@ private slots:
         first.press();
         QTRY_COMPARE(f.quiz().buzzed_team(), 0);
         QVERIFY(disk.syncs_waiting() > 0);
-        QVERIFY(!read_file(path).contains(second.key.toUtf8()));
+        QVERIFY(!read_file(path).contains(second.key().toUtf8()));
 
         disk.hold_syncs(false);
         phones.flush_files();
         // The newest state is what reaches the file: both keys.
         const QByteArray kept = read_file(path);
-        QVERIFY(kept.contains(first.key.toUtf8()));
-        QVERIFY(kept.contains(second.key.toUtf8()));
+        QVERIFY(kept.contains(first.key().toUtf8()));
+        QVERIFY(kept.contains(second.key().toUtf8()));
     }
 
     // A file that is not ours is set aside, and the links are made anew.
@@ -1014,10 +1049,10 @@ private slots:
         QCOMPARE(r.phones.counts().malformed, 0);
         // Over the limit in fragments: the whole message counts.
         const std::string half(limit / 2 + 1, 'x');
-        phone->client->send_frame(RawClient::TEXT, half, false);
-        phone->client->send_frame(RawClient::CONTINUATION, half, true);
+        phone->send_bytes(RawClient::frame(RawClient::TEXT, half, false) +
+                          RawClient::frame(RawClient::CONTINUATION, half, true));
         QVERIFY(phone->gone());
-        QCOMPARE(phone->close_code, 1009);
+        QCOMPARE(phone->close_code(), 1009);
         QCOMPARE(r.phones.counts().presses, 0);
     }
 
@@ -1048,11 +1083,11 @@ private slots:
         auto phone = r.phone(0);
         QVERIFY(phone->joined());
         for (const QString& message : messages)
-            phone->client->send_frame(binary ? RawClient::BINARY : RawClient::TEXT,
-                                      message.toStdString());
+            phone->send_bytes(
+                RawClient::frame(binary ? RawClient::BINARY : RawClient::TEXT, message.toStdString()));
         QTRY_COMPARE(r.phones.counts().malformed, malformed);
         QVERIFY(phone->sync(1));
-        QVERIFY(!phone->closed);
+        QVERIFY(!phone->closed());
         QCOMPARE(r.phones.counts().presses, 0);
         QVERIFY(!r.f.quiz().buzzer_locked());
     }
@@ -1076,7 +1111,7 @@ private slots:
         Running r(NAMES, limits);
         auto phone = r.phone(0);
         // Its own messages would break into the fragments it sends.
-        phone->answers_pings = false;
+        phone->set_answers_pings(false);
         QVERIFY(phone->joined());
         const int limit = limits.frames_per_window;
         auto burst = [&](int frames) {
@@ -1084,22 +1119,29 @@ private slots:
             for (int i = 0; i < frames; ++i)
                 bytes += opcode == RawClient::TEXT ? RawClient::frame(RawClient::TEXT, ping(i))
                                                    : RawClient::frame(opcode, "");
-            phone->client->send(bytes);
+            phone->send_bytes(bytes);
         };
         // Within the rate, window after window.
         for (int window = 0; window < 3; ++window) {
             const int before = r.phones.counts().dropped;
             burst(limit - 2);
-            QTest::qWait(500);
+            // One more, answered once every frame before it was counted.
+            QVERIFY(phone->sync(1));
             QCOMPARE(r.phones.counts().dropped, before);
+            // The next window.
+            QTest::qWait(2 * static_cast<int>(limits.rate_window.count()));
         }
-        QVERIFY(!phone->closed);
+        QVERIFY(!phone->closed());
         QCOMPARE(r.phones.counts().cut_off, 0);
         // One over: ignored.
         burst(limit + 1);
         QTRY_COMPARE(r.phones.counts().dropped, 1);
-        QTest::qWait(500);
-        QVERIFY(!phone->closed);
+        // In the next window its ping is answered: it was not cut off.
+        QTest::qWait(2 * static_cast<int>(limits.rate_window.count()));
+        QVERIFY(phone->sync(1));
+        QVERIFY(!phone->closed());
+        QCOMPARE(r.phones.counts().dropped, 1);
+        QTest::qWait(2 * static_cast<int>(limits.rate_window.count()));
         // One over twice the rate: cut off.
         burst(2 * limit + 1);
         QVERIFY(phone->gone());
@@ -1115,12 +1157,12 @@ private slots:
         Running r;
         auto phone = r.phone(0);
         // Its own messages would break into the fragments it sends.
-        phone->answers_pings = false;
+        phone->set_answers_pings(false);
         QVERIFY(phone->joined());
         std::string bytes = RawClient::frame(RawClient::TEXT, "", false);
         for (int i = 0; i < 20000; ++i)
             bytes += RawClient::frame(RawClient::CONTINUATION, "", false);
-        (void)phone->client->send(bytes);
+        (void)phone->send_bytes(bytes);
         QVERIFY(phone->gone());
         QCOMPARE(r.phones.counts().cut_off, 1);
         QTRY_COMPARE(r.phones.phone_count(), 0);
@@ -1138,7 +1180,7 @@ private slots:
         for (int i = 0; i < 5000; ++i)
             bytes += RawClient::frame(RawClient::TEXT,
                                       i % 2 ? std::string("garbage") : json({{"type", "press"}}));
-        flood->client->send(bytes);
+        flood->send_bytes(bytes);
         QVERIFY(flood->gone());
         QCOMPARE(r.phones.counts().cut_off, 1);
         QTRY_VERIFY(r.phones.counts().presses >= 1);
@@ -1272,7 +1314,7 @@ private slots:
         Running r;
         auto phone = r.phone(0);
         QVERIFY(phone->joined());
-        phone->client->send(bytes.toStdString());
+        phone->send_bytes(bytes.toStdString());
         QVERIFY(phone->gone());
         QTRY_COMPARE(r.phones.phone_count(), 0);
         QCOMPARE(r.phones.counts().cut_off, 1);
@@ -1289,7 +1331,7 @@ private slots:
         auto quiet = r.phone(0, 0);
         auto talking = r.phone(1, 1);
         QVERIFY(quiet->joined() && talking->joined());
-        quiet->answers_pings = false;
+        quiet->set_answers_pings(false);
         RawClient silent(r.port, from(2));
         RawClient slow(r.port, from(3));
         slow.send("GET / HTTP/1.1\r\n");
@@ -1297,23 +1339,26 @@ private slots:
         QVERIFY(slow.closed(2000));
         QVERIFY(quiet->gone());
         QCOMPARE(r.phones.counts().idle_closed, 1);
-        QTest::qWait(300);
-        QVERIFY(!talking->closed);
-        QVERIFY(talking->pings_answered > 3);
+        // Eight pings more, longer than the idle time: a phone that answers stays.
+        const int answered = talking->pings_answered();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return talking->pings_answered() >= answered + 8 || talking->closed(); }, 5000));
+        QVERIFY(talking->sync(1));
+        QVERIFY(!talking->closed());
+        QVERIFY(talking->pings_answered() > 3);
     }
 
     // The server measures each phone's round trip from its own pings.
     void the_server_measures_each_phones_round_trip()
     {
-        Running r;
+        PhoneLimits limits;
+        limits.ping_interval = 100ms;
+        Running r(NAMES, limits);
         FakePhone slow(r.port, r.phones.token(0), from(0), 0, 25);
         auto fast = r.phone(1, 1);
         QVERIFY(slow.joined(8000) && fast->joined());
-        auto measured = [&] {
-            return r.phones.phones().size() == 2 && r.phones.phones()[0].round_trip_ms >= 0 &&
-                   r.phones.phones()[1].round_trip_ms >= 0;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(measured(), 8000);
+        // All the trips the server keeps: its best of them is what it goes by.
+        QVERIFY(trips_measured(r.phones, {&slow, fast.get()}));
         const PhoneBuzzers::Phone a = r.phones.phones()[0];
         const PhoneBuzzers::Phone b = r.phones.phones()[1];
         QCOMPARE(a.team, 0);
@@ -1322,8 +1367,8 @@ private slots:
         QVERIFY2(b.round_trip_ms < 25, qPrintable(QString::number(b.round_trip_ms)));
         QCOMPARE(a.address, QString::fromStdString(from(0)));
         // The race waits for the slowest phone's half trip and the fixed allowance.
-        QTRY_VERIFY(r.phones.arrival_bound() >= 25ms);
-        QVERIFY(r.phones.arrival_bound() < 40ms);
+        QVERIFY2(r.phones.arrival_bound() >= 25ms && r.phones.arrival_bound() < 40ms,
+                 qPrintable(QString::number(r.phones.arrival_bound().count())));
         // Never more than 40 ms, however slow a phone is.
         FakePhone slower(r.port, r.phones.token(2), from(2), 0, 60);
         QVERIFY(slower.joined(8000));
@@ -1376,14 +1421,10 @@ private slots:
         QHash<int, PressTime> placed;
         connect(&r.f.desk(), &BuzzerDesk::placed, this,
                 [&](int team, PressTime at) { placed.insert(team, at); });
-        // The server's own measurement of both, over a few of its pings.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            r.phones.phones().size() == 3 &&
-                std::all_of(r.phones.phones().begin(), r.phones.phones().end(),
-                            [](const auto& p) { return p.round_trip_ms >= 0; }),
-            8000);
-        QTRY_VERIFY(r.phones.arrival_bound() >= 25ms);
-        QTest::qWait(800);
+        // The server's own measurement of all three, over all the trips it keeps.
+        QVERIFY(trips_measured(r.phones, {&first, other.get(), &idle_slow}));
+        QVERIFY2(r.phones.arrival_bound() >= 25ms,
+                 qPrintable(QString::number(r.phones.arrival_bound().count())));
         auto press_other = [&] {
             if (against_key)
                 QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_2);
@@ -1392,19 +1433,19 @@ private slots:
         };
         if (lead_ms >= 0) {
             first.press(claim_ms);
-            QTimer::singleShot(lead_ms, other.get(), press_other);
+            lead(std::chrono::milliseconds(lead_ms));
+            press_other();
         } else {
             press_other();
-            QTimer::singleShot(-lead_ms, &first, [&] { first.press(claim_ms); });
+            lead(std::chrono::milliseconds(-lead_ms));
+            first.press(claim_ms);
         }
-        QTRY_VERIFY(r.f.quiz().buzzer_locked());
-        QTest::qWait(100);
+        // Both presses placed: the race is decided and the later one follows.
+        QTRY_VERIFY(placed.contains(0) && placed.contains(1));
+        QVERIFY(r.f.quiz().buzzer_locked());
         QCOMPARE(r.f.quiz().buzzed_team(), first_wins ? 0 : 1);
         // A forged claim counts no earlier than the press it lost to.
-        if (claim_ms > 0) {
-            QTRY_VERIFY(placed.contains(0) && placed.contains(1));
-            QVERIFY(placed[0] > placed[1]);
-        }
+        QCOMPARE(placed[0] < placed[1], first_wins);
     }
 
     // A phone that answers every fourth of the server's pings at once and holds the others 80 ms
@@ -1435,7 +1476,7 @@ private slots:
         limits.ping_interval = 100ms;
         Running r(NAMES, limits);
         FakePhone irregular(r.port, r.phones.token(0), from(0));
-        irregular.hold_pong = [](int n) { return n % 4 == 0 ? 0 : 80; };
+        irregular.set_hold_pong([](int n) { return n % 4 == 0 ? 0 : 80; });
         const bool slower = against == QLatin1String("slower");
         FakePhone other(r.port, r.phones.token(1), from(1), 0, slower ? 25 : 0);
         QVERIFY(irregular.joined() && other.joined(8000));
@@ -1444,9 +1485,7 @@ private slots:
         connect(&r.f.desk(), &BuzzerDesk::placed, this,
                 [&](int team, PressTime at) { placed.insert(team, at); });
         // Eight of the server's pings each, and its measurement of both published.
-        QTRY_VERIFY_WITH_TIMEOUT(irregular.pings_answered >= 12 && other.pings_answered >= 12,
-                                 8000);
-        QTest::qWait(300);
+        QVERIFY(trips_measured(r.phones, {&irregular, &other}, 12));
         // The race waits for the honest phone alone: half its trip and the fixed allowance.
         if (slower)
             QVERIFY2(r.phones.arrival_bound() >= 20ms,
@@ -1462,10 +1501,12 @@ private slots:
         };
         if (lead_ms >= 0) {
             irregular.press(claim_ms);
-            QTimer::singleShot(lead_ms, &other, press_other);
+            lead(std::chrono::milliseconds(lead_ms));
+            press_other();
         } else {
             press_other();
-            QTimer::singleShot(-lead_ms, &irregular, [&] { irregular.press(claim_ms); });
+            lead(std::chrono::milliseconds(-lead_ms));
+            irregular.press(claim_ms);
         }
         QTRY_VERIFY(r.f.quiz().buzzer_locked());
         QTRY_VERIFY(placed.contains(0) && placed.contains(1));
@@ -1523,7 +1564,7 @@ private slots:
         Running r;
         auto known = r.phone(0, 100);
         QVERIFY(known->joined());
-        const QString key = known->key;
+        const QString key = known->key();
         known.reset();
         QTRY_COMPARE(r.phones.phone_count(), 0);
 
@@ -1541,10 +1582,10 @@ private slots:
         }
         QTest::qWait(200);
         FakePhone back(r.port, r.phones.token(0), from(100));
-        back.key = key;
+        back.set_key(key);
         back.open();
         QVERIFY(back.joined());
-        QCOMPARE(back.key, key);
+        QCOMPARE(back.key(), key);
         auto fresh = r.phone(2, 101);
         QVERIFY(fresh->joined());
         if (attack == QLatin1String("tokens")) {
@@ -1572,12 +1613,12 @@ private slots:
             phones.push_back(r.phone(0, address ? 0 : i / limits.devices_per_address));
             QVERIFY2(phones.back()->joined(), qPrintable(QStringLiteral("phone %1 closed with %2")
                                                              .arg(i)
-                                                             .arg(phones.back()->close_code)));
+                                                             .arg(phones.back()->close_code())));
         }
         auto one_more = r.phone(0, address ? 0 : 50);
         QVERIFY(!one_more->joined());
         // What is full: the team, or this address; the page says which.
-        QCOMPARE(one_more->close_code, address ? 4006 : 4004);
+        QCOMPARE(one_more->close_code(), address ? 4006 : 4004);
         QVERIFY(shipped_page().contains(address
                                             ? "4006: \"Terlalu banyak HP dari alamat jaringan ini."
                                             : "4004: \"Tim ini sudah penuh.\""));
@@ -1600,8 +1641,8 @@ private slots:
             QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
             for (int i = 0; i < 31; ++i) {
                 auto phone = joined_and_left(phones, 0, i / 4);
-                QVERIFY2(!phone->key.isEmpty(),
-                         qPrintable(QStringLiteral("phone %1: %2").arg(i).arg(phone->close_code)));
+                QVERIFY2(!phone->key().isEmpty(),
+                         qPrintable(QStringLiteral("phone %1: %2").arg(i).arg(phone->close_code())));
             }
             QCOMPARE(phones.phone_count(), 0);
         }
@@ -1614,11 +1655,11 @@ private slots:
                 std::make_unique<FakePhone>(phones.port(), phones.token(0), from(20 + i / 4)));
             QVERIFY2(
                 team.back()->joined(),
-                qPrintable(QStringLiteral("phone %1: %2").arg(i).arg(team.back()->close_code)));
+                qPrintable(QStringLiteral("phone %1: %2").arg(i).arg(team.back()->close_code())));
         }
         FakePhone one_more(phones.port(), phones.token(0), from(40));
         QVERIFY(!one_more.joined());
-        QCOMPARE(one_more.close_code, 4004);
+        QCOMPARE(one_more.close_code(), 4004);
         team.pop_back();
         QTRY_COMPARE(phones.phone_count(0), places - 1);
         one_more.open();
@@ -1644,7 +1685,7 @@ private slots:
             token = phones.token(0);
             FakePhone phone(phones.port(), token, from(0));
             QVERIFY(phone.joined());
-            key = phone.key;
+            key = phone.key();
             QTRY_COMPARE(phones.phone_count(), 1);
             phones.set_locked(true);
             // Joined for thirteen hours (its round trips measured all the while), then a crash.
@@ -1658,17 +1699,17 @@ private slots:
             PhoneBuzzers& phones = *f.phones();
             QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
             FakePhone phone(phones.port(), token, from(0));
-            phone.key = key;
+            phone.set_key(key);
             phone.open();
             QVERIFY(phone.joined());
-            QCOMPARE(phone.key, key);
+            QCOMPARE(phone.key(), key);
             // Gone for almost twelve hours: it comes back.
             phone.leave();
             QTRY_COMPARE(phones.phone_count(), 0);
             f.wall_time = now += 11 * hour + 59 * 60 * 1000;
             phone.open();
             QVERIFY(phone.joined());
-            QCOMPARE(phone.key, key);
+            QCOMPARE(phone.key(), key);
             phone.leave();
             QTRY_COMPARE(phones.phone_count(), 0);
         }
@@ -1681,14 +1722,14 @@ private slots:
         QVERIFY(phones.locked());
         FakePhone back(phones.port(), token, from(0));
         QVERIFY(!back.joined());
-        back.key = key;
+        back.set_key(key);
         back.open();
         QVERIFY(!back.joined());
-        QCOMPARE(back.close_code, 4002);
+        QCOMPARE(back.close_code(), 4002);
         phones.set_locked(false);
         back.open();
         QVERIFY(back.joined());
-        QVERIFY(back.key != key);
+        QVERIFY(back.key() != key);
     }
 
     // Keys taken before the lock do not beat it: it lets in the phones joined when it was set,
@@ -1702,7 +1743,7 @@ private slots:
         QVERIFY(live.joined());
         auto spare = joined_and_left(phones, 0, 0);
         auto dropped = joined_and_left(phones, 2, 1);
-        QVERIFY(!spare->key.isEmpty() && !dropped->key.isEmpty());
+        QVERIFY(!spare->key().isEmpty() && !dropped->key().isEmpty());
         QTRY_COMPARE(phones.phone_count(), 1);
         f.ui.action("action_lock_joining")->trigger();
         QVERIFY(phones.locked());
@@ -1710,7 +1751,7 @@ private slots:
         for (FakePhone* kept_out : {spare.get(), dropped.get()}) {
             kept_out->open();
             QVERIFY(!kept_out->joined());
-            QCOMPARE(kept_out->close_code, 4002);
+            QCOMPARE(kept_out->close_code(), 4002);
         }
         // Joined when the lock was set: it comes back after a drop.
         live.leave();
@@ -1739,7 +1780,7 @@ private slots:
         QVERIFY(dropped->joined());
         spare->open();
         QVERIFY(!spare->joined());
-        QCOMPARE(spare->close_code, 4002);
+        QCOMPARE(spare->close_code(), 4002);
         QVERIFY(key_buzzes(f, 1));
     }
 
@@ -1756,7 +1797,7 @@ private slots:
         auto spare = joined_and_left(r.phones, 0, 0);
         auto elsewhere = r.phone(0, 1);
         auto other_team = r.phone(1, 0);
-        QVERIFY(!spare->key.isEmpty() && elsewhere->joined() && other_team->joined());
+        QVERIFY(!spare->key().isEmpty() && elsewhere->joined() && other_team->joined());
         QTRY_COMPARE(r.phones.phone_count(), 5);
         r.phones.set_locked(true);
         const quint64 id = phone_id(r.phones, 0, from(0));
@@ -1764,15 +1805,15 @@ private slots:
         r.phones.send_away(id);
         for (auto& phone : same) {
             QVERIFY(phone->gone());
-            QCOMPARE(phone->close_code, 4003);
+            QCOMPARE(phone->close_code(), 4003);
         }
         QTRY_COMPARE(r.phones.phone_count(), 2);
-        QVERIFY(!elsewhere->closed && !other_team->closed);
+        QVERIFY(!elsewhere->closed() && !other_team->closed());
         r.phones.set_locked(false);
-        const QString old_key = spare->key;
+        const QString old_key = spare->key();
         spare->open();
         QVERIFY(spare->joined());
-        QVERIFY(spare->key != old_key);
+        QVERIFY(spare->key() != old_key);
     }
 
     // "HP Tersambung" lists the keys not connected, each with "Keluarkan"; "Hapus Kunci Lama"
@@ -1787,7 +1828,7 @@ private slots:
         auto first = joined_and_left(phones, 0, 0);
         auto second = joined_and_left(phones, 2, 1);
         FakePhone live(phones.port(), phones.token(1), from(2));
-        QVERIFY(!first->key.isEmpty() && !second->key.isEmpty() && live.joined());
+        QVERIFY(!first->key().isEmpty() && !second->key().isEmpty() && live.joined());
         QTRY_COMPARE(phones.phone_count(), 1);
         QStringList teams;
         QStringList addresses;
@@ -1830,12 +1871,12 @@ private slots:
         QCOMPARE(asked.buttons, (QStringList{"Hapus", "Batal"}));
         QCOMPARE(rows_after, 1);
         QVERIFY(!erase_enabled);
-        QVERIFY(!live.closed);
+        QVERIFY(!live.closed());
         for (FakePhone* phone : {first.get(), second.get()}) {
-            const QString old_key = phone->key;
+            const QString old_key = phone->key();
             phone->open();
             QVERIFY(phone->joined());
-            QVERIFY(phone->key != old_key);
+            QVERIFY(phone->key() != old_key);
         }
         QVERIFY(key_buzzes(f, 0));
     }
@@ -1862,14 +1903,14 @@ private slots:
             FakePhone beside(phones.port(), phones.token(0), from(0));
             FakePhone second(phones.port(), phones.token(0), from(1));
             auto third = std::make_unique<FakePhone>(phones.port(), phones.token(0), from(2));
-            QVERIFY(!idle->key.isEmpty() && beside.joined() && second.joined() && third->joined());
+            QVERIFY(!idle->key().isEmpty() && beside.joined() && second.joined() && third->joined());
             FakePhone refused(phones.port(), phones.token(0), from(0));
             QVERIFY(!refused.joined());
-            QCOMPARE(refused.close_code, 4004);
-            idle_key = idle->key;
+            QCOMPARE(refused.close_code(), 4004);
+            idle_key = idle->key();
             idle->open();
             QVERIFY(idle->joined());
-            QCOMPARE(idle->key, idle_key);
+            QCOMPARE(idle->key(), idle_key);
             idle->leave();
             third.reset();
             QTRY_COMPARE(phones.phone_count(), 2);
@@ -1881,10 +1922,10 @@ private slots:
         PhoneBuzzers& phones = *again.phones();
         QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
         FakePhone back(phones.port(), phones.token(1), from(0));
-        back.key = idle_key;
+        back.set_key(idle_key);
         back.open();
         QVERIFY(back.joined());
-        QVERIFY(back.key != idle_key);
+        QVERIFY(back.key() != idle_key);
     }
 
     // Ten teams of fifteen at once, with pages fetched meanwhile.
@@ -2293,19 +2334,18 @@ private slots:
     void the_operator_sees_and_sends_away_phones()
     {
         App f(NAMES);
-        f.ui.action("action_phones")->trigger();
         PhoneBuzzers& phones = *f.phones();
+        // Pings ten times a second, for all the trips the server keeps within a second.
+        PhoneLimits limits;
+        limits.ping_interval = 100ms;
+        phones.set_limits(limits);
+        f.ui.action("action_phones")->trigger();
         FakePhone fast(phones.port(), phones.token(0), from(0));
         FakePhone irregular(phones.port(), phones.token(1), from(2));
-        irregular.hold_pong = [](int n) { return n % 4 == 0 ? 0 : 80; };
+        irregular.set_hold_pong([](int n) { return n % 4 == 0 ? 0 : 80; });
         FakePhone slow(phones.port(), phones.token(2), from(1), 0, 30);
         QVERIFY(fast.joined() && irregular.joined() && slow.joined(8000));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            phones.phone_count() == 3 && irregular.pings_answered >= 3 &&
-                std::all_of(phones.phones().begin(), phones.phones().end(),
-                            [](const auto& p) { return p.round_trip_ms >= 0; }),
-            8000);
-        QTest::qWait(300);
+        QVERIFY(trips_measured(phones, {&fast, &irregular, &slow}));
         QStringList teams;
         QStringList trips;
         bool sent = false;
@@ -2342,9 +2382,9 @@ private slots:
         QVERIFY2(trip.match(trips[1]).captured(2).toInt() >= 20, qPrintable(trips[1]));
         QVERIFY2(trips[2].endsWith(QStringLiteral(" ms — lambat")), qPrintable(trips[2]));
         QVERIFY(sent);
-        QCOMPARE(slow.close_code, 4003);
+        QCOMPARE(slow.close_code(), 4003);
         QTRY_COMPARE(phones.phone_count(), 2);
-        QVERIFY(!fast.closed && !irregular.closed);
+        QVERIFY(!fast.closed() && !irregular.closed());
         QVERIFY(key_buzzes(f, 1));
     }
 
@@ -2448,7 +2488,8 @@ private:
             const QImage& image = code->image();
             QCOMPARE(image.pixelColor(0, 0), colour);
             QCOMPARE(image.pixelColor(4, 4), QColor(style::BLACK)); // a finder pattern's corner
-            QVERIFY(name->geometry().bottom() < code->geometry().top());
+            // Once the card is laid out: the key that shows it only asks for the layout.
+            QTRY_VERIFY(name->geometry().bottom() < code->geometry().top());
             QTest::keyClick(window, Qt::Key_Right);
         }
         QVERIFY(join->findChild<QWidget*>(QStringLiteral("join_card_1")));

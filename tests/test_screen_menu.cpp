@@ -310,7 +310,7 @@ private slots:
         QVERIFY(!screen.served() && phones.running());
         QCOMPARE(status_of(port, target_of(link)), 503);
         QVERIFY(section(f)->isHidden());
-        QVERIFY(!phone.closed);
+        QVERIFY(!phone.closed());
         phone.press();
         QTRY_COMPARE(f.quiz().buzzed_team(), 0);
         f.desk().reset();

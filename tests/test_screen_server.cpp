@@ -400,8 +400,9 @@ private slots:
             client.send_text(sends.toStdString());
             QCOMPARE(closed_with(client), close_code);
         }
-        // Long enough for a press that got through to reach the desk.
-        QTest::qWait(100);
+        // The server handled the message before it closed: a press it passed on was posted to
+        // this thread before the close, and is handled here now.
+        QCoreApplication::processEvents();
         QCOMPARE(s.f.quiz().buzzed_team(), -1);
         QCOMPARE(s.hall.counts().presses, 0);
         QCOMPARE(s.screen.viewer_count(), 0);
@@ -694,7 +695,13 @@ private slots:
         QVERIFY(s.viewers_are(1));
         s.phones.new_links();
         QCOMPARE(s.token(), old_token);
-        QTest::qWait(100);
+        // A ping after the phones' new links is answered: a close would have come first.
+        QVERIFY(viewer->send_frame(RawClient::PING, "after"));
+        std::optional<RawClient::Frame> frame;
+        do
+            frame = viewer->read_frame();
+        while (frame && frame->opcode != RawClient::PONG && frame->opcode != RawClient::CLOSE);
+        QVERIFY(frame && frame->opcode == RawClient::PONG);
         QCOMPARE(s.screen.viewer_count(), 1);
         QVERIFY(viewer->read_frame(100) || viewer->connected());
 

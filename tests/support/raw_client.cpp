@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QRandomGenerator>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QtTest>
 
@@ -17,6 +16,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,10 +28,22 @@ namespace {
 
 constexpr int SLICE_MS = 5;
 
+thread_local bool no_pump_here = false;
+
 double now_ms()
 {
     return std::chrono::duration<double, std::milli>(SteadyClock::now().time_since_epoch()).count();
 }
+
+// No pumping meanwhile: on a phone's own thread, or while its socket is held.
+struct NoPump {
+    NoPump()
+        : was(std::exchange(no_pump_here, true))
+    {
+    }
+    ~NoPump() { no_pump_here = was; }
+    bool was;
+};
 
 } // namespace
 
@@ -73,11 +85,15 @@ bool RawClient::wait(short events, int ms)
     const auto until = SteadyClock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         pollfd p{fd_, events, 0};
-        const int ready = ::poll(&p, 1, pump ? SLICE_MS : ms);
+        const bool pumps = pump && !no_pump_here;
+        const int left = static_cast<int>(std::max<std::int64_t>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now())
+                   .count()));
+        const int ready = ::poll(&p, 1, pumps ? std::min(SLICE_MS, left) : left);
         if (ready > 0) return true;
         if (ready < 0 && errno != EINTR) return false;
         if (SteadyClock::now() >= until) return false;
-        if (pump) pump();
+        if (pumps) pump();
     }
 }
 
@@ -267,58 +283,124 @@ FakePhone::FakePhone(std::uint16_t port, const QString& token, const std::string
 
 FakePhone::~FakePhone()
 {
-    delete notifier_;
+    stop();
+}
+
+void FakePhone::stop()
+{
+    if (thread_.joinable()) {
+        stopping_ = true;
+        const std::uint64_t one = 1;
+        (void)::write(wake_fd_, &one, sizeof one);
+        thread_.join();
+    }
+    if (wake_fd_ >= 0) ::close(std::exchange(wake_fd_, -1));
+    stopping_ = false;
+    const std::lock_guard lock(mutex_);
+    due_.clear();
 }
 
 void FakePhone::open()
 {
-    delete std::exchange(notifier_, nullptr);
-    closed = false;
-    close_code = -1;
-    hello = {};
-    ping_sent_.clear();
-    client = std::make_unique<RawClient>(port_, source_);
+    stop();
+    closed_ = false;
+    close_code_ = -1;
+    head_done_ = false;
+    {
+        const std::lock_guard lock(mutex_);
+        hello_ = {};
+        ping_sent_.clear();
+    }
+    client_ = std::make_unique<RawClient>(port_, source_);
     std::string query = "t=" + token.toStdString();
-    if (!key.isEmpty()) query += "&k=" + key.toStdString();
-    if (!client->connected() || !client->send(RawClient::upgrade_request(port_, query))) {
-        closed = true;
+    const QString held = key();
+    if (!held.isEmpty()) query += "&k=" + held.toStdString();
+    if (!client_->connected() || !client_->send(RawClient::upgrade_request(port_, query))) {
+        closed_ = true;
         return;
     }
-    notifier_ = new QSocketNotifier(client->fd(), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &FakePhone::readable);
-    readable();
+    wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    thread_ = std::thread([this] { run(); });
 }
 
 void FakePhone::leave()
 {
-    delete std::exchange(notifier_, nullptr);
-    client.reset();
-    closed = true;
+    stop();
+    client_.reset();
+    closed_ = true;
+}
+
+void FakePhone::run()
+{
+    no_pump_here = true;
+    for (;;) {
+        int timeout = -1;
+        {
+            std::unique_lock lock(mutex_);
+            while (!due_.empty() && due_.begin()->first <= Clock::now()) {
+                Action what = std::move(due_.begin()->second);
+                due_.erase(due_.begin());
+                lock.unlock();
+                what();
+                lock.lock();
+            }
+            if (!due_.empty())
+                timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(
+                                               due_.begin()->first - Clock::now())
+                                               .count());
+        }
+        if (stopping_) return;
+        pollfd p[2] = {{wake_fd_, POLLIN, 0}, {closed_ ? -1 : client_->fd(), POLLIN, 0}};
+        const int ready = ::poll(p, 2, timeout);
+        if (ready < 0 && errno != EINTR) return;
+        if (p[0].revents) {
+            std::uint64_t count;
+            (void)::read(wake_fd_, &count, sizeof count);
+        }
+        if (p[1].revents) readable();
+    }
+}
+
+void FakePhone::at(Clock::time_point when, Action what)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        due_.emplace(when, std::move(what));
+    }
+    const std::uint64_t one = 1;
+    if (wake_fd_ >= 0) (void)::write(wake_fd_, &one, sizeof one);
+}
+
+void FakePhone::later(Action what)
+{
+    if (delay_ms_ > 0)
+        at(Clock::now() + std::chrono::milliseconds(delay_ms_), std::move(what));
+    else
+        what();
 }
 
 void FakePhone::readable()
 {
-    if (closed) return;
-    const bool open = client->read_available();
-    std::string& in = client->received();
-    if (hello.isEmpty() && in.rfind("HTTP/1.1 ", 0) == 0) {
+    const bool open = client_->read_available();
+    std::string& in = client_->received();
+    if (!head_done_) {
         const std::size_t end = in.find("\r\n\r\n");
         if (end == std::string::npos) {
-            if (!open) closed = true;
+            if (!open) closed_ = true;
             return;
         }
         const bool upgraded = in.rfind("HTTP/1.1 101", 0) == 0;
         in.erase(0, end + 4);
+        head_done_ = true;
         if (!upgraded) {
-            closed = true;
+            closed_ = true;
             return;
         }
     }
-    while (auto frame = client->read_frame(0)) {
+    while (auto frame = client_->read_frame(0)) {
         if (frame->opcode == RawClient::CLOSE) {
-            close_code = client->close_code();
-            closed = true;
-            notifier_->setEnabled(false);
+            close_code_ = client_->close_code();
+            closed_ = true;
             return;
         }
         if (frame->opcode != RawClient::TEXT) continue;
@@ -326,18 +408,7 @@ void FakePhone::readable()
             QJsonDocument::fromJson(QByteArray::fromStdString(frame->payload)).object();
         later([this, message] { heard(message); });
     }
-    if (!open) {
-        closed = true;
-        notifier_->setEnabled(false);
-    }
-}
-
-void FakePhone::later(std::function<void()> what)
-{
-    if (delay_ms_ > 0)
-        QTimer::singleShot(delay_ms_, this, std::move(what));
-    else
-        what();
+    if (!open) closed_ = true;
 }
 
 double FakePhone::local_ms() const
@@ -345,27 +416,68 @@ double FakePhone::local_ms() const
     return now_ms() + clock_off_ms_;
 }
 
+QString FakePhone::state() const
+{
+    const std::lock_guard lock(mutex_);
+    return states_.isEmpty() ? QString() : states_.last();
+}
+
+QStringList FakePhone::states() const
+{
+    const std::lock_guard lock(mutex_);
+    return states_;
+}
+
+QJsonObject FakePhone::hello() const
+{
+    const std::lock_guard lock(mutex_);
+    return hello_;
+}
+
+QString FakePhone::key() const
+{
+    const std::lock_guard lock(mutex_);
+    return key_;
+}
+
+void FakePhone::set_key(const QString& key)
+{
+    const std::lock_guard lock(mutex_);
+    key_ = key;
+}
+
+void FakePhone::set_hold_pong(std::function<int(int n)> hold)
+{
+    const std::lock_guard lock(mutex_);
+    hold_pong_ = std::move(hold);
+}
+
 void FakePhone::heard(const QJsonObject& message)
 {
+    const double heard_at = local_ms();
     const QString type = message.value(QStringLiteral("type")).toString();
+    std::unique_lock lock(mutex_);
     if (type == QLatin1String("hello")) {
-        hello = message;
-        key = message.value(QStringLiteral("key")).toString();
-        states << message.value(QStringLiteral("state")).toString();
+        hello_ = message;
+        key_ = message.value(QStringLiteral("key")).toString();
+        states_ << message.value(QStringLiteral("state")).toString();
     } else if (type == QLatin1String("state")) {
-        states << message.value(QStringLiteral("state")).toString();
+        states_ << message.value(QStringLiteral("state")).toString();
     } else if (type == QLatin1String("ping")) {
-        if (!answers_pings) return;
-        const int hold = hold_pong ? hold_pong(pings_answered) : 0;
-        ++pings_answered;
-        const QJsonObject pong{{QStringLiteral("type"), QStringLiteral("pong")},
-                               {QStringLiteral("id"), message.value(QStringLiteral("id"))}};
+        if (!answers_pings_) return;
+        const int hold = hold_pong_ ? hold_pong_(pings_answered_) : 0;
+        lock.unlock();
+        const std::string pong =
+            QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("pong")},
+                                      {QStringLiteral("id"), message.value(QStringLiteral("id"))}})
+                .toJson(QJsonDocument::Compact)
+                .toStdString();
         if (hold > 0)
-            QTimer::singleShot(hold, this, [this, pong] { send(pong); });
+            at(Clock::now() + std::chrono::milliseconds(hold), [this, pong] { send_raw(pong); });
         else
-            send(pong);
+            send_raw(pong);
+        ++pings_answered_;
     } else if (type == QLatin1String("pong")) {
-        const double heard_at = local_ms();
         const int id = message.value(QStringLiteral("id")).toInt();
         if (!ping_sent_.contains(id)) return;
         const double sent = ping_sent_.take(id);
@@ -374,15 +486,21 @@ void FakePhone::heard(const QJsonObject& message)
             best_rtt_ = rtt;
             offset_ = message.value(QStringLiteral("s")).toDouble() - (sent + heard_at) / 2;
         }
-        ++pongs;
+        ++pongs_;
     }
+}
+
+void FakePhone::send_now(const std::string& text)
+{
+    if (closed_ || !client_) return;
+    const NoPump quiet;
+    const std::lock_guard lock(sending_);
+    (void)client_->send_text(text);
 }
 
 void FakePhone::send_raw(const std::string& text)
 {
-    later([this, text] {
-        if (!closed) client->send_text(text);
-    });
+    later([this, text] { send_now(text); });
 }
 
 void FakePhone::send(const QJsonObject& message)
@@ -390,32 +508,66 @@ void FakePhone::send(const QJsonObject& message)
     send_raw(QJsonDocument(message).toJson(QJsonDocument::Compact).toStdString());
 }
 
+bool FakePhone::send_bytes(const std::string& bytes)
+{
+    if (!client_) return false;
+    const NoPump quiet;
+    const std::lock_guard lock(sending_);
+    return client_->send(bytes);
+}
+
 bool FakePhone::joined(int ms)
 {
-    (void)QTest::qWaitFor([this] { return !hello.isEmpty() || closed; }, ms);
-    return !hello.isEmpty() && !closed;
+    (void)QTest::qWaitFor([this] { return !hello().isEmpty() || closed_; }, ms);
+    return !hello().isEmpty() && !closed_;
 }
 
 bool FakePhone::gone(int ms)
 {
-    return QTest::qWaitFor([this] { return closed; }, ms);
+    return QTest::qWaitFor([this] { return closed_.load(); }, ms);
 }
 
 bool FakePhone::sync(int exchanges)
 {
     for (int i = 0; i < exchanges; ++i) {
-        const int before = pongs;
-        ping_sent_[++ping_id_] = local_ms();
-        send({{QStringLiteral("type"), QStringLiteral("ping")}, {QStringLiteral("id"), ping_id_}});
-        if (!QTest::qWaitFor([&] { return pongs > before || closed; }, 5000) || pongs == before)
+        const int before = pongs_;
+        int id = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            id = ++ping_id_;
+            ping_sent_[id] = local_ms();
+        }
+        send({{QStringLiteral("type"), QStringLiteral("ping")}, {QStringLiteral("id"), id}});
+        if (!QTest::qWaitFor([&] { return pongs_ > before || closed_; }, 5000) || pongs_ == before)
             return false;
     }
+    const std::lock_guard lock(mutex_);
     return offset_.has_value();
 }
 
 void FakePhone::press(double head_start_ms)
 {
-    QJsonObject message{{QStringLiteral("type"), QStringLiteral("press")}};
-    if (offset_) message[QStringLiteral("at")] = local_ms() + *offset_ - head_start_ms;
-    send(message);
+    press_at(Clock::now(), head_start_ms);
+}
+
+void FakePhone::press_at(Clock::time_point when, double head_start_ms)
+{
+    // The page stamps the touch when it is made, and sends it after.
+    auto make = [this, when, head_start_ms] {
+        QJsonObject message{{QStringLiteral("type"), QStringLiteral("press")}};
+        std::optional<double> offset;
+        {
+            const std::lock_guard lock(mutex_);
+            offset = offset_;
+        }
+        const double made = local_ms() - std::chrono::duration<double, std::milli>(
+                                             Clock::now() - when)
+                                             .count();
+        if (offset) message[QStringLiteral("at")] = made + *offset - head_start_ms;
+        send(message);
+    };
+    if (when <= Clock::now())
+        make();
+    else
+        at(when, make);
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -10,13 +11,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-class QSocketNotifier;
+#include <thread>
+#include <mutex>
 
 // One TCP connection to the phone server on loopback, made of plain sockets so that it can send
 // whatever a browser never would: half-sent heads, unmasked or empty frames, floods. It binds its
@@ -73,6 +76,7 @@ public:
     bool read_available();
     std::string& received() { return in_; }
 
+    // Run while a wait goes on, on the thread that set it (the tests' event loop) alone.
     static std::function<void()> pump;
     // For a flood: how many bytes the server refused to take when a send gave up.
     std::size_t unsent() const { return unsent_; }
@@ -94,9 +98,13 @@ private:
 // keeps the key the server gives, answers the server's pings, sets its clock against the server's
 // with pings of its own, and sends its presses with the time they were made. Its clock may be off
 // by any amount and its link slow: everything it sends, and everything it hears, is held back by
-// its delay. It runs on the Qt event loop of the thread it lives on.
+// its delay. It hears and answers on a thread of its own, at once, as a phone does, however
+// seldom the test's event loop runs: the server times each phone's trips, and a pong that waited
+// for the test would make a fast phone look slow. What it heard is read through its accessors.
 class FakePhone final : public QObject {
 public:
+    using Clock = std::chrono::steady_clock;
+
     FakePhone(std::uint16_t port, const QString& token, const std::string& source = {},
               double clock_off_ms = 0, int delay_ms = 0);
     ~FakePhone() override;
@@ -111,38 +119,73 @@ public:
     // A press made now, with its claimed time on the server's clock; head_start_ms moves the
     // claim earlier than the truth, as a forger would.
     void press(double head_start_ms = 0);
+    // A press made at `when` (now, if that has passed), by the phone's own thread: a lead over
+    // another press is kept however late the test's event loop runs.
+    void press_at(Clock::time_point when, double head_start_ms = 0);
     void send(const QJsonObject& message);
     void send_raw(const std::string& text);
-    QString state() const { return states.isEmpty() ? QString() : states.last(); }
+    // Bytes as they are (frames of any kind, whole or not), sent now in one piece: nothing the
+    // phone sends of its own comes between them.
+    bool send_bytes(const std::string& bytes);
     double local_ms() const;
 
-    QString token;
-    QString key;
-    QJsonObject hello;
-    QStringList states;
-    int pongs = 0;
-    int pings_answered = 0;
-    bool closed = false;
-    int close_code = -1;
+    QString state() const;
+    QStringList states() const;
+    QJsonObject hello() const;
+    QString key() const;
+    // The key it comes back with at its next open().
+    void set_key(const QString& key);
+    int pongs() const { return pongs_; }
+    int pings_answered() const { return pings_answered_; }
+    bool closed() const { return closed_; }
+    int close_code() const { return close_code_; }
     // Whether it answers the server's pings.
-    bool answers_pings = true;
+    void set_answers_pings(bool answers) { answers_pings_ = answers; }
     // How much longer than its delay it holds its answer to the server's n-th ping (from 0): a
     // phone that fakes its round trip. None: it answers at once.
-    std::function<int(int n)> hold_pong;
-    std::unique_ptr<RawClient> client;
+    void set_hold_pong(std::function<int(int n)> hold);
+
+    // Read at open().
+    QString token;
 
 private:
+    using Action = std::function<void()>;
+    void run();
+    void stop();
     void readable();
     void heard(const QJsonObject& message);
-    void later(std::function<void()> what);
+    // On the phone's thread, at `when`; in the order given for the same time.
+    void at(Clock::time_point when, Action what);
+    // After its delay: on the calling thread at once when it has none.
+    void later(Action what);
+    void send_now(const std::string& text);
 
     std::uint16_t port_;
     std::string source_;
     double clock_off_ms_;
     int delay_ms_;
-    int ping_id_ = 0;
+    std::unique_ptr<RawClient> client_;
+
+    mutable std::mutex mutex_;
+    std::multimap<Clock::time_point, Action> due_;
+    QString key_;
+    QJsonObject hello_;
+    QStringList states_;
+    std::function<int(int)> hold_pong_;
     QHash<int, double> ping_sent_;
     std::optional<double> best_rtt_;
     std::optional<double> offset_;
-    QSocketNotifier* notifier_ = nullptr;
+    int ping_id_ = 0;
+    // Held by whoever writes to the socket, for as long as a message or a burst takes.
+    std::mutex sending_;
+
+    std::atomic<int> pongs_{0};
+    std::atomic<int> pings_answered_{0};
+    std::atomic<bool> closed_{false};
+    std::atomic<int> close_code_{-1};
+    std::atomic<bool> answers_pings_{true};
+    std::atomic<bool> stopping_{false};
+    bool head_done_ = false;
+    int wake_fd_ = -1;
+    std::thread thread_;
 };
