@@ -1763,6 +1763,9 @@ private slots:
         QTimer::singleShot(0, this, [&] {
             auto* list = qobject_cast<PhoneList*>(QApplication::activeModalWidget());
             QVERIFY(list);
+            // A check that fails returns from here: the list still closes, and the test fails
+            // rather than waiting on the dialog until its time is up.
+            const auto closing = qScopeGuard([list] { list->reject(); });
             for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("key_row_team")))
                 teams << label->text();
             const auto let_in = list->findChildren<QPushButton*>(QStringLiteral("key_row_let_in"));
@@ -1839,6 +1842,9 @@ private slots:
         QTimer::singleShot(0, this, [&] {
             auto* list = qobject_cast<PhoneList*>(QApplication::activeModalWidget());
             QVERIFY(list);
+            // A check that fails returns from here: the list still closes, and the test fails
+            // rather than waiting on the dialog until its time is up.
+            const auto closing = qScopeGuard([list] { list->reject(); });
             for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("key_row_team")))
                 teams << label->text();
             for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("key_row_address")))
@@ -2352,6 +2358,9 @@ private slots:
         QTimer::singleShot(0, this, [&] {
             auto* list = qobject_cast<PhoneList*>(QApplication::activeModalWidget());
             QVERIFY(list);
+            // A check that fails returns from here: the list still closes, and the test fails
+            // rather than waiting on the dialog until its time is up.
+            const auto closing = qScopeGuard([list] { list->reject(); });
             QCOMPARE(list->windowTitle(), QStringLiteral("HP Tersambung"));
             QVERIFY(list->findChild<QPushButton*>() != nullptr);
             QStringList texts;
