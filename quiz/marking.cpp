@@ -206,8 +206,9 @@ bool near_miss(const QString& given, const QString& right)
 
 Mark mark_written(const QString& given, const QString& answer, const QStringList& others)
 {
+    const QString as_written = given.trimmed().toCaseFolded();
+    if (as_written.isEmpty()) return Mark::Wrong;
     const QString g = normalized(given);
-    if (g.isEmpty()) return Mark::Wrong;
     const std::optional<QString> given_number = number(given);
     bool unsure = false;
     QStringList accepted{answer};
@@ -222,10 +223,11 @@ Mark mark_written(const QString& given, const QString& answer, const QStringList
         const QString c = normalized(candidate);
         if (c.isEmpty()) {
             if (!candidate.trimmed().isEmpty() &&
-                given.trimmed().toCaseFolded() == candidate.trimmed().toCaseFolded())
+                as_written == candidate.trimmed().toCaseFolded())
                 return Mark::Right;
             continue;
         }
+        if (g.isEmpty()) continue;
         if (g == c) return Mark::Right;
         if (near_miss(g, c)) unsure = true;
     }
