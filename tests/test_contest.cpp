@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTextDocument>
@@ -146,8 +147,16 @@ private slots:
         rules.false_start_seconds = 2;
         rules.rebound = Rebound::LockWrong;
         rules.answer_seconds = 15;
+        rules.written_wrong_deducted = true;
         RulesDialog dialog(rules, nullptr);
         QCOMPARE(dialog.rules(), rules);
+        auto* deducted = dialog.findChild<QCheckBox*>("rules_written_wrong_deducted");
+        QCOMPARE(deducted->text(), QStringLiteral("Jawaban tulis salah dikurangi"));
+        deducted->setChecked(false);
+        rules.written_wrong_deducted = false;
+        QCOMPARE(dialog.rules(), rules);
+        deducted->setChecked(true);
+        rules.written_wrong_deducted = true;
         QVERIFY(dialog.findChild<QSpinBox*>("rules_false_start")->isEnabled());
         dialog.findChild<QLineEdit*>("rules_name")->setText(QStringLiteral("<b>Final</b> & co"));
         dialog.findChild<QSpinBox*>("rules_points_wrong")->setValue(0);
@@ -191,6 +200,16 @@ private slots:
         AppFixture next(NAMES, nullptr, nullptr, {}, settings);
         QCOMPARE(next.quiz().rules(), some_rules());
         QCOMPARE(next.ui.entry_timer->text(), QStringLiteral("20"));
+
+        // Every rule comes back, the written answers' deduction too; settings of a version
+        // before it leave it off.
+        QSettings file(settings, QSettings::IniFormat);
+        ContestRules every = some_rules();
+        every.written_wrong_deducted = true;
+        ContestMenu::save_rules(file, every);
+        QCOMPARE(ContestMenu::saved_rules(file), every);
+        file.remove(QStringLiteral("rules/written_wrong_deducted"));
+        QCOMPARE(ContestMenu::saved_rules(file), some_rules());
     }
 
     // Rules kept from the last contest come back at every start: while they differ from the
