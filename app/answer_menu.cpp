@@ -32,15 +32,15 @@ AnswerMenu::AnswerMenu(Quiz& quiz, ControlPanel& panel)
 {
     QMenu* menu = panel.menu(ControlPanel::Menu::Soal);
     if (!menu->isEmpty()) menu->addSeparator();
-    close_ = add_action(menu, TEXT_CLOSE_ANSWERS, "action_close_answers",
-                        QKeySequence(Qt::Key_F12));
+    close_ =
+        add_action(menu, TEXT_CLOSE_ANSWERS, "action_close_answers", QKeySequence(Qt::Key_F12));
     reopen_ = add_action(menu, TEXT_REOPEN_ANSWERS, "action_reopen_answers",
                          QKeySequence(Qt::SHIFT | Qt::Key_F12));
-    score_ = add_action(menu, TEXT_SCORE_ALL, "action_score_all",
-                        QKeySequence(Qt::CTRL | Qt::Key_F12));
+    score_ =
+        add_action(menu, TEXT_SCORE_ALL, "action_score_all", QKeySequence(Qt::CTRL | Qt::Key_F12));
     menu->addSeparator();
-    ask_stakes_ = add_action(menu, TEXT_ASK_STAKES, "action_ask_stakes",
-                             QKeySequence(Qt::CTRL | Qt::Key_T));
+    ask_stakes_ =
+        add_action(menu, TEXT_ASK_STAKES, "action_ask_stakes", QKeySequence(Qt::CTRL | Qt::Key_T));
     reveal_stakes_ = add_action(menu, TEXT_REVEAL_STAKES, "action_reveal_stakes",
                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
 

@@ -191,8 +191,8 @@ AnswerRound::Outcome AnswerRound::submit(int team, const QString& given, int que
 
 AnswerRound::Outcome AnswerRound::submit_option(int team, int option, int question)
 {
-    const Record* round = question >= 0 ? (rounds_.contains(question) ? &rounds_[question] : nullptr)
-                                        : current();
+    const Record* round =
+        question >= 0 ? (rounds_.contains(question) ? &rounds_[question] : nullptr) : current();
     if (round && round->kind != AnswerKind::Choice && quiz_.has_team(team)) return Outcome::Unfit;
     return give(team, QString(), option, question, false);
 }
@@ -334,7 +334,8 @@ void AnswerRound::restore(const QList<Record>& kept)
                 fits = fits && cleaned.ok();
                 answer.text = cleaned.text;
             }
-            if (!answer.late_text.isEmpty()) answer.late_text = answer_text::clean(answer.late_text).text;
+            if (!answer.late_text.isEmpty())
+                answer.late_text = answer_text::clean(answer.late_text).text;
         }
         if (!fits) continue;
         if (round.state == State::Open) {
@@ -437,8 +438,8 @@ void SecretStakes::cancel()
 void SecretStakes::restore(const StakeRequest& kept, int team_count)
 {
     request_ = {};
-    const bool fits = kept.asking && kept.stakes.size() == team_count &&
-                      kept.highest.size() == team_count;
+    const bool fits =
+        kept.asking && kept.stakes.size() == team_count && kept.highest.size() == team_count;
     if (fits) {
         request_ = kept;
         for (int i = 0; i < team_count; ++i) {

@@ -74,9 +74,9 @@ public:
 
     // Why a round closed.
     enum class Closing : std::uint8_t {
-        TimeUp,    // the countdown ran out
-        Operator,  // "Tutup Jawaban"
-        Moved,     // the cursor left the question
+        TimeUp,   // the countdown ran out
+        Operator, // "Tutup Jawaban"
+        Moved,    // the cursor left the question
     };
     Q_ENUM(Closing)
 

@@ -137,11 +137,12 @@ QList<int> taken_back_with(const QList<HistoryEvent>& events, int head)
 {
     QList<int> taken{head};
     if (head < 0 || head >= events.size() || !heads_group(events[head].kind)) return taken;
-    const Kind member = events[head].kind == Kind::RoundScored ? Kind::RoundRight : Kind::StakeShown;
+    const Kind member =
+        events[head].kind == Kind::RoundScored ? Kind::RoundRight : Kind::StakeShown;
     for (int i = head + 1; i < events.size() && events[i].in_group(); ++i) {
-        const bool fits = member == Kind::StakeShown
-                              ? events[i].kind == Kind::StakeShown
-                              : events[i].kind == Kind::RoundRight || events[i].kind == Kind::RoundWrong;
+        const bool fits = member == Kind::StakeShown ? events[i].kind == Kind::StakeShown
+                                                     : events[i].kind == Kind::RoundRight ||
+                                                           events[i].kind == Kind::RoundWrong;
         if (!fits) break;
         taken.append(i);
     }
@@ -172,7 +173,8 @@ std::optional<HistoryEvent> from_line(QByteArrayView line, int team_count)
     const auto of = whole(o, "of", -1, std::numeric_limits<int>::max());
     // An answer is cleaned again as it is read: the journal is a file like any other.
     const QJsonValue text = o.value(QStringLiteral("text"));
-    const bool text_fits = text.isUndefined() || (text.isString() && answer_text::clean(text.toString()).ok());
+    const bool text_fits =
+        text.isUndefined() || (text.isString() && answer_text::clean(text.toString()).ok());
     if (!known || !at || !question || !team || !change || !value || !gap || !of || !text_fits)
         return std::nullopt;
     if (text.isString()) event.text = answer_text::clean(text.toString()).text;
@@ -267,9 +269,9 @@ History::History(Quiz& quiz, Countdown& countdown, WallClock wall_clock)
         last_group_ = static_cast<int>(events_.size());
         append(head);
         for (const Change& change : changes) {
-            HistoryEvent event = made(
-                change.verdict == Change::Verdict::Right ? Kind::RoundRight : Kind::RoundWrong,
-                change.team);
+            HistoryEvent event =
+                made(change.verdict == Change::Verdict::Right ? Kind::RoundRight : Kind::RoundWrong,
+                     change.team);
             event.change = change.delta;
             event.value = change.value;
             event.text = quiz_.round().answer(change.team).text;

@@ -168,10 +168,10 @@ std::optional<QString> number(const QString& text)
         if (!all_digits(before)) return std::nullopt;
         whole = before;
     } else {
-        const bool thousands =
-            groups.front().size() <= 3 && all_digits(groups.front()) &&
-            std::all_of(groups.begin() + 1, groups.end(),
-                        [](const QString& g) { return g.size() == 3 && all_digits(g); });
+        const bool thousands = groups.front().size() <= 3 && all_digits(groups.front()) &&
+                               std::all_of(groups.begin() + 1, groups.end(), [](const QString& g) {
+                                   return g.size() == 3 && all_digits(g);
+                               });
         if (thousands) {
             whole = groups.join(QString());
         } else if (groups.size() == 2 && comma < 0 && all_digits(groups[0]) &&
@@ -222,8 +222,7 @@ Mark mark_written(const QString& given, const QString& answer, const QStringList
         }
         const QString c = normalized(candidate);
         if (c.isEmpty()) {
-            if (!candidate.trimmed().isEmpty() &&
-                as_written == candidate.trimmed().toCaseFolded())
+            if (!candidate.trimmed().isEmpty() && as_written == candidate.trimmed().toCaseFolded())
                 return Mark::Right;
             continue;
         }

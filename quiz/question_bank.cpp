@@ -385,9 +385,8 @@ QStringList read_options(const QJsonValue& value, const QString& jawab, int* rig
         const QString key = marking::normalized(option.text);
         if (option.ok())
             if (const qsizetype same = compared.indexOf(key); same >= 0) {
-                faults->append(fault_text("pilihan ke-%1 sama dengan pilihan ke-%2")
-                                   .arg(i + 1)
-                                   .arg(same + 1));
+                faults->append(
+                    fault_text("pilihan ke-%1 sama dengan pilihan ke-%2").arg(i + 1).arg(same + 1));
                 usable = false;
             }
         options.append(option.text);

@@ -119,8 +119,8 @@ std::optional<QString> answer_string(const QJsonObject& o, const char* key)
     return value.toString();
 }
 
-std::optional<qint64> whole_or(const QJsonObject& o, const char* key, qint64 lowest,
-                               qint64 highest, qint64 absent);
+std::optional<qint64> whole_or(const QJsonObject& o, const char* key, qint64 lowest, qint64 highest,
+                               qint64 absent);
 
 std::optional<TeamAnswer> answer_from(const QJsonValue& value)
 {
@@ -238,8 +238,8 @@ std::optional<StakeRequest> stakes_from(const QJsonValue& value, qsizetype team_
     return request;
 }
 
-std::optional<qint64> whole_or(const QJsonObject& o, const char* key, qint64 lowest,
-                               qint64 highest, qint64 absent)
+std::optional<qint64> whole_or(const QJsonObject& o, const char* key, qint64 lowest, qint64 highest,
+                               qint64 absent)
 {
     const QJsonValue value = o.value(QLatin1String(key));
     if (value.isUndefined()) return absent;

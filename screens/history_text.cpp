@@ -27,8 +27,8 @@ QString signed_number(Score value)
 QString answer_of(const HistoryEvent& event)
 {
     if (event.value >= 1 && event.value <= marking::MAX_OPTIONS)
-        return text(EVENT_OPTION).arg(marking::option_letter(static_cast<int>(event.value) - 1),
-                                      event.text);
+        return text(EVENT_OPTION)
+            .arg(marking::option_letter(static_cast<int>(event.value) - 1), event.text);
     return event.text;
 }
 

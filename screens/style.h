@@ -334,8 +334,7 @@ inline constexpr const char* EVENT_ROUND_CLOSED_MOVED =
 inline constexpr const char* EVENT_ROUND_REOPENED =
     QT_TRANSLATE_NOOP("style", "Jawaban dibuka lagi");
 inline constexpr const char* EVENT_ANSWER = QT_TRANSLATE_NOOP("style", "Jawaban: %1");
-inline constexpr const char* EVENT_ANSWER_TYPED =
-    QT_TRANSLATE_NOOP("style", "Jawaban diketik: %1");
+inline constexpr const char* EVENT_ANSWER_TYPED = QT_TRANSLATE_NOOP("style", "Jawaban diketik: %1");
 inline constexpr const char* EVENT_ANSWER_LATE =
     QT_TRANSLATE_NOOP("style", "Jawaban terlambat: %1");
 // A choice's answer: its letter and its text.

@@ -128,9 +128,8 @@ struct Stake {
     int team;
     Score amount;
 };
-using Step =
-    std::variant<Go, Show, Phone, Pick, Type, SetMark, Close, Reopen, Wait, ScoreAll, Undo, Redo,
-                 Deduct, Wager, Stake>;
+using Step = std::variant<Go, Show, Phone, Pick, Type, SetMark, Close, Reopen, Wait, ScoreAll, Undo,
+                          Redo, Deduct, Wager, Stake>;
 using Steps = QList<Step>;
 
 template <class... Fs> struct Overloaded : Fs... {
@@ -140,7 +139,7 @@ template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 QString outcome_name(Outcome outcome)
 {
-    static const char* const NAMES[] = {"Taken", "Same",  "Late",  "NoRound",
+    static const char* const NAMES[] = {"Taken", "Same",   "Late",  "NoRound",
                                         "Unfit", "NoTeam", "Judged"};
     return QString::fromLatin1(NAMES[static_cast<int>(outcome)]);
 }
@@ -194,8 +193,9 @@ QString key_of(const HistoryEvent& event)
 
 QChar mark_letter(Mark mark)
 {
-    return mark == Mark::Right ? QLatin1Char('R') : mark == Mark::Wrong ? QLatin1Char('W')
-                                                                         : QLatin1Char('?');
+    return mark == Mark::Right   ? QLatin1Char('R')
+           : mark == Mark::Wrong ? QLatin1Char('W')
+                                 : QLatin1Char('?');
 }
 
 // The round under the cursor as the operator's table would show it, then the scores:
@@ -261,16 +261,29 @@ private slots:
                      Phone{1, "Bandung", late}}
             << "closed/1 | - W | Jakarta R late:Bandung | - W late:Jakarta | 0 0 0";
         QTest::newRow("Tutup Jawaban closes it at once")
-            << Steps{Go{1}, Show{}, Phone{0, "Jakarta"}, Close{}, Phone{1, "Jakarta", late},
+            << Steps{Go{1},       Show{}, Phone{0, "Jakarta"}, Close{}, Phone{1, "Jakarta", late},
                      Close{false}}
             << "closed/1 | Jakarta R | - W late:Jakarta | - W | 0 0 0";
         QTest::newRow("Buka Lagi opens it once more, and once only")
-            << Steps{Go{1},    Show{},         Close{},  Reopen{}, Phone{1, "DKI Jakarta"},
-                     Close{},  Reopen{false},  Phone{2, "Jakarta", late}}
+            << Steps{Go{1},
+                     Show{},
+                     Close{},
+                     Reopen{},
+                     Phone{1, "DKI Jakarta"},
+                     Close{},
+                     Reopen{false},
+                     Phone{2, "Jakarta", late}}
             << "closed/0 | - W | DKI Jakarta R | - W late:Jakarta | 0 0 0";
         QTest::newRow("a round opened again runs the question's whole time")
-            << Steps{Go{1},    Show{},  Wait{10}, Close{}, Reopen{}, Wait{29}, Phone{0, "Jakarta"},
-                     Wait{1},  Phone{1, "Jakarta", late}}
+            << Steps{Go{1},
+                     Show{},
+                     Wait{10},
+                     Close{},
+                     Reopen{},
+                     Wait{29},
+                     Phone{0, "Jakarta"},
+                     Wait{1},
+                     Phone{1, "Jakarta", late}}
             << "closed/0 | Jakarta R | - W late:Jakarta | - W | 0 0 0";
         QTest::newRow("the operator's mark stands over the marking's")
             << Steps{Go{1},
@@ -288,21 +301,25 @@ private slots:
                      Phone{2, "Jakarte"}}
             << "open/1 | - W | - W | Jakarte ? | 0 0 0";
         QTest::newRow("Nilai Semua waits for the close and for every ?")
-            << Steps{Go{1},           Show{},
-                     Phone{0, "Jakarta"}, Phone{1, "Jakrta"},
-                     ScoreAll{false}, Close{},
-                     ScoreAll{false}, SetMark{1, Mark::Wrong},
+            << Steps{Go{1},           Show{},  Phone{0, "Jakarta"}, Phone{1, "Jakrta"},
+                     ScoreAll{false}, Close{}, ScoreAll{false},     SetMark{1, Mark::Wrong},
                      ScoreAll{}}
             << "scored/1 | Jakarta R | Jakrta W! | - W | 100 0 0";
         QTest::newRow("Nilai Semua comes once, and then the round stays as it is")
-            << Steps{Go{1},          Show{},         Phone{0, "Jakarta"},
-                     Close{},        ScoreAll{},     ScoreAll{false},
-                     Reopen{false},  SetMark{1, Mark::Right, false},
+            << Steps{Go{1},
+                     Show{},
+                     Phone{0, "Jakarta"},
+                     Close{},
+                     ScoreAll{},
+                     ScoreAll{false},
+                     Reopen{false},
+                     SetMark{1, Mark::Right, false},
                      Phone{2, "Jakarta", late}}
             << "scored/1 | Jakarta R | - W | - W late:Jakarta | 100 0 0";
         QTest::newRow("a team without phones has its answer typed")
-            << Steps{Go{1}, Show{}, Close{}, Type{2, "dki jakarta"}, ScoreAll{},
-                     Type{2, "Bandung", Outcome::Judged}}
+            << Steps{Go{1},      Show{},
+                     Close{},    Type{2, "dki jakarta"},
+                     ScoreAll{}, Type{2, "Bandung", Outcome::Judged}}
             << "scored/1 | - W | - W | dki jakarta(typed) R | 0 0 100";
         QTest::newRow("the operator's typing takes the place of a phone's answer")
             << Steps{Go{1}, Show{}, Phone{0, "Bandung"}, Type{0, "Jakarta"}, Close{}}
@@ -312,46 +329,39 @@ private slots:
             << Steps{Go{1}, Show{}, Phone{0, "Jakarta"}, Phone{1, "Bandung"}, Close{}, ScoreAll{}}
             << "scored/1 | Jakarta R | Bandung W | - W | 100 0 0";
         QTest::newRow("with the deduction, a wrong or missing answer loses")
-            << Steps{Deduct{},           Go{1},   Show{},    Phone{0, "Jakarta"},
-                     Phone{1, "Bandung"}, Close{}, ScoreAll{}}
+            << Steps{Deduct{}, Go{1},     Show{}, Phone{0, "Jakarta"}, Phone{1, "Bandung"},
+                     Close{},  ScoreAll{}}
             << "scored/1 | Jakarta R | Bandung W | - W | 100 -50 -50";
         QTest::newRow("the question's own points, and its share of the deduction")
-            << Steps{Deduct{},        Go{3},   Show{},    Phone{0, "1.945"},
+            << Steps{Deduct{},         Go{3},   Show{},    Phone{0, "1.945"},
                      Phone{1, "1944"}, Close{}, ScoreAll{}}
             << "scored/1 | 1.945 R | 1944 W | - W | 300 -150 -150";
         QTest::newRow("in the wager mode a stake is won or lost; no stake gains nothing")
-            << Steps{Wager{},
-                     Stake{0, 250},
-                     Stake{1, 80},
-                     Go{1},
-                     Show{},
-                     Phone{0, "Jakarta"},
-                     Phone{1, "Bandung"},
-                     Phone{2, "Jakarta"},
-                     Close{},
-                     ScoreAll{}}
+            << Steps{Wager{}, Stake{0, 250},       Stake{1, 80},        Go{1},
+                     Show{},  Phone{0, "Jakarta"}, Phone{1, "Bandung"}, Phone{2, "Jakarta"},
+                     Close{}, ScoreAll{}}
             << "scored/1 | Jakarta R | Bandung W | Jakarta R | 250 -80 0";
         QTest::newRow("the deduction is no part of the wager mode")
             << Steps{Deduct{}, Wager{}, Stake{0, 40}, Go{1}, Show{}, Close{}, ScoreAll{}}
             << "scored/1 | - W | - W | - W | -40 0 0";
 
         QTest::newRow("undo takes the points back and the marks may change again")
-            << Steps{Go{1},   Show{},  Phone{0, "Jakarta"},      Close{},
+            << Steps{Go{1},      Show{}, Phone{0, "Jakarta"},     Close{},
                      ScoreAll{}, Undo{}, SetMark{1, Mark::Right}, ScoreAll{}}
             << "scored/1 | Jakarta R | - R! | - W | 100 100 0";
         QTest::newRow("undone, then redone")
             << Steps{Go{1}, Show{}, Phone{0, "Jakarta"}, Close{}, ScoreAll{}, Undo{}, Redo{}}
             << "scored/1 | Jakarta R | - W | - W | 100 0 0";
         QTest::newRow("a mark changed after undo leaves nothing to redo")
-            << Steps{Go{1},       Show{},  Phone{0, "Jakarta"},      Close{},
-                     ScoreAll{},  Undo{},  SetMark{2, Mark::Right}, Redo{false}}
+            << Steps{Go{1},      Show{}, Phone{0, "Jakarta"},     Close{},
+                     ScoreAll{}, Undo{}, SetMark{2, Mark::Right}, Redo{false}}
             << "closed/1 | Jakarta R | - W | - R! | 0 0 0";
         QTest::newRow("a scoring that moved no score is undone all the same")
             << Steps{Go{1}, Show{}, Close{}, ScoreAll{}, Undo{}}
             << "closed/1 | - W | - W | - W | 0 0 0";
         QTest::newRow("undo goes back past the round to the stakes before it")
-            << Steps{Wager{},  Stake{0, 30}, Go{1},  Show{}, Phone{0, "Jakarta"}, Close{},
-                     ScoreAll{}, Undo{}, Undo{}}
+            << Steps{Wager{}, Stake{0, 30}, Go{1},  Show{}, Phone{0, "Jakarta"},
+                     Close{}, ScoreAll{},   Undo{}, Undo{}}
             << "closed/1 | Jakarta R | - W | - W | 0 0 0";
 
         QTest::newRow("a choice: the option decides, by number, letter or text")
@@ -368,16 +378,24 @@ private slots:
                      ScoreAll{}}
             << "scored/1 | Bandung R | Bandung R | Surabaya(typed) W | 200 200 0";
         QTest::newRow("moving on closes the round; coming back finds it as it was")
-            << Steps{Go{1}, Show{}, Phone{0, "Jakarta"}, Go{2}, Go{1}, Show{},
-                     Phone{1, "Jakarta", late}}
+            << Steps{Go{1}, Show{}, Phone{0, "Jakarta"},      Go{2},
+                     Go{1}, Show{}, Phone{1, "Jakarta", late}}
             << "closed/1 | Jakarta R | - W late:Jakarta | - W | 0 0 0";
         QTest::newRow("a phone's answer to the question it showed is late there, not here")
-            << Steps{Go{1}, Show{}, Go{3}, Show{}, Phone{0, "Jakarta", late, 1},
+            << Steps{Go{1},
+                     Show{},
+                     Go{3},
+                     Show{},
+                     Phone{0, "Jakarta", late, 1},
                      Phone{1, "1945", Outcome::Taken, 3}}
             << "open/1 | - W | 1945 R | - W | 0 0 0";
         QTest::newRow("a buzzer question has no round")
-            << Steps{Go{0}, Show{}, Phone{0, "Edison", Outcome::NoRound},
-                     Type{0, "Edison", Outcome::NoRound}, Close{false}, ScoreAll{false}}
+            << Steps{Go{0},
+                     Show{},
+                     Phone{0, "Edison", Outcome::NoRound},
+                     Type{0, "Edison", Outcome::NoRound},
+                     Close{false},
+                     ScoreAll{false}}
             << "none/0 | - W | - W | - W | 0 0 0";
         QTest::newRow("a question not shown yet has no round")
             << Steps{Go{1}, Phone{0, "Jakarta", Outcome::NoRound}}
@@ -552,22 +570,13 @@ private slots:
             if (e.undone) fields << "undone";
             told << fields.join(' ');
         }
-        QCOMPARE(told, (QStringList{"question",
-                                    "round-open",
-                                    "answer Alfa Jakarta",
-                                    "answer Beta Jakrta",
-                                    "answer-typed Gamma Bandung",
-                                    "mark Beta 1",
-                                    "round-close 0",
-                                    "answer-late Gamma Medan 0",
-                                    "answer-late Gamma Medan lagi",
-                                    "round-reopen",
-                                    "round-close 0",
-                                    "round-scored 2 undone",
-                                    "round-right Alfa Jakarta 100 undone",
+        QCOMPARE(told, (QStringList{"question", "round-open", "answer Alfa Jakarta",
+                                    "answer Beta Jakrta", "answer-typed Gamma Bandung",
+                                    "mark Beta 1", "round-close 0", "answer-late Gamma Medan 0",
+                                    "answer-late Gamma Medan lagi", "round-reopen", "round-close 0",
+                                    "round-scored 2 undone", "round-right Alfa Jakarta 100 undone",
                                     "round-right Beta Jakrta 100 undone",
-                                    "round-wrong Gamma Bandung 0 undone",
-                                    "undo"}));
+                                    "round-wrong Gamma Bandung 0 undone", "undo"}));
 
         QByteArray journal;
         for (const HistoryEvent& e : c.history.events())
@@ -621,9 +630,8 @@ private slots:
         before.quiz.ask_stakes();
         before.quiz.stakes().submit(1, 60);
         const QuizSnapshot kept = before.quiz.snapshot();
-        const recovery::Parsed parsed =
-            recovery::from_json(recovery::to_json({kept, QStringLiteral("/soal.json"),
-                                                   QDateTime::currentDateTimeUtc()}));
+        const recovery::Parsed parsed = recovery::from_json(recovery::to_json(
+            {kept, QStringLiteral("/soal.json"), QDateTime::currentDateTimeUtc()}));
         QVERIFY2(parsed.record, qPrintable(parsed.problem));
         QVERIFY(parsed.record->quiz == kept);
 
@@ -734,11 +742,11 @@ private slots:
             if (key.startsWith("stake") || key == "undo" || key == "redo")
                 told << QStringLiteral("%1 %2 %3").arg(key).arg(e.team).arg(e.value);
         }
-        QCOMPARE(told, (QStringList{"stakes-asked -1 0", "stake-secret 0 300", "stake-secret 0 120",
-                                    "stake-secret 1 100", "stake-secret 2 0",
-                                    "stakes-revealed -1 3", "stake-shown 0 120",
-                                    "stake-shown 1 100", "stake-shown 2 0", "undo -1 0",
-                                    "redo -1 0"}));
+        QCOMPARE(told,
+                 (QStringList{"stakes-asked -1 0", "stake-secret 0 300", "stake-secret 0 120",
+                              "stake-secret 1 100", "stake-secret 2 0", "stakes-revealed -1 3",
+                              "stake-shown 0 120", "stake-shown 1 100", "stake-shown 2 0",
+                              "undo -1 0", "redo -1 0"}));
         for (int i = 0; i < c.history.events().size(); ++i)
             if (c.history.events()[i].kind == HistoryEvent::Kind::StakeShown)
                 QVERIFY(!c.history.events()[i].undone);

@@ -470,9 +470,11 @@ private slots:
         QuizSnapshot defaults = kept;
         defaults.rules = {};
         QCOMPARE(recovery::from_json(QJsonDocument(root).toJson()).record->quiz, defaults);
-        const QList<std::pair<QString, QJsonValue>> broken{
-            {"points_right", 0}, {"rebound", "sometimes"}, {"answer_time", 3601}, {"name", 5},
-            {"written_wrong_deducted", "yes"}};
+        const QList<std::pair<QString, QJsonValue>> broken{{"points_right", 0},
+                                                           {"rebound", "sometimes"},
+                                                           {"answer_time", 3601},
+                                                           {"name", 5},
+                                                           {"written_wrong_deducted", "yes"}};
         for (const auto& [key, value] : broken) {
             root = QJsonDocument::fromJson(bytes).object();
             QJsonObject rules = root.value("rules").toObject();
@@ -485,7 +487,8 @@ private slots:
         QJsonObject older = root.value("rules").toObject();
         older.remove("written_wrong_deducted");
         root.insert("rules", older);
-        QVERIFY(!recovery::from_json(QJsonDocument(root).toJson()).record->quiz.rules.written_wrong_deducted);
+        QVERIFY(!recovery::from_json(QJsonDocument(root).toJson())
+                     .record->quiz.rules.written_wrong_deducted);
         root = QJsonDocument::fromJson(bytes).object();
         root.insert("rules", "none");
         QVERIFY(!recovery::from_json(QJsonDocument(root).toJson()).record);

@@ -55,8 +55,7 @@ private slots:
         row("full-width letters", "ＪＡＫＡＲＴＡ", "Jakarta", Mark::Right);
         row("blanks around and between", "  Jakarta \t  Pusat ", "Jakarta Pusat", Mark::Right);
         row("a no-break space", "Jakarta\u00a0Pusat", "Jakarta Pusat", Mark::Right);
-        row("words run together are another answer", "JakartaPusat", "Jakarta Pusat",
-            Mark::Wrong);
+        row("words run together are another answer", "JakartaPusat", "Jakarta Pusat", Mark::Wrong);
         row("an exclamation", "Jakarta!", "Jakarta", Mark::Right);
         row("brackets", "(Jakarta)", "Jakarta", Mark::Right);
         row("an apostrophe inside a word", "Jum'at", "Jumat", Mark::Right);

@@ -444,13 +444,12 @@ private slots:
         const auto row = [](const char* name, const QByteArray& jawab, const QByteArray& members,
                             AnswerKind kind, const QStringList& options = {}, int right = -1,
                             const QStringList& others = {}, const QStringList& faults = {}) {
-            QTest::newRow(name) << jawab << members << kind << options << right << others
-                                << faults;
+            QTest::newRow(name) << jawab << members << kind << options << right << others << faults;
         };
         const auto bad = [](const char* name, const QByteArray& jawab, const QByteArray& members,
                             const QString& fault, const QStringList& others = {}) {
-            QTest::newRow(name) << jawab << members << AnswerKind::Buzzer << QStringList()
-                                << -1 << others << QStringList{fault};
+            QTest::newRow(name) << jawab << members << AnswerKind::Buzzer << QStringList() << -1
+                                << others << QStringList{fault};
         };
         const QByteArray b = j("'B'");
         const auto many = [](int count, const char* item) {
@@ -472,8 +471,7 @@ private slots:
         row("by its text", j("'surabaya'"), four, AnswerKind::Choice, cities, 2);
         row("years as numbers", "1945", j(", 'jenis': 'pilihan', 'pilihan': [1944, 1945]"),
             AnswerKind::Choice, {"1944", "1945"}, 1);
-        row("six options", j("'F'"), j(", 'jenis': 'pilihan', 'pilihan': ") +
-                                         many(6, "'O#'"),
+        row("six options", j("'F'"), j(", 'jenis': 'pilihan', 'pilihan': ") + many(6, "'O#'"),
             AnswerKind::Choice, {"O0", "O1", "O2", "O3", "O4", "O5"}, 5);
         row("an option kept on one line, without what turns it", b,
             j(", 'jenis': 'pilihan', 'pilihan': ['Jakarta\\nPusat', '\\u202eBandung']"),
@@ -490,8 +488,7 @@ private slots:
             QStringLiteral("jenis bukan \"tulis\" atau \"pilihan\""));
         bad("options without the kind", b, j(", 'pilihan': ['A', 'B']"),
             QStringLiteral("pilihan tanpa jenis \"pilihan\""));
-        bad("options on a written question", b,
-            j(", 'jenis': 'tulis', 'pilihan': ['A', 'B']"),
+        bad("options on a written question", b, j(", 'jenis': 'tulis', 'pilihan': ['A', 'B']"),
             QStringLiteral("pilihan tanpa jenis \"pilihan\""));
         bad("a choice without options", b, j(", 'jenis': 'pilihan'"),
             QStringLiteral("jenis \"pilihan\" tanpa pilihan"));

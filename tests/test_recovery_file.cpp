@@ -86,7 +86,8 @@ QuizSnapshot varied()
     };
     const TeamAnswer phone = given(QString::fromUtf8("=HYPERLINK(\"x\") <b>&amp;</b> 🎉"), -1,
                                    1'766'068'330'000, marking::Mark::Unsure);
-    TeamAnswer typed = given(QStringLiteral("Batavia"), -1, 1'766'068'331'000, marking::Mark::Right);
+    TeamAnswer typed =
+        given(QStringLiteral("Batavia"), -1, 1'766'068'331'000, marking::Mark::Right);
     typed.typed = true;
     typed.overridden = true;
     TeamAnswer late;
@@ -302,9 +303,9 @@ private slots:
             << with(QStringLiteral("caption"), QString(17 << 20, QLatin1Char('x')))
             << "lebih besar dari 16 MiB";
         const QJsonObject answer{{"given", true}, {"text", "Jakarta"}, {"mark", "right"}};
-        const QJsonObject round{{"question", 2},       {"kind", "tulis"},
-                                {"state", "closed"},   {"reopens_left", 1},
-                                {"opened_at", 1000},   {"answers", QJsonArray{answer, answer}}};
+        const QJsonObject round{{"question", 2},     {"kind", "tulis"},
+                                {"state", "closed"}, {"reopens_left", 1},
+                                {"opened_at", 1000}, {"answers", QJsonArray{answer, answer}}};
         const auto round_with = [&](const char* key, const QJsonValue& value) {
             QJsonObject changed = round;
             changed.insert(QLatin1String(key), value);
@@ -316,8 +317,8 @@ private slots:
             << round_with("answers", QJsonArray{answer}) << "putaran jawaban";
         QTest::newRow("a round in a state it does not know")
             << round_with("state", QStringLiteral("paused")) << "putaran jawaban";
-        QTest::newRow("a round of no kind") << round_with("kind", QStringLiteral("bel"))
-                                            << "putaran jawaban";
+        QTest::newRow("a round of no kind")
+            << round_with("kind", QStringLiteral("bel")) << "putaran jawaban";
         QJsonObject endless = answer;
         endless.insert("text", QString(answer_text::RAW_UNITS_LIMIT + 1, QLatin1Char('x')));
         QTest::newRow("an answer far beyond its limit")
