@@ -42,6 +42,12 @@ const AnswerRound::Record* AnswerRound::current() const
     return found == rounds_.cend() ? nullptr : &*found;
 }
 
+const AnswerRound::Record* AnswerRound::round_of(int question) const
+{
+    const auto found = rounds_.constFind(question);
+    return found == rounds_.cend() ? nullptr : &*found;
+}
+
 const Question* AnswerRound::question_of(const Record& record) const
 {
     if (record.question < 0 || record.question >= quiz_.questions().size()) return nullptr;
@@ -164,8 +170,7 @@ AnswerRound::Outcome AnswerRound::give(int team, const QString& given, std::opti
         answer.late_text = text;
         answer.late_at_ms = now();
         if (answer.late_count < std::numeric_limits<int>::max()) ++answer.late_count;
-        // A round that is not the one under the cursor is nobody's table now.
-        if (round == current()) emit answerLate(team);
+        emit answerLate(team, round->question);
         emit changed();
         return Outcome::Late;
     }

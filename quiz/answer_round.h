@@ -116,6 +116,8 @@ public:
 
     // Every round of the contest, by question.
     QList<Record> rounds() const { return rounds_.values(); }
+    // The round of a question (from 0), or null.
+    const Record* round_of(int question) const;
 
     // From a team's phone: a written answer, or for a choice its letter or text; question: the
     // question the phone showed (from 0), -1 for the one under the cursor. An answer to a round
@@ -151,8 +153,9 @@ signals:
     void reopened();
     // A team's answer was taken (answer(team).typed says by whom).
     void answerTaken(int team);
-    // A team's answer came after the close; it is answer(team).late_text.
-    void answerLate(int team);
+    // A team's answer came after the close of the round of question (the one under the cursor,
+    // or one the phone still showed); it is round_of(question)->answers[team].late_text.
+    void answerLate(int team, int question);
     // The operator set a team's mark.
     void markSet(int team);
     // Every answer may differ: another bank was read (marks made again), or the round under the

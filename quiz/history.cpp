@@ -311,11 +311,13 @@ void History::follow_round(const AnswerRound& round)
     });
     // A phone that keeps sending after the close is heard once a second: its last answer is on
     // the operator's table whatever the history kept.
-    connect(&round, &AnswerRound::answerLate, this, [this](int team) {
-        const TeamAnswer& answer = quiz_.round().answer(team);
+    connect(&round, &AnswerRound::answerLate, this, [this](int team, int question) {
+        const AnswerRound::Record* late = quiz_.round().round_of(question);
         HistoryEvent event = made(Kind::AnswerLate, team);
-        if (!spaced(last_late_, team, event.at_ms)) return;
-        event.text = answer.late_text;
+        if (!late || team >= late->answers.size() || !spaced(last_late_, team, event.at_ms))
+            return;
+        event.question = question + 1;
+        event.text = late->answers.at(team).late_text;
         append(event);
     });
     connect(&round, &AnswerRound::markSet, this, [this](int team) {

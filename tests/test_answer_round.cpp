@@ -553,6 +553,11 @@ private slots:
         c.quiz.round().close();
         c.quiz.score_round();
         c.quiz.undo();
+        // A phone still showing this question after the operator moved on: late here too.
+        c.go(0);
+        c.wait(1);
+        c.quiz.round().submit(0, QStringLiteral("Bogor"), 1);
+        c.go(1);
 
         using Kind = HistoryEvent::Kind;
         QStringList told;
@@ -576,7 +581,9 @@ private slots:
                                     "answer-late Gamma Medan lagi", "round-reopen", "round-close 0",
                                     "round-scored 2 undone", "round-right Alfa Jakarta 100 undone",
                                     "round-right Beta Jakrta 100 undone",
-                                    "round-wrong Gamma Bandung 0 undone", "undo"}));
+                                    "round-wrong Gamma Bandung 0 undone", "undo",
+                                    "answer-late Alfa Bogor"}));
+        QCOMPARE(events.constLast().question, 2);
 
         QByteArray journal;
         for (const HistoryEvent& e : c.history.events())
