@@ -204,10 +204,26 @@ void PhoneMenu::show_phones()
     if (list_dialog_) {
         QList<PhoneList::Row> phones;
         for (const PhoneBuzzers::Phone& phone : phones_.phones())
-            phones.append(
-                {phone.id, quiz_.team(phone.team).name, phone.address, phone.round_trip_ms});
-        list_dialog_->show_rows(phones);
+            phones.append({phone.id, quiz_.team(phone.team).name, phone.address,
+                           phone.round_trip_ms, phone.jitter_ms, phone.irregular});
+        QList<PhoneList::KeyRow> keys;
+        for (const PhoneBuzzers::Key& key : phones_.idle_keys())
+            keys.append(
+                {key.id, quiz_.team(key.team).name, key.address, key.last_use, key.held_out});
+        list_dialog_->show_rows(phones, keys);
     }
+}
+
+// Under the lock, a phone whose key is erased cannot come back at all: the operator says so first.
+void PhoneMenu::ask_erase_idle_keys()
+{
+    const int count = static_cast<int>(phones_.idle_keys().size());
+    if (count == 0) return;
+    const int chosen = dialogs_.ask_choice(
+        list_dialog_ ? static_cast<QWidget*>(list_dialog_) : &panel_, text(TITLE_CONNECTED_PHONES),
+        text(TEXT_ERASE_IDLE_KEYS_ASK).arg(count), QString(),
+        {text(TEXT_ERASE_IDLE_KEYS_YES), text(TEXT_ERASE_IDLE_KEYS_NO)}, 1, 1);
+    if (chosen == 0) phones_.erase_idle_keys();
 }
 
 // A team without a phone whose buzzers were never heard may not be able to buzz at all: the strip
@@ -248,6 +264,8 @@ void PhoneMenu::list_phones()
     PhoneList dialog(&panel_);
     list_dialog_ = &dialog;
     connect(&dialog, &PhoneList::sendAway, &phones_, &PhoneBuzzers::send_away);
+    connect(&dialog, &PhoneList::letIn, &phones_, &PhoneBuzzers::let_in);
+    connect(&dialog, &PhoneList::eraseIdleKeys, this, &PhoneMenu::ask_erase_idle_keys);
     // Closed when the service stops under it.
     connect(&phones_, &PhoneBuzzers::runningChanged, &dialog, [&dialog](bool running) {
         if (!running) dialog.reject();

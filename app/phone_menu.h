@@ -22,7 +22,9 @@ class Quiz;
 // "Tampilkan QR" (F4) shows the join screen on the audience window while it runs, one team's
 // code at a time, which Left and Right change ("Kode QR Tim Sebelumnya", "Kode QR Tim
 // Berikutnya"), "Kunci Pendaftaran" closes joining to anyone new, "HP Tersambung" lists the
-// joined phones with their round trips and sends one away, "Tautan Baru" makes new links once
+// joined phones with their round trips and the keys not connected, sends one away, lets a key in
+// past the lock and erases the keys not connected once the operator confirms, "Tautan Baru"
+// makes new links once
 // the operator confirms, "Port Bel HP…" sets the port. While the service runs, "Tautan…" lists
 // the links, each team's tooltip says how many phones it has, and the status line how many are
 // joined. While it is off, neither window shows anything of it.
@@ -52,6 +54,7 @@ private:
     void show_join_screen(bool shown);
     void ask_new_links();
     void list_phones();
+    void ask_erase_idle_keys();
 
     Quiz& quiz_;
     PhoneBuzzers& phones_;

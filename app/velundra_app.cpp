@@ -27,7 +27,6 @@
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
 #include "screens/hall_view.h"
-#include "screens/language.h"
 #include "screens/question_group.h"
 #include "screens/question_media.h"
 #include "screens/style.h"
@@ -43,18 +42,10 @@
 #include <QMenu>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStyleFactory>
-
-#include <cstdio>
 
 void VelundraApp::prepare_toolkit()
 {
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
-    // The dialogs and the text fields use the application's font: emoji typed there show too.
-    QApplication::setFont(with_emoji_fallback(QApplication::font()));
-    if (!use_indonesian())
-        std::fprintf(stderr, "velundra: the Indonesian translation could not be loaded\n");
+    ::prepare_toolkit();
 }
 
 AppServices VelundraApp::resolved(AppServices given, OwnServices& own)
@@ -254,7 +245,8 @@ void VelundraApp::add_phones([[maybe_unused]] BuzzerCheck& check)
 {
 #if VELUNDRA_PHONES
     auto* phones =
-        new PhoneBuzzers(quiz_, router_, services_.state_dir, control_panel_.get(), &writer_);
+        new PhoneBuzzers(quiz_, router_, services_.state_dir, control_panel_.get(), &writer_,
+                         services_.wall_clock);
     ControlPanel* panel = control_panel_.get();
     QObject::connect(phones, &PhoneBuzzers::keptChanged, panel,
                      [panel](PhoneBuzzers::Kept file, bool kept, const QString& problem) {

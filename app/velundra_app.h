@@ -63,7 +63,7 @@ public:
     VelundraApp(const VelundraApp&) = delete;
     VelundraApp& operator=(const VelundraApp&) = delete;
 
-    // Application-wide look: the Fusion style, so that button colours show on every platform.
+    // Application-wide look, as screens/widgets.h prepares it.
     static void prepare_toolkit();
 
     // The buzzer box, before start(); with no settings of its own it keeps its port where the

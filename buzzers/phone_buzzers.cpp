@@ -34,14 +34,16 @@ bool is_private(const QHostAddress& ip)
 } // namespace
 
 PhoneBuzzers::PhoneBuzzers(Quiz& quiz, PressRouter& presses, const QString& state_dir,
-                           QObject* parent, store::Writer* writer)
+                           QObject* parent, store::Writer* writer,
+                           PhoneRegistry::WallClock wall_clock)
     : QObject(parent)
     , quiz_(quiz)
     , presses_(presses)
     , desk_(presses.desk())
     , own_writer_(writer ? nullptr : std::make_unique<store::Writer>())
     , writer_(writer ? writer : own_writer_.get())
-    , registry_(state_dir.isEmpty() ? QString() : QDir(state_dir).filePath(REGISTRY_FILE), writer_)
+    , registry_(state_dir.isEmpty() ? QString() : QDir(state_dir).filePath(REGISTRY_FILE),
+                std::move(wall_clock), writer_)
     , link_host_(hall_address())
     , state_dir_(state_dir)
 {
@@ -261,6 +263,10 @@ void PhoneBuzzers::unserve()
 
 void PhoneBuzzers::forget_phones()
 {
+    std::vector<std::uint64_t> leaving;
+    for (const Phone& phone : phones_)
+        leaving.push_back(phone.id);
+    registry_.used(leaving);
     phones_.clear();
     tell_bound(0us);
     emit phonesChanged();
@@ -363,8 +369,20 @@ QString PhoneBuzzers::link(int team) const
 void PhoneBuzzers::set_locked(bool locked)
 {
     if (registry_.locked() == locked) return;
-    registry_.set_locked(locked);
+    registry_.set_locked(locked, joined_now());
     emit lockedChanged(locked);
+    emit phonesChanged();
+}
+
+PhoneRegistry::IsLive PhoneBuzzers::joined_now() const
+{
+    std::vector<std::uint64_t> joined;
+    if (gate_ && phones_on_)
+        for (const PhoneGate::PhoneView& view : gate_->phones())
+            joined.push_back(view.device);
+    return [joined = std::move(joined)](std::uint64_t device) {
+        return std::find(joined.begin(), joined.end(), device) != joined.end();
+    };
 }
 
 int PhoneBuzzers::phone_count(int team) const
@@ -375,8 +393,42 @@ int PhoneBuzzers::phone_count(int team) const
 
 void PhoneBuzzers::send_away(quint64 id)
 {
-    registry_.forget(id);
-    if (gate_) gate_->send_away(id);
+    QString address;
+    for (const Phone& phone : phones_)
+        if (phone.id == id) address = phone.address;
+    std::vector<std::uint64_t> gone = registry_.send_away(id, address.toStdString());
+    if (std::find(gone.begin(), gone.end(), id) == gone.end()) gone.push_back(id);
+    if (gate_)
+        for (const std::uint64_t device : gone)
+            gate_->send_away(device);
+    emit phonesChanged();
+}
+
+QList<PhoneBuzzers::Key> PhoneBuzzers::idle_keys() const
+{
+    QList<Key> keys;
+    const bool locked = registry_.locked();
+    for (const PhoneRegistry::Device& device : registry_.devices()) {
+        if (std::any_of(phones_.cbegin(), phones_.cend(),
+                        [&device](const Phone& p) { return p.id == device.id; }))
+            continue;
+        keys.append({device.id, device.team, QString::fromStdString(device.address),
+                     QDateTime::fromMSecsSinceEpoch(device.last_use.time_since_epoch().count()),
+                     locked && !device.let_in});
+    }
+    return keys;
+}
+
+void PhoneBuzzers::let_in(quint64 id)
+{
+    if (registry_.let_in(id)) emit phonesChanged();
+}
+
+int PhoneBuzzers::erase_idle_keys()
+{
+    const int gone = registry_.erase_idle(joined_now());
+    if (gone > 0) emit phonesChanged();
+    return gone;
 }
 
 PhoneBuzzers::Counts PhoneBuzzers::counts() const
@@ -392,9 +444,16 @@ void PhoneBuzzers::take_phones()
 {
     if (!gate_ || !phones_on_) return;
     QList<Phone> phones;
-    for (const PhoneGate::PhoneView& view : gate_->phones())
+    // Those joined now and those that just left were in use until now: their keys do not lapse.
+    std::vector<std::uint64_t> in_use;
+    for (const Phone& phone : phones_)
+        in_use.push_back(phone.id);
+    for (const PhoneGate::PhoneView& view : gate_->phones()) {
         phones.append({view.device, view.team, QString::fromStdString(view.address),
-                       view.round_trip_ms, view.jitter_ms});
+                       view.round_trip_ms, view.jitter_ms, view.irregular});
+        in_use.push_back(view.device);
+    }
+    registry_.used(in_use);
     phones_ = std::move(phones);
     tell_bound(gate_->arrival_bound());
     emit phonesChanged();

@@ -9,6 +9,7 @@
 #include "quiz/types.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -42,10 +43,12 @@ public:
     static constexpr double SLOW_ROUND_TRIP_MS = 40.0;
 
     // The tokens, device keys and the lock are kept in state_dir (none: in memory only), written
-    // by writer (null: one of its own), which must outlive this object. The presses go to
-    // presses, and its desk is told how long they may take.
+    // by writer (null: one of its own), which must outlive this object; a key's last use is told
+    // by wall_clock (empty: the system's). The presses go to presses, and its desk is told how
+    // long they may take.
     PhoneBuzzers(Quiz& quiz, PressRouter& presses, const QString& state_dir,
-                 QObject* parent = nullptr, store::Writer* writer = nullptr);
+                 QObject* parent = nullptr, store::Writer* writer = nullptr,
+                 PhoneRegistry::WallClock wall_clock = {});
     ~PhoneBuzzers() override;
 
     // All interfaces unless told otherwise: phones reach the program over the hall's network.
@@ -100,7 +103,8 @@ public:
     QString token(int team) const;
     QString link(int team) const;
 
-    // While locked, a team's link admits nobody new: only phones with their key come back.
+    // While locked, a team's link admits nobody new: only the phones joined when it was set, and
+    // those let in since, come back with their key.
     bool locked() const { return registry_.locked(); }
     void set_locked(bool locked);
 
@@ -111,13 +115,33 @@ public:
         // Negative until measured.
         double round_trip_ms = -1;
         double jitter_ms = -1;
+        // Its pongs vary more than an honest link's: its claims count for less.
+        bool irregular = false;
     };
     // The phones joined now, by team.
     const QList<Phone>& phones() const { return phones_; }
     int phone_count() const { return static_cast<int>(phones_.size()); }
     int phone_count(int team) const;
-    // The phone is cut off and its key forgotten: it stays out until it scans again.
+    // The phone (or the key not connected) is cut off and forgotten, with every key taken for
+    // its team from its address: none of them comes back until it scans again.
     void send_away(quint64 id);
+
+    // A device key whose phone is not joined now.
+    struct Key {
+        quint64 id = 0;
+        int team = -1;
+        // Where it was taken.
+        QString address;
+        QDateTime last_use;
+        // Locked, and not let in: it cannot come back until the operator lets it.
+        bool held_out = false;
+    };
+    // The keys not lapsed whose phones are not joined now, in the order they were given.
+    QList<Key> idle_keys() const;
+    // The key comes back while locked ("Izinkan").
+    void let_in(quint64 id);
+    // Every key of a phone not joined now is gone ("Hapus Kunci Lama"); how many.
+    int erase_idle_keys();
 
     struct Counts {
         int presses = 0;
@@ -165,6 +189,8 @@ private:
     void push_state();
     void take_phones();
     void tell_bound(std::chrono::microseconds bound);
+    // Whether a device is joined now, as the server last told.
+    PhoneRegistry::IsLive joined_now() const;
 
     Quiz& quiz_;
     PressRouter& presses_;

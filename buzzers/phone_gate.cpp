@@ -595,9 +595,10 @@ void PhoneGate::upgrade(const std::shared_ptr<Visitor>& visitor, const std::stri
         ++refused_joins_;
         unadmitted_.push_back(session);
         const PhoneSession::Code code =
-            admission.refusal == PhoneRegistry::Refusal::Token    ? PhoneSession::BAD_TOKEN
-            : admission.refusal == PhoneRegistry::Refusal::Locked ? PhoneSession::LOCKED
-                                                                  : PhoneSession::FULL;
+            admission.refusal == PhoneRegistry::Refusal::Token         ? PhoneSession::BAD_TOKEN
+            : admission.refusal == PhoneRegistry::Refusal::Locked      ? PhoneSession::LOCKED
+            : admission.refusal == PhoneRegistry::Refusal::AddressFull ? PhoneSession::ADDRESS_FULL
+                                                                       : PhoneSession::FULL;
         session->refuse(std::move(answer), code);
         return;
     }
@@ -748,7 +749,7 @@ void PhoneGate::publish(bool)
     for (const auto& [device, session] : phones_) {
         if (!session->joined()) continue;
         view.push_back({device, session->team(), session->address(), session->round_trip_ms(),
-                        session->jitter_ms()});
+                        session->jitter_ms(), session->irregular()});
         bound = std::max(bound, session->arrival_bound(CLAIM_CAP));
     }
     std::sort(view.begin(), view.end(), [](const PhoneView& a, const PhoneView& b) {

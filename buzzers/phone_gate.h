@@ -95,6 +95,7 @@ public:
         std::string address;
         double round_trip_ms = -1;
         double jitter_ms = -1;
+        bool irregular = false;
     };
 
     PhoneGate(PhoneRegistry& registry, const PhoneLimits& limits, Pages pages, Events events,

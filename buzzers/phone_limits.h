@@ -22,8 +22,14 @@ struct PhoneLimits {
     int connections_per_address = 8;
     // New connections one address may open in a second; more are closed at once.
     int connects_per_address_per_second = 10;
-    // Device keys given to one address; a further join from there is refused.
+    // Device keys given to one address. A further join from there takes the place of its key
+    // used longest ago by a phone not joined now; with all of them joined, it is refused.
     int devices_per_address = 4;
+    // Keys kept, joined or not; past it a new key takes the place of the one used longest ago
+    // by a phone not joined now.
+    int keys_kept = 1024;
+    // A key unused for this long (the length of a contest day) lapses: its phone is new again.
+    std::chrono::hours key_lifetime{12};
     // Addresses remembered (their counts outlive their connections for address_memory).
     int addresses_kept = 4096;
     std::chrono::milliseconds address_memory{60000};
@@ -52,6 +58,13 @@ struct PhoneLimits {
     // A phone that sends nothing for this long is gone (the page answers a ping every second).
     std::chrono::milliseconds idle_timeout{30000};
     std::chrono::milliseconds ping_interval{1000};
+    // A press may be dated before its arrival by half the phone's best round trip of its last
+    // eight, and by this more: what the link's asymmetry and the page's timing take, and all a
+    // phone gains by timing its pongs.
+    std::chrono::microseconds claim_allowance{3000};
+    // Trips that lie over the best by more than this on the mean (without the one furthest
+    // over) are irregular, "tidak stabil": each millisecond more takes one off the allowance.
+    std::chrono::microseconds steady_jitter{5000};
     // A phone asked to close that does not finish is cut off after this.
     std::chrono::milliseconds close_grace{2000};
 

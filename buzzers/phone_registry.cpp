@@ -4,6 +4,7 @@
 #include "buzzers/phone_registry.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,23 +17,24 @@
 #include <array>
 #include <cstdio>
 
+
 namespace {
 
 constexpr int FILE_VERSION = 1;
 // Larger is no file of ours.
 constexpr qint64 MAX_FILE_BYTES = 1 << 20;
 
-bool well_formed(const QString& secret)
+// Nobody joined: the lock lets no key in.
+bool nobody(std::uint64_t)
 {
-    return secret.size() == 22 && std::all_of(secret.cbegin(), secret.cend(), [](QChar c) {
-               return (c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'_';
-           });
+    return false;
 }
 
 } // namespace
 
-PhoneRegistry::PhoneRegistry(QString file, store::Writer* writer)
+PhoneRegistry::PhoneRegistry(QString file, WallClock clock, store::Writer* writer)
     : path_(std::move(file))
+    , clock_(std::move(clock))
 {
     if (path_.isEmpty()) return;
     if (!writer) writer = (own_writer_ = std::make_unique<store::Writer>()).get();
@@ -46,6 +48,12 @@ PhoneRegistry::~PhoneRegistry() = default;
 void PhoneRegistry::flush()
 {
     if (file_) file_->flush();
+}
+
+DeviceKeys::Time PhoneRegistry::now() const
+{
+    const std::int64_t ms = clock_ ? clock_() : QDateTime::currentMSecsSinceEpoch();
+    return DeviceKeys::Time(std::chrono::milliseconds(ms));
 }
 
 std::string PhoneRegistry::make_secret()
@@ -70,15 +78,15 @@ void PhoneRegistry::set_limits(const PhoneLimits& limits)
 {
     const std::lock_guard lock(mutex_);
     limits_ = limits;
+    keys_.set_limits(limits);
 }
 
 void PhoneRegistry::load(int teams, const PhoneLimits& limits)
 {
     const std::lock_guard lock(mutex_);
     limits_ = limits;
+    keys_ = DeviceKeys(limits);
     tokens_.clear();
-    devices_.clear();
-    locked_ = false;
     read_file(teams);
     // New tokens are kept from the first start of the phone buzzers on (keep()): a quiz that
     // never starts them leaves no file.
@@ -123,49 +131,28 @@ void PhoneRegistry::read_file(int teams)
         return;
     }
     for (const QJsonValue& value : root.value(QStringLiteral("tokens")).toArray()) {
-        if (static_cast<int>(tokens_.size()) >= teams || !well_formed(value.toString())) break;
-        tokens_.push_back(value.toString().toStdString());
+        const std::string token = value.toString().toStdString();
+        if (static_cast<int>(tokens_.size()) >= teams || !DeviceKeys::well_formed(token)) break;
+        tokens_.push_back(token);
     }
-    for (const QJsonValue& value : root.value(QStringLiteral("devices")).toArray()) {
-        const QJsonObject entry = value.toObject();
-        Device device;
-        device.id = next_id_++;
-        device.key = entry.value(QStringLiteral("key")).toString().toStdString();
-        device.team = entry.value(QStringLiteral("team")).toInt(-1);
-        device.address = entry.value(QStringLiteral("address")).toString().left(64).toStdString();
-        if (!well_formed(QString::fromStdString(device.key)) || device.team < 0 ||
-            device.team >= static_cast<int>(tokens_.size()) ||
-            static_cast<int>(devices_.size()) >= limits_.phone_slots)
-            continue;
-        devices_.push_back(std::move(device));
-    }
-    locked_ = root.value(QStringLiteral("locked")).toBool();
-}
-
-QByteArray PhoneRegistry::content(const std::vector<std::string>& tokens,
-                                  const std::vector<Device>& devices, bool locked)
-{
-    QJsonArray token_list;
-    for (const std::string& token : tokens)
-        token_list.append(QString::fromStdString(token));
-    QJsonArray device_list;
-    for (const Device& device : devices)
-        device_list.append(
-            QJsonObject{{QStringLiteral("key"), QString::fromStdString(device.key)},
-                        {QStringLiteral("team"), device.team},
-                        {QStringLiteral("address"), QString::fromStdString(device.address)}});
-    const QJsonObject root{{QStringLiteral("version"), FILE_VERSION},
-                           {QStringLiteral("tokens"), token_list},
-                           {QStringLiteral("devices"), device_list},
-                           {QStringLiteral("locked"), locked}};
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    keys_.read_json(root.value(QStringLiteral("devices")).toArray(),
+                    static_cast<int>(tokens_.size()), root.value(QStringLiteral("locked")).toBool(),
+                    now());
 }
 
 // Only the bytes are made under the lock; the writer's thread writes them, the newest first.
 void PhoneRegistry::save_locked_held()
 {
     unsaved_ = false;
-    if (file_) file_->replace(content(tokens_, devices_, locked_));
+    if (!file_) return;
+    QJsonArray tokens;
+    for (const std::string& token : tokens_)
+        tokens.append(QString::fromStdString(token));
+    const QJsonObject root{{QStringLiteral("version"), FILE_VERSION},
+                           {QStringLiteral("tokens"), tokens},
+                           {QStringLiteral("devices"), keys_.to_json()},
+                           {QStringLiteral("locked"), keys_.locked()}};
+    file_->replace(QJsonDocument(root).toJson(QJsonDocument::Compact));
 }
 
 std::string PhoneRegistry::token(int team) const
@@ -177,14 +164,14 @@ std::string PhoneRegistry::token(int team) const
 bool PhoneRegistry::locked() const
 {
     const std::lock_guard lock(mutex_);
-    return locked_;
+    return keys_.locked();
 }
 
-void PhoneRegistry::set_locked(bool locked)
+void PhoneRegistry::set_locked(bool locked, const IsLive& is_live)
 {
     const std::lock_guard lock(mutex_);
-    if (locked_ == locked) return;
-    locked_ = locked;
+    if (keys_.locked() == locked) return;
+    keys_.set_locked(locked, is_live ? is_live : IsLive(nobody));
     save_locked_held();
 }
 
@@ -193,32 +180,57 @@ void PhoneRegistry::new_links()
     const std::lock_guard lock(mutex_);
     for (std::string& token : tokens_)
         token = make_secret();
-    devices_.clear();
+    keys_.clear();
     save_locked_held();
 }
 
-void PhoneRegistry::forget(std::uint64_t device)
+std::vector<std::uint64_t> PhoneRegistry::send_away(std::uint64_t device, const std::string& also)
 {
     const std::lock_guard lock(mutex_);
-    const auto gone = std::remove_if(devices_.begin(), devices_.end(),
-                                     [device](const Device& d) { return d.id == device; });
-    if (gone == devices_.end()) return;
-    devices_.erase(gone, devices_.end());
+    std::vector<std::uint64_t> gone = keys_.send_away(device, also);
+    if (!gone.empty()) save_locked_held();
+    return gone;
+}
+
+bool PhoneRegistry::let_in(std::uint64_t device)
+{
+    const std::lock_guard lock(mutex_);
+    if (!keys_.let_in(device)) return false;
     save_locked_held();
+    return true;
+}
+
+int PhoneRegistry::erase_idle(const IsLive& is_live)
+{
+    const std::lock_guard lock(mutex_);
+    const int gone = keys_.erase_idle(is_live);
+    if (gone > 0) save_locked_held();
+    return gone;
+}
+
+void PhoneRegistry::used(const std::vector<std::uint64_t>& devices)
+{
+    const std::lock_guard lock(mutex_);
+    if (keys_.used(devices, now())) save_locked_held();
 }
 
 PhoneRegistry::Admission PhoneRegistry::admit(std::string_view token, std::string_view key,
-                                              const std::string& address,
-                                              const std::function<bool(std::uint64_t)>& is_live)
+                                              const std::string& address, const IsLive& is_live)
 {
     const std::lock_guard lock(mutex_);
+    const DeviceKeys::Time at = now();
     Admission admission;
     if (!key.empty()) {
-        for (const Device& device : devices_)
-            if (same_secret(key, device.key)) {
-                admission.device = device;
-                return admission;
-            }
+        const DeviceKeys::Admission back = keys_.use(key, at, is_live);
+        if (back.changed) save_locked_held();
+        if (back.refusal == DeviceKeys::Refusal::Locked) {
+            admission.refusal = Refusal::Locked;
+            return admission;
+        }
+        if (back.device) {
+            admission.device = *back.device;
+            return admission;
+        }
     }
     int team = -1;
     for (int i = 0; i < static_cast<int>(tokens_.size()); ++i)
@@ -227,46 +239,28 @@ PhoneRegistry::Admission PhoneRegistry::admit(std::string_view token, std::strin
         admission.refusal = Refusal::Token;
         return admission;
     }
-    if (locked_) {
+    const DeviceKeys::Admission taken = keys_.take(team, address, make_secret(), at, is_live);
+    if (taken.changed) save_locked_held();
+    switch (taken.refusal) {
+    case DeviceKeys::Refusal::None:
+        admission.device = *taken.device;
+        admission.new_key = true;
+        break;
+    case DeviceKeys::Refusal::Locked:
         admission.refusal = Refusal::Locked;
-        return admission;
-    }
-    const auto of_team = std::count_if(devices_.cbegin(), devices_.cend(),
-                                       [team](const Device& d) { return d.team == team; });
-    std::vector<Device>::iterator oldest_idle = devices_.end();
-    int of_address = 0;
-    for (auto it = devices_.begin(); it != devices_.end(); ++it) {
-        if (it->address != address) continue;
-        ++of_address;
-        if (oldest_idle == devices_.end() && !is_live(it->id)) oldest_idle = it;
-    }
-    if (of_address >= limits_.devices_per_address) {
-        if (oldest_idle == devices_.end()) {
-            admission.refusal = Refusal::AddressFull;
-            return admission;
-        }
-        // The phone itself, most likely, without the key it had (a private tab, a cleared page).
-        devices_.erase(oldest_idle);
-    }
-    if (of_team >= limits_.phones_per_team ||
-        static_cast<int>(devices_.size()) >= limits_.phone_slots) {
+        break;
+    case DeviceKeys::Refusal::TeamFull:
         admission.refusal = Refusal::TeamFull;
-        return admission;
+        break;
+    case DeviceKeys::Refusal::AddressFull:
+        admission.refusal = Refusal::AddressFull;
+        break;
     }
-    Device device;
-    device.id = next_id_++;
-    device.key = make_secret();
-    device.team = team;
-    device.address = address;
-    devices_.push_back(device);
-    save_locked_held();
-    admission.device = std::move(device);
-    admission.new_key = true;
     return admission;
 }
 
 std::vector<PhoneRegistry::Device> PhoneRegistry::devices() const
 {
     const std::lock_guard lock(mutex_);
-    return devices_;
+    return keys_.devices(now());
 }

@@ -3,10 +3,10 @@
 
 #pragma once
 
+#include "buzzers/device_keys.h"
 #include "buzzers/phone_limits.h"
 #include "store/writer.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -19,20 +19,17 @@
 #include <vector>
 
 // Who may join: each team's token (on its link, so public in the hall), the device keys given to
-// the phones that joined with one, and whether joining is closed. Kept in the state folder, so
-// that after a crash or a restart the same links hold and a locked hall's phones come back by
-// themselves. Used from the network's thread and the event loop alike. A change is handed to the
-// writer's thread, which writes the file whole: neither thread waits for the disk, nor holds the
-// lock they share while it is written.
+// the phones that joined with one (DeviceKeys: the rules of who may use one), and whether joining
+// is closed. Kept in the state folder, so that after a crash or a restart the same links hold and
+// a locked hall's phones come back by themselves. Used from the network's thread and the event
+// loop alike. A change is handed to the writer's thread, which writes the file whole: neither
+// thread waits for the disk, nor holds the lock they share while it is written.
 class PhoneRegistry {
 public:
-    struct Device {
-        std::uint64_t id = 0;
-        std::string key;
-        int team = -1;
-        // Where it first joined from: the limit of keys per address counts these.
-        std::string address;
-    };
+    using Device = DeviceKeys::Device;
+    using IsLive = DeviceKeys::IsLive;
+    // Milliseconds since the epoch: when a key was last used, kept over a restart.
+    using WallClock = std::function<std::int64_t()>;
 
     enum class Refusal { None, Token, Locked, TeamFull, AddressFull };
     struct Admission {
@@ -41,9 +38,11 @@ public:
         bool new_key = false;
     };
 
-    // An empty file keeps everything in memory. writer: the thread that writes it; null: one of
-    // its own. Made on the thread that hears whether the file is kept (file()).
-    explicit PhoneRegistry(QString file = {}, store::Writer* writer = nullptr);
+    // An empty file keeps everything in memory; an empty clock is the system's. writer: the
+    // thread that writes it; null: one of its own. Made on the thread that hears whether the
+    // file is kept (file()).
+    explicit PhoneRegistry(QString file = {}, WallClock clock = {},
+                           store::Writer* writer = nullptr);
     ~PhoneRegistry();
     PhoneRegistry(const PhoneRegistry&) = delete;
     PhoneRegistry& operator=(const PhoneRegistry&) = delete;
@@ -57,19 +56,27 @@ public:
 
     std::string token(int team) const;
     bool locked() const;
-    void set_locked(bool locked);
+    // Setting the lock lets in the keys of the phones joined now (is_live), and no other.
+    void set_locked(bool locked, const IsLive& is_live = {});
     // New tokens for every team, and every device key gone: every phone scans again.
     void new_links();
-    // The phone's key is gone: it stays out until it scans again, and not at all while locked.
-    void forget(std::uint64_t device);
+    // The phone's key and every other key taken for its team from its address, or from also
+    // (where it is now), are gone: the ids of the keys erased.
+    std::vector<std::uint64_t> send_away(std::uint64_t device, const std::string& also = {});
+    // The key may come back while locked ("Izinkan"); false when there is no such key.
+    bool let_in(std::uint64_t device);
+    // Every key of a phone not joined now is gone ("Hapus Kunci Lama"); how many.
+    int erase_idle(const IsLive& is_live);
+    // The phones joined now are in use: their keys do not lapse.
+    void used(const std::vector<std::uint64_t>& devices);
 
-    // A phone with its key joins again, locked or not; else one with its team's token joins
-    // as a new device, unless joining is closed or its team or its address has all the keys it
-    // may. is_live tells whether a device is joined now: the oldest key of this address that is
-    // not gives its place to the new one.
+    // A phone with its key joins again (while locked, only one let in); else one with its
+    // team's token joins as a new device, unless joining is closed or its team or its address
+    // has all the phones it may. is_live tells whether a device is joined now.
     Admission admit(std::string_view token, std::string_view key, const std::string& address,
-                    const std::function<bool(std::uint64_t)>& is_live);
+                    const IsLive& is_live);
 
+    // The keys not lapsed.
     std::vector<Device> devices() const;
     QString path() const { return path_; }
     // The file as the writer keeps it, with its signal; null when in memory only.
@@ -77,27 +84,23 @@ public:
     // Returns once every change so far is written (or has failed).
     void flush();
 
-    // What the file holds: the tokens, the devices and the lock, as JSON.
-    static QByteArray content(const std::vector<std::string>& tokens,
-                              const std::vector<Device>& devices, bool locked);
-
     // A fresh secret: 128 bits from the system's random source, in URL-safe base64.
     static std::string make_secret();
     // Compared in constant time, whole.
     static bool same_secret(std::string_view a, std::string_view b);
 
 private:
+    DeviceKeys::Time now() const;
     void save_locked_held();
     void read_file(int teams);
 
     QString path_;
+    WallClock clock_;
     std::unique_ptr<store::Writer> own_writer_;
     std::unique_ptr<store::File> file_;
     PhoneLimits limits_;
     mutable std::mutex mutex_;
     std::vector<std::string> tokens_;
-    std::vector<Device> devices_;
-    bool locked_ = false;
+    DeviceKeys keys_;
     bool unsaved_ = false;
-    std::uint64_t next_id_ = 1;
 };

@@ -19,10 +19,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The least jitter a phone is given, whatever its samples show: a trip varies by this much on any
-// link, and a claim may reach no further back than it and half the best trip.
-constexpr double JITTER_FLOOR_MS = 1.0;
-
 enum Opcode : unsigned char {
     CONTINUATION = 0,
     TEXT = 1,
@@ -70,6 +66,7 @@ PhoneSession::PhoneSession(PhoneGate& gate, Socket socket, std::string address,
     , socket_(std::move(socket))
     , address_(std::move(address))
     , buffer_(2 * gate.limits().max_message_bytes + 64)
+    , trip_(gate.limits())
 {
     const auto now = Clock::now();
     last_heard_ = now;
@@ -320,10 +317,7 @@ void PhoneSession::handle_text(const std::string& text)
         const auto wanted = static_cast<std::uint32_t>(id.toDouble());
         for (auto& [sent_id, sent_at] : pings_out_) {
             if (sent_id != wanted || sent_id == 0) continue;
-            samples_[next_sample_] =
-                std::chrono::duration<double, std::milli>(now - sent_at).count();
-            next_sample_ = (next_sample_ + 1) % static_cast<int>(samples_.size());
-            sample_count_ = std::min(sample_count_ + 1, static_cast<int>(samples_.size()));
+            trip_.add(std::chrono::duration<double, std::milli>(now - sent_at).count());
             sent_id = 0;
             gate_.measured();
             return;
@@ -331,37 +325,6 @@ void PhoneSession::handle_text(const std::string& text)
     } else {
         gate_.count(&PhoneGate::malformed_);
     }
-}
-
-double PhoneSession::round_trip_ms() const
-{
-    if (sample_count_ == 0) return -1;
-    return *std::min_element(samples_.begin(), samples_.begin() + sample_count_);
-}
-
-double PhoneSession::jitter_ms() const
-{
-    if (sample_count_ == 0) return -1;
-    const double best = round_trip_ms();
-    double sum = 0;
-    double worst = 0;
-    for (int i = 0; i < sample_count_; ++i) {
-        sum += samples_[i] - best;
-        worst = std::max(worst, samples_[i] - best);
-    }
-    // The mean of how far each trip was over the best, but for the one furthest over: a single
-    // stall (a join, a busy moment) would otherwise hold every race open for seconds after it.
-    // A few samples tell little of how a trip varies: never less than the floor.
-    const double mean =
-        sample_count_ > 2 ? (sum - worst) / (sample_count_ - 1) : sum / sample_count_;
-    return std::max(JITTER_FLOOR_MS, mean);
-}
-
-std::chrono::microseconds PhoneSession::arrival_bound(std::chrono::microseconds cap) const
-{
-    if (sample_count_ == 0) return 0us;
-    const double us = (round_trip_ms() / 2 + jitter_ms()) * 1000.0;
-    return std::min(cap, std::chrono::microseconds(static_cast<long long>(std::ceil(us))));
 }
 
 void PhoneSession::send_text(const std::string& text)

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "buzzers/phone_limits.h"
+#include "buzzers/round_trip.h"
 
 #include <boost/asio/ip/tcp.hpp>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -42,6 +44,7 @@ public:
         SENT_AWAY = 4003,
         FULL = 4004,
         REPLACED = 4005,
+        ADDRESS_FULL = 4006,
     };
 
     PhoneSession(PhoneGate& gate, Socket socket, std::string address, std::string already_read);
@@ -69,12 +72,16 @@ public:
     std::uint64_t device() const { return device_; }
     int team() const { return team_; }
     const std::string& address() const { return address_; }
-    // How much earlier than its arrival a press may have been made: half the phone's best round
-    // trip plus its jitter, never more than cap; zero until the first round trip is measured.
-    std::chrono::microseconds arrival_bound(std::chrono::microseconds cap) const;
+    // How much earlier than its arrival a press may have been made (RoundTrip), never more than
+    // cap; zero until the first round trip is measured.
+    std::chrono::microseconds arrival_bound(std::chrono::microseconds cap) const
+    {
+        return std::min(cap, trip_.allowance());
+    }
     // The best round trip of the last few, and their jitter; negative until measured.
-    double round_trip_ms() const;
-    double jitter_ms() const;
+    double round_trip_ms() const { return trip_.best_ms(); }
+    double jitter_ms() const { return trip_.jitter_ms(); }
+    bool irregular() const { return trip_.irregular(); }
 
 private:
     void read();
@@ -122,7 +129,5 @@ private:
     Clock::time_point next_ping_;
     std::uint32_t ping_id_ = 0;
     std::array<std::pair<std::uint32_t, Clock::time_point>, 4> pings_out_{};
-    std::array<double, 8> samples_{};
-    int sample_count_ = 0;
-    int next_sample_ = 0;
+    RoundTrip trip_;
 };

@@ -128,14 +128,16 @@ void HallView::picture_asked()
 
 // The answer's picture once the answer shows, else the question's while the question shows.
 // A picture still being decoded shows once it is ready; until then the old one goes.
-Picture HallView::picture_now() const
+Picture HallView::picture_now(std::pair<int, int>* key) const
 {
+    if (key) *key = {-1, -1};
     if (!media_) return {};
     const int at = quiz_.current_q_index();
     using Which = QuestionMedia::Which;
     for (const auto& [shown, which] : {std::pair{quiz_.answer_shown(), Which::Answer},
                                        std::pair{quiz_.question_shown(), Which::Question}}) {
         if (!shown || !media_->may_show(at, which)) continue;
+        if (key) *key = {at, static_cast<int>(which)};
         const Picture* picture = media_->picture(at, which);
         return picture && picture->ok() ? *picture : Picture{};
     }
@@ -195,7 +197,13 @@ void HallView::show_now(bool with_picture)
 // The picture asked for last takes the place of the standings and the cover.
 void HallView::show_picture(Parts& changed)
 {
-    Picture picture = picture_now();
+    std::pair<int, int> key;
+    Picture picture = picture_now(&key);
+    // The picture shown stays while it is decoded anew for a larger window, until its new decode
+    // is ready: another picture's decode finishing first must not take it from the hall.
+    if (!picture.ok() && picture_.ok() && key == picture_key_ &&
+        media_->decoding(key.first, static_cast<QuestionMedia::Which>(key.second)))
+        picture = picture_;
     const bool standings_went = picture.ok() && picture_asked_ && standings_shown_;
     const bool cover_went = picture.ok() && picture_asked_ && cover_ != Cover::None;
     if (standings_went) standings_shown_ = false;
@@ -207,4 +215,5 @@ void HallView::show_picture(Parts& changed)
         picture_ = std::move(picture);
         changed |= Part::Picture;
     }
+    picture_key_ = picture_.ok() ? key : std::pair{-1, -1};
 }

@@ -133,7 +133,8 @@ private:
     void show_now(bool with_picture);
     void show_picture(Parts& changed);
     void picture_asked();
-    Picture picture_now() const;
+    // The picture the quiz shows now; key: which of the bank's it is, {-1, -1} for none.
+    Picture picture_now(std::pair<int, int>* key = nullptr) const;
     QList<Team> teams_now() const;
 
     const Quiz& quiz_;
@@ -145,6 +146,8 @@ private:
     QString timer_;
     bool wagering_ = false;
     Picture picture_;
+    // Which of the bank's pictures picture_ is (question, QuestionMedia::Which), {-1, -1}: none.
+    std::pair<int, int> picture_key_{-1, -1};
     QList<Team> teams_;
     StandingsText standings_;
     bool standings_shown_ = false;

@@ -55,6 +55,11 @@ public:
 
     // Decodes still running or waiting.
     int decodes_pending() const { return static_cast<int>(pending_.size()); }
+    // Whether this picture is being decoded (anew, for a larger window, or for the first time).
+    bool decoding(int question, Which which) const
+    {
+        return pending_.contains({question, static_cast<int>(which)});
+    }
 
 signals:
     void pictureReady(int question, QuestionMedia::Which which);

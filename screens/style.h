@@ -435,12 +435,36 @@ inline constexpr const char* TEXT_LOCK_JOINING = "Kunci Pendaftaran";
 inline constexpr const char* TEXT_CONNECTED_PHONES = "HP Tersambung";
 inline constexpr const char* TITLE_CONNECTED_PHONES = "HP Tersambung";
 inline constexpr const char* TEXT_SEND_AWAY = "Keluarkan";
+inline constexpr const char* TEXT_SEND_AWAY_TIP =
+    QT_TRANSLATE_NOOP("style", "Keluarkan HP ini, dan setiap kunci timnya dari alamat yang sama");
 inline constexpr const char* TEXT_CLOSE_LIST = "Tutup";
 inline constexpr const char* TEXT_NO_PHONES = "Belum ada HP yang tersambung.";
-inline constexpr const char* TEXT_ROUND_TRIP = "%1 ms";
+// The best round trip of the last few, then how far the others lie over it.
+inline constexpr const char* TEXT_ROUND_TRIP = QT_TRANSLATE_NOOP("style", "%1 ms, jitter %2 ms");
 inline constexpr const char* TEXT_ROUND_TRIP_UNKNOWN = "… ms";
 // Over 40 ms, every race waits for this phone.
-inline constexpr const char* TEXT_ROUND_TRIP_SLOW = "%1 ms — lambat";
+inline constexpr const char* TEXT_ROUND_TRIP_SLOW = QT_TRANSLATE_NOOP("style", "%1 — lambat");
+// Its pongs vary more than an honest link's: its presses count at their arrival, or nearly.
+inline constexpr const char* TEXT_ROUND_TRIP_IRREGULAR =
+    QT_TRANSLATE_NOOP("style", "%1 — tidak stabil");
+inline constexpr const char* TEXT_ROUND_TRIP_SLOW_IRREGULAR =
+    QT_TRANSLATE_NOOP("style", "%1 — lambat, tidak stabil");
+// The device keys of phones not joined now, under the joined ones.
+inline constexpr const char* TEXT_IDLE_KEYS =
+    QT_TRANSLATE_NOOP("style", "Kunci HP yang tidak tersambung:");
+inline constexpr const char* TEXT_NO_IDLE_KEYS =
+    QT_TRANSLATE_NOOP("style", "Tidak ada kunci HP yang tidak tersambung.");
+inline constexpr const char* TEXT_KEY_USED = QT_TRANSLATE_NOOP("style", "terakhir %1");
+inline constexpr const char* FORMAT_KEY_USED = "dd/MM HH:mm";
+inline constexpr const char* TEXT_LET_IN = QT_TRANSLATE_NOOP("style", "Izinkan");
+inline constexpr const char* TEXT_LET_IN_TIP = QT_TRANSLATE_NOOP(
+    "style", "Biarkan HP dengan kunci ini masuk lagi walaupun pendaftaran dikunci");
+inline constexpr const char* TEXT_ERASE_IDLE_KEYS = QT_TRANSLATE_NOOP("style", "Hapus Kunci Lama");
+inline constexpr const char* TEXT_ERASE_IDLE_KEYS_ASK = QT_TRANSLATE_NOOP(
+    "style", "Hapus %1 kunci HP yang tidak tersambung? HP itu harus memindai kode QR lagi, dan "
+             "tidak bisa masuk selama pendaftaran dikunci.");
+inline constexpr const char* TEXT_ERASE_IDLE_KEYS_YES = QT_TRANSLATE_NOOP("style", "Hapus");
+inline constexpr const char* TEXT_ERASE_IDLE_KEYS_NO = QT_TRANSLATE_NOOP("style", "Batal");
 inline constexpr const char* TEXT_TEAM_PHONES = "%1 HP tersambung";
 // The links of the phones and of the browser screen, in a dialog of their own.
 inline constexpr const char* TEXT_LINKS = QT_TRANSLATE_NOOP("style", "Tautan…");

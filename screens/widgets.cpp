@@ -3,6 +3,8 @@
 
 #include "screens/widgets.h"
 
+#include "screens/language.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFontDatabase>
@@ -10,8 +12,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleFactory>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -36,6 +40,15 @@ bool is_button(const QWidget* widget)
 }
 
 } // namespace
+
+void prepare_toolkit()
+{
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QApplication::setFont(with_emoji_fallback(QApplication::font()));
+    if (!use_indonesian())
+        std::fprintf(stderr, "velundra: the Indonesian translation could not be loaded\n");
+}
 
 QFont make_font(const style::FontSpec& spec)
 {

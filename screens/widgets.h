@@ -17,6 +17,12 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
+// The look of the whole application, once it exists: the Fusion style, so that button colours
+// show on every platform, the application's font with its emoji fallback (the dialogs and the
+// text fields use it), and Qt's own texts in Indonesian. A translation that cannot be loaded is
+// said on stderr.
+void prepare_toolkit();
+
 // Every font lists a colour emoji family last, so that emoji in names and questions are drawn
 // rather than shown as empty boxes.
 QFont make_font(const style::FontSpec& spec);

@@ -6,7 +6,8 @@
 // the page shows each time that changes (and "ready" once the page is open), until its standard
 // input closes, and a line {"logged": …} for every error the browser's console shows (a request
 // that failed, the icon's too, or an exception). The test that runs it drives the quiz and reads
-// the lines. A team's phone page is read too: its state and its note.
+// the lines. A team's phone page is read too: its state, its note and whether it offers to join
+// again. A line "click ID" on the standard input clicks the page's element of that id.
 // Usage: node browser_screen_live.js CHROMIUM URL
 "use strict";
 
@@ -14,7 +15,9 @@ const { launch } = require("./headless_chromium.js");
 
 const READ_PAGE = `(() => {
   const text = (id) => document.getElementById(id).textContent;
-  if (document.getElementById("bel")) return JSON.stringify({ phone: text("keadaan"), note: text("pesan") });
+  const again = document.getElementById("lagi");
+  if (document.getElementById("bel"))
+    return JSON.stringify({ phone: text("keadaan"), note: text("pesan"), again: !!again && !again.hidden });
   const teams = Array.from(document.querySelectorAll("#teams .team")).map((li) => ({
     name: li.querySelector(".name").textContent,
     score: li.querySelector(".score").textContent,
@@ -37,7 +40,16 @@ async function main() {
   const browser = launch(chromium, "velundra-live-");
   const { send, evaluate } = browser;
   let done = false;
+  const clicks = [];
+  let pending = "";
+  process.stdin.on("data", (chunk) => {
+    pending += chunk;
+    const lines = pending.split("\n");
+    pending = lines.pop();
+    for (const line of lines) if (line.startsWith("click ")) clicks.push(line.slice(6).trim());
+  });
   process.stdin.on("end", () => (done = true));
+  process.stdin.setEncoding("utf8");
   process.stdin.resume();
   const problems = [];
   try {
@@ -60,6 +72,8 @@ async function main() {
     console.log("ready");
     let last = "";
     while (!done) {
+      while (clicks.length)
+        await evaluate(sessionId, "document.getElementById(" + JSON.stringify(clicks.shift()) + ").click()");
       let seen;
       try {
         seen = await evaluate(sessionId, READ_PAGE);

@@ -5,11 +5,12 @@
 # Runs test_projector's restore table under a real window manager: an X server of its own
 # (Xvfb, on a display it picks itself) with RandR monitors and openbox, which frames the window,
 # sends its frame late and keeps its own memory of a full-screen window's size; xdotool presses
-# the title bar's minimise. Skipped (77) where one of these is not installed.
+# the title bar's minimise, and xprop reads the work area that openbox sets for the monitors.
+# Skipped (77) where one of these is not installed.
 set -euo pipefail
 test_program=$1
 shift
-for tool in Xvfb xrandr openbox xdotool; do
+for tool in Xvfb xrandr xprop openbox xdotool; do
     command -v "$tool" >/dev/null 2>&1 || {
         echo "$tool is not installed: skipped"
         exit 77

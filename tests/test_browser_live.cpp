@@ -6,7 +6,10 @@
 #include "quiz/quiz.h"
 #include "screens/style.h"
 #include "support/fakes.h"
+#include "support/raw_client.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,6 +67,9 @@ public:
             },
             ms);
     }
+
+    // Clicks the page's element of that id.
+    void click(const QString& id) { process_.write("click " + id.toUtf8() + "\n"); }
 
     QJsonObject last;
     // The errors the browser's console showed.
@@ -170,6 +176,57 @@ private slots:
         QVERIFY(phone.shows([](const QJsonObject& seen) {
             return seen.value("phone").toString() == QLatin1String("TERKUNCI");
         }));
+    }
+
+    // A key used again elsewhere (another tab, or whoever copied it) sends this page away
+    // (4005): it stops trying, says why and offers to join again, which takes the key back.
+    void a_page_whose_key_is_used_elsewhere_offers_to_join_again()
+    {
+        AppFixture f(NAMES);
+        PhoneBuzzers& phones = *f.phones();
+        phones.set_link_host(QStringLiteral("192.0.2.7"));
+        QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+        Viewer page(chromium_, phones.link(0).replace(QStringLiteral("192.0.2.7"),
+                                                      QStringLiteral("localhost")));
+        QVERIFY2(page.shows([](const QJsonObject& seen) {
+            return seen.value("phone").toString() == QLatin1String("SIAP");
+        }),
+                 qPrintable(QJsonDocument(page.last).toJson() + page.logged.join('\n')));
+        QVERIFY(!page.last.value("again").toBool());
+        // The page's key, as the program keeps it.
+        QFile file(QDir(f.state_dir()).filePath(QStringLiteral("phones.json")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString key = QJsonDocument::fromJson(file.readAll())
+                                .object()
+                                .value("devices")
+                                .toArray()
+                                .at(0)
+                                .toObject()
+                                .value("key")
+                                .toString();
+        QVERIFY(!key.isEmpty());
+        FakePhone elsewhere(phones.port(), phones.token(0), "127.0.1.9");
+        elsewhere.key = key;
+        elsewhere.open();
+        QVERIFY(elsewhere.joined());
+        QVERIFY2(page.shows([](const QJsonObject& seen) {
+            return seen.value("note").toString() ==
+                       QLatin1String("Bel ini dibuka di halaman atau HP lain.") &&
+                   seen.value("again").toBool();
+        }),
+                 qPrintable(QJsonDocument(page.last).toJson()));
+        // It tries no more by itself.
+        QTest::qWait(1500);
+        QVERIFY(!elsewhere.closed);
+        QCOMPARE(page.last.value("phone").toString(), QStringLiteral("\u2026"));
+        page.click(QStringLiteral("lagi"));
+        QVERIFY(page.shows([](const QJsonObject& seen) {
+            return seen.value("phone").toString() == QLatin1String("SIAP") &&
+                   !seen.value("again").toBool();
+        }));
+        QVERIFY(elsewhere.gone());
+        QCOMPARE(elsewhere.close_code, 4005);
+        QVERIFY2(page.logged.isEmpty(), qPrintable(page.logged.join('\n')));
     }
 
 private:

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "buzzers/round_trip.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
 #include "support/fake_clock.h"
@@ -63,6 +64,20 @@ Step phone(int team, int pressed_ms, int one_way_ms, int lie_ms, int bound_ms)
     const int arrives = pressed_ms + one_way_ms;
     return claim(arrives, team, std::clamp(pressed_ms - lie_ms, arrives - bound_ms, arrives));
 }
+// The bound the server gives a phone from the trips it measured, in whole milliseconds: the
+// desk's steps are whole, and the part left out only narrows the claim.
+int bound_of(const QList<double>& trips)
+{
+    RoundTrip trip;
+    for (double ms : trips)
+        trip.add(ms);
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(trip.allowance()).count());
+}
+// Phones as the server measured them: honest ones 5 ms and 30 ms each way, and one 1 ms away that
+// answers every fourth ping at once and holds the others 80 ms.
+const QList<double> HONEST{10, 10.2, 10.1, 10.3, 10, 10.2, 10.1, 10.2};
+const QList<double> SLOWER{60, 60.2, 60.1, 60.3, 60, 60.2, 60.1, 60.2};
+const QList<double> IRREGULAR{2, 82, 82, 82, 2, 82, 82, 82};
 Step reset(int at_ms)
 {
     return {at_ms, Step::Reset};
@@ -116,6 +131,29 @@ private slots:
         QTest::newRow("a forger who pressed first still wins, by no more than its bound")
             << 32 << QList<Step>{phone(0, 0, 1, 39, 2), phone(1, 5, 30, 0, 32)} << 0 << 31 << "1 +6"
             << QList<int>{} << "";
+        // A phone irregular in its pongs: the race waits for the honest phones alone, and its
+        // press counts at its arrival, whatever it claims.
+        const int honest = bound_of(HONEST);
+        const int slower = bound_of(SLOWER);
+        const int irregular = bound_of(IRREGULAR);
+        const int with_honest = std::max(honest, irregular);
+        const int with_slower = std::max(slower, irregular);
+        QTest::newRow("an irregular phone loses by 5 ms to an honest one, though it claims 39")
+            << with_honest << QList<Step>{phone(1, 0, 5, 0, honest), phone(0, 5, 1, 39, irregular)}
+            << 1 << 8 << "0 +6" << QList<int>{} << "";
+        QTest::newRow("an irregular phone loses by 38 ms to an honest one, though it claims 39")
+            << with_honest << QList<Step>{phone(1, 0, 5, 0, honest), phone(0, 38, 1, 39, irregular)}
+            << 1 << 8 << "0 +39" << QList<int>{} << "";
+        QTest::newRow("an irregular phone loses by 20 ms to a phone 25 ms slower")
+            << with_slower
+            << QList<Step>{phone(1, 0, 30, 0, slower), phone(0, 20, 1, 39, irregular)} << 1 << 33
+            << "0 +21" << QList<int>{} << "";
+        QTest::newRow("an irregular phone loses by 5 ms to a key, which waits for honest phones")
+            << with_honest << QList<Step>{key(10, 1), phone(0, 15, 1, 39, irregular)} << 1 << 18
+            << "0 +6" << QList<int>{} << "";
+        QTest::newRow("an irregular phone that pressed 3 ms first wins")
+            << with_honest << QList<Step>{phone(0, 0, 1, 0, irregular), phone(1, 3, 5, 0, honest)}
+            << 0 << 9 << "1 +2" << QList<int>{} << "";
         QTest::newRow("the deadline runs from the earliest press, not from its arrival")
             << 25 << QList<Step>{phone(1, 0, 20, 0, 25)} << 1 << 25 << "" << QList<int>{} << "";
         QTest::newRow("a press that arrives after the deadline follows although made earlier")

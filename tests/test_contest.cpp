@@ -9,7 +9,6 @@
 #include "screens/audience_window.h"
 #include "screens/fit_label.h"
 #include "screens/history_dialog.h"
-#include "screens/rules_dialog.h"
 #include "screens/standings_view.h"
 #include "screens/style.h"
 #include "support/fakes.h"
@@ -18,8 +17,6 @@
 #include "support/virtual_pad.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,7 +24,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
-#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QTimer>
@@ -49,6 +45,22 @@ ContestRules some_rules()
     rules.answer_seconds = 0;
     return rules;
 }
+
+// A contest's quiz and its history, without the program: what the results are made from.
+struct Contest {
+    explicit Contest(const QStringList& names)
+    {
+        QList<Team> teams;
+        for (int n = 1; n <= names.size(); ++n)
+            teams.append(make_team(n, names.at(n - 1)));
+        quiz.set_teams(std::move(teams));
+        quiz.set_questions(THREE);
+    }
+    FakeScheduler clock;
+    Quiz quiz;
+    Countdown countdown{clock};
+    History history{quiz, countdown, {}};
+};
 
 QColor background_of(const QWidget* widget)
 {
@@ -138,40 +150,6 @@ private slots:
         // The history's times as a clock in UTC reads them.
         qputenv("TZ", "UTC");
         tzset();
-    }
-
-    void the_rules_dialog_gives_every_rule_back()
-    {
-        ContestRules rules = some_rules();
-        rules.buzz_only_while_running = true;
-        rules.false_start_seconds = 2;
-        rules.rebound = Rebound::LockWrong;
-        rules.answer_seconds = 15;
-        rules.written_wrong_deducted = true;
-        RulesDialog dialog(rules, nullptr);
-        QCOMPARE(dialog.rules(), rules);
-        auto* deducted = dialog.findChild<QCheckBox*>("rules_written_wrong_deducted");
-        QCOMPARE(deducted->text(), QStringLiteral("Jawaban tulis salah dikurangi"));
-        deducted->setChecked(false);
-        rules.written_wrong_deducted = false;
-        QCOMPARE(dialog.rules(), rules);
-        deducted->setChecked(true);
-        rules.written_wrong_deducted = true;
-        QVERIFY(dialog.findChild<QSpinBox*>("rules_false_start")->isEnabled());
-        dialog.findChild<QLineEdit*>("rules_name")->setText(QStringLiteral("<b>Final</b> & co"));
-        dialog.findChild<QSpinBox*>("rules_points_wrong")->setValue(0);
-        dialog.findChild<QComboBox*>("rules_rebound")->setCurrentIndex(2);
-        dialog.findChild<QCheckBox*>("rules_only_running")->setChecked(false);
-        QVERIFY(!dialog.findChild<QSpinBox*>("rules_false_start")->isEnabled());
-        rules.name = QStringLiteral("<b>Final</b> & co");
-        rules.points_wrong = 0;
-        rules.rebound = Rebound::PassOn;
-        rules.buzz_only_while_running = false;
-        QCOMPARE(dialog.rules(), rules);
-        // The defaults are the program's behaviour without rules.
-        QCOMPARE(RulesDialog(ContestRules{}, nullptr).rules(), ContestRules{});
-        QCOMPARE(dialog.findChild<QComboBox*>("rules_rebound")->itemText(0),
-                 QStringLiteral("Bel dibuka lagi"));
     }
 
     void the_rules_apply_at_once_and_the_next_contest_keeps_them()
@@ -524,20 +502,50 @@ private slots:
                             "00:01:01,1,Urungkan: Edit 100 \xE2\x86\x92 30,'=SUM(A1),,,\r\n"));
     }
 
+    // A cell that a spreadsheet would run as a formula starts with an apostrophe: a team named
+    // so reaches the spreadsheet as the text it typed. A plain number stays a number.
+    void a_cell_a_spreadsheet_would_run_stays_text_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("cell");
+        QTest::newRow("=") << "=SUM(A1)" << QByteArray("'=SUM(A1)");
+        QTest::newRow("@") << "@SUM(A1)" << QByteArray("'@SUM(A1)");
+        QTest::newRow("+") << "+A1" << QByteArray("'+A1");
+        QTest::newRow("-") << "-A1" << QByteArray("'-A1");
+        QTest::newRow("a tab") << "\tA1" << QByteArray("'\tA1");
+        QTest::newRow("a carriage return, quoted as well") << "\rA1" << QByteArray("\"'\rA1\"");
+        QTest::newRow("a sign inside the name") << "A=1+@" << QByteArray("A=1+@");
+        QTest::newRow("a plain number") << "-50" << QByteArray("-50");
+    }
+    void a_cell_a_spreadsheet_would_run_stays_text()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, cell);
+        FakeScheduler clock;
+        Quiz quiz;
+        Countdown countdown(clock);
+        History history(quiz, countdown, [] { return std::int64_t(1766102400000); });
+        quiz.set_teams({make_team(1, name), make_team(2, QStringLiteral("Beta"))});
+        quiz.set_questions({{"Q", "A"}});
+        quiz.process_answer(0, true);
+        const QList<QByteArray> lines = results::csv(quiz, history.events()).split('\n');
+        QCOMPARE(lines.value(1), "00:00:00,1,Benar," + cell + ",+100,100,\r");
+    }
+
     void the_results_pdf_holds_the_contest_and_parses()
     {
-        AppFixture f(NAMES);
+        Contest c(NAMES);
         ContestRules rules = some_rules();
         rules.name = QStringLiteral("Lomba <Cerdas> & Cermat");
-        f.quiz().set_rules(rules);
-        f.quiz().process_answer(1, true);
-        f.quiz().process_answer(2, false);
-        const QString pdf = f.documents.filePath("hasil.pdf");
-        QCOMPARE(
-            results::save(pdf, f.quiz(), f.app->history().events(), QDateTime::currentDateTime()),
-            QString());
+        c.quiz.set_rules(rules);
+        c.quiz.process_answer(1, true);
+        c.quiz.process_answer(2, false);
+        QTemporaryDir documents;
+        const QString pdf = documents.filePath("hasil.pdf");
+        QCOMPARE(results::save(pdf, c.quiz, c.history.events(), QDateTime::currentDateTime()),
+                 QString());
         QVERIFY(read_file(pdf).startsWith("%PDF-"));
-        QVERIFY(read_file(f.documents.filePath("hasil.csv")).startsWith("\xEF\xBB\xBF"));
+        QVERIFY(read_file(documents.filePath("hasil.csv")).startsWith("\xEF\xBB\xBF"));
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed");
         QProcess reader;
@@ -643,12 +651,12 @@ private slots:
 
     void many_events_leave_the_pdf_to_judgements_and_edits()
     {
-        AppFixture f(NAMES);
+        Contest c(NAMES);
         for (int i = 0; i <= results::PDF_FULL_HISTORY_LIMIT; ++i)
-            f.quiz().show_question();
-        f.quiz().process_answer(0, true);
-        const QString page = results::html(f.quiz(), f.app->history().events(),
-                                           QDateTime::currentDateTime(), QStringLiteral("x.csv"));
+            c.quiz.show_question();
+        c.quiz.process_answer(0, true);
+        const QString page = results::html(c.quiz, c.history.events(), QDateTime::currentDateTime(),
+                                           QStringLiteral("x.csv"));
         QVERIFY(page.contains(QStringLiteral("Benar")));
         QVERIFY(!page.contains(QStringLiteral("Soal ditampilkan")));
         QVERIFY(page.contains(QStringLiteral("riwayat lengkap di x.csv")));

@@ -2,21 +2,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // What the operator must be able to read on the control panel whatever the names, answers and
-// faults: the answer preview, the team groups' titles, the late presses and the warning strip.
+// faults: the answer preview, the team groups' titles, the late presses, the warning strip, and
+// the last change with what "Sunting" would undo and redo.
 #include "screens/control_panel.h"
 #include "screens/fit_label.h"
 #include "screens/style.h"
 #include "screens/team_group.h"
+#include "screens/team_groups.h"
 #include "screens/widgets.h"
-#include "support/fakes.h"
-#include "support/stderr_capture.h"
+#include "support/keys.h"
+#include "support/question_files.h"
+#include "support/windows.h"
 
-#include <QDir>
-#include <QFile>
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -53,7 +58,7 @@ class ControlPanelTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { VelundraApp::prepare_toolkit(); }
+    void initTestCase() { prepare_toolkit(); }
 
     // Two lines at most, and "…" where the answer goes on: never one line for an answer of
     // many short ones.
@@ -83,7 +88,7 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(QString, shown);
-        AppFixture f(team_names(3));
+        Windows f(team_names(3));
         f.quiz().set_questions({{QStringLiteral("Sebutkan tiga planet."), answer}});
         settle(f.ui.root);
         QLabel* preview = f.ui.lbl_a_operator;
@@ -163,7 +168,7 @@ private slots:
     // Ten schools on a laptop's screen: every title on two lines, whole, the groups level.
     void ten_schools_are_told_apart_at_1366_pixels()
     {
-        AppFixture f(school_names());
+        Windows f(school_names());
         f.ui.root->resize(1366, 748);
         settle(f.ui.root);
         int frame_top = -1;
@@ -192,9 +197,9 @@ private slots:
     // frame and score stands level.
     void the_groups_stay_level_when_one_title_takes_two_lines()
     {
-        AppFixture f({QStringLiteral("A"),
-                      QStringLiteral("SMA Negeri 1 Yogyakarta Utara Selatan Timur Barat Tengah"),
-                      QStringLiteral("B")});
+        Windows f({QStringLiteral("A"),
+                   QStringLiteral("SMA Negeri 1 Yogyakarta Utara Selatan Timur Barat Tengah"),
+                   QStringLiteral("B")});
         f.ui.root->resize(600, 800);
         settle(f.ui.root);
         QCOMPARE(f.ui.team_frames_control[0]->title(), QStringLiteral("A (Key: 1)"));
@@ -205,7 +210,7 @@ private slots:
         QCOMPARE(top(0), top(1));
         QCOMPARE(top(2), top(1));
         // A line lower than where the scores stand under titles of one line.
-        AppFixture short_names({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")});
+        Windows short_names({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")});
         short_names.ui.root->resize(600, 800);
         settle(short_names.ui.root);
         QCOMPARE(
@@ -218,7 +223,7 @@ private slots:
     // more, with all of them in the tooltip.
     void late_presses_that_do_not_fit_are_counted()
     {
-        AppFixture f(school_names());
+        Windows f(school_names());
         f.ui.root->resize(1366, 748);
         settle(f.ui.root);
         const PressTime first = PressTime::clock::now() - std::chrono::seconds(1);
@@ -258,8 +263,8 @@ private slots:
     // first; the strip goes when the last warning does. The foot keeps its quiet lines.
     void warnings_stand_in_a_strip_under_the_header()
     {
-        AppFixture f(team_names(10));
-        ControlPanel& panel = *f.app->control_panel();
+        Windows f(team_names(10));
+        ControlPanel& panel = f.panel();
         settle(f.ui.root);
         auto* strip = panel.findChild<QWidget*>(QStringLiteral("warning_strip"));
         QVERIFY(strip);
@@ -315,25 +320,129 @@ private slots:
         QVERIFY(!strip->isVisible());
     }
 
-    // A write that fails is in the strip until a write works again; the foot keeps its line.
-    void a_failed_recovery_write_is_a_warning()
+    void long_names_in_the_new_lines_never_widen_the_panel()
     {
-        AppFixture f(team_names(3));
-        const QString path = QDir(f.state_dir()).filePath(QStringLiteral("recovery.json"));
-        QTRY_VERIFY(QFile::exists(path));
-        QCOMPARE(f.ui.warning(ControlPanel::Warning::Recovery), QString());
-        // A directory where the file goes: every write fails until it is gone.
-        QVERIFY(QFile::remove(path));
-        QVERIFY(QDir().mkpath(path));
-        StderrCapture quiet;
-        f.quiz().process_answer(0, true);
-        QTRY_VERIFY(f.ui.warning(ControlPanel::Warning::Recovery)
-                        .startsWith(QStringLiteral("Pemulihan gagal disimpan")));
-        QCOMPARE(f.ui.status(ControlPanel::Status::Recovery),
-                 QStringLiteral("Pemulihan: tidak tersimpan"));
-        QVERIFY(QDir(path).removeRecursively());
-        f.quiz().process_answer(1, true);
-        QTRY_COMPARE(f.ui.warning(ControlPanel::Warning::Recovery), QString());
+        const QString longest(120, QLatin1Char('W'));
+        Windows f({longest, longest + QStringLiteral("2")});
+        const PressTime first = PressTime::clock::now() - std::chrono::milliseconds(40);
+        f.desk().press(0, first);
+        f.desk().press(1, first + std::chrono::milliseconds(40));
+        f.quiz().set_score(1, -SCORE_LIMIT);
+        QCoreApplication::processEvents();
+        f.ui.root->layout()->activate();
+        // The name is cut short, never the delay; the whole line is in the tooltip.
+        const QString late = f.ui.lbl_late_control->text();
+        QVERIFY2(late.startsWith(QStringLiteral("Menyusul: W")) &&
+                     late.endsWith(QStringLiteral("\u2026 +0,04 s")),
+                 qPrintable(late));
+        QVERIFY(f.ui.lbl_late_control->toolTip().contains(longest + QStringLiteral("2 +0,04 s")));
+        QCOMPARE(f.ui.root->size(), QSize(600, 800));
+    }
+
+    void the_mark_keeps_the_group_colours_of_the_wager_mode()
+    {
+        Windows f(team_names(3));
+        f.quiz().toggle_mode();
+        f.dialogs.answer_integer(200);
+        f.panel().team_groups().set_wager_amount(2);
+        const Looks before = looks(f.ui);
+        f.buzz(2);
+        QCoreApplication::processEvents();
+        QCOMPARE(buzzed_groups(f.ui), QStringLiteral("3"));
+        QCOMPARE(looks(f.ui), before);
+    }
+
+    void the_last_change_says_what_was_done_and_the_menu_what_undo_and_redo_would_do()
+    {
+        Windows f(
+            {QStringLiteral("Alfa & Co"), QStringLiteral("Beta"), QStringLiteral("Gamma %1 %3")});
+        activate(f.ui.root);
+        QLabel* last = f.ui.lbl_last_control;
+        QAction* undo = f.ui.action("act_undo");
+        QAction* redo = f.ui.action("act_redo");
+        QMenu* sunting = f.panel().menu(ControlPanel::Menu::Sunting);
+        QCOMPARE(sunting->actions(), (QList<QAction*>{undo, redo}));
+        QCOMPARE(undo->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
+        QCOMPARE(redo->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
+                                      QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+        // The menu items as the menu shows them: "&&" is an '&' as typed.
+        const auto state = [&] {
+            return QStringLiteral("%1 | %2 %3 | %4 %5")
+                .arg(last->text(), undo->text(), undo->isEnabled() ? "(on)" : "(off)", redo->text(),
+                     redo->isEnabled() ? "(on)" : "(off)");
+        };
+        QCOMPARE(state(), QStringLiteral(" | Urungkan (off) | Ulangi (off)"));
+
+        QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Benar")), Qt::LeftButton);
+        QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Benar")), Qt::LeftButton);
+        QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Benar")), Qt::LeftButton);
+        QCOMPARE(state(), QStringLiteral("Terakhir: Beta Benar +100 → skor 300 | Urungkan: Beta "
+                                         "+100 (on) | Ulangi (off)"));
+        QVERIFY(readable(last));
+        QTest::mouseClick(f.ui.team_button(0, QStringLiteral("Salah")), Qt::LeftButton);
+        QCOMPARE(state(), QStringLiteral("Terakhir: Alfa & Co Salah −50 → skor −50 | Urungkan: "
+                                         "Alfa && Co -50 (on) | Ulangi (off)"));
+        f.dialogs.answer_integer(250);
+        QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Edit")), Qt::LeftButton);
+        QCOMPARE(state(),
+                 QStringLiteral("Terakhir: Beta Edit 300 → skor 250 | Urungkan: Beta 300 → 250 "
+                                "(on) | Ulangi (off)"));
+        f.dialogs.answer_integer(75);
+        QTest::mouseClick(f.ui.team_button(2, QStringLiteral("Edit")), Qt::LeftButton);
+        QCOMPARE(state(),
+                 QStringLiteral("Terakhir: Gamma %1 %3 Edit 0 → skor 75 | Urungkan: Gamma %1 %3 "
+                                "0 → 75 (on) | Ulangi (off)"));
+        QTest::mouseClick(f.ui.btn_mode, Qt::LeftButton);
+        QCOMPARE(state(), QStringLiteral("Terakhir: ganti mode | Urungkan: ganti mode (on) | "
+                                         "Ulangi (off)"));
+        f.dialogs.answer_integer(-30);
+        QTest::mouseClick(f.ui.btn_wagers[2], Qt::LeftButton);
+        QCOMPARE(state(),
+                 QStringLiteral("Terakhir: Gamma %1 %3 taruhan −30 | Urungkan: Gamma %1 %3 "
+                                "taruhan -30 (on) | Ulangi (off)"));
+        f.dialogs.answer_integer(200);
+        QTest::mouseClick(f.ui.btn_wagers[1], Qt::LeftButton);
+        QCOMPARE(state(), QStringLiteral("Terakhir: Beta taruhan 200 | Urungkan: Beta taruhan 200 "
+                                         "(on) | Ulangi (off)"));
+        QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Salah")), Qt::LeftButton);
+        QCOMPARE(state(), QStringLiteral("Terakhir: Beta taruhan kalah −200 → skor 50 | "
+                                         "Urungkan: Beta -200 (on) | Ulangi (off)"));
+
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(state(),
+                 QStringLiteral("Terakhir: urungkan Beta taruhan kalah −200 → skor 250 | Urungkan: "
+                                "Beta taruhan 200 (on) | Ulangi: Beta -200 (on)"));
+        press(Qt::Key_Z, Qt::ControlModifier);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(state(), QStringLiteral("Terakhir: urungkan Gamma %1 %3 taruhan −30 | Urungkan: "
+                                         "ganti mode (on) | Ulangi: Gamma %1 %3 taruhan -30 (on)"));
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(state(),
+                 QStringLiteral("Terakhir: urungkan ganti mode | Urungkan: Gamma %1 %3 0 → 75 "
+                                "(on) | Ulangi: ganti mode (on)"));
+        for (int i = 0; i < 8; ++i)
+            press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(state(), QStringLiteral("Terakhir: urungkan Beta Benar +100 → skor 0 | Urungkan "
+                                         "(off) | Ulangi: Beta +100 (on)"));
+        press(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(state(), QStringLiteral("Terakhir: ulangi Beta Benar +100 → skor 100 | Urungkan: "
+                                         "Beta +100 (on) | Ulangi: Beta +100 (on)"));
+    }
+
+    // A name of any length keeps the menu inside the panel's monitor; both of its ends stay.
+    void a_long_name_in_the_menu_is_cut_in_its_middle()
+    {
+        const QString name = QStringLiteral("SMA Negeri 1 ") + QString(3000, QLatin1Char('x')) +
+                             QStringLiteral(" Yogyakarta\tpagi");
+        Windows f({name, QStringLiteral("Beta")});
+        QTest::mouseClick(f.ui.team_button(0, QStringLiteral("Benar")), Qt::LeftButton);
+        const QString shown = f.ui.action("act_undo")->text();
+        QVERIFY2(shown.startsWith(QStringLiteral("Urungkan: SMA Negeri 1")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("karta pagi +100")), qPrintable(shown));
+        QVERIFY(shown.contains(QChar(0x2026)));
+        QMenu* menu = f.panel().menu(ControlPanel::Menu::Sunting);
+        QVERIFY(menu->sizeHint().width() < f.ui.root->screen()->availableGeometry().width() / 2);
     }
 };
 

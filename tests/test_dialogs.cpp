@@ -1,15 +1,21 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// The program's dialogs (screens/dialogs.h's QtDialogs, the rules' dialog) as the operator meets
+// them: what they ask, what they give back, and that they speak Indonesian. The walk through
+// every dialog of a whole run is test_startup's.
 #include "screens/buzzer_dialog.h"
 #include "screens/dialogs.h"
+#include "screens/rules_dialog.h"
 #include "screens/style.h"
-#include "support/fakes.h"
-#include "support/keys.h"
+#include "screens/widgets.h"
+#include "support/english.h"
+#include "support/windows.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -23,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -86,142 +93,16 @@ std::function<void(QWidget*)> cancel()
     };
 }
 
-// What a dialog shows in words: its title, every visible label, button, group title, field
-// placeholder, combo box item and tooltip, its actions (the context menus'), and the headers and
-// rows of its lists.
-QStringList shown_texts(QWidget* dialog)
+ContestRules some_rules()
 {
-    QStringList texts{dialog->windowTitle()};
-    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
-        if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->model()) {
-            const QAbstractItemModel* model = view->model();
-            for (int column = 0; column < model->columnCount(); ++column)
-                texts << model->headerData(column, Qt::Horizontal).toString();
-            for (int row = 0; row < std::min(model->rowCount(view->rootIndex()), 50); ++row)
-                for (int column = 0; column < model->columnCount(view->rootIndex()); ++column)
-                    texts << model->index(row, column, view->rootIndex()).data().toString();
-        }
-        if (!widget->isVisibleTo(dialog)) continue;
-        texts << widget->toolTip();
-        if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
-        if (auto* group = qobject_cast<QGroupBox*>(widget)) texts << group->title();
-        if (auto* field = qobject_cast<QLineEdit*>(widget)) texts << field->placeholderText();
-        if (auto* combo = qobject_cast<QComboBox*>(widget))
-            for (int i = 0; i < combo->count(); ++i)
-                texts << combo->itemText(i);
-    }
-    for (const QAction* action : dialog->findChildren<QAction*>())
-        texts << action->text() << action->toolTip();
-    texts.removeAll(QString());
-    return texts;
+    ContestRules rules;
+    rules.name = QStringLiteral("Cerdas Cermat 2026");
+    rules.points_right = 10;
+    rules.points_wrong = 5;
+    rules.countdown_seconds = 20;
+    rules.answer_seconds = 0;
+    return rules;
 }
-
-QString plain(QString text)
-{
-    text.remove(QLatin1Char('&'));
-    text = text.trimmed();
-    if (text.endsWith(QLatin1Char(':'))) text.chop(1);
-    return text;
-}
-
-// Qt's own English texts: each one that the program's translation says in other words, and
-// those that the testers found.
-QSet<QString> qt_english()
-{
-    QSet<QString> english{QStringLiteral("Look in"),       QStringLiteral("File name"),
-                          QStringLiteral("Files of type"), QStringLiteral("Open"),
-                          QStringLiteral("Cancel"),        QStringLiteral("Date Modified")};
-    QFile file(QStringLiteral(VELUNDRA_SOURCE_DIR "/translations/velundra_id.ts"));
-    if (!file.open(QIODevice::ReadOnly)) qFatal("no translation source");
-    QXmlStreamReader xml(&file);
-    QString source;
-    while (!xml.atEnd()) {
-        if (!xml.readNextStartElement()) continue;
-        if (xml.name() == QLatin1String("source")) source = xml.readElementText();
-        if (xml.name() == QLatin1String("translation")) {
-            const QString translation = xml.readElementText();
-            if (plain(translation) != plain(source)) english << plain(source);
-        }
-    }
-    return english;
-}
-
-// Words that no Indonesian text here holds, for the texts that the translation does not list
-// ("file" is Indonesian too: "Pilih File Soal"), with the English months that Indonesian
-// abbreviates otherwise.
-const QSet<QString> ENGLISH_WORDS{
-    "cancel",   "open",    "look",      "files",   "name",   "type",      "size",        "date",
-    "modified", "kind",    "back",      "forward", "parent", "directory", "directories", "new",
-    "view",     "list",    "computer",  "recent",  "places", "delete",    "rename",      "show",
-    "hidden",   "save",    "choose",    "yes",     "no",     "close",     "undo",        "redo",
-    "copy",     "paste",   "select",    "all",     "scroll", "remove",    "create",      "go",
-    "details",  "sidebar", "bookmarks", "apply",   "reset",  "help",      "discard",     "bytes",
-    "may",      "aug",     "oct",       "dec"};
-
-// The texts of a dialog that are English: Qt's own, or holding an English word.
-QStringList english_in(QWidget* dialog)
-{
-    static const QSet<QString> english = qt_english();
-    static const QRegularExpression non_letters(QStringLiteral("[^A-Za-z]+"));
-    QStringList found;
-    for (const QString& text : shown_texts(dialog)) {
-        bool is_english = english.contains(plain(text));
-        for (const QString& word : plain(text).split(non_letters, Qt::SkipEmptyParts))
-            is_english = is_english || ENGLISH_WORDS.contains(word.toLower());
-        if (is_english) found << text;
-    }
-    return found;
-}
-
-// Every modal dialog that opens, walked for English and then answered as an operator would:
-// a file chooser cancelled, the team count 2 and the names typed, "Mulai Baru" at "Pemulihan",
-// "Batal" at "Akhiri kuis?", OK at a warning.
-class DialogWalker final : public QObject {
-public:
-    DialogWalker()
-    {
-        poll_.setInterval(10);
-        connect(&poll_, &QTimer::timeout, this, &DialogWalker::look);
-        poll_.start();
-    }
-    QStringList titles;
-    QStringList english;
-
-private:
-    void look()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == last_ || !modal->isVisible()) return;
-        last_ = modal;
-        titles << modal->windowTitle();
-        for (const QString& text : english_in(modal))
-            english << modal->windowTitle() + QStringLiteral(": ") + text;
-        QTimer::singleShot(0, modal, [modal] { answer(modal); });
-    }
-    static void answer(QWidget* modal)
-    {
-        if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
-            chooser->reject();
-            return;
-        }
-        if (auto* field = modal->findChild<QLineEdit*>()) {
-            const bool count = modal->windowTitle() == QLatin1String("Setup Awal");
-            field->setText(count ? QStringLiteral("2") : QStringLiteral("Alfa"));
-            QTest::keyClick(field, Qt::Key_Return);
-            return;
-        }
-        for (const char* choice : {style::TEXT_RESUME_NO, style::TEXT_END_NO}) {
-            if (QPushButton* button = button_named(modal, style::text(choice))) {
-                button->click();
-                return;
-            }
-        }
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) box->accept();
-    }
-    QTimer poll_;
-    QPointer<QWidget> last_;
-};
 
 } // namespace
 
@@ -229,56 +110,7 @@ class DialogsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { VelundraApp::prepare_toolkit(); }
-
-    // The whole program with its real dialogs, from the file chooser at start to the question at
-    // the end: none of them says a word of English.
-    void every_dialog_of_the_program_speaks_indonesian()
-    {
-        QTemporaryDir state;
-        {
-            // A quiz left over, with points in play, so that "Pemulihan" is asked.
-            AppFixture::Restart restart;
-            restart.state_dir = state.path();
-            AppFixture first(restart, team_names(2));
-            first.quiz().process_answer(0, true);
-            const QString left = QDir(state.path()).filePath(QStringLiteral("recovery.json"));
-            QTRY_VERIFY(QFile::exists(left));
-            QTest::qWait(200);
-        }
-        QTemporaryDir no_questions;
-        const QString before = QDir::currentPath();
-        QDir::setCurrent(no_questions.path());
-        DialogWalker walker;
-        {
-            FakeScheduler clock;
-            RecordingCues cues;
-            // Results saved at the end go to the state folder, never the user's documents.
-            VelundraApp app(AppServices{nullptr, &clock, &cues, virtual_controllers(), state.path(),
-                                        state.path()});
-            QVERIFY(app.start());
-            // "Atur Bel" (F2) is a window of its own, beside the panel.
-            activate(app.control_panel());
-            QTest::keyClick(app.control_panel()->windowHandle(), Qt::Key_F2);
-            auto* setup = app.control_panel()->findChild<BuzzerDialog*>();
-            QVERIFY(setup);
-            QTRY_VERIFY(setup->isVisible());
-            walker.titles << setup->windowTitle();
-            for (const QString& text : english_in(setup))
-                walker.english << setup->windowTitle() + QStringLiteral(": ") + text;
-            setup->reject();
-            app.quiz().process_answer(1, true);
-            close_from_window_manager(app.control_panel());
-            QTRY_VERIFY(walker.titles.contains(QStringLiteral("Velundra")));
-            QTRY_VERIFY(!QApplication::activeModalWidget());
-        }
-        QDir::setCurrent(before);
-        for (const char* title :
-             {"Pilih File Soal", "Pemulihan", "Setup Awal", "Nama Tim", "Atur Bel", "Velundra"})
-            QVERIFY2(walker.titles.contains(QString::fromUtf8(title)),
-                     qPrintable(walker.titles.join(QStringLiteral(", "))));
-        QVERIFY2(walker.english.isEmpty(), qPrintable(walker.english.join(QStringLiteral(" | "))));
-    }
+    void initTestCase() { prepare_toolkit(); }
 
     // The dialogs that the start does not show: a warning, and a number refused.
     void warnings_and_refusals_speak_indonesian()
@@ -327,8 +159,8 @@ private slots:
         QStringList texts;
         QStringList english;
         DialogDriver driver({[&](QWidget* chooser) {
-            // The folder is read on another thread.
-            QTest::qWait(300);
+            // The folder is read on another thread: its file is listed once it has been.
+            QTRY_VERIFY(shown_texts(chooser).contains(QStringLiteral("babak.json")));
             texts = shown_texts(chooser);
             english = english_in(chooser);
             static_cast<QDialog*>(chooser)->reject();
@@ -503,6 +335,41 @@ private slots:
                 dialogs.choose_file(nullptr, "Pilih File Soal", dir.path(), "Berkas JSON (*.json)"),
                 std::nullopt);
         }
+    }
+
+    // The contest's rules as the dialog gives them back, each of them changed.
+    void the_rules_dialog_gives_every_rule_back()
+    {
+        ContestRules rules = some_rules();
+        rules.buzz_only_while_running = true;
+        rules.false_start_seconds = 2;
+        rules.rebound = Rebound::LockWrong;
+        rules.answer_seconds = 15;
+        rules.written_wrong_deducted = true;
+        RulesDialog dialog(rules, nullptr);
+        QCOMPARE(dialog.rules(), rules);
+        auto* deducted = dialog.findChild<QCheckBox*>("rules_written_wrong_deducted");
+        QCOMPARE(deducted->text(), QStringLiteral("Jawaban tulis salah dikurangi"));
+        deducted->setChecked(false);
+        rules.written_wrong_deducted = false;
+        QCOMPARE(dialog.rules(), rules);
+        deducted->setChecked(true);
+        rules.written_wrong_deducted = true;
+        QVERIFY(dialog.findChild<QSpinBox*>("rules_false_start")->isEnabled());
+        dialog.findChild<QLineEdit*>("rules_name")->setText(QStringLiteral("<b>Final</b> & co"));
+        dialog.findChild<QSpinBox*>("rules_points_wrong")->setValue(0);
+        dialog.findChild<QComboBox*>("rules_rebound")->setCurrentIndex(2);
+        dialog.findChild<QCheckBox*>("rules_only_running")->setChecked(false);
+        QVERIFY(!dialog.findChild<QSpinBox*>("rules_false_start")->isEnabled());
+        rules.name = QStringLiteral("<b>Final</b> & co");
+        rules.points_wrong = 0;
+        rules.rebound = Rebound::PassOn;
+        rules.buzz_only_while_running = false;
+        QCOMPARE(dialog.rules(), rules);
+        // The defaults are the program's behaviour without rules.
+        QCOMPARE(RulesDialog(ContestRules{}, nullptr).rules(), ContestRules{});
+        QCOMPARE(dialog.findChild<QComboBox*>("rules_rebound")->itemText(0),
+                 QStringLiteral("Bel dibuka lagi"));
     }
 };
 

@@ -121,6 +121,47 @@ class HallViewTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A window grown larger has the pictures decoded anew. Until the one shown is ready, the
+    // hall keeps it, whatever makes the hall view look again meanwhile (another picture's decode
+    // finishing first, a cover taken away); then it is told once.
+    void a_picture_decoded_anew_stays_until_it_is_ready()
+    {
+        const QTemporaryDir media_dir;
+        Question pictured{QStringLiteral("Pulau apa ini?"), QStringLiteral("Sulawesi")};
+        pictured.gambar.path = media_dir.filePath(QStringLiteral("pulau.png"));
+        QVERIFY(write_png(pictured.gambar.path, {1600, 1200}, Qt::darkCyan));
+        Quiz quiz;
+        quiz.set_teams(
+            {make_team(1, QStringLiteral("Alfa")), make_team(2, QStringLiteral("Beta"))});
+        quiz.set_questions({pictured});
+        FakeScheduler ticks;
+        Countdown countdown(ticks);
+        QuestionMedia media(quiz);
+        media.load_bank();
+        HallView hall(quiz, countdown);
+        hall.fit_pictures_to({1000, 700});
+        hall.show_pictures_from(media);
+        QTRY_COMPARE(media.decodes_pending(), 0);
+        quiz.show_question();
+        QVERIFY(hall.picture());
+        QCOMPARE(hall.picture()->image.size(), QSize(933, 700));
+
+        QStringList told;
+        connect(&hall, &HallView::changed, this,
+                [&told](HallView::Parts parts) { told << parts_text(parts); });
+        hall.fit_pictures_to({2000, 1400});
+        // Decoded on a thread of its own, and taken on this one: not before the loop turns.
+        QVERIFY(media.decoding(0, QuestionMedia::Which::Question));
+        hall.cover_with(HallView::Cover::None);
+        QVERIFY(hall.picture());
+        QCOMPARE(hall.picture()->image.size(), QSize(933, 700));
+        QCOMPARE(told, QStringList());
+        QTRY_COMPARE(media.decodes_pending(), 0);
+        QVERIFY(hall.picture());
+        QCOMPARE(hall.picture()->image.size(), QSize(1600, 1200));
+        QCOMPARE(told, QStringList{QStringLiteral("picture")});
+    }
+
     // A short quiz of three teams, step by step: what the hall view holds after each, and what
     // it told as changed (the audience window redraws what it is told, nothing else), with the
     // standings given up and a cover dropped for a picture where that happened.

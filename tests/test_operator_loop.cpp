@@ -1,13 +1,20 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// The operator's loop on the running program: keys, clicks and menus on the control panel, and
+// what both windows and the hall's ears make of them. The keyboard's own rules are
+// test_keyboard's; what the panel shows for the quiz's changes is test_control_panel's.
+#include "buzzers/keyboard.h"
 #include "screens/control_panel.h"
+#include "screens/style.h"
 #include "screens/team_groups.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
 #include "support/keys.h"
 
 #include <QAction>
+#include <QBackingStore>
+#include <QFrame>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -20,9 +27,58 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
+
+void press_on(QWidget* window, const QString& keys)
+{
+    for (const QChar c : keys)
+        QTest::keyClick(window->windowHandle(), key_for(c));
+}
+
+// Every audience panel, and every widget directly inside it, shows its team colour except the
+// lit one, which is all yellow.
+void verify_panels(AppFixture& f, int lit)
+{
+    for (int i = 0; i < f.quiz().team_count(); ++i) {
+        const QColor expected = i == lit ? QColor(style::COLOR_ACTIVE)
+                                         : QColor::fromString(f.quiz().team(i).orig_color);
+        QWidget* panel = f.ui.display_frames[i];
+        QList<QWidget*> widgets{panel};
+        widgets += panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* widget : widgets)
+            QVERIFY2(background_of(widget) == expected,
+                     qPrintable(QStringLiteral("team %1, %2 is %3")
+                                    .arg(i + 1)
+                                    .arg(widget->metaObject()->className(),
+                                         background_of(widget).name())));
+    }
+}
+
+// The colour at a widget's point in its window's backing store: what the window system has been
+// handed, or was last handed, for that pixel. Invalid where the backing store keeps no image.
+QColor stored(QWidget* widget, QPoint at)
+{
+    QBackingStore* store = widget->window()->backingStore();
+    auto* image = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+    if (!image) return {};
+    const QPoint pixel = widget->mapTo(widget->window(), at) * image->devicePixelRatio();
+    return image->pixelColor(pixel);
+}
+
+// Counts a widget's paints.
+struct Paints final : QObject {
+    explicit Paints(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
 
 // A digit key with the window system's own time of the press, in milliseconds.
 void press_at(AppFixture& f, int digit, quint64 ms)
@@ -36,64 +92,6 @@ void press_at(AppFixture& f, int digit, quint64 ms)
     up.setTimestamp(ms + 30);
     QApplication::sendEvent(receiver, &up);
     QCoreApplication::processEvents();
-}
-
-// How many pixels of the group's title strip are the buzz's yellow.
-int yellow_in_title(QGroupBox* group)
-{
-    const QImage image = group->grab().toImage();
-    int count = 0;
-    for (int y = 0; y < std::min(image.height(), group->fontMetrics().height() + 4); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y) == style::COLOR_ACTIVE) ++count;
-    return count;
-}
-
-QString buzzed_groups(AppFixture& f)
-{
-    QStringList marked;
-    for (int i = 0; i < f.ui.team_frames_control.size(); ++i)
-        if (yellow_in_title(f.ui.team_frames_control[i]) > 50) marked << QString::number(i + 1);
-    return marked.join(QLatin1Char(','));
-}
-
-// What both windows show of the scores, the stakes and the mode, by names a failure prints (the
-// caption is the operator's, which undo leaves alone).
-using Looks = QMap<QString, QString>;
-
-Looks looks(AppFixture& f)
-{
-    const Ui& ui = f.ui;
-    Looks s;
-    s["mode button"] = ui.btn_mode->text() + " on " + background_of(ui.btn_mode).name();
-    for (int i = 0; i < ui.team_frames_control.size(); ++i) {
-        const QString n = QString::number(i + 1);
-        // What the labels were given: a new text may show "…" until the layout gives it room.
-        s["control score " + n] = whole_text(ui.score_labels_control[i]);
-        s["audience score " + n] = whole_text(ui.display_labels_score[i]);
-        s["stake button " + n] =
-            QStringLiteral("%1 on %2, %3")
-                .arg(ui.btn_wagers[i]->text(), background_of(ui.btn_wagers[i]).name(),
-                     ui.btn_wagers[i]->isEnabled() ? "enabled" : "disabled");
-        s["audience stake " + n] = whole_text(ui.display_labels_wager[i]);
-        s["group " + n] = background_of(ui.team_frames_control[i]).name();
-        s["Benar " + n] = background_of(ui.team_button(i, QStringLiteral("Benar"))).name();
-        s["Salah " + n] = background_of(ui.team_button(i, QStringLiteral("Salah"))).name();
-    }
-    return s;
-}
-
-// The label shows its whole text on screen: laid out as wide as the text at its own font, and
-// the text not cut short.
-bool readable(QLabel* label)
-{
-    for (int turn = 0; turn < 4; ++turn) {
-        QCoreApplication::processEvents();
-        label->window()->layout()->activate();
-    }
-    const QString shown = label->text();
-    return !shown.isEmpty() && shown == whole_text(label) && label->isVisible() &&
-           label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(shown);
 }
 
 QMenu* sunting(AppFixture& f)
@@ -120,7 +118,7 @@ private slots:
         const int header_height = buzz->parentWidget()->height();
         QCOMPARE(buzz->text(), QString());
         QCOMPARE(late->text(), QString());
-        QCOMPARE(buzzed_groups(f), QString());
+        QCOMPARE(buzzed_groups(f.ui), QString());
 
         press_at(f, 2, 100000);
         QCOMPARE(buzz->text(), QStringLiteral("BEL: <b>Beta</b> & Co"));
@@ -131,7 +129,7 @@ private slots:
         QCOMPARE(buzz->font().pointSize(), 12);
         QVERIFY(buzz->font().bold());
         QCOMPARE(late->text(), QString());
-        QCOMPARE(buzzed_groups(f), QStringLiteral("2"));
+        QCOMPARE(buzzed_groups(f.ui), QStringLiteral("2"));
 
         // The delays are the keys' own times apart, however late the events were handled.
         press_at(f, 3, 100080);
@@ -151,7 +149,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(buzz->text(), QString());
         QCOMPARE(late->text(), QString());
-        QCOMPARE(buzzed_groups(f), QString());
+        QCOMPARE(buzzed_groups(f.ui), QString());
         QVERIFY(background_of(buzz) != QColor(style::COLOR_ACTIVE));
 
         // The next round starts afresh; a reset with the button empties both lines too.
@@ -159,68 +157,36 @@ private slots:
         press_at(f, 2, 201234);
         QCOMPARE(buzz->text(), QStringLiteral("BEL: Alfa"));
         QCOMPARE(late->text(), QStringLiteral("Menyusul: <b>Beta</b> & Co +1,23 s"));
-        QCOMPARE(buzzed_groups(f), QStringLiteral("1"));
+        QCOMPARE(buzzed_groups(f.ui), QStringLiteral("1"));
         QTest::mouseClick(f.ui.button(QStringLiteral("RESET BEL (Spasi)")), Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(buzz->text(), QString());
         QCOMPARE(late->text(), QString());
-        QCOMPARE(buzzed_groups(f), QString());
-    }
-
-    void long_names_in_the_new_lines_never_widen_the_panel()
-    {
-        const QString longest(120, QLatin1Char('W'));
-        AppFixture f({longest, longest + QStringLiteral("2")});
-        const PressTime first = PressTime::clock::now() - std::chrono::milliseconds(40);
-        f.desk().press(0, first);
-        f.desk().press(1, first + std::chrono::milliseconds(40));
-        f.quiz().set_score(1, -SCORE_LIMIT);
-        QCoreApplication::processEvents();
-        f.ui.root->layout()->activate();
-        // The name is cut short, never the delay; the whole line is in the tooltip.
-        const QString late = f.ui.lbl_late_control->text();
-        QVERIFY2(late.startsWith(QStringLiteral("Menyusul: W")) &&
-                     late.endsWith(QStringLiteral("\u2026 +0,04 s")),
-                 qPrintable(late));
-        QVERIFY(f.ui.lbl_late_control->toolTip().contains(longest + QStringLiteral("2 +0,04 s")));
-        QCOMPARE(f.ui.root->size(), QSize(600, 800));
-    }
-
-    void the_mark_keeps_the_group_colours_of_the_wager_mode()
-    {
-        AppFixture f(team_names(3));
-        f.quiz().toggle_mode();
-        f.dialogs.answer_integer(200);
-        f.app->control_panel()->team_groups().set_wager_amount(2);
-        const Looks before = looks(f);
-        f.buzz(2);
-        QCoreApplication::processEvents();
-        QCOMPARE(buzzed_groups(f), QStringLiteral("3"));
-        QCOMPARE(looks(f), before);
+        QCOMPARE(buzzed_groups(f.ui), QString());
     }
 
     void ctrl_z_restores_both_windows_silently_and_ctrl_y_redoes()
     {
         AppFixture f(team_names(3));
         activate(f.ui.root);
-        const Looks start = looks(f);
+        const Looks start = looks(f.ui);
 
         QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Benar")), Qt::LeftButton);
         QTest::mouseClick(f.ui.btn_mode, Qt::LeftButton);
         f.dialogs.answer_integer(200);
         QTest::mouseClick(f.ui.btn_wagers[0], Qt::LeftButton);
-        const Looks staked = looks(f);
+        const Looks staked = looks(f.ui);
         QTest::mouseClick(f.ui.team_button(0, QStringLiteral("Salah")), Qt::LeftButton);
-        const Looks judged = looks(f);
+        const Looks judged = looks(f.ui);
         const QStringList cues = f.cues.played;
         QCOMPARE(cues, (QStringList{"correct.wav", "switch.wav", "wrong.wav"}));
 
         press(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(looks(f), staked);
+        QCOMPARE(looks(f.ui), staked);
         press(Qt::Key_Z, Qt::ControlModifier);
         press(Qt::Key_Z, Qt::ControlModifier);
         press(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(looks(f), start);
+        QCOMPARE(looks(f.ui), start);
         // The hall reads the caption of the mode it is in again.
         QCOMPARE(f.ui.lbl_info_display->text(), QStringLiteral("BABAK PENYISIHAN"));
 
@@ -236,106 +202,14 @@ private slots:
         press(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(f.ui.lbl_info_display->text(), QStringLiteral("FINAL"));
         press(Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(looks(f), staked);
+        QCOMPARE(looks(f.ui), staked);
         press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(looks(f), judged);
+        QCOMPARE(looks(f.ui), judged);
         QCOMPARE(f.cues.played, cues);
         QVERIFY(f.dialogs.warnings().isEmpty());
         // And the keys are the buzzers' still.
         press(Qt::Key_3);
         QCOMPARE(f.quiz().buzzed_team(), 2);
-    }
-
-    void the_last_change_says_what_was_done_and_the_menu_what_undo_and_redo_would_do()
-    {
-        AppFixture f(
-            {QStringLiteral("Alfa & Co"), QStringLiteral("Beta"), QStringLiteral("Gamma %1 %3")});
-        activate(f.ui.root);
-        QLabel* last = f.ui.lbl_last_control;
-        QAction* undo = f.ui.action("act_undo");
-        QAction* redo = f.ui.action("act_redo");
-        QCOMPARE(sunting(f)->actions(), (QList<QAction*>{undo, redo}));
-        QCOMPARE(undo->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
-        QCOMPARE(redo->shortcuts(),
-                 (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
-                                      QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
-        // The menu items as the menu shows them: "&&" is an '&' as typed.
-        const auto state = [&] {
-            return QStringLiteral("%1 | %2 %3 | %4 %5")
-                .arg(last->text(), undo->text(), undo->isEnabled() ? "(on)" : "(off)", redo->text(),
-                     redo->isEnabled() ? "(on)" : "(off)");
-        };
-        QCOMPARE(state(), QStringLiteral(" | Urungkan (off) | Ulangi (off)"));
-
-        QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Benar")), Qt::LeftButton);
-        QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Benar")), Qt::LeftButton);
-        QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Benar")), Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Beta Benar +100 → skor 300 | Urungkan: Beta "
-                                         "+100 (on) | Ulangi (off)"));
-        QVERIFY(readable(last));
-        QTest::mouseClick(f.ui.team_button(0, QStringLiteral("Salah")), Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Alfa & Co Salah −50 → skor −50 | Urungkan: "
-                                         "Alfa && Co -50 (on) | Ulangi (off)"));
-        f.dialogs.answer_integer(250);
-        QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Edit")), Qt::LeftButton);
-        QCOMPARE(state(),
-                 QStringLiteral("Terakhir: Beta Edit 300 → skor 250 | Urungkan: Beta 300 → 250 "
-                                "(on) | Ulangi (off)"));
-        f.dialogs.answer_integer(75);
-        QTest::mouseClick(f.ui.team_button(2, QStringLiteral("Edit")), Qt::LeftButton);
-        QCOMPARE(state(),
-                 QStringLiteral("Terakhir: Gamma %1 %3 Edit 0 → skor 75 | Urungkan: Gamma %1 %3 "
-                                "0 → 75 (on) | Ulangi (off)"));
-        QTest::mouseClick(f.ui.btn_mode, Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: ganti mode | Urungkan: ganti mode (on) | "
-                                         "Ulangi (off)"));
-        f.dialogs.answer_integer(-30);
-        QTest::mouseClick(f.ui.btn_wagers[2], Qt::LeftButton);
-        QCOMPARE(state(),
-                 QStringLiteral("Terakhir: Gamma %1 %3 taruhan −30 | Urungkan: Gamma %1 %3 "
-                                "taruhan -30 (on) | Ulangi (off)"));
-        f.dialogs.answer_integer(200);
-        QTest::mouseClick(f.ui.btn_wagers[1], Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Beta taruhan 200 | Urungkan: Beta taruhan 200 "
-                                         "(on) | Ulangi (off)"));
-        QTest::mouseClick(f.ui.team_button(1, QStringLiteral("Salah")), Qt::LeftButton);
-        QCOMPARE(state(), QStringLiteral("Terakhir: Beta taruhan kalah −200 → skor 50 | "
-                                         "Urungkan: Beta -200 (on) | Ulangi (off)"));
-
-        press(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(state(),
-                 QStringLiteral("Terakhir: urungkan Beta taruhan kalah −200 → skor 250 | Urungkan: "
-                                "Beta taruhan 200 (on) | Ulangi: Beta -200 (on)"));
-        press(Qt::Key_Z, Qt::ControlModifier);
-        press(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(state(), QStringLiteral("Terakhir: urungkan Gamma %1 %3 taruhan −30 | Urungkan: "
-                                         "ganti mode (on) | Ulangi: Gamma %1 %3 taruhan -30 (on)"));
-        press(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(state(),
-                 QStringLiteral("Terakhir: urungkan ganti mode | Urungkan: Gamma %1 %3 0 → 75 "
-                                "(on) | Ulangi: ganti mode (on)"));
-        for (int i = 0; i < 8; ++i)
-            press(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(state(), QStringLiteral("Terakhir: urungkan Beta Benar +100 → skor 0 | Urungkan "
-                                         "(off) | Ulangi: Beta +100 (on)"));
-        press(Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(state(), QStringLiteral("Terakhir: ulangi Beta Benar +100 → skor 100 | Urungkan: "
-                                         "Beta +100 (on) | Ulangi: Beta +100 (on)"));
-    }
-
-    // A name of any length keeps the menu inside the panel's monitor; both of its ends stay.
-    void a_long_name_in_the_menu_is_cut_in_its_middle()
-    {
-        const QString name = QStringLiteral("SMA Negeri 1 ") + QString(3000, QLatin1Char('x')) +
-                             QStringLiteral(" Yogyakarta\tpagi");
-        AppFixture f({name, QStringLiteral("Beta")});
-        QTest::mouseClick(f.ui.team_button(0, QStringLiteral("Benar")), Qt::LeftButton);
-        const QString shown = f.ui.action("act_undo")->text();
-        QVERIFY2(shown.startsWith(QStringLiteral("Urungkan: SMA Negeri 1")), qPrintable(shown));
-        QVERIFY2(shown.endsWith(QStringLiteral("karta pagi +100")), qPrintable(shown));
-        QVERIFY(shown.contains(QChar(0x2026)));
-        QMenu* menu = sunting(f);
-        QVERIFY(menu->sizeHint().width() < f.ui.root->screen()->availableGeometry().width() / 2);
     }
 
     void the_menu_bar_never_takes_the_keys_from_the_buzzers()
@@ -415,6 +289,289 @@ private slots:
         QCOMPARE(f.quiz().team(0).score, Score{100});
         QVERIFY(f.quiz().can_undo());
         QVERIFY(!f.quiz().can_redo());
+        QVERIFY(!f.quiz().buzzer_locked());
+    }
+
+    void the_keyboard_starts_on_the_control_panel()
+    {
+        AppFixture f(team_names(3));
+        QVERIFY(f.started);
+        // The audience window opens last, yet the keyboard starts on the control panel.
+        QVERIFY(wait_for_keys(f.ui.root));
+        QVERIFY(QTest::qWaitForWindowExposed(f.ui.root));
+        press("2");
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+        press(" ");
+        QVERIFY(!f.quiz().buzzer_locked());
+        press("3", Qt::KeypadModifier);
+        QCOMPARE(f.quiz().buzzed_team(), 2);
+    }
+
+    void keys_on_the_control_panel_data()
+    {
+        QTest::addColumn<int>("teams");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("lit");
+        QTest::addColumn<int>("sounds");
+        const int none = Qt::NoModifier;
+        // The keyboard's own rules are test_keyboard's; here, what the running program makes of
+        // them on both windows and in the hall's ears.
+        QTest::newRow("key 3 then key 1 lights only team 3 and sounds once")
+            << 4 << "31" << none << 2 << 1;
+        QTest::newRow("space after a buzz-in lets the next team in")
+            << 4 << "2 3" << none << 2 << 2;
+        QTest::newRow("space with nothing locked lights nothing and stays silent")
+            << 4 << " " << none << -1 << 0;
+        QTest::newRow("the tenth team buzzes in on key 0") << 10 << "0" << none << 9 << 1;
+        QTest::newRow("a digit on the number pad buzzes like the top row")
+            << 3 << "3" << int(Qt::KeypadModifier) << 2 << 1;
+        // No shortcut of the panel's takes a digit.
+        QTest::newRow("Ctrl with a digit does nothing")
+            << 3 << "1" << int(Qt::ControlModifier) << -1 << 0;
+        QTest::newRow("Alt with a digit does nothing")
+            << 3 << "1" << int(Qt::AltModifier) << -1 << 0;
+    }
+    void keys_on_the_control_panel()
+    {
+        QFETCH(int, teams);
+        QFETCH(QString, keys);
+        QFETCH(int, modifiers);
+        QFETCH(int, lit);
+        QFETCH(int, sounds);
+        AppFixture f(team_names(teams));
+        activate(f.ui.root);
+        QList<QColor> control_before;
+        for (QWidget* group : std::as_const(f.ui.team_frames_control))
+            control_before << background_of(group);
+
+        press(keys, Qt::KeyboardModifiers(modifiers));
+
+        QCOMPARE(f.quiz().buzzer_locked(), lit >= 0);
+        QCOMPARE(f.quiz().buzzed_team(), lit);
+        QCOMPARE(buzzes(f), sounds);
+        QCOMPARE(f.cues.played.size(), sounds);
+        verify_panels(f, lit);
+        // Only the audience sees who buzzed.
+        for (int i = 0; i < teams; ++i)
+            QCOMPARE(background_of(f.ui.team_frames_control[i]), control_before[i]);
+    }
+
+    void a_reset_restores_every_panel_silently_data()
+    {
+        QTest::addColumn<bool>("by_button");
+        QTest::newRow("the space bar restores the team colours") << false;
+        QTest::newRow("the reset button restores the team colours") << true;
+    }
+    void a_reset_restores_every_panel_silently()
+    {
+        QFETCH(bool, by_button);
+        AppFixture f(team_names(9));
+        activate(f.ui.root);
+        press("8");
+        verify_panels(f, 7);
+        if (by_button) {
+            QPushButton* reset = f.ui.button(QStringLiteral("RESET BEL (Spasi)"));
+            QVERIFY(reset);
+            QTest::mouseClick(reset, Qt::LeftButton);
+        } else {
+            press(" ");
+        }
+        QVERIFY(!f.quiz().buzzer_locked());
+        QCOMPARE(f.cues.played, QStringList{"buzzer.wav"});
+        verify_panels(f, -1);
+        // Teams 8 and 9 share the colours of teams 1 and 2.
+        QCOMPARE(background_of(f.ui.display_frames[7]), QColor::fromString(TEAM_COLORS[0]));
+        press("1");
+        verify_panels(f, 0);
+    }
+
+    void a_clicked_button_is_not_pressed_again_by_the_keyboard()
+    {
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        QPushButton* reset = f.ui.button(QStringLiteral("RESET BEL (Spasi)"));
+        QSignalSpy clicks(reset, &QPushButton::clicked);
+        QTest::mouseClick(reset, Qt::LeftButton);
+        press(" \n");
+        QCOMPARE(clicks.count(), 1);
+        // And the digits still buzz after the click.
+        press("1");
+        QCOMPARE(f.quiz().buzzed_team(), 0);
+    }
+
+    // The buzz is painted inside the key's own handling, not merely scheduled for the event loop's
+    // next turn: what else the loop has to do then (the control panel, the cue) would delay it.
+    void a_buzz_is_painted_before_the_key_event_returns()
+    {
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        QVERIFY(QTest::qWaitForWindowExposed(f.ui.display_window));
+        QWidget* face = f.ui.display_frames[0];
+        const QColor team = QColor::fromString(f.quiz().team(0).orig_color);
+        // The face's own pixel left of the centred name.
+        const QPoint corner(2, 2);
+        QTRY_COMPARE(stored(face, corner), team);
+        Paints paints(face);
+
+        qt_handleKeyEvent(f.ui.root->windowHandle(), QEvent::KeyPress, Qt::Key_1, Qt::NoModifier,
+                          QStringLiteral("1"));
+        QCOMPARE(f.quiz().buzzed_team(), 0);
+        QVERIFY(paints.count > 0);
+        QCOMPARE(stored(face, corner), QColor(style::COLOR_ACTIVE));
+    }
+
+    void tab_never_moves_the_keys_into_a_text_field()
+    {
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        for (QWidget* field :
+             {static_cast<QWidget*>(f.ui.entry_timer), static_cast<QWidget*>(f.ui.entry_info),
+              static_cast<QWidget*>(f.ui.txt_q_operator)})
+            QCOMPARE(field->focusPolicy(), Qt::ClickFocus);
+        QWidget* keys = QApplication::focusWidget();
+        QVERIFY(keys);
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QGuiApplication::focusWindow(), i % 2 ? Qt::Key_Backtab : Qt::Key_Tab,
+                            i % 2 ? Qt::ShiftModifier : Qt::NoModifier);
+            QCOMPARE(QApplication::focusWidget(), keys);
+        }
+        auto* header = f.ui.root->findChild<QLabel*>(QStringLiteral("lbl_header"));
+        QCOMPARE(header->text(), QStringLiteral("KONTROL OPERATOR"));
+        press("2");
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+        QCOMPARE(buzzes(f), 1);
+    }
+
+    // Another source of a buzz (a controller, a phone) reaches the quiz while a number dialog
+    // is open, and the dialog's number is not touched.
+    void a_buzz_from_elsewhere_lands_while_a_score_dialog_is_open()
+    {
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        f.dialogs.answer_integer(20);
+        f.dialogs.while_open = [&] { f.buzz(2); };
+        f.app->control_panel()->team_groups().manual_edit(0);
+        f.dialogs.while_open = nullptr;
+        QCOMPARE(f.quiz().team(0).score, Score{20});
+        QCOMPARE(f.quiz().buzzed_team(), 2);
+        QCOMPARE(buzzes(f), 1);
+        verify_panels(f, 2);
+        press(" 1");
+        QCOMPARE(f.quiz().buzzed_team(), 0);
+    }
+
+    void the_audience_window_never_takes_the_keys()
+    {
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        press("2");
+        // Clicking the projector's window, say to drag it, leaves the keyboard on the panel.
+        QTest::mouseClick(f.ui.display_window, Qt::LeftButton);
+        f.ui.display_window->activateWindow();
+        // The click and the request are handled, and whatever they queued, before the look.
+        flush_events();
+        QCOMPARE(QGuiApplication::focusWindow(), f.ui.root->windowHandle());
+
+        // Keys that reach the audience window all the same do nothing there.
+        press_on(f.ui.display_window, " 1 3");
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+        QCOMPARE(buzzes(f), 1);
+        verify_panels(f, 1);
+
+        press(" ");
+        press_on(f.ui.display_window, "3");
+        QVERIFY(!f.quiz().buzzer_locked());
+        verify_panels(f, -1);
+    }
+
+    void keys_in_a_text_field_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("leave");
+        for (const char* field : {"countdown entry", "caption entry", "question preview"})
+            for (const char* leave : {"Enter", "Escape", "a click on a button",
+                                      "a click on the panel", "a click on a disabled stake button"})
+                QTest::addRow("%s, left by %s", field, leave)
+                    << QString::fromLatin1(field) << QString::fromLatin1(leave);
+    }
+    void keys_in_a_text_field()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, leave);
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        QWidget* target = field_named(f.ui, field);
+        auto* header = f.ui.root->findChild<QLabel*>(QStringLiteral("lbl_header"));
+        QVERIFY(header);
+        QCOMPARE(header->text(), QStringLiteral("KONTROL OPERATOR"));
+        QTest::mouseClick(target, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), target);
+        // While the digits type, the header says that the buzzers are deaf.
+        QCOMPARE(header->text(), QStringLiteral("Bel tidak aktif — Esc untuk kembali"));
+        QCOMPARE(header->palette().color(QPalette::WindowText), style::COLOR_KEYS_TAKEN);
+        const QString before = field_text(target);
+
+        // A digit there is text: it buzzes nobody in.
+        press("1");
+        QVERIFY(!f.quiz().buzzer_locked());
+        QCOMPARE(buzzes(f), 0);
+        // A space there is text too: it must not unlock a team that has buzzed in.
+        f.buzz(1);
+        press(" 3");
+        QVERIFY(field_text(target).contains(QStringLiteral("1 3")));
+        QCOMPARE(field_text(target).size(), before.size() + 3);
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+        QCOMPARE(buzzes(f), 1);
+        verify_panels(f, 1);
+        if (target == f.ui.txt_q_operator) {
+            // The preview may hold a question of several lines.
+            press("\n", Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), target);
+            QVERIFY(field_text(target).contains(QStringLiteral("1 3\n")));
+        }
+        const QString typed = field_text(target);
+
+        if (leave == QLatin1String("Enter"))
+            press("\n");
+        else if (leave == QLatin1String("Escape"))
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+        else if (leave == QLatin1String("a click on a button"))
+            QTest::mouseClick(f.ui.button(QStringLiteral("SEMBUNYIKAN")), Qt::LeftButton);
+        else if (leave == QLatin1String("a click on the panel"))
+            QTest::mouseClick(f.ui.lbl_timer_control, Qt::LeftButton);
+        else
+            QTest::mouseClick(f.ui.btn_wagers[0], Qt::LeftButton);
+        QVERIFY(QApplication::focusWidget() != target);
+        QCOMPARE(field_text(target), typed);
+        QCOMPARE(header->text(), QStringLiteral("KONTROL OPERATOR"));
+        QCOMPARE(header->palette().color(QPalette::WindowText),
+                 f.ui.root->palette().color(QPalette::WindowText));
+
+        press(" 3");
+        QCOMPARE(f.quiz().buzzed_team(), 2);
+        QCOMPARE(buzzes(f), 2);
+        verify_panels(f, 2);
+    }
+
+    // A field's own context menu borrows the keyboard for a moment: the header keeps saying that
+    // the buzzers are deaf, and the field has the keys again when it closes.
+    void a_popup_over_a_text_field_leaves_it_the_keys()
+    {
+        AppFixture f(team_names(3));
+        activate(f.ui.root);
+        auto* header = f.ui.root->findChild<QLabel*>(QStringLiteral("lbl_header"));
+        QTest::mouseClick(f.ui.entry_info, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), f.ui.entry_info);
+        QMenu popup(f.ui.entry_info);
+        popup.addAction(QStringLiteral("Salin"));
+        popup.popup(f.ui.entry_info->mapToGlobal(QPoint(2, 2)));
+        QTRY_VERIFY(QApplication::activePopupWidget() == &popup);
+        QCOMPARE(header->text(), QStringLiteral("Bel tidak aktif — Esc untuk kembali"));
+        popup.close();
+        QTRY_COMPARE(QApplication::focusWidget(), f.ui.entry_info);
+        QCOMPARE(header->text(), QStringLiteral("Bel tidak aktif — Esc untuk kembali"));
+        press("1");
         QVERIFY(!f.quiz().buzzer_locked());
     }
 };

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -178,6 +179,25 @@ bool key_buzzes(AppFixture& f, int team)
     const bool buzzed = QTest::qWaitFor([&] { return f.quiz().buzzed_team() == team; }, 2000);
     f.desk().reset();
     return buzzed;
+}
+
+// The id of the joined phone with this address and team, or 0.
+quint64 phone_id(const PhoneBuzzers& phones, int team, const std::string& address)
+{
+    for (const PhoneBuzzers::Phone& p : phones.phones())
+        if (p.team == team && p.address == QString::fromStdString(address)) return p.id;
+    return 0;
+}
+
+// A phone that joins, takes its key and goes again (its Wi-Fi dropped, its tab closed).
+std::unique_ptr<FakePhone> joined_and_left(PhoneBuzzers& phones, int team, int address)
+{
+    auto phone = std::make_unique<FakePhone>(phones.port(), phones.token(team), from(address));
+    if (!phone->joined()) return phone;
+    const int before = phones.phone_count();
+    phone->leave();
+    (void)QTest::qWaitFor([&] { return phones.phone_count() < before; }, 5000);
+    return phone;
 }
 
 } // namespace
@@ -1243,7 +1263,7 @@ private slots:
                  qPrintable(QString::number(a.round_trip_ms)));
         QVERIFY2(b.round_trip_ms < 25, qPrintable(QString::number(b.round_trip_ms)));
         QCOMPARE(a.address, QString::fromStdString(from(0)));
-        // The race waits for the slowest phone's half trip and jitter.
+        // The race waits for the slowest phone's half trip and the fixed allowance.
         QTRY_VERIFY(r.phones.arrival_bound() >= 25ms);
         QVERIFY(r.phones.arrival_bound() < 40ms);
         // Never more than 40 ms, however slow a phone is.
@@ -1327,6 +1347,72 @@ private slots:
             QTRY_VERIFY(placed.contains(0) && placed.contains(1));
             QVERIFY(placed[0] > placed[1]);
         }
+    }
+
+    // A phone that answers every fourth of the server's pings at once and holds the others 80 ms
+    // looks fast and irregular. It gains nothing by it: its claims reach back no further than its
+    // best trip allows, less for being irregular, so it loses every race it really lost, however
+    // far back it claims, and wins those it really pressed first; and no race waits for it.
+    void an_irregular_phone_wins_only_what_it_pressed_first_data()
+    {
+        QTest::addColumn<QString>("against"); // "phone", "slower" (25 ms each way) or "key"
+        QTest::addColumn<int>("lead_ms");     // how much earlier it pressed (negative: later)
+        QTest::addColumn<double>("claim_ms"); // how much earlier still it claims
+        QTest::addColumn<bool>("first_wins");
+        for (const char* against : {"phone", "slower", "key"}) {
+            for (int lost_by : {5, 20, 38})
+                QTest::addRow("against a %s, lost by %d ms, claiming 39 ms more", against, lost_by)
+                    << against << -lost_by << 39.0 << false;
+            QTest::addRow("against a %s, pressed 10 ms first", against)
+                << against << 10 << 0.0 << true;
+        }
+    }
+    void an_irregular_phone_wins_only_what_it_pressed_first()
+    {
+        QFETCH(QString, against);
+        QFETCH(int, lead_ms);
+        QFETCH(double, claim_ms);
+        QFETCH(bool, first_wins);
+        PhoneLimits limits;
+        limits.ping_interval = 100ms;
+        Running r(NAMES, limits);
+        FakePhone irregular(r.port, r.phones.token(0), from(0));
+        irregular.hold_pong = [](int n) { return n % 4 == 0 ? 0 : 80; };
+        const bool slower = against == QLatin1String("slower");
+        FakePhone other(r.port, r.phones.token(1), from(1), 0, slower ? 25 : 0);
+        QVERIFY(irregular.joined() && other.joined(8000));
+        QVERIFY(irregular.sync() && other.sync());
+        QHash<int, PressTime> placed;
+        connect(&r.f.desk(), &BuzzerDesk::placed, this,
+                [&](int team, PressTime at) { placed.insert(team, at); });
+        // Eight of the server's pings each, and its measurement of both published.
+        QTRY_VERIFY_WITH_TIMEOUT(irregular.pings_answered >= 12 && other.pings_answered >= 12,
+                                 8000);
+        QTest::qWait(300);
+        // The race waits for the honest phone alone: half its trip and the fixed allowance.
+        if (slower)
+            QVERIFY2(r.phones.arrival_bound() >= 20ms,
+                     qPrintable(QString::number(r.phones.arrival_bound().count())));
+        else
+            QVERIFY2(r.phones.arrival_bound() < 10ms,
+                     qPrintable(QString::number(r.phones.arrival_bound().count())));
+        auto press_other = [&] {
+            if (against == QLatin1String("key"))
+                QTest::keyClick(r.f.ui.root->windowHandle(), Qt::Key_2);
+            else
+                other.press();
+        };
+        if (lead_ms >= 0) {
+            irregular.press(claim_ms);
+            QTimer::singleShot(lead_ms, &other, press_other);
+        } else {
+            press_other();
+            QTimer::singleShot(-lead_ms, &irregular, [&] { irregular.press(claim_ms); });
+        }
+        QTRY_VERIFY(r.f.quiz().buzzer_locked());
+        QTRY_VERIFY(placed.contains(0) && placed.contains(1));
+        QCOMPARE(r.f.quiz().buzzed_team(), first_wins ? 0 : 1);
+        QCOMPARE(placed[0] < placed[1], first_wins);
     }
 
     // Only a phone's press can arrive after a later one: while no phone is joined, a key
@@ -1432,10 +1518,315 @@ private slots:
         }
         auto one_more = r.phone(0, address ? 0 : 50);
         QVERIFY(!one_more->joined());
-        QCOMPARE(one_more->close_code, 4004);
+        // What is full: the team, or this address; the page says which.
+        QCOMPARE(one_more->close_code, address ? 4006 : 4004);
+        QVERIFY(shipped_page().contains(address
+                                            ? "4006: \"Terlalu banyak HP dari alamat jaringan ini."
+                                            : "4004: \"Tim ini sudah penuh.\""));
         // Another team is not held up.
         auto other = r.phone(1, 60);
         QVERIFY(other->joined());
+    }
+
+    // A team's places are for its phones joined now: the keys of phones that left take none,
+    // and after a restart with all their keys kept neither.
+    void a_team_counts_its_live_phones_not_its_keys()
+    {
+        QTemporaryDir dir;
+        AppFixture::Restart restart;
+        restart.state_dir = dir.path();
+        const int places = PhoneLimits{}.phones_per_team;
+        {
+            App f(restart, NAMES);
+            PhoneBuzzers& phones = *f.phones();
+            QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+            for (int i = 0; i < 31; ++i) {
+                auto phone = joined_and_left(phones, 0, i / 4);
+                QVERIFY2(!phone->key.isEmpty(),
+                         qPrintable(QStringLiteral("phone %1: %2").arg(i).arg(phone->close_code)));
+            }
+            QCOMPARE(phones.phone_count(), 0);
+        }
+        App again(restart, NAMES);
+        PhoneBuzzers& phones = *again.phones();
+        QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+        std::vector<std::unique_ptr<FakePhone>> team;
+        for (int i = 0; i < places; ++i) {
+            team.push_back(
+                std::make_unique<FakePhone>(phones.port(), phones.token(0), from(20 + i / 4)));
+            QVERIFY2(
+                team.back()->joined(),
+                qPrintable(QStringLiteral("phone %1: %2").arg(i).arg(team.back()->close_code)));
+        }
+        FakePhone one_more(phones.port(), phones.token(0), from(40));
+        QVERIFY(!one_more.joined());
+        QCOMPARE(one_more.close_code, 4004);
+        team.pop_back();
+        QTRY_COMPARE(phones.phone_count(0), places - 1);
+        one_more.open();
+        QVERIFY(one_more.joined());
+    }
+
+    // A key unused for twelve hours lapses, after a restart too; a phone joined all the while
+    // keeps its own, a crash notwithstanding.
+    void a_key_lapses_after_twelve_hours_unused()
+    {
+        QTemporaryDir dir;
+        AppFixture::Restart restart;
+        restart.state_dir = dir.path();
+        const std::int64_t hour = 3600 * 1000;
+        std::int64_t now = QDateTime(QDate(2027, 1, 4), QTime(8, 0)).toMSecsSinceEpoch();
+        QString token;
+        QString key;
+        {
+            App f(restart, NAMES);
+            f.wall_time = now;
+            PhoneBuzzers& phones = *f.phones();
+            QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+            token = phones.token(0);
+            FakePhone phone(phones.port(), token, from(0));
+            QVERIFY(phone.joined());
+            key = phone.key;
+            QTRY_COMPARE(phones.phone_count(), 1);
+            phones.set_locked(true);
+            // Joined for thirteen hours (its round trips measured all the while), then a crash.
+            f.wall_time = now += 13 * hour;
+            QSignalSpy measured(&phones, &PhoneBuzzers::phonesChanged);
+            QVERIFY(measured.wait(5000));
+        }
+        {
+            App f(restart, NAMES);
+            f.wall_time = now += 60 * 1000;
+            PhoneBuzzers& phones = *f.phones();
+            QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+            FakePhone phone(phones.port(), token, from(0));
+            phone.key = key;
+            phone.open();
+            QVERIFY(phone.joined());
+            QCOMPARE(phone.key, key);
+            // Gone for almost twelve hours: it comes back.
+            phone.leave();
+            QTRY_COMPARE(phones.phone_count(), 0);
+            f.wall_time = now += 11 * hour + 59 * 60 * 1000;
+            phone.open();
+            QVERIFY(phone.joined());
+            QCOMPARE(phone.key, key);
+            phone.leave();
+            QTRY_COMPARE(phones.phone_count(), 0);
+        }
+        // Twelve hours after its last use the key has lapsed: under the lock the phone is new,
+        // and kept out.
+        App again(restart, NAMES);
+        again.wall_time = now + 12 * hour + 60 * 1000;
+        PhoneBuzzers& phones = *again.phones();
+        QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+        QVERIFY(phones.locked());
+        FakePhone back(phones.port(), token, from(0));
+        QVERIFY(!back.joined());
+        back.key = key;
+        back.open();
+        QVERIFY(!back.joined());
+        QCOMPARE(back.close_code, 4002);
+        phones.set_locked(false);
+        back.open();
+        QVERIFY(back.joined());
+        QVERIFY(back.key != key);
+    }
+
+    // Keys taken before the lock do not beat it: it lets in the phones joined when it was set,
+    // and those the operator lets in ("Izinkan") from the keys not connected.
+    void the_lock_admits_only_the_phones_joined_when_it_was_set()
+    {
+        App f(NAMES);
+        f.ui.action("action_phones")->trigger();
+        PhoneBuzzers& phones = *f.phones();
+        FakePhone live(phones.port(), phones.token(0), from(0));
+        QVERIFY(live.joined());
+        auto spare = joined_and_left(phones, 0, 0);
+        auto dropped = joined_and_left(phones, 2, 1);
+        QVERIFY(!spare->key.isEmpty() && !dropped->key.isEmpty());
+        QTRY_COMPARE(phones.phone_count(), 1);
+        f.ui.action("action_lock_joining")->trigger();
+        QVERIFY(phones.locked());
+
+        for (FakePhone* kept_out : {spare.get(), dropped.get()}) {
+            kept_out->open();
+            QVERIFY(!kept_out->joined());
+            QCOMPARE(kept_out->close_code, 4002);
+        }
+        // Joined when the lock was set: it comes back after a drop.
+        live.leave();
+        QTRY_COMPARE(phones.phone_count(), 0);
+        live.open();
+        QVERIFY(live.joined());
+
+        QStringList teams;
+        QTimer::singleShot(0, this, [&] {
+            auto* list = qobject_cast<PhoneList*>(QApplication::activeModalWidget());
+            QVERIFY(list);
+            for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("key_row_team")))
+                teams << label->text();
+            const auto let_in = list->findChildren<QPushButton*>(QStringLiteral("key_row_let_in"));
+            QCOMPARE(let_in.size(), 2);
+            QCOMPARE(let_in[1]->text(), QStringLiteral("Izinkan"));
+            QTest::mouseClick(let_in[1], Qt::LeftButton);
+            // Let in: its row stays, without the button.
+            QTRY_COMPARE(list->findChildren<QPushButton*>(QStringLiteral("key_row_let_in")).size(),
+                         1);
+            list->reject();
+        });
+        f.ui.action("action_connected_phones")->trigger();
+        QCOMPARE(teams, (QStringList{NAMES[0], NAMES[2]}));
+        dropped->open();
+        QVERIFY(dropped->joined());
+        spare->open();
+        QVERIFY(!spare->joined());
+        QCOMPARE(spare->close_code, 4002);
+        QVERIFY(key_buzzes(f, 1));
+    }
+
+    // "Keluarkan" sends away the phone and every key taken from its address for its team,
+    // joined or not: a spare key brings it back neither under the lock nor without it.
+    void sending_away_takes_every_key_of_its_address_for_its_team()
+    {
+        Running r;
+        std::vector<std::unique_ptr<FakePhone>> same;
+        for (int i = 0; i < 3; ++i) {
+            same.push_back(r.phone(0, 0));
+            QVERIFY(same.back()->joined());
+        }
+        auto spare = joined_and_left(r.phones, 0, 0);
+        auto elsewhere = r.phone(0, 1);
+        auto other_team = r.phone(1, 0);
+        QVERIFY(!spare->key.isEmpty() && elsewhere->joined() && other_team->joined());
+        QTRY_COMPARE(r.phones.phone_count(), 5);
+        r.phones.set_locked(true);
+        const quint64 id = phone_id(r.phones, 0, from(0));
+        QVERIFY(id != 0);
+        r.phones.send_away(id);
+        for (auto& phone : same) {
+            QVERIFY(phone->gone());
+            QCOMPARE(phone->close_code, 4003);
+        }
+        QTRY_COMPARE(r.phones.phone_count(), 2);
+        QVERIFY(!elsewhere->closed && !other_team->closed);
+        r.phones.set_locked(false);
+        const QString old_key = spare->key;
+        spare->open();
+        QVERIFY(spare->joined());
+        QVERIFY(spare->key != old_key);
+    }
+
+    // "HP Tersambung" lists the keys not connected, each with "Keluarkan"; "Hapus Kunci Lama"
+    // erases them all once the operator confirms. A key erased takes its phone back to its team's
+    // link: it joins as a new phone.
+    void keys_not_connected_are_listed_and_erased()
+    {
+        App f(NAMES);
+        f.ui.action("action_phones")->trigger();
+        PhoneBuzzers& phones = *f.phones();
+        f.wall_time = QDateTime(QDate(2027, 1, 4), QTime(9, 41)).toMSecsSinceEpoch();
+        auto first = joined_and_left(phones, 0, 0);
+        auto second = joined_and_left(phones, 2, 1);
+        FakePhone live(phones.port(), phones.token(1), from(2));
+        QVERIFY(!first->key.isEmpty() && !second->key.isEmpty() && live.joined());
+        QTRY_COMPARE(phones.phone_count(), 1);
+        QStringList teams;
+        QStringList addresses;
+        QStringList used;
+        int rows_after = -1;
+        bool erase_enabled = true;
+        f.dialogs.answer_integer(0);
+        QTimer::singleShot(0, this, [&] {
+            auto* list = qobject_cast<PhoneList*>(QApplication::activeModalWidget());
+            QVERIFY(list);
+            for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("key_row_team")))
+                teams << label->text();
+            for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("key_row_address")))
+                addresses << label->text();
+            for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("key_row_used")))
+                used << label->text();
+            // Unlocked, nothing to let in.
+            QVERIFY(list->findChildren<QPushButton*>(QStringLiteral("key_row_let_in")).isEmpty());
+            const auto away = list->findChildren<QPushButton*>(QStringLiteral("key_row_send_away"));
+            QCOMPARE(away.size(), 2);
+            QCOMPARE(away[0]->text(), QStringLiteral("Keluarkan"));
+            QTest::mouseClick(away[0], Qt::LeftButton);
+            QTRY_COMPARE(list->findChildren<QLabel*>(QStringLiteral("key_row_team")).size(), 1);
+            auto* erase = list->findChild<QPushButton*>(QStringLiteral("erase_idle_keys"));
+            QVERIFY(erase);
+            QCOMPARE(erase->text(), QStringLiteral("Hapus Kunci Lama"));
+            QTest::mouseClick(erase, Qt::LeftButton);
+            QTRY_COMPARE(list->findChildren<QLabel*>(QStringLiteral("key_row_team")).size(), 0);
+            rows_after = list->findChildren<QLabel*>(QStringLiteral("phone_row_team")).size();
+            erase_enabled = erase->isEnabled();
+            list->reject();
+        });
+        f.ui.action("action_connected_phones")->trigger();
+        QCOMPARE(teams, (QStringList{NAMES[0], NAMES[2]}));
+        QCOMPARE(addresses,
+                 (QStringList{QString::fromStdString(from(0)), QString::fromStdString(from(1))}));
+        QCOMPARE(used, (QStringList{"terakhir 04/01 09:41", "terakhir 04/01 09:41"}));
+        const ScriptedDialogs::Asked& asked = f.dialogs.asked.last();
+        QCOMPARE(asked.kind, QStringLiteral("choice"));
+        QCOMPARE(asked.buttons, (QStringList{"Hapus", "Batal"}));
+        QCOMPARE(rows_after, 1);
+        QVERIFY(!erase_enabled);
+        QVERIFY(!live.closed);
+        for (FakePhone* phone : {first.get(), second.get()}) {
+            const QString old_key = phone->key;
+            phone->open();
+            QVERIFY(phone->joined());
+            QVERIFY(phone->key != old_key);
+        }
+        QVERIFY(key_buzzes(f, 0));
+    }
+
+    // A join that is refused changes nothing: an address's idle key gives its place only to a
+    // phone that then joins, and that erase is kept.
+    void a_refused_join_erases_no_key()
+    {
+        QTemporaryDir dir;
+        AppFixture::Restart restart;
+        restart.state_dir = dir.path();
+        QString idle_key;
+        {
+            App f(restart, NAMES);
+            PhoneBuzzers& phones = *f.phones();
+            PhoneLimits limits;
+            limits.phones_per_team = 3;
+            limits.devices_per_address = 2;
+            phones.set_limits(limits);
+            QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+            // The address has its two keys, one of them idle, and the first team its three
+            // phones.
+            auto idle = joined_and_left(phones, 1, 0);
+            FakePhone beside(phones.port(), phones.token(0), from(0));
+            FakePhone second(phones.port(), phones.token(0), from(1));
+            auto third = std::make_unique<FakePhone>(phones.port(), phones.token(0), from(2));
+            QVERIFY(!idle->key.isEmpty() && beside.joined() && second.joined() && third->joined());
+            FakePhone refused(phones.port(), phones.token(0), from(0));
+            QVERIFY(!refused.joined());
+            QCOMPARE(refused.close_code, 4004);
+            idle_key = idle->key;
+            idle->open();
+            QVERIFY(idle->joined());
+            QCOMPARE(idle->key, idle_key);
+            idle->leave();
+            third.reset();
+            QTRY_COMPARE(phones.phone_count(), 2);
+            // Now a join from there is admitted, and the idle key gives its place to it.
+            refused.open();
+            QVERIFY(refused.joined());
+        }
+        App again(restart, NAMES);
+        PhoneBuzzers& phones = *again.phones();
+        QCOMPARE(phones.start(0), PhoneBuzzers::Outcome::Started);
+        FakePhone back(phones.port(), phones.token(1), from(0));
+        back.key = idle_key;
+        back.open();
+        QVERIFY(back.joined());
+        QVERIFY(back.key != idle_key);
     }
 
     // Ten teams of fifteen at once, with pages fetched meanwhile.
@@ -1788,21 +2179,25 @@ private slots:
         QCOMPARE(f.quiz().buzzed_team(), 1);
     }
 
-    // "HP Tersambung" lists each phone with its measured round trip, flags a slow one, and
-    // "Keluarkan" sends it away; the next digit buzzes after the dialog.
+    // "HP Tersambung" lists each phone with its best round trip and its jitter as measured,
+    // flags a slow one and one whose pongs are irregular, and "Keluarkan" sends one away; the
+    // next digit buzzes after the dialog.
     void the_operator_sees_and_sends_away_phones()
     {
         App f(NAMES);
         f.ui.action("action_phones")->trigger();
         PhoneBuzzers& phones = *f.phones();
         FakePhone fast(phones.port(), phones.token(0), from(0));
+        FakePhone irregular(phones.port(), phones.token(1), from(2));
+        irregular.hold_pong = [](int n) { return n % 4 == 0 ? 0 : 80; };
         FakePhone slow(phones.port(), phones.token(2), from(1), 0, 30);
-        QVERIFY(fast.joined() && slow.joined(8000));
+        QVERIFY(fast.joined() && irregular.joined() && slow.joined(8000));
         QTRY_VERIFY_WITH_TIMEOUT(
-            phones.phone_count() == 2 &&
+            phones.phone_count() == 3 && irregular.pings_answered >= 3 &&
                 std::all_of(phones.phones().begin(), phones.phones().end(),
                             [](const auto& p) { return p.round_trip_ms >= 0; }),
             8000);
+        QTest::qWait(300);
         QStringList teams;
         QStringList trips;
         bool sent = false;
@@ -1821,22 +2216,27 @@ private slots:
                 trips << label->text();
             const auto buttons =
                 list->findChildren<QPushButton*>(QStringLiteral("phone_row_send_away"));
-            QCOMPARE(buttons.size(), 2);
-            QCOMPARE(buttons[1]->text(), QStringLiteral("Keluarkan"));
-            QTest::mouseClick(buttons[1], Qt::LeftButton);
+            QCOMPARE(buttons.size(), 3);
+            QCOMPARE(buttons[2]->text(), QStringLiteral("Keluarkan"));
+            QTest::mouseClick(buttons[2], Qt::LeftButton);
             sent = slow.gone();
             list->reject();
         });
         f.ui.action("action_connected_phones")->trigger();
-        QCOMPARE(teams, (QStringList{NAMES[0], NAMES[2]}));
-        QCOMPARE(trips.size(), 2);
-        QVERIFY2(trips[0].endsWith(QStringLiteral(" ms")) && !trips[0].contains("lambat"),
-                 qPrintable(trips[0]));
-        QVERIFY2(trips[1].endsWith(QStringLiteral(" ms — lambat")), qPrintable(trips[1]));
+        QCOMPARE(teams, (QStringList{NAMES[0], NAMES[1], NAMES[2]}));
+        QCOMPARE(trips.size(), 3);
+        // The best trip, then the jitter.
+        const QRegularExpression trip(QStringLiteral("^(\\d+) ms, jitter (\\d+) ms"));
+        for (const QString& text : trips)
+            QVERIFY2(trip.match(text).hasMatch(), qPrintable(text));
+        QVERIFY2(!trips[0].contains(QStringLiteral("—")), qPrintable(trips[0]));
+        QVERIFY2(trips[1].endsWith(QStringLiteral(" ms — tidak stabil")), qPrintable(trips[1]));
+        QVERIFY2(trip.match(trips[1]).captured(2).toInt() >= 20, qPrintable(trips[1]));
+        QVERIFY2(trips[2].endsWith(QStringLiteral(" ms — lambat")), qPrintable(trips[2]));
         QVERIFY(sent);
         QCOMPARE(slow.close_code, 4003);
-        QTRY_COMPARE(phones.phone_count(), 1);
-        QVERIFY(!fast.closed);
+        QTRY_COMPARE(phones.phone_count(), 2);
+        QVERIFY(!fast.closed && !irregular.closed);
         QVERIFY(key_buzzes(f, 1));
     }
 

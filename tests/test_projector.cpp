@@ -75,6 +75,26 @@ void run_xrandr(const QStringList& arguments)
         qFatal("xrandr %s failed", qPrintable(arguments.join(QLatin1Char(' '))));
 }
 
+QString rect_text(const QRect& r)
+{
+    return QStringLiteral("%1 x %2 at %3, %4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+// The window manager's work area: the root window's _NET_WORKAREA, as xprop reads it ("0, 0,
+// 3286, 1080, ..." for each desktop), or nothing.
+QRect work_area()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    if (!xprop.waitForFinished(5000)) return {};
+    const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+    const QStringList numbers = out.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    if (numbers.size() < 4) return {};
+    return QRect(numbers[0].trimmed().toInt(), numbers[1].trimmed().toInt(),
+                 numbers[2].trimmed().toInt(), numbers[3].trimmed().toInt());
+}
+
 // The X server's monitors as RandR sees them: each one not wanted is taken away, each one
 // missing is set. The laptop, which holds the X screen's output, is always there.
 void plug_x11(const QList<Monitor>& monitors)
@@ -98,12 +118,16 @@ void plug_x11(const QList<Monitor>& monitors)
                                   .arg(g.y());
         run_xrandr({QStringLiteral("--setmonitor"), name_of(m), shape, QStringLiteral("none")});
     }
-    QDeadlineTimer deadline(5000);
-    while (!monitors_are(monitors) && !deadline.hasExpired())
-        QTest::qWait(20);
-    if (!monitors_are(monitors)) qFatal("the X server's monitors did not change");
-    // The window manager hears of them too.
-    QTest::qWait(300);
+    if (!QTest::qWaitFor([&] { return monitors_are(monitors); }, 5000))
+        qFatal("the X server's monitors did not change");
+    // The window manager hears of them too: it sets its work area anew, to the rectangle that
+    // holds every monitor, once it has taken them in.
+    QRect spanned;
+    for (const Monitor& m : monitors)
+        spanned |= m.geometry;
+    if (!QTest::qWaitFor([&] { return work_area() == spanned; }, 5000))
+        qFatal("the window manager's work area is %s, not the monitors' %s",
+               qPrintable(rect_text(work_area())), qPrintable(rect_text(spanned)));
 }
 
 // Qt's headless platform takes a new list of monitors at run time: those no longer named are
@@ -264,11 +288,6 @@ bool dark(const QColor& c)
 bool red(const QColor& c)
 {
     return c.red() > 160 && c.green() < 80 && c.blue() < 80;
-}
-
-QString rect_text(const QRect& r)
-{
-    return QStringLiteral("%1 x %2 at %3, %4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
 
 struct Hall {
@@ -559,7 +578,8 @@ private slots:
         press(Qt::Key_F11);
         verify_full_screen_on(hall.audience, PROJECTOR);
         plug({LAPTOP, PROJECTOR});
-        QTest::qWait(20);
+        // Whatever the monitor's going queued has run: the window stays where it was.
+        flush_events();
         verify_full_screen_on(hall.audience, PROJECTOR);
     }
 

@@ -1,23 +1,21 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/question_source.h"
+// The questions on both windows: the bank read at the start, the question and its answer as
+// written, fitted to their rows. Where the file comes from and F5 and Ctrl+O are
+// test_question_source's.
 #include "quiz/question_bank.h"
-#include "screens/control_panel.h"
 #include "screens/fit_label.h"
-#include "support/fakes.h"
-#include "support/keys.h"
+#include "screens/widgets.h"
 #include "support/question_files.h"
+#include "support/windows.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <optional>
@@ -31,7 +29,8 @@ QByteArray sample_bank()
     return file.readAll();
 }
 
-// A running quiz whose working directory holds the given soal.json.
+// Both windows on a quiz whose working directory holds the given soal.json, as the program
+// reads it at its start.
 struct QuizWith {
     explicit QuizWith(const std::optional<QByteArray>& bank)
         : dir(bank)
@@ -49,24 +48,8 @@ struct QuizWith {
     }
 
     WorkDir dir;
-    AppFixture fixture;
+    Windows fixture;
 };
-
-const QList<Question> FIVE{
-    {QStringLiteral("Apa ibu kota Jepang?"), QStringLiteral("Tokyo")},
-    {QStringLiteral("Berapa hasil 6 × 7?"), QStringLiteral("42")},
-    {QStringLiteral("Siapa penulis novel Laskar Pelangi?"), QStringLiteral("Andrea Hirata")},
-    {QStringLiteral("Planet terbesar?"), QStringLiteral("Jupiter")},
-    {QStringLiteral("Gunung tertinggi di Jawa?"), QStringLiteral("Semeru")},
-};
-
-// A comma missing between two questions: the reader stops at the second one's brace.
-const QByteArray BROKEN("[\n  {\"tanya\": \"a\", \"jawab\": \"b\"}\n  {\"tanya\": \"c\"}\n]");
-
-QString warned(const char* notice)
-{
-    return QString::fromUtf8(notice) + QStringLiteral("\nSoal yang sedang dipakai tidak diganti.");
-}
 
 int lines_shown(const QLabel* label)
 {
@@ -81,7 +64,7 @@ class QuestionsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { VelundraApp::prepare_toolkit(); }
+    void initTestCase() { prepare_toolkit(); }
 
     void the_loaded_file_reaches_both_windows_data()
     {
@@ -105,7 +88,6 @@ private slots:
         QFETCH(QString, question);
         QFETCH(QString, answer);
         QuizWith q(present ? std::optional<QByteArray>(bank_of(THREE)) : std::nullopt);
-        QVERIFY(q.fixture.started);
 
         QCOMPARE(q.ui().lbl_q_counter->text(), counter);
         QCOMPARE(q.ui().txt_q_operator->toPlainText(), question);
@@ -193,6 +175,7 @@ private slots:
         QTest::newRow("five lines as written") << lines(5);
         QTest::newRow("nine lines as written") << lines(9);
     }
+
     void a_shrunk_question_fills_its_row()
     {
         QFETCH(QString, question);
@@ -252,224 +235,6 @@ private slots:
         // Centred: the lines are shorter than the block and sit in its middle.
         QVERIFY(wrapped.left() > 0);
         QCOMPARE(block->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    }
-
-    void a_file_named_at_start_is_read_instead_of_soal_json_data()
-    {
-        QTest::addColumn<QString>("named");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("counter");
-        QTest::addColumn<QString>("question");
-        QTest::newRow("a bank in another folder")
-            << "lain/kuis.json" << bank_of(FIVE) << "Soal 1 / 5" << FIVE[0].tanya;
-        // The notices name the file by its own name.
-        QTest::newRow("a missing file") << "lain/hilang.json" << QByteArray() << "Soal 1 / 1"
-                                        << "File hilang.json tidak ditemukan!";
-        QTest::newRow("an empty list") << "lain/kosong.json" << QByteArray("[]") << "Soal 1 / 1"
-                                       << "File kosong.json tidak berisi soal!";
-        QTest::newRow("broken JSON") << "lain/rusak.json" << QByteArray("[{") << "Soal 1 / 1"
-                                     << "Format JSON salah!";
-    }
-    void a_file_named_at_start_is_read_instead_of_soal_json()
-    {
-        QFETCH(QString, named);
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, counter);
-        QFETCH(QString, question);
-        WorkDir dir(bank_of(THREE));
-        QDir().mkdir(QStringLiteral("lain"));
-        if (!bytes.isEmpty()) QVERIFY(write_file(named, bytes));
-        AppFixture f(team_names(2), nullptr, nullptr, named);
-        QVERIFY(f.started);
-        QCOMPARE(f.ui.lbl_q_counter->text(), counter);
-        QCOMPARE(f.ui.txt_q_operator->toPlainText(), question);
-        QCOMPARE(f.dialogs.asked.first().kind, QStringLiteral("integer"));
-        // Named relative to where the program started; read again from there.
-        QCOMPARE(f.app->questions().question_file(), QFileInfo(named).absoluteFilePath());
-    }
-
-    void without_soal_json_a_chooser_comes_first_data()
-    {
-        QTest::addColumn<bool>("soal_json");
-        QTest::addColumn<bool>("choose");
-        QTest::addColumn<QString>("counter");
-        QTest::addColumn<QString>("question");
-        QTest::newRow("soal.json here: no chooser")
-            << true << false << "Soal 1 / 3" << THREE[0].tanya;
-        QTest::newRow("no soal.json, a file chosen")
-            << false << true << "Soal 1 / 5" << FIVE[0].tanya;
-        QTest::newRow("no soal.json, the chooser cancelled") << false << false << "Soal 1 / 1"
-                                                             << "File soal.json tidak ditemukan!";
-    }
-    void without_soal_json_a_chooser_comes_first()
-    {
-        QFETCH(bool, soal_json);
-        QFETCH(bool, choose);
-        QFETCH(QString, counter);
-        QFETCH(QString, question);
-        WorkDir dir(soal_json ? std::optional<QByteArray>(bank_of(THREE)) : std::nullopt);
-        QTemporaryDir elsewhere;
-        const QString chosen = elsewhere.filePath(QStringLiteral("Kuis Saya.json"));
-        QVERIFY(write_file(chosen, bank_of(FIVE)));
-
-        ScriptedDialogs dialogs;
-        FakeScheduler clock;
-        RecordingCues cues;
-        if (!soal_json) {
-            if (choose)
-                dialogs.answer_text(chosen);
-            else
-                dialogs.cancel();
-        }
-        dialogs.answer_integer(2);
-        QTemporaryDir state;
-        VelundraApp app(AppServices{&dialogs, &clock, &cues, virtual_controllers(), state.path(),
-                                    state.path()});
-        QVERIFY(app.start());
-        const Ui ui(app);
-        QCOMPARE(ui.lbl_q_counter->text(), counter);
-        QCOMPARE(ui.txt_q_operator->toPlainText(), question);
-        QCOMPARE(dialogs.asked.first().kind, soal_json ? "integer" : "file");
-        if (!soal_json) {
-            QCOMPARE(dialogs.asked.first().title, QStringLiteral("Pilih File Soal"));
-            QCOMPARE(dialogs.asked.first().prompt, QDir::homePath());
-            QCOMPARE(dialogs.asked.first().buttons, QStringList{"Berkas JSON (*.json)"});
-        }
-        // The file in use is the one read again.
-        const QString in_use =
-            choose ? chosen : QDir::current().filePath(QStringLiteral("soal.json"));
-        QCOMPARE(app.questions().question_file(), QFileInfo(in_use).absoluteFilePath());
-    }
-
-    void reloading_the_file_data()
-    {
-        QTest::addColumn<QByteArray>("again"); // empty: the file is gone
-        QTest::addColumn<int>("at");
-        QTest::addColumn<bool>("shown");
-        QTest::addColumn<QString>("counter");
-        QTest::addColumn<QString>("question");
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("warning");
-        QTest::newRow("a clean file replaces the bank and keeps the place")
-            << QByteArray(bank_of(FIVE)) << 1 << true << "Soal 2 / 5" << FIVE[1].tanya
-            << FIVE[1].jawab << QString();
-        QTest::newRow("a shorter file goes to its last question")
-            << QByteArray(bank_of(FIVE.mid(0, 2))) << 2 << true << "Soal 2 / 2" << FIVE[1].tanya
-            << FIVE[1].jawab << QString();
-        QTest::newRow("what was hidden stays hidden")
-            << QByteArray(bank_of(FIVE)) << 2 << false << "Soal 3 / 5" << FIVE[2].tanya
-            << FIVE[2].jawab << QString();
-        QTest::newRow("broken JSON keeps the bank and says where it stopped")
-            << BROKEN << 1 << true << "Soal 2 / 3" << THREE[1].tanya << THREE[1].jawab
-            << warned("Format JSON salah! (baris 3, kolom 3)");
-        QTest::newRow("a file gone keeps the bank")
-            << QByteArray() << 2 << false << "Soal 3 / 3" << THREE[2].tanya << THREE[2].jawab
-            << warned("File soal.json tidak ditemukan!");
-        QTest::newRow("an empty list keeps the bank")
-            << QByteArray("[]") << 0 << true << "Soal 1 / 3" << THREE[0].tanya << THREE[0].jawab
-            << warned("File soal.json tidak berisi soal!");
-    }
-    void reloading_the_file()
-    {
-        QFETCH(QByteArray, again);
-        QFETCH(int, at);
-        QFETCH(bool, shown);
-        QFETCH(QString, counter);
-        QFETCH(QString, question);
-        QFETCH(QString, answer);
-        QFETCH(QString, warning);
-        QuizWith q(bank_of(THREE));
-        Quiz& quiz = q.quiz();
-        const Ui& ui = q.ui();
-        for (int i = 0; i < at; ++i)
-            quiz.next_question();
-        if (shown) {
-            quiz.show_question();
-            quiz.show_answer();
-        }
-        q.fixture.cues.played.clear();
-        const qsizetype asked = q.fixture.dialogs.asked.size();
-        if (again.isEmpty())
-            QFile::remove(QStringLiteral("soal.json"));
-        else
-            QVERIFY(write_file(QStringLiteral("soal.json"), again));
-
-        QVERIFY(wait_for_keys(ui.root));
-        press(Qt::Key_F5);
-
-        QCOMPARE(ui.lbl_q_counter->text(), counter);
-        QCOMPARE(ui.txt_q_operator->toPlainText(), question);
-        QCOMPARE(ui.lbl_a_operator->text(), QStringLiteral("Jawaban: ") + answer);
-        QCOMPARE(ui.lbl_question_display->text(), shown ? question : QString());
-        QCOMPARE(ui.lbl_answer_display->text(),
-                 shown ? QStringLiteral("Jawab: ") + answer : QString());
-        QCOMPARE(quiz.question_shown(), shown);
-        const QList<ScriptedDialogs::Asked> dialogs = q.fixture.dialogs.asked.mid(asked);
-        if (warning.isEmpty()) {
-            QCOMPARE(dialogs.size(), 0);
-        } else {
-            QCOMPARE(dialogs.size(), 1);
-            QCOMPARE(dialogs[0].kind, QStringLiteral("warn"));
-            QCOMPARE(dialogs[0].title, QStringLiteral("Muat Ulang Soal"));
-            QCOMPARE(dialogs[0].prompt, warning);
-            QCOMPARE(lines_of(quiz.questions()), lines_of(THREE));
-        }
-        QCOMPARE(q.fixture.cues.played, QStringList{});
-        // The keyboard stayed with the buzzers.
-        press(Qt::Key_2);
-        QCOMPARE(quiz.buzzed_team(), 1);
-    }
-
-    void opening_another_file()
-    {
-        QuizWith q(bank_of(THREE));
-        Quiz& quiz = q.quiz();
-        const Ui& ui = q.ui();
-        ScriptedDialogs& dialogs = q.fixture.dialogs;
-        QTemporaryDir elsewhere;
-        const QString other = elsewhere.filePath(QStringLiteral("babak-final.json"));
-        const QString broken = elsewhere.filePath(QStringLiteral("rusak.json"));
-        QVERIFY(write_file(other, bank_of(FIVE)));
-        QVERIFY(write_file(broken, BROKEN));
-        quiz.next_question();
-        QVERIFY(wait_for_keys(ui.root));
-
-        // Cancelled: nothing changes.
-        dialogs.cancel();
-        press(Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(dialogs.asked.last().kind, QStringLiteral("file"));
-        QCOMPARE(dialogs.asked.last().title, QStringLiteral("Pilih File Soal"));
-        QCOMPARE(dialogs.asked.last().buttons, QStringList{"Berkas JSON (*.json)"});
-        // It starts where the file in use is.
-        QCOMPARE(dialogs.asked.last().prompt, QDir::current().absolutePath());
-        QCOMPARE(lines_of(quiz.questions()), lines_of(THREE));
-
-        // A file that cannot be used is refused, and F5 still reads the file in use.
-        dialogs.answer_text(broken);
-        press(Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(dialogs.warnings().size(), 1);
-        QCOMPARE(dialogs.warnings().last().title, QStringLiteral("Buka Soal"));
-        QCOMPARE(dialogs.warnings().last().prompt, warned("Format JSON salah! (baris 3, kolom 3)"));
-        QCOMPARE(lines_of(quiz.questions()), lines_of(THREE));
-        QVERIFY(write_file(QStringLiteral("soal.json"), bank_of(THREE.mid(0, 1))));
-        press(Qt::Key_F5);
-        QCOMPARE(ui.lbl_q_counter->text(), QStringLiteral("Soal 1 / 1"));
-
-        // A clean one replaces the bank and is the one read again from then on.
-        dialogs.answer_text(other);
-        press(Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(ui.lbl_q_counter->text(), QStringLiteral("Soal 1 / 5"));
-        QCOMPARE(ui.txt_q_operator->toPlainText(), FIVE[0].tanya);
-        QCOMPARE(q.fixture.app->questions().question_file(), other);
-        quiz.next_question();
-        quiz.next_question();
-        QVERIFY(write_file(other, bank_of(FIVE.mid(1))));
-        press(Qt::Key_F5);
-        QCOMPARE(ui.lbl_q_counter->text(), QStringLiteral("Soal 3 / 4"));
-        QCOMPARE(ui.txt_q_operator->toPlainText(), FIVE[3].tanya);
-        QCOMPARE(dialogs.warnings().size(), 1);
-        press(Qt::Key_1);
-        QCOMPARE(quiz.buzzed_team(), 0);
     }
 };
 

@@ -419,7 +419,8 @@ private slots:
         // While it goes on failing, the foot says so and no warning comes again.
         f.quiz().set_score(1, 300);
         file.flush();
-        QTest::qWait(20);
+        // What the write told this thread, it told before flush() returned: handled by now.
+        flush_events();
         QCOMPARE(f.dialogs.warnings().size(), 1);
         if (old_kept) QCOMPARE(read_file(recovery_path(state.path())), old);
 
@@ -1024,6 +1025,27 @@ private slots:
             ++resumed;
         }
         QVERIFY(resumed > rounds / 2);
+    }
+
+    // A write that fails is in the strip until a write works again; the foot keeps its line.
+    void a_failed_recovery_write_is_a_warning()
+    {
+        AppFixture f(team_names(3));
+        const QString path = QDir(f.state_dir()).filePath(QStringLiteral("recovery.json"));
+        QTRY_VERIFY(QFile::exists(path));
+        QCOMPARE(f.ui.warning(ControlPanel::Warning::Recovery), QString());
+        // A directory where the file goes: every write fails until it is gone.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+        StderrCapture quiet;
+        f.quiz().process_answer(0, true);
+        QTRY_VERIFY(f.ui.warning(ControlPanel::Warning::Recovery)
+                        .startsWith(QStringLiteral("Pemulihan gagal disimpan")));
+        QCOMPARE(f.ui.status(ControlPanel::Status::Recovery),
+                 QStringLiteral("Pemulihan: tidak tersimpan"));
+        QVERIFY(QDir(path).removeRecursively());
+        f.quiz().process_answer(1, true);
+        QTRY_COMPARE(f.ui.warning(ControlPanel::Warning::Recovery), QString());
     }
 
 private:

@@ -10,17 +10,19 @@
 #include "screens/screen_feed.h"
 #include "screens/standings_view.h"
 #include "screens/style.h"
-#include "support/fakes.h"
+#include "support/pictures.h"
 #include "support/question_files.h"
+#include "support/windows.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtTest>
@@ -78,19 +80,6 @@ struct Viewer {
     }
 };
 
-QImage filled(QSize size, const QColor& colour)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
-
-bool write_image(const QString& path, const QImage& image, const char* format)
-{
-    QImageWriter writer(path, format);
-    return writer.write(image);
-}
-
 QString size_text(QSize size)
 {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
@@ -139,9 +128,12 @@ struct Watched {
                              paths.append(path);
                          });
         QObject::connect(&feed, &ScreenFeed::changed, &feed, [this](const QByteArray& message) {
-            const QString path =
-                QJsonDocument::fromJson(message).object().value("screen").toObject().value(
-                    "picture").toString();
+            const QString path = QJsonDocument::fromJson(message)
+                                     .object()
+                                     .value("screen")
+                                     .toObject()
+                                     .value("picture")
+                                     .toString();
             if (!path.isEmpty() && !pictures.contains(path)) named_too_soon.append(path);
         });
     }
@@ -232,8 +224,8 @@ QJsonObject viewer_state(const Viewer& viewer, const QHash<QString, QByteArray>&
                 {"text", QStringList{row.value("place").toString(), row.value("name").toString(),
                                      row.value("score").toString()}
                              .join(' ')},
-                {"bg", row.value("buzz").toBool() ? viewer.look.value("buzz")
-                                                  : row.value("colour")},
+                {"bg",
+                 row.value("buzz").toBool() ? viewer.look.value("buzz") : row.value("colour")},
                 {"ink", style::BLACK.name()},
             });
         }
@@ -275,163 +267,244 @@ QByteArray pretty(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
+// What a change message changes: "screen.<part>" for the screen's parts, "teams.<i>.<part>" for
+// a team's.
+QStringList changed_parts(const QJsonObject& message)
+{
+    QStringList parts;
+    const QJsonObject screen = message.value("screen").toObject();
+    for (auto it = screen.begin(); it != screen.end(); ++it)
+        parts << QStringLiteral("screen.") + it.key();
+    for (const QJsonValue& value : message.value("teams").toArray()) {
+        const QJsonObject team = value.toObject();
+        for (auto it = team.begin(); it != team.end(); ++it)
+            if (it.key() != QLatin1String("i"))
+                parts << QStringLiteral("teams.%1.%2").arg(team.value("i").toInt()).arg(it.key());
+    }
+    return parts;
+}
+
+// One step of the scripted quiz, and what of the feed's JSON it changes (changed_parts, in
+// order, one space apart): nothing for a step the hall cannot see.
+struct Step {
+    const char* name;
+    std::function<void(Windows&)> act;
+    const char* changes;
+};
+
+// The scripted quiz: three teams, one named as markup, and a bank of two questions, the second
+// with a picture; the feed follows the hall view as the program wires it.
+struct Scripted {
+    Scripted()
+        : dir(bank(media))
+        , f({QStringLiteral("Alfa"), MARKUP_NAME, QStringLiteral("Gamma")})
+        , feed(f.hall())
+        , watched(&f.audience(), feed)
+    {
+        if (!QTest::qWaitFor([this] { return f.media().decodes_pending() == 0; }))
+            qFatal("the bank's pictures were never decoded");
+        QObject::connect(&feed, &ScreenFeed::changed, &feed,
+                         [this](const QByteArray& message) { sent.append(message); });
+        first = feed.snapshot();
+    }
+
+    static QList<Question> bank(const QTemporaryDir& media)
+    {
+        Question with_picture = THREE.at(0);
+        with_picture.gambar.path = media.filePath(QStringLiteral("peta.png"));
+        if (!write_image(with_picture.gambar.path, filled({400, 300}, QColor(0, 128, 128)), "png"))
+            qFatal("cannot write the picture");
+        return {{QStringLiteral("Apa arti <br> & &nbsp; di HTML?"), QStringLiteral("<br>")},
+                with_picture};
+    }
+
+    // The step done, and what the feed sent for it once the window has shown it: the window may
+    // have a picture to decode again first (its size grew), and the feed a PNG to make of it.
+    QList<QByteArray> play(const Step& step);
+
+    const QTemporaryDir media;
+    const WorkDir dir;
+    Windows f;
+    ScreenFeed feed;
+    Watched watched;
+    QList<QByteArray> sent;
+    QByteArray first;
+};
+
+const QList<Step> STEPS{
+    {"start", [](Windows&) {}, ""},
+    {"question shown", [](Windows& f) { f.quiz().show_question(); }, "screen.question"},
+    {"answer shown", [](Windows& f) { f.quiz().show_answer(); }, "screen.answer"},
+    {"buzz", [](Windows& f) { f.buzz(1); }, "teams.1.buzz"},
+    {"late press", [](Windows& f) { f.buzz(2); }, ""},
+    {"right", [](Windows& f) { f.quiz().process_answer(1, true); }, "teams.1.score"},
+    {"reset", [](Windows& f) { f.desk().reset(); }, "teams.1.buzz"},
+    {"wrong", [](Windows& f) { f.quiz().process_answer(0, false); }, "teams.0.score"},
+    {"wager mode", [](Windows& f) { f.quiz().toggle_mode(); }, "screen.caption screen.mode"},
+    {"stake", [](Windows& f) { f.quiz().set_wager(2, 40); }, "teams.2.stake"},
+    {"countdown",
+     [](Windows& f) {
+         f.countdown().set_timer(5);
+         f.countdown().start_timer();
+         f.scheduler.advance(std::chrono::milliseconds(1001));
+     },
+     "screen.timer"},
+    {"wager judged", [](Windows& f) { f.quiz().process_answer(2, true); },
+     "teams.2.score teams.2.stake"},
+    {"next question", [](Windows& f) { f.quiz().next_question(); },
+     "screen.answer screen.question"},
+    {"next shown", [](Windows& f) { f.quiz().show_question(); }, "screen.picture screen.question"},
+    {"caption", [](Windows& f) { f.quiz().update_info_text(QStringLiteral("final <i>&lt;</i>")); },
+     "screen.caption"},
+    // The caption typed is the operator's: undo takes back the judgement before it.
+    {"undo", [](Windows& f) { f.quiz().undo(); }, "teams.2.score teams.2.stake"},
+    {"hidden", [](Windows& f) { f.quiz().hide_all_question(); }, "screen.picture screen.question"},
+    {"nothing shown changes", [](Windows& f) { f.quiz().set_score(0, f.quiz().team(0).score); },
+     ""},
+    {"picture again", [](Windows& f) { f.quiz().show_question(); },
+     "screen.picture screen.question"},
+    // The standings take the picture's place, and give it back.
+    {"standings", [](Windows& f) { f.hall().show_standings(true); },
+     "screen.picture screen.standings"},
+    {"standings buzz", [](Windows& f) { f.buzz(0); }, "screen.standings teams.0.buzz"},
+    {"standings score", [](Windows& f) { f.quiz().set_score(2, 900); },
+     "screen.standings teams.2.score"},
+    {"standings reset", [](Windows& f) { f.desk().reset(); }, "screen.standings teams.0.buzz"},
+    {"standings named",
+     [](Windows& f) {
+         ContestRules rules = f.quiz().rules();
+         rules.name = QStringLiteral("Cerdas <b>Cermat</b>");
+         f.quiz().set_rules(rules);
+     },
+     "screen.standings"},
+    {"standings off", [](Windows& f) { f.hall().show_standings(false); },
+     "screen.picture screen.standings"},
+};
+
+QList<QByteArray> Scripted::play(const Step& step)
+{
+    sent.clear();
+    step.act(f);
+    QCoreApplication::processEvents();
+    if (!QTest::qWaitFor([this] { return f.media().decodes_pending() == 0 && !watched.encoding; }))
+        qWarning("%s: the picture was never ready", step.name);
+    QCoreApplication::processEvents();
+    return sent;
+}
+
 } // namespace
 
 class TestScreenFeed : public QObject {
     Q_OBJECT
 
 private slots:
-    // A short quiz, step by step: after each, the snapshot so far with the changes applied
-    // shows what the audience window shows, a fresh snapshot says the same, and no change was
-    // numbered out of turn. The steps are written out for the browser check (the page fed this
-    // very JSON), with the window's state that the page must match.
+    // A short quiz, step by step (STEPS): after each, the snapshot so far with the changes
+    // applied shows what the audience window shows, a fresh snapshot says the same, the changes
+    // carry what the step changed and nothing more, and none was numbered out of turn.
     void follows_the_audience_window()
     {
-        const QTemporaryDir media;
-        Question with_picture = THREE.at(0);
-        with_picture.gambar.path = media.filePath(QStringLiteral("peta.png"));
-        QVERIFY(write_image(with_picture.gambar.path, filled({400, 300}, QColor(0, 128, 128)),
-                            "png"));
-        const WorkDir dir(QList<Question>{
-            {QStringLiteral("Apa arti <br> & &nbsp; di HTML?"), QStringLiteral("<br>")},
-            with_picture});
-        AppFixture fixture({QStringLiteral("Alfa"), MARKUP_NAME, QStringLiteral("Gamma")});
-        Quiz& quiz = fixture.quiz();
-        QTRY_COMPARE(fixture.media()->decodes_pending(), 0);
-        AudienceWindow* window = fixture.app->audience_window();
-        ScreenFeed feed(*fixture.app->hall_view());
-        Watched watched(window, feed);
-        QList<QByteArray> sent;
-        connect(&feed, &ScreenFeed::changed, this,
-                [&sent](const QByteArray& message) { sent.append(message); });
-
-        Viewer viewer;
-        const QByteArray first = feed.snapshot();
-        viewer.take(parse(first));
-        QCOMPARE(parse(first).value("v").toInt(), ScreenFeed::PROTOCOL_VERSION);
-        const QJsonObject look = parse(first).value("look").toObject();
+        Scripted run;
+        const QJsonObject look = parse(run.first).value("look").toObject();
+        QCOMPARE(parse(run.first).value("v").toInt(), ScreenFeed::PROTOCOL_VERSION);
         QCOMPARE(look.value("buzz").toString(), style::COLOR_ACTIVE.name());
         QCOMPARE(look.value("bg").toString(), style::BLACK.name());
         QCOMPARE(look.value("title").toString(), style::text(style::TITLE_AUDIENCE));
 
-        using Step = std::pair<const char*, std::function<void()>>;
-        const QList<Step> steps{
-            {"start", [] {}},
-            {"question shown", [&] { quiz.show_question(); }},
-            {"answer shown", [&] { quiz.show_answer(); }},
-            {"buzz", [&] { fixture.buzz(1); }},
-            {"late press", [&] { fixture.buzz(2); }},
-            {"right", [&] { quiz.process_answer(1, true); }},
-            {"reset", [&] { fixture.desk().reset(); }},
-            {"wrong", [&] { quiz.process_answer(0, false); }},
-            {"wager mode", [&] { quiz.toggle_mode(); }},
-            {"stake", [&] { quiz.set_wager(2, 40); }},
-            {"countdown",
-             [&] {
-                 fixture.countdown().set_timer(5);
-                 fixture.countdown().start_timer();
-                 fixture.scheduler.advance(std::chrono::milliseconds(1001));
-             }},
-            {"wager judged", [&] { quiz.process_answer(2, true); }},
-            {"next question", [&] { quiz.next_question(); }},
-            {"next shown", [&] { quiz.show_question(); }},
-            {"caption", [&] { quiz.update_info_text(QStringLiteral("final <i>&lt;</i>")); }},
-            {"undo", [&] { quiz.undo(); }},
-            {"hidden", [&] { quiz.hide_all_question(); }},
-            {"nothing shown changes", [&] { quiz.set_score(0, quiz.team(0).score); }},
-            {"picture again", [&] { quiz.show_question(); }},
-            {"standings", [&] { window->hall().show_standings(true); }},
-            {"standings buzz", [&] { fixture.buzz(0); }},
-            {"standings score", [&] { quiz.set_score(2, 900); }},
-            {"standings reset", [&] { fixture.desk().reset(); }},
-            {"standings named",
-             [&] {
-                 ContestRules rules = quiz.rules();
-                 rules.name = QStringLiteral("Cerdas <b>Cermat</b>");
-                 quiz.set_rules(rules);
-             }},
-            {"standings off", [&] { window->hall().show_standings(false); }},
-        };
-        QJsonArray written;
+        Viewer viewer;
+        viewer.take(parse(run.first));
         QString picture_before;
-        for (const auto& [name, act] : steps) {
-            sent.clear();
-            const qsizetype pictures_before = watched.paths.size();
-            act();
-            // The window may have a picture to decode again first (its size grew), and the feed
-            // a PNG to make of it.
-            QCoreApplication::processEvents();
-            QTRY_VERIFY2(fixture.media()->decodes_pending() == 0, name);
-            QTRY_VERIFY2(!watched.encoding, name);
-            QCoreApplication::processEvents();
-            const QJsonObject window = window_state(fixture.ui, watched);
-            for (const QByteArray& message : std::as_const(sent)) {
+        for (const Step& step : STEPS) {
+            const qsizetype pictures_before = run.watched.paths.size();
+            const QList<QByteArray> sent = run.play(step);
+            const QJsonObject window = window_state(run.f.ui, run.watched);
+            QStringList changed;
+            for (const QByteArray& message : sent) {
                 const QJsonObject m = parse(message);
                 viewer.take(m);
+                changed << changed_parts(m);
                 // Not even for a moment does a viewer get a question or an answer that the
                 // window does not show.
                 for (const char* row : {"question", "answer"}) {
                     const QJsonValue sent_row = m.value("screen").toObject().value(row);
-                    if (!sent_row.isUndefined()) QVERIFY2(sent_row == window.value(row), name);
+                    if (!sent_row.isUndefined()) QVERIFY2(sent_row == window.value(row), step.name);
                 }
             }
-            QVERIFY2(!viewer.missed, name);
-            // What shows no change sends none, and one operation sends one change, and one more
-            // once a picture's PNG is ready (or the same one, when it was ready that soon).
-            const bool silent = QByteArray(name) == "start" || QByteArray(name) == "late press" ||
-                                QByteArray(name) == "nothing shown changes";
-            const qsizetype most = (silent ? 0 : 1) + (watched.paths.size() - pictures_before);
-            QVERIFY2(sent.size() == most || (sent.size() == 1 && most == 2), name);
-            QCOMPARE(viewer.seq, static_cast<qint64>(feed.sequence()));
-            if (viewer_state(viewer, watched.pictures) != window)
-                qWarning("%s\nviewer: %s\nwindow: %s", name,
-                         pretty(viewer_state(viewer, watched.pictures)).constData(),
+            QVERIFY2(!viewer.missed, step.name);
+            changed.sort();
+            changed.removeDuplicates();
+            QCOMPARE(changed.join(' '), QString::fromLatin1(step.changes));
+            // One operation sends one change, and one more once a picture's PNG is ready (or the
+            // same one, when it was ready that soon); what shows no change sends none.
+            const bool silent = QByteArray(step.changes).isEmpty();
+            const qsizetype most = (silent ? 0 : 1) + (run.watched.paths.size() - pictures_before);
+            QVERIFY2(sent.size() == most || (sent.size() == 1 && most == 2), step.name);
+            QCOMPARE(viewer.seq, static_cast<qint64>(run.feed.sequence()));
+            if (viewer_state(viewer, run.watched.pictures) != window)
+                qWarning("%s\nviewer: %s\nwindow: %s", step.name,
+                         pretty(viewer_state(viewer, run.watched.pictures)).constData(),
                          pretty(window).constData());
-            QVERIFY2(viewer_state(viewer, watched.pictures) == window, name);
+            QVERIFY2(viewer_state(viewer, run.watched.pictures) == window, step.name);
             Viewer fresh;
-            fresh.take(parse(feed.snapshot()));
-            QVERIFY2(viewer_state(fresh, watched.pictures) == window, name);
+            fresh.take(parse(run.feed.snapshot()));
+            QVERIFY2(viewer_state(fresh, run.watched.pictures) == window, step.name);
             // A row carries its team's own colour, buzzed in or not: the yellow is the page's.
             for (const QJsonValue& row :
                  viewer.screen.value("standings").toObject().value("rows").toArray())
                 for (const QJsonValue& team : std::as_const(viewer.teams))
                     if (team.toObject().value("name") == row.toObject().value("name"))
                         QVERIFY2(team.toObject().value("colour") == row.toObject().value("colour"),
-                                 name);
+                                 step.name);
             // Each picture shown comes at a path of its own.
             const QString picture = viewer.screen.value("picture").toString();
             if (!picture.isEmpty()) {
                 QVERIFY2(picture_path(picture), qPrintable(picture));
-                QVERIFY2(picture == picture_before || watched.paths.count(picture) == 1, name);
+                QVERIFY2(picture == picture_before || run.watched.paths.count(picture) == 1,
+                         step.name);
             }
             picture_before = picture;
-            QJsonArray messages;
-            for (const QByteArray& message : std::as_const(sent))
-                messages.append(QString::fromUtf8(message));
-            written.append(QJsonObject{{"step", name}, {"messages", messages}, {"expect", window}});
         }
-
-        QVERIFY2(watched.named_too_soon.isEmpty(), qPrintable(watched.named_too_soon.join(' ')));
+        QVERIFY2(run.watched.named_too_soon.isEmpty(),
+                 qPrintable(run.watched.named_too_soon.join(' ')));
         // The steps that show a picture and those that take it away, as the window did.
-        QCOMPARE(watched.paths.size(), 3);
-        QJsonObject pictures;
-        for (auto it = watched.pictures.cbegin(); it != watched.pictures.cend(); ++it)
-            pictures.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
+        QCOMPARE(run.watched.paths.size(), 3);
+    }
 
-        QJsonObject out{{"snapshot", QString::fromUtf8(first)},
-                        {"steps", written},
-                        {"pictures", pictures}};
-        QFile file(QStringLiteral(VELUNDRA_BUILD_DIR "/tests/screen_feed_steps.json"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QJsonDocument(out).toJson(QJsonDocument::Compact));
+    // The same quiz written out for the browser check, tests/test_browser_screen.sh (and the
+    // screenshots): the first snapshot, each step's messages with the window's state that the
+    // page must match, and the pictures, to the file VELUNDRA_SCREEN_FEED_STEPS names. CTest
+    // runs it alone, as the fixture screen_feed_steps.
+    void the_steps_for_the_browser_screen()
+    {
+        const QString path = qEnvironmentVariable("VELUNDRA_SCREEN_FEED_STEPS");
+        if (path.isEmpty()) QSKIP("VELUNDRA_SCREEN_FEED_STEPS names no file to write the steps to");
+        Scripted run;
+        QJsonArray written;
+        for (const Step& step : STEPS) {
+            const QList<QByteArray> sent = run.play(step);
+            QJsonArray messages;
+            for (const QByteArray& message : sent)
+                messages.append(QString::fromUtf8(message));
+            written.append(QJsonObject{{"step", step.name},
+                                       {"messages", messages},
+                                       {"expect", window_state(run.f.ui, run.watched)}});
+        }
+        QJsonObject pictures;
+        for (auto it = run.watched.pictures.cbegin(); it != run.watched.pictures.cend(); ++it)
+            pictures.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
+        const QJsonObject out{
+            {"snapshot", QString::fromUtf8(run.first)}, {"steps", written}, {"pictures", pictures}};
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+        const QByteArray bytes = QJsonDocument(out).toJson(QJsonDocument::Compact);
+        QCOMPARE(file.write(bytes), bytes.size());
     }
 
     // Names and texts travel as the strings they are: JSON escapes them, nothing turns them
     // into markup or entities.
     void text_stays_text()
     {
-        AppFixture fixture({MARKUP_NAME, QStringLiteral("Beta")});
-        ScreenFeed feed(*fixture.app->hall_view());
+        Windows fixture({MARKUP_NAME, QStringLiteral("Beta")});
+        ScreenFeed feed(fixture.hall());
         const QJsonObject snap = parse(feed.snapshot());
         QCOMPARE(snap.value("teams").toArray().at(0).toObject().value("name").toString(),
                  MARKUP_NAME);
@@ -442,11 +515,13 @@ private slots:
         const QJsonObject change = parse(changes.at(0).at(0).toByteArray());
         QCOMPARE(change.value("screen").toObject().value("caption").toString(),
                  QStringLiteral("A&B <SCRIPT>"));
-        fixture.app->hall_view()->show_standings(true);
+        fixture.hall().show_standings(true);
         QVERIFY(changes.wait(1000));
-        const QJsonObject standings =
-            parse(changes.last().at(0).toByteArray()).value("screen").toObject().value(
-                "standings").toObject();
+        const QJsonObject standings = parse(changes.last().at(0).toByteArray())
+                                          .value("screen")
+                                          .toObject()
+                                          .value("standings")
+                                          .toObject();
         QCOMPARE(standings.value("rows").toArray().at(0).toObject().value("name").toString(),
                  MARKUP_NAME);
     }
@@ -469,11 +544,11 @@ private slots:
         bank[0].gambar_jawaban.path = answer;
         bank[1].gambar.path = drawing;
         const WorkDir dir(bank);
-        AppFixture fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
+        Windows fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
         Quiz& quiz = fixture.quiz();
-        QTRY_COMPARE(fixture.media()->decodes_pending(), 0);
-        ScreenFeed feed(*fixture.app->hall_view());
-        Watched watched(fixture.app->audience_window(), feed);
+        QTRY_COMPARE(fixture.media().decodes_pending(), 0);
+        ScreenFeed feed(fixture.hall());
+        Watched watched(&fixture.audience(), feed);
         QSignalSpy given(&feed, &ScreenFeed::pictureChanged);
 
         struct Step {
@@ -486,16 +561,18 @@ private slots:
             {"its answer's picture", [&] { quiz.show_answer(); }, true},
             {"next question", [&] { quiz.next_question(); }, false},
             {"drawing", [&] { quiz.show_question(); }, true},
-            {"no picture", [&] {
+            {"no picture",
+             [&] {
                  quiz.next_question();
                  quiz.show_question();
-             }, false},
+             },
+             false},
         };
         QStringList paths;
         for (const Step& step : steps) {
             given.clear();
             step.act();
-            QTRY_VERIFY2(fixture.media()->decodes_pending() == 0, step.name);
+            QTRY_VERIFY2(fixture.media().decodes_pending() == 0, step.name);
             QTRY_VERIFY2(!watched.encoding && !given.isEmpty(), step.name);
             QCoreApplication::processEvents();
             const QString path = given.last().at(0).toString();
@@ -511,8 +588,7 @@ private slots:
             QVERIFY2(!paths.contains(path), step.name);
             paths.append(path);
             QVERIFY(!watched.picture.isNull());
-            QCOMPARE(png_size(given.last().at(1).toByteArray()),
-                     size_text(watched.picture.size()));
+            QCOMPARE(png_size(given.last().at(1).toByteArray()), size_text(watched.picture.size()));
         }
         QVERIFY(watched.named_too_soon.isEmpty());
     }
@@ -534,8 +610,8 @@ private slots:
     {
         QFETCH(QSize, given);
         QFETCH(QSize, sent);
-        AppFixture fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
-        ScreenFeed feed(*fixture.app->hall_view());
+        Windows fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
+        ScreenFeed feed(fixture.hall());
         QSignalSpy given_png(&feed, &ScreenFeed::pictureChanged);
         feed.set_picture(filled(given, Qt::darkGreen));
         QTRY_COMPARE(given_png.size(), 1);
@@ -546,8 +622,8 @@ private slots:
     // that is gone goes nowhere.
     void a_stale_picture_is_dropped()
     {
-        AppFixture fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
-        ScreenFeed feed(*fixture.app->hall_view());
+        Windows fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
+        ScreenFeed feed(fixture.hall());
         QSignalSpy given(&feed, &ScreenFeed::pictureChanged);
         QSignalSpy changes(&feed, &ScreenFeed::changed);
         feed.set_picture(filled({1900, 1000}, Qt::red));
@@ -579,7 +655,7 @@ private slots:
             QVERIFY(named.isEmpty() || named == path);
         }
 
-        auto* gone = new ScreenFeed(*fixture.app->hall_view());
+        auto* gone = new ScreenFeed(fixture.hall());
         gone->set_picture(filled({1900, 1000}, Qt::red));
         delete gone;
         QThreadPool::globalInstance()->waitForDone();
@@ -589,8 +665,8 @@ private slots:
     // A change carries only what changed; a signal that changes nothing shown sends nothing.
     void changes_are_small()
     {
-        AppFixture fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
-        ScreenFeed feed(*fixture.app->hall_view());
+        Windows fixture({QStringLiteral("Alfa"), QStringLiteral("Beta")});
+        ScreenFeed feed(fixture.hall());
         QSignalSpy changes(&feed, &ScreenFeed::changed);
         fixture.quiz().set_score(1, 250);
         QVERIFY(changes.wait(1000));

@@ -4,17 +4,17 @@
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
 #include "screens/fit_label.h"
+#include "screens/panel_text.h"
 #include "screens/picture_view.h"
 #include "screens/question_media.h"
-#include "screens/panel_text.h"
 #include "screens/row_layout.h"
 #include "screens/style.h"
 #include "screens/system_group.h"
 #include "screens/team_groups.h"
 #include "screens/timer_group.h"
 #include "screens/widgets.h"
-#include "support/fakes.h"
 #include "support/question_files.h"
+#include "support/windows.h"
 
 #include <QAccessible>
 #include <QFrame>
@@ -162,7 +162,7 @@ QString describe(QWidget* widget)
 
 // Runs operations on one team: "switch", "right", "wrong", "stake N", "edit N" go to the quiz;
 // "stake cancel" is the stake dialog of the control panel, cancelled.
-void run(AppFixture& f, const QStringList& actions, int team)
+void run(Windows& f, const QStringList& actions, int team)
 {
     for (const QString& action : actions) {
         const QStringList words = action.split(QLatin1Char(' '));
@@ -174,7 +174,7 @@ void run(AppFixture& f, const QStringList& actions, int team)
             f.quiz().process_answer(team, verb == QLatin1String("right"));
         } else if (action == QLatin1String("stake cancel")) {
             f.dialogs.cancel();
-            f.app->control_panel()->team_groups().set_wager_amount(team);
+            f.panel().team_groups().set_wager_amount(team);
         } else if (verb == QLatin1String("stake")) {
             f.quiz().set_wager(team, number);
         } else if (verb == QLatin1String("edit")) {
@@ -195,11 +195,11 @@ class ScreensTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { VelundraApp::prepare_toolkit(); }
+    void initTestCase() { prepare_toolkit(); }
 
     void audience_window_at_start()
     {
-        AppFixture f(team_names(3));
+        Windows f(team_names(3));
         const Ui& ui = f.ui;
         QCOMPARE(ui.lbl_info_display->text(), QStringLiteral("BABAK PENYISIHAN"));
         compare_font(ui.lbl_info_display->font(), "Arial", 30, true);
@@ -243,7 +243,7 @@ private slots:
 
     void audience_rows_stack_in_order_and_only_the_team_area_grows()
     {
-        AppFixture f(team_names(3));
+        Windows f(team_names(3));
         const Ui& ui = f.ui;
         QWidget* window = ui.display_window;
         settle(window);
@@ -320,7 +320,7 @@ private slots:
         question.gambar.path = path;
         WorkDir bank(
             QList<Question>{question, {QStringLiteral("Tanpa gambar"), QStringLiteral("-")}});
-        AppFixture f(team_names(teams));
+        Windows f(team_names(teams));
         const Ui& ui = f.ui;
         QWidget* window = ui.display_window;
         window->resize(window_size);
@@ -343,7 +343,7 @@ private slots:
         };
         const QList<QRect> without_picture = places();
         auto* view = window->findChild<PictureView*>(QStringLiteral("picture_display"));
-        QTRY_COMPARE(f.media()->decodes_pending(), 0);
+        QTRY_COMPARE(f.media().decodes_pending(), 0);
 
         quiz.show_question();
         if (answer) quiz.show_answer();
@@ -421,7 +421,7 @@ private slots:
 
     void control_panel_at_start()
     {
-        AppFixture f(team_names(3));
+        Windows f(team_names(3));
         const Ui& ui = f.ui;
         QCOMPARE(ui.btn_mode->text(), QStringLiteral("Mode: BIASA"));
         compare_font(ui.btn_mode->font(), "Arial", 10, true);
@@ -466,7 +466,7 @@ private slots:
 
     void control_panel_sections_and_rows_read_in_order()
     {
-        AppFixture f(team_names(3));
+        Windows f(team_names(3));
         const Ui& ui = f.ui;
         QWidget* root = ui.root;
         settle(root);
@@ -552,7 +552,7 @@ private slots:
 
     void panels_follow_what_their_labels_need()
     {
-        AppFixture f({"A", "A much longer team name", "B"});
+        Windows f({"A", "A much longer team name", "B"});
         const Ui& ui = f.ui;
         QWidget* window = ui.display_window;
         settle(window);
@@ -595,11 +595,11 @@ private slots:
         QStringList names;
         for (int i = 1; i <= 10; ++i)
             names << QStringLiteral("SMA Negeri %1").arg(i);
-        AppFixture f(names);
+        Windows f(names);
         const Ui& ui = f.ui;
         for (int i = 0; i < 10; ++i) {
             f.dialogs.answer_integer(i % 3 == 0 ? 100000 : 100 * (i + 1));
-            f.app->control_panel()->team_groups().manual_edit(i);
+            f.panel().team_groups().manual_edit(i);
         }
         settle(ui.display_window);
         for (int i = 0; i < 10; ++i) {
@@ -642,7 +642,7 @@ private slots:
         QFETCH(QString, text);
         // The second question brings the short text back.
         WorkDir bank({{text, text}, {QStringLiteral("12"), QStringLiteral("12")}});
-        AppFixture f(team_names(3));
+        Windows f(team_names(3));
         const Ui& ui = f.ui;
         QLabel* label = row == "question"  ? ui.lbl_question_display
                         : row == "answer"  ? ui.lbl_answer_display
@@ -655,10 +655,10 @@ private slots:
                 f.quiz().show_answer();
             } else if (row == "caption") {
                 ui.entry_info->setText(shown);
-                f.app->control_panel()->system_group().update_info_text();
+                f.panel().system_group().update_info_text();
             } else {
                 ui.entry_timer->setText(shown);
-                f.app->control_panel()->timer_group().set_timer();
+                f.panel().timer_group().set_timer();
             }
         };
         const int nominal = label->font().pointSize();
@@ -709,7 +709,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, whole);
         WorkDir bank({{text, text}});
-        AppFixture f(team_names(3));
+        Windows f(team_names(3));
         const Ui& ui = f.ui;
         QLabel* label = row == "question" ? ui.lbl_question_display
                         : row == "answer" ? ui.lbl_answer_display
@@ -750,7 +750,7 @@ private slots:
     void a_huge_name_takes_no_width_from_the_other_teams()
     {
         const QString huge = QStringLiteral("SMA Negeri ").repeated(1000);
-        AppFixture f({QStringLiteral("A"), huge, QStringLiteral("B")});
+        Windows f({QStringLiteral("A"), huge, QStringLiteral("B")});
         const Ui& ui = f.ui;
         settle(ui.display_window);
         ui.display_window->grab();
@@ -770,7 +770,7 @@ private slots:
 
     void painted_colours_match_on_both_windows()
     {
-        AppFixture f(team_names(3));
+        Windows f(team_names(3));
         const Ui& ui = f.ui;
         QWidget* audience = ui.display_window;
         settle(audience);
@@ -845,7 +845,7 @@ private slots:
         QFETCH(QColor, mode_colour);
         QFETCH(QColor, stake_colour);
 
-        AppFixture f({"Alpha", "Beta", "Gamma"});
+        Windows f({"Alpha", "Beta", "Gamma"});
         run(f, actions, 0);
 
         for (int t = 0; t < f.ui.team_frames_control.size(); ++t) {
@@ -922,7 +922,7 @@ private slots:
         QFETCH(QString, stake_button);
         QFETCH(QColor, stake_colour);
 
-        AppFixture f({"Alpha", "Beta", "Gamma"});
+        Windows f({"Alpha", "Beta", "Gamma"});
         const Ui& ui = f.ui;
         const int team = 1;
         run(f, actions, team);
@@ -943,7 +943,7 @@ private slots:
 
     void switching_twice_clears_the_stake_each_time()
     {
-        AppFixture f({"Alpha", "Beta"});
+        Windows f({"Alpha", "Beta"});
         const Ui& ui = f.ui;
         for (QPushButton* b : ui.btn_wagers)
             QVERIFY(!b->isEnabled());
@@ -984,7 +984,7 @@ private slots:
 
     void a_lit_panel_keeps_its_stake_text_maroon()
     {
-        AppFixture f(team_names(3));
+        Windows f(team_names(3));
         QLabel* stake = f.ui.display_labels_wager[1];
         f.quiz().toggle_mode();
         f.quiz().set_wager(1, 200);
@@ -1000,7 +1000,7 @@ private slots:
 
     void every_text_reaches_the_accessibility_interface()
     {
-        AppFixture f({"SMA & Co", "B"});
+        Windows f({"SMA & Co", "B"});
         const Ui& ui = f.ui;
         auto name = [](QWidget* w) {
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
@@ -1013,44 +1013,13 @@ private slots:
         QCOMPARE(name(ui.team_frames_control[0]), QStringLiteral("SMA & Co (Key: 1)"));
     }
 
-    // Where the program was built without phone buzzers, its menus say so.
-    void the_menus_say_whether_there_are_phone_buzzers()
-    {
-        AppFixture f(team_names(2));
-        // The phones' entries follow the controllers' one and the check, after a separator.
-        const QList<QAction*> actions =
-            f.app->control_panel()->menu(ControlPanel::Menu::Bel)->actions();
-        QCOMPARE(actions.size() > 3, true);
-        QCOMPARE(actions[1]->text(), QStringLiteral("Uji Bel"));
-        QVERIFY(actions[2]->isSeparator());
-        QAction* phones = actions[3];
-#if VELUNDRA_PHONES
-        QCOMPARE(phones->text(), QStringLiteral("Bel HP"));
-        QVERIFY(phones->isEnabled());
-#else
-        QCOMPARE(phones->text(), QStringLiteral("Bel HP (tidak tersedia di versi ini)"));
-        QVERIFY(!phones->isEnabled());
-#endif
-        // The browser screen is served by the phones' server: "Tampilan" says so too.
-        QAction* screen =
-            f.app->control_panel()->menu(ControlPanel::Menu::Tampilan)->actions().value(3);
-        QVERIFY(screen);
-#if VELUNDRA_PHONES
-        QCOMPARE(screen->text(), QStringLiteral("Layar di Browser"));
-        QVERIFY(screen->isEnabled());
-#else
-        QCOMPARE(screen->text(), QStringLiteral("Layar di Browser (tidak tersedia di versi ini)"));
-        QVERIFY(!screen->isEnabled());
-#endif
-    }
-
     // Noto Color Emoji draws the smiley in yellow; a box, or a text family's outline, has no
     // colour.
     void an_emoji_in_a_name_or_question_is_drawn_in_colour()
     {
         const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
         WorkDir bank({{QStringLiteral("Siapa ") + smiley + QStringLiteral("?"), smiley}});
-        AppFixture f({QStringLiteral("SMA ") + smiley, QStringLiteral("B")});
+        Windows f({QStringLiteral("SMA ") + smiley, QStringLiteral("B")});
         f.quiz().show_question();
         settle(f.ui.display_window);
         settle(f.ui.root);
@@ -1077,7 +1046,7 @@ private slots:
     // Contrast as WCAG counts it: 4.5 is what small text needs to be read.
     void the_disabled_stake_caption_is_grey_but_readable()
     {
-        AppFixture f(team_names(2));
+        Windows f(team_names(2));
         QPushButton* stake = f.ui.btn_wagers[0];
         settle(f.ui.root);
         auto luminance = [](const QColor& c) {
@@ -1118,12 +1087,17 @@ private slots:
 
     void menus_and_status_lines_keep_their_order_whoever_adds_them()
     {
-        AppFixture f(team_names(2));
-        ControlPanel& panel = *f.app->control_panel();
-        QMenu* bel = panel.menu(ControlPanel::Menu::Bel);
-        QMenu* berkas = panel.menu(ControlPanel::Menu::Berkas);
-        panel.menu(ControlPanel::Menu::Tampilan);
-        QCOMPARE(panel.menu(ControlPanel::Menu::Bel), bel);
+        Windows f(team_names(2));
+        ControlPanel& panel = f.panel();
+        // Asked for out of their order, as the program's parts ask for them; "Sunting" is the
+        // panel's own.
+        using M = ControlPanel::Menu;
+        QMenu* bel = panel.menu(M::Bel);
+        panel.menu(M::Lomba);
+        QMenu* berkas = panel.menu(M::Berkas);
+        panel.menu(M::Soal);
+        panel.menu(M::Tampilan);
+        QCOMPARE(panel.menu(M::Bel), bel);
         QStringList titles;
         for (QAction* action : panel.menuBar()->actions())
             titles << action->text();

@@ -1,145 +1,52 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "screens/control_panel.h"
-#include "screens/style.h"
-#include "screens/system_group.h"
-#include "screens/team_groups.h"
-#include "screens/timer_group.h"
-#include "screens/widgets.h"
+// The cue player and the clip player on SDL's disk driver, which writes every mixed sample to a
+// file: what reaches the output, and where the cues are found. What the running program plays
+// for the quiz's events, and says of the sound on its panel, is test_hall_cues'.
+#include "sound/clip_player.h"
 #include "sound/cue_player.h"
 #include "sound/resources.h"
-#include "support/fakes.h"
+#include "support/disk_audio.h"
+#include "support/files.h"
 #include "support/stderr_capture.h"
 
 #define SDL_MAIN_HANDLED
-#include <QFrame>
-#include <QLabel>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
 const QList<Cue> CUES{Cue::Buzzer, Cue::Correct, Cue::Wrong, Cue::Switch};
-
-// A mono 16-bit WAV of one constant level. In the mixed output that level, or the sum of two,
-// marks exactly where a cue sounded and whether two sounded together.
-void write_level_wav(const QString& path, qint16 level, int frames, int rate)
-{
-    QByteArray data;
-    auto put32 = [&data](quint32 v) {
-        const quint32 le = qToLittleEndian(v);
-        data.append(reinterpret_cast<const char*>(&le), 4);
-    };
-    auto put16 = [&data](quint16 v) {
-        const quint16 le = qToLittleEndian(v);
-        data.append(reinterpret_cast<const char*>(&le), 2);
-    };
-    const quint32 bytes = static_cast<quint32>(frames) * 2;
-    data.append("RIFF");
-    put32(36 + bytes);
-    data.append("WAVEfmt ");
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(static_cast<quint32>(rate));
-    put32(static_cast<quint32>(rate) * 2);
-    put16(2);
-    put16(16);
-    data.append("data");
-    put32(bytes);
-    for (int i = 0; i < frames; ++i)
-        put16(static_cast<quint16>(level));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(data), data.size());
-}
-
-struct Captured {
-    QList<qint16> samples;
-
-    qsizetype count(qint16 level) const
-    {
-        return std::count(samples.begin(), samples.end(), level);
-    }
-    qsizetype audible() const
-    {
-        return std::count_if(samples.begin(), samples.end(), [](qint16 s) { return s != 0; });
-    }
-};
-
-// A real player on SDL's disk driver, which writes every mixed sample into a file.
-class DiskCapture {
-public:
-    explicit DiskCapture(const QString& sounds_dir)
-    {
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(file_));
-        player = std::make_unique<CuePlayer>(sounds_dir);
-    }
-    ~DiskCapture() { qputenv("SDL_AUDIODRIVER", "dummy"); }
-
-    // The samples are read back as 16-bit, as the mixer's default output writes them.
-    bool output_is_16_bit() const
-    {
-        int rate = 0;
-        Uint16 format = 0;
-        int channels = 0;
-        return Mix_QuerySpec(&rate, &format, &channels) == 1 && format == AUDIO_S16SYS;
-    }
-    int rate() const
-    {
-        int rate = 0;
-        Uint16 format = 0;
-        int channels = 0;
-        return Mix_QuerySpec(&rate, &format, &channels) == 1 ? rate : 0;
-    }
-
-    // Lets every cue play out, closes the output and returns all that reached it.
-    Captured finish()
-    {
-        if (player && player->output_open()) {
-            [[maybe_unused]] const bool done =
-                QTest::qWaitFor([] { return Mix_Playing(-1) == 0; }, 10000);
-            // The last mixed buffer still has to be written out.
-            QTest::qWait(100);
-        }
-        player.reset();
-        Captured out;
-        QFile file(file_);
-        if (!file.open(QIODevice::ReadOnly)) return out;
-        const QByteArray bytes = file.readAll();
-        out.samples.resize(bytes.size() / 2);
-        std::memcpy(out.samples.data(), bytes.constData(), out.samples.size() * 2);
-        return out;
-    }
-
-    std::unique_ptr<CuePlayer> player;
-
-private:
-    QTemporaryDir dir_;
-    QString file_ = dir_.filePath(QStringLiteral("output.raw"));
-};
 
 void make_dir(const QString& path)
 {
     QVERIFY(QDir().mkpath(path));
 }
 
+void put(const QString& path, const QByteArray& bytes)
+{
+    if (!write_file(path, bytes)) qFatal("cannot write %s", qPrintable(path));
+}
+
+enum class ClipCase { Wav, Ogg, Mp3, Flac, Garbage, Missing, Fifo, TooLarge };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Cue)
+Q_DECLARE_METATYPE(ClipCase)
 
 class SoundTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { VelundraApp::prepare_toolkit(); }
-
     void resource_base_data()
     {
         QTest::addColumn<QString>("program");
@@ -163,6 +70,7 @@ private slots:
                                                                                    << "work"
                                                                                    << "work";
     }
+
     void resource_base()
     {
         QFETCH(QString, program);
@@ -211,6 +119,7 @@ private slots:
         QTest::newRow("the wrong answer is short") << "wrong.wav" << 0.3 << 1.0;
         QTest::newRow("the switch is a brief click") << "switch.wav" << 0.05 << 0.3;
     }
+
     void shipped_cues_are_clean()
     {
         QFETCH(QString, name);
@@ -246,6 +155,7 @@ private slots:
                 qPrintable(cue_file_name(cue) + " played from the build tree reaches the output"))
                 << cue;
     }
+
     void every_shipped_cue_is_heard()
     {
         QFETCH(Cue, cue);
@@ -281,6 +191,7 @@ private slots:
         QTest::newRow("a directory with the cue's name") << "directory";
         QTest::newRow("an empty file") << "empty";
     }
+
     void a_cue_that_cannot_play_leaves_the_output_silent()
     {
         QFETCH(QString, kind);
@@ -297,7 +208,8 @@ private slots:
         QVERIFY(capture.player->open_output());
         capture.player->play(Cue::Buzzer);
         QCOMPARE(capture.player->cues_held(), 0);
-        QTest::qWait(100);
+        // Mixed on past the moment it was asked for: it had its time to sound.
+        QVERIFY(capture.mixed_beyond_now());
         const Captured out = capture.finish();
         QVERIFY(!out.samples.isEmpty());
         QCOMPARE(out.audible(), 0);
@@ -368,63 +280,6 @@ private slots:
         qputenv("SDL_AUDIODRIVER", "dummy");
     }
 
-    void a_buzz_in_is_heard_and_a_missing_buzzer_leaves_it_silent_data()
-    {
-        QTest::addColumn<bool>("shipped");
-        QTest::newRow("with buzzer.wav in place the buzz-in sounds it") << true;
-        QTest::newRow("without buzzer.wav the buzz-in still locks and lights, silently") << false;
-    }
-    void a_buzz_in_is_heard_and_a_missing_buzzer_leaves_it_silent()
-    {
-        QFETCH(bool, shipped);
-        QTemporaryDir sounds;
-        DiskCapture capture(sounds.path());
-        {
-            AppFixture on(team_names(3), nullptr, capture.player.get());
-            QVERIFY(on.started);
-            QVERIFY(capture.player->output_open());
-            const int rate = capture.rate();
-            if (shipped) write_level_wav(sounds.filePath("buzzer.wav"), 5000, rate / 5, rate);
-            on.buzz(1);
-            QVERIFY(on.quiz().buzzer_locked());
-            QCOMPARE(background_of(on.ui.display_frames[1]), style::COLOR_ACTIVE);
-            QTest::qWait(100);
-        }
-        const Captured out = capture.finish();
-        QVERIFY(!out.samples.isEmpty());
-        if (shipped)
-            QVERIFY(out.count(5000) > capture.rate() / 10);
-        else
-            QCOMPARE(out.audible(), 0);
-    }
-
-    void missing_cues_are_named_on_the_control_panel_data()
-    {
-        QTest::addColumn<QStringList>("shipped");
-        QTest::addColumn<QString>("status");
-        QTest::newRow("with every cue in place there is nothing to say")
-            << QStringList{"buzzer.wav", "correct.wav", "wrong.wav", "switch.wav"} << QString();
-        QTest::newRow("the cues that are missing are named")
-            << QStringList{"buzzer.wav", "switch.wav"}
-            << QStringLiteral("Suara: correct.wav, wrong.wav tidak ditemukan");
-        QTest::newRow("with no cue at all every one is named")
-            << QStringList{}
-            << QStringLiteral("Suara: buzzer.wav, correct.wav, wrong.wav, switch.wav tidak "
-                              "ditemukan");
-    }
-    void missing_cues_are_named_on_the_control_panel()
-    {
-        QFETCH(QStringList, shipped);
-        QFETCH(QString, status);
-        QTemporaryDir sounds;
-        for (const QString& name : shipped)
-            write_level_wav(sounds.filePath(name), 1000, 441, 44100);
-        CuePlayer player(sounds.path());
-        AppFixture on(team_names(2), nullptr, &player);
-        QVERIFY(player.output_open());
-        QCOMPARE(on.ui.status(ControlPanel::Status::Sound), status);
-    }
-
     // No sound card: SDL is kept from ALSA, whose library would print its failure to the
     // terminal at every start. Where there is a card, ALSA opens it and prints nothing either.
     void opening_the_output_prints_nothing_to_the_terminal()
@@ -440,63 +295,104 @@ private slots:
         QVERIFY2(!printed.contains(QLatin1String("ALSA")), qPrintable(printed));
     }
 
-    void the_program_runs_in_full_when_no_audio_output_opens()
+    void clips_play_on_the_music_stream_data()
     {
-        qputenv("SDL_AUDIODRIVER", "no_such_driver");
-        const QString before = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(VELUNDRA_BUILD_DIR));
-        {
-            // The program's own player, looking for the build tree's cues.
-            CuePlayer own;
-            AppFixture on(team_names(3), nullptr, &own);
-            QVERIFY(on.started);
-            QVERIFY(!own.output_open());
-            QCOMPARE(on.ui.status(ControlPanel::Status::Sound),
-                     QStringLiteral("Suara: tidak ada perangkat"));
-            Quiz& quiz = on.quiz();
-            Countdown& countdown = on.countdown();
-            ControlPanel& panel = *on.app->control_panel();
+        QTest::addColumn<ClipCase>("kind");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("WAV") << ClipCase::Wav << true;
+        QTest::newRow("OGG") << ClipCase::Ogg << true;
+        QTest::newRow("MP3") << ClipCase::Mp3 << true;
+        QTest::newRow("FLAC") << ClipCase::Flac << true;
+        QTest::newRow("not a sound") << ClipCase::Garbage << false;
+        QTest::newRow("missing") << ClipCase::Missing << false;
+        QTest::newRow("a pipe") << ClipCase::Fifo << false;
+        QTest::newRow("too large") << ClipCase::TooLarge << false;
+    }
 
-            on.buzz(2);
-            QVERIFY(quiz.buzzer_locked());
-            QCOMPARE(background_of(on.ui.display_frames[2]), style::COLOR_ACTIVE);
-            on.desk().reset();
-            QVERIFY(!quiz.buzzer_locked());
-            QCOMPARE(background_of(on.ui.display_frames[2]), QColor(quiz.team(2).orig_color));
-
-            // Every operation that plays a cue, or could, runs to its end.
-            quiz.show_question();
-            quiz.show_answer();
-            quiz.hide_all_question();
-            quiz.next_question();
-            quiz.prev_question();
-            panel.team_groups().process_answer(0, true);
-            panel.team_groups().process_answer(1, false);
-            quiz.toggle_mode();
-            on.dialogs.answer_integer(50);
-            panel.team_groups().set_wager_amount(0);
-            panel.team_groups().process_answer(0, true);
-            panel.team_groups().process_answer(0, true); // no stake left: the warning
-            quiz.toggle_mode();
-            on.dialogs.answer_integer(20);
-            panel.team_groups().manual_edit(1);
-            panel.system_group().update_info_text();
-            panel.timer_group().set_timer();
-            countdown.start_timer();
-            on.scheduler.advance(std::chrono::seconds(30));
-            countdown.stop_timer();
-            own.play(Cue::Buzzer);
-            QCOMPARE(quiz.team(0).score, Score{150});
-            QCOMPARE(quiz.team(1).score, Score{20});
-            QCOMPARE(on.dialogs.warnings().size(), 1);
-            QCOMPARE(on.ui.lbl_timer_display->text(), QStringLiteral("0"));
-            QVERIFY(on.ui.display_window->isVisible());
-            QVERIFY(on.ui.root->isVisible());
+    // Started, heard, stopped, and started again from its beginning.
+    void clips_play_on_the_music_stream()
+    {
+        QFETCH(ClipCase, kind);
+        QFETCH(bool, plays);
+        const QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("lagu.wav"));
+        const auto fixture = [](const char* name) {
+            return QStringLiteral(VELUNDRA_SOURCE_DIR "/tests/media/") + QLatin1String(name);
+        };
+        switch (kind) {
+        case ClipCase::Wav:
+            put(path, tone_wav());
+            break;
+        case ClipCase::Ogg:
+            path = fixture("tone.ogg");
+            break;
+        case ClipCase::Mp3:
+            path = fixture("tone.mp3");
+            break;
+        case ClipCase::Flac:
+            path = fixture("tone.flac");
+            break;
+        case ClipCase::Garbage:
+            put(path, QByteArray("RIFF tapi bukan suara").repeated(50));
+            break;
+        case ClipCase::Missing:
+            break;
+        case ClipCase::Fifo:
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            break;
+        case ClipCase::TooLarge: {
+            // Sparse: one byte past the limit costs no disk.
+            put(path, tone_wav());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(CLIP_FILE_LIMIT + 1));
+            break;
         }
-        QVERIFY(QDir::setCurrent(before));
-        qputenv("SDL_AUDIODRIVER", "dummy");
+        }
+        QCOMPARE(ClipPlayer::looks_playable(path), plays);
+
+        ClipPlayer silent;
+        QCOMPARE(silent.play(path), ClipPlayer::Outcome::NoOutput);
+        QVERIFY(!silent.playing());
+
+        DiskOutput output;
+        QVERIFY(output.opened());
+        ClipPlayer clips;
+        const ClipPlayer::Outcome outcome = clips.play(path);
+        QCOMPARE(outcome, plays ? ClipPlayer::Outcome::Playing : ClipPlayer::Outcome::CannotPlay);
+        if (!plays) {
+            QVERIFY(!clips.playing());
+            QVERIFY(output.mixed_beyond_now());
+            QCOMPARE(output.audible(), 0);
+            return;
+        }
+        QVERIFY(clips.playing());
+        QVERIFY2(qAbs(clips.duration() - 0.5) < 0.1, qPrintable(QString::number(clips.duration())));
+        QTRY_VERIFY(clips.position() > 0.2);
+        QTRY_VERIFY(output.audible() > 1000);
+        clips.stop();
+        QVERIFY(!clips.playing());
+        QCOMPARE(clips.play(path), ClipPlayer::Outcome::Playing);
+        QVERIFY(clips.position() < 0.2);
+        // It plays out by itself, and says so.
+        QTRY_VERIFY(!clips.playing());
+    }
+
+    // A cue plays beside the clip, never in its place.
+    void a_cue_sounds_while_a_clip_plays()
+    {
+        DiskOutput output;
+        QVERIFY(output.opened());
+        ClipPlayer clips;
+        QCOMPARE(clips.play(QStringLiteral(VELUNDRA_SOURCE_DIR "/tests/media/tone.ogg")),
+                 ClipPlayer::Outcome::Playing);
+        CuePlayer cues(QStringLiteral(VELUNDRA_BUILD_DIR "/assets/sounds"));
+        QVERIFY(cues.open_output());
+        cues.play(Cue::Buzzer);
+        QCOMPARE(cues.cues_held(), 1);
+        QVERIFY(clips.playing());
     }
 };
 
-QTEST_MAIN(SoundTest)
+QTEST_GUILESS_MAIN(SoundTest)
 #include "test_sound.moc"

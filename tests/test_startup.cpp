@@ -4,20 +4,30 @@
 #include "app/command_line.h"
 #include "app/run.h"
 #include "screens/audience_window.h"
+#include "screens/buzzer_dialog.h"
 #include "screens/control_panel.h"
+#include "screens/style.h"
+#include "support/english.h"
 #include "support/fakes.h"
+#include "support/keys.h"
 #include "support/stderr_capture.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <list>
@@ -78,6 +88,55 @@ public:
     {
         return std::nullopt;
     }
+};
+
+// Every modal dialog that opens, walked for English and then answered as an operator would:
+// a file chooser cancelled, the team count 2 and the names typed, "Mulai Baru" at "Pemulihan",
+// "Batal" at "Akhiri kuis?", OK at a warning.
+class DialogWalker final : public QObject {
+public:
+    DialogWalker()
+    {
+        poll_.setInterval(10);
+        connect(&poll_, &QTimer::timeout, this, &DialogWalker::look);
+        poll_.start();
+    }
+    QStringList titles;
+    QStringList english;
+
+private:
+    void look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == last_ || !modal->isVisible()) return;
+        last_ = modal;
+        titles << modal->windowTitle();
+        for (const QString& text : english_in(modal))
+            english << modal->windowTitle() + QStringLiteral(": ") + text;
+        QTimer::singleShot(0, modal, [modal] { answer(modal); });
+    }
+    static void answer(QWidget* modal)
+    {
+        if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+            chooser->reject();
+            return;
+        }
+        if (auto* field = modal->findChild<QLineEdit*>()) {
+            const bool count = modal->windowTitle() == QLatin1String("Setup Awal");
+            field->setText(count ? QStringLiteral("2") : QStringLiteral("Alfa"));
+            QTest::keyClick(field, Qt::Key_Return);
+            return;
+        }
+        for (const char* choice : {style::TEXT_RESUME_NO, style::TEXT_END_NO}) {
+            if (QPushButton* button = button_named(modal, style::text(choice))) {
+                button->click();
+                return;
+            }
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) box->accept();
+    }
+    QTimer poll_;
+    QPointer<QWidget> last_;
 };
 
 } // namespace
@@ -335,7 +394,7 @@ private slots:
         QCOMPARE(app.quiz().team(1).name, name);
         QCOMPARE(app.quiz().team(2).name, QStringLiteral("Third"));
 
-        const Ui ui(app);
+        const Ui ui(app.control_panel(), app.audience_window());
         QLabel* label = ui.display_name(1);
         QVERIFY(label);
         QCOMPARE(label->text(), name);
@@ -417,6 +476,55 @@ private slots:
         QVERIFY(f.ui.root->isVisible());
         QVERIFY(f.ui.root->close());
         QVERIFY(audience && !audience->isVisible());
+    }
+
+    // The whole program with its real dialogs, from the file chooser at start to the question at
+    // the end: none of them says a word of English.
+    void every_dialog_of_the_program_speaks_indonesian()
+    {
+        QTemporaryDir state;
+        {
+            // A quiz left over, with points in play, so that "Pemulihan" is asked.
+            AppFixture::Restart restart;
+            restart.state_dir = state.path();
+            AppFixture first(restart, team_names(2));
+            first.quiz().process_answer(0, true);
+            // Written with the point, before this run ends.
+            first.app->recovery()->flush();
+            QVERIFY(QFile::exists(QDir(state.path()).filePath(QStringLiteral("recovery.json"))));
+        }
+        QTemporaryDir no_questions;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(no_questions.path());
+        DialogWalker walker;
+        {
+            FakeScheduler clock;
+            RecordingCues cues;
+            // Results saved at the end go to the state folder, never the user's documents.
+            VelundraApp app(AppServices{nullptr, &clock, &cues, virtual_controllers(), state.path(),
+                                        state.path()});
+            QVERIFY(app.start());
+            // "Atur Bel" (F2) is a window of its own, beside the panel.
+            activate(app.control_panel());
+            QTest::keyClick(app.control_panel()->windowHandle(), Qt::Key_F2);
+            auto* setup = app.control_panel()->findChild<BuzzerDialog*>();
+            QVERIFY(setup);
+            QTRY_VERIFY(setup->isVisible());
+            walker.titles << setup->windowTitle();
+            for (const QString& text : english_in(setup))
+                walker.english << setup->windowTitle() + QStringLiteral(": ") + text;
+            setup->reject();
+            app.quiz().process_answer(1, true);
+            close_from_window_manager(app.control_panel());
+            QTRY_VERIFY(walker.titles.contains(QStringLiteral("Velundra")));
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+        }
+        QDir::setCurrent(before);
+        for (const char* title :
+             {"Pilih File Soal", "Pemulihan", "Setup Awal", "Nama Tim", "Atur Bel", "Velundra"})
+            QVERIFY2(walker.titles.contains(QString::fromUtf8(title)),
+                     qPrintable(walker.titles.join(QStringLiteral(", "))));
+        QVERIFY2(walker.english.isEmpty(), qPrintable(walker.english.join(QStringLiteral(" | "))));
     }
 
 private:

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "store/writer.h"
+#include "support/files.h"
 #include "support/full_disk.h"
-#include "support/question_files.h"
 #include "support/stderr_capture.h"
 
 #include <QCoreApplication>

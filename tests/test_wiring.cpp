@@ -1,17 +1,20 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "screens/control_panel.h"
 #include "screens/widgets.h"
 #include "support/fakes.h"
 #include "support/keys.h"
 #include "support/question_files.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -195,7 +198,7 @@ struct AppWithQtDialogs {
             &dialogs, &scheduler, &cues, virtual_controllers(), state.path(), state.path()});
         started = app->start();
         dialogs.started = true;
-        if (started) ui = Ui(*app);
+        if (started) ui = Ui(app->control_panel(), app->audience_window());
     }
 
     SetupThenQtDialogs dialogs;
@@ -555,6 +558,37 @@ private slots:
         QCOMPARE(f.app->quiz().buzzed_team(), 2);
         QCOMPARE(background_of(f.ui.display_frames[2]), style::COLOR_ACTIVE);
         QCOMPARE(f.cues.played.count(QStringLiteral("buzzer.wav")), 1);
+    }
+
+    // Where the program was built without phone buzzers, its menus say so.
+    void the_menus_say_whether_there_are_phone_buzzers()
+    {
+        AppFixture f(team_names(2));
+        // The phones' entries follow the controllers' one and the check, after a separator.
+        const QList<QAction*> actions =
+            f.app->control_panel()->menu(ControlPanel::Menu::Bel)->actions();
+        QCOMPARE(actions.size() > 3, true);
+        QCOMPARE(actions[1]->text(), QStringLiteral("Uji Bel"));
+        QVERIFY(actions[2]->isSeparator());
+        QAction* phones = actions[3];
+#if VELUNDRA_PHONES
+        QCOMPARE(phones->text(), QStringLiteral("Bel HP"));
+        QVERIFY(phones->isEnabled());
+#else
+        QCOMPARE(phones->text(), QStringLiteral("Bel HP (tidak tersedia di versi ini)"));
+        QVERIFY(!phones->isEnabled());
+#endif
+        // The browser screen is served by the phones' server: "Tampilan" says so too.
+        QAction* screen =
+            f.app->control_panel()->menu(ControlPanel::Menu::Tampilan)->actions().value(3);
+        QVERIFY(screen);
+#if VELUNDRA_PHONES
+        QCOMPARE(screen->text(), QStringLiteral("Layar di Browser"));
+        QVERIFY(screen->isEnabled());
+#else
+        QCOMPARE(screen->text(), QStringLiteral("Layar di Browser (tidak tersedia di versi ini)"));
+        QVERIFY(!screen->isEnabled());
+#endif
     }
 
 private:

@@ -3,14 +3,12 @@
 
 #include "support/keys.h"
 
-#include "support/fakes.h"
-
 #include <QGuiApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 bool has_keys(const QWidget* window)
 {
@@ -52,20 +50,10 @@ void press(const QString& keys, Qt::KeyboardModifiers modifiers)
         QTest::keyClick(target, key_for(c), modifiers);
 }
 
-QWidget* field_named(const Ui& ui, const QString& name)
+void flush_events()
 {
-    if (name == QLatin1String("countdown entry")) return ui.entry_timer;
-    if (name == QLatin1String("caption entry")) return ui.entry_info;
-    return ui.txt_q_operator;
-}
-
-QString field_text(QWidget* field)
-{
-    if (auto* line = qobject_cast<QLineEdit*>(field)) return line->text();
-    return static_cast<QPlainTextEdit*>(field)->toPlainText();
-}
-
-int buzzes(const AppFixture& f)
-{
-    return f.cues.played.count(QStringLiteral("buzzer.wav"));
+    QWindowSystemInterface::flushWindowSystemEvents();
+    bool reached = false;
+    QTimer::singleShot(0, qApp, [&reached] { reached = true; });
+    QVERIFY(QTest::qWaitFor([&reached] { return reached; }));
 }

@@ -7,8 +7,6 @@
 #include <Qt>
 
 class QWidget;
-struct AppFixture;
-struct Ui;
 
 // Whether the window has the keyboard now.
 bool has_keys(const QWidget* window);
@@ -25,11 +23,7 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Each character as the key key_for gives.
 void press(const QString& keys, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-// A text field of the control panel by the name a data row gives it: "countdown entry",
-// "caption entry", or else the question preview.
-QWidget* field_named(const Ui& ui, const QString& name);
-// The text of a line entry or of the question preview.
-QString field_text(QWidget* field);
-
-// How often the buzzer sounded.
-int buzzes(const AppFixture& f);
+// Whatever the window system and the program had queued when this was called has been handled:
+// the window system's events, then every event and zero-time call posted before a marker that
+// is posted last. For the checks that something did not happen.
+void flush_events();

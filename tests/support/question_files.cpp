@@ -37,19 +37,6 @@ bool WorkDir::write(const QByteArray& bank) const
     return write_file(bank_path(), bank);
 }
 
-bool write_file(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-QByteArray read_file(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray bank_of(const QList<Question>& questions)
 {
     QJsonArray entries;
@@ -70,4 +57,12 @@ QStringList lines_of(const QList<Question>& questions)
     for (const Question& q : questions)
         lines << q.tanya + QStringLiteral(" => ") + q.jawab;
     return lines;
+}
+
+QStringList team_names(int count)
+{
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << QStringLiteral("Team %1").arg(i);
+    return names;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "quiz/types.h"
+#include "support/files.h"
 
 #include <QByteArray>
 #include <QList>
@@ -34,16 +35,14 @@ private:
     QString previous_;
 };
 
-// Written whole, replacing what was there.
-[[nodiscard]] bool write_file(const QString& path, const QByteArray& bytes);
-// Empty when the file cannot be read.
-QByteArray read_file(const QString& path);
-
 // The questions as a soal.json holds them, with the paths of their media as given.
 QByteArray bank_of(const QList<Question>& questions);
 
 // One line per question, so that a failing comparison shows the whole list.
 QStringList lines_of(const QList<Question>& questions);
+
+// "Team 1" to "Team <count>", as a test names the teams it sets up.
+QStringList team_names(int count);
 
 inline const QList<Question> THREE{
     {QStringLiteral("Apa ibu kota Jepang?"), QStringLiteral("Tokyo")},

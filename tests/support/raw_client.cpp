@@ -288,6 +288,13 @@ void FakePhone::open()
     readable();
 }
 
+void FakePhone::leave()
+{
+    delete std::exchange(notifier_, nullptr);
+    client.reset();
+    closed = true;
+}
+
 void FakePhone::readable()
 {
     if (closed) return;
@@ -348,9 +355,14 @@ void FakePhone::heard(const QJsonObject& message)
         states << message.value(QStringLiteral("state")).toString();
     } else if (type == QLatin1String("ping")) {
         if (!answers_pings) return;
+        const int hold = hold_pong ? hold_pong(pings_answered) : 0;
         ++pings_answered;
-        send({{QStringLiteral("type"), QStringLiteral("pong")},
-              {QStringLiteral("id"), message.value(QStringLiteral("id"))}});
+        const QJsonObject pong{{QStringLiteral("type"), QStringLiteral("pong")},
+                               {QStringLiteral("id"), message.value(QStringLiteral("id"))}};
+        if (hold > 0)
+            QTimer::singleShot(hold, this, [this, pong] { send(pong); });
+        else
+            send(pong);
     } else if (type == QLatin1String("pong")) {
         const double heard_at = local_ms();
         const int id = message.value(QStringLiteral("id")).toInt();

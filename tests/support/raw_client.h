@@ -103,6 +103,8 @@ public:
 
     // Opens anew with the key it holds, if any.
     void open();
+    // Closes its socket, as a closed tab or a dropped Wi-Fi does; open() comes back.
+    void leave();
     bool joined(int ms = 5000);
     bool gone(int ms = 5000);
     bool sync(int exchanges = 5);
@@ -124,6 +126,9 @@ public:
     int close_code = -1;
     // Whether it answers the server's pings.
     bool answers_pings = true;
+    // How much longer than its delay it holds its answer to the server's n-th ping (from 0): a
+    // phone that fakes its round trip. None: it answers at once.
+    std::function<int(int n)> hold_pong;
     std::unique_ptr<RawClient> client;
 
 private:

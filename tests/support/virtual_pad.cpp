@@ -72,3 +72,10 @@ void VirtualPad::settle()
         std::abort();
     }
 }
+
+ControllerOptions virtual_controllers()
+{
+    ControllerOptions options;
+    options.hardware = false;
+    return options;
+}

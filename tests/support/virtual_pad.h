@@ -3,11 +3,11 @@
 
 #pragma once
 
+#include "buzzers/controllers.h"
+
 #include <SDL_joystick.h>
 
 #include <initializer_list>
-
-class ControllerBuzzers;
 
 // One of SDL's virtual joysticks, plugged in from construction until unplug() or destruction.
 // Every change waits until the program has handled it, unless told not to wait.
@@ -43,3 +43,7 @@ private:
     SDL_Joystick* joystick_ = nullptr;
     SDL_JoystickID instance_ = -1;
 };
+
+// Controllers for a test that builds them itself: SDL's virtual joysticks alone, with the
+// bindings in the test process's own settings directory (the user's are never read).
+ControllerOptions virtual_controllers();
