@@ -9,7 +9,8 @@ namespace {
 
 const QString USAGE = QStringLiteral(
     "Usage: velundra [FILE]\n"
-    "Runs a team quiz on the questions in FILE, a JSON file. Without FILE it reads soal.json\n"
+    "Runs a team quiz on the questions in FILE, a JSON file or a spreadsheet (.xlsx, .ods or\n"
+    ".csv: its first sheet, one question per row). Without FILE it reads soal.json\n"
     "in the working directory, or, when there is none, asks for a file at start.\n");
 
 // "/dev/ttyUSB0:9600": the speed is what follows the last colon, when that is a number.

@@ -68,7 +68,7 @@ QString MediaMenu::clip_of_current() const
     return quiz_.current_question().suara.path;
 }
 
-void MediaMenu::bank_loaded()
+void MediaMenu::bank_loaded(const QStringList& file_warnings)
 {
     stop_clip();
     media_.load_bank();
@@ -81,10 +81,18 @@ void MediaMenu::bank_loaded()
                              text(TEXT_CLIP_UNPLAYABLE).arg(QFileInfo(clip).fileName()));
     }
     const QList<int> faulty = media_.faulty_questions();
-    if (!faulty.isEmpty()) {
-        const bool media_only = std::all_of(bank.cbegin(), bank.cend(),
+    if (!faulty.isEmpty() || !file_warnings.isEmpty()) {
+        const bool media_only = file_warnings.isEmpty() &&
+                                std::all_of(bank.cbegin(), bank.cend(),
                                             [](const Question& q) { return q.faults.isEmpty(); });
-        QStringList lines{text(media_only ? TEXT_BAD_MEDIA : TEXT_BAD_MEMBERS)};
+        QStringList lines;
+        if (!file_warnings.isEmpty()) {
+            lines << text(TEXT_FILE_WARNINGS) << file_warnings.mid(0, FILE_WARNING_LINES);
+            if (file_warnings.size() > FILE_WARNING_LINES)
+                lines
+                    << text(TEXT_MORE_FILE_WARNINGS).arg(file_warnings.size() - FILE_WARNING_LINES);
+        }
+        if (!faulty.isEmpty()) lines << text(media_only ? TEXT_BAD_MEDIA : TEXT_BAD_MEMBERS);
         for (int number : faulty)
             lines << text(TEXT_BAD_MEDIA_LINE)
                          .arg(number)

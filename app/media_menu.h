@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class ClipPlayer;
 class ControlPanel;
@@ -26,8 +27,8 @@ public:
               Dialogs& dialogs);
 
     // The bank was loaded or read again: its media are checked anew, and the operator told once
-    // of every question whose media cannot be used.
-    void bank_loaded();
+    // of every question whose media cannot be used, after what the file's reader noted.
+    void bank_loaded(const QStringList& file_warnings = {});
 
     void play_clip();
     void stop_clip();

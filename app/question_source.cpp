@@ -8,6 +8,7 @@
 #include "screens/control_panel.h"
 #include "screens/dialogs.h"
 #include "screens/style.h"
+#include "sheets/bank_file.h"
 
 #include <QAction>
 #include <QDir>
@@ -34,7 +35,9 @@ void QuestionSource::load_at_start()
         }
     }
     question_file_ = QFileInfo(path).absoluteFilePath();
-    quiz_.set_questions(load_question_file(question_file_).bank());
+    const QuestionFile file = load_bank_file(question_file_);
+    warnings_ = file.ok() ? file.warnings : QStringList();
+    quiz_.set_questions(file.bank());
 }
 
 void QuestionSource::load_for_resume(const QString& recorded)
@@ -49,7 +52,9 @@ void QuestionSource::load_for_resume(const QString& recorded)
         if (const auto chosen = choose(start_in)) path = *chosen;
     }
     question_file_ = QFileInfo(path).absoluteFilePath();
-    quiz_.set_questions(load_question_file(question_file_).bank());
+    const QuestionFile file = load_bank_file(question_file_);
+    warnings_ = file.ok() ? file.warnings : QStringList();
+    quiz_.set_questions(file.bank());
 }
 
 void QuestionSource::on_file_changed(std::function<void(const QString& path)> tell)
@@ -91,6 +96,16 @@ void QuestionSource::open_question_file()
     if (file_changed_) file_changed_(question_file_);
 }
 
+bool QuestionSource::use_file(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (absolute == question_file_) return replace_bank_from(absolute, text(TITLE_RELOAD_FILE));
+    if (!replace_bank_from(absolute, text(TITLE_OPEN_FILE))) return false;
+    question_file_ = absolute;
+    if (file_changed_) file_changed_(question_file_);
+    return true;
+}
+
 void QuestionSource::reload_question_file()
 {
     replace_bank_from(question_file_, text(TITLE_RELOAD_FILE));
@@ -99,8 +114,9 @@ void QuestionSource::reload_question_file()
 // A good bank is never replaced by a notice.
 bool QuestionSource::replace_bank_from(const QString& path, const QString& title)
 {
-    const QuestionFile file = load_question_file(path);
+    const QuestionFile file = load_bank_file(path);
     if (file.ok()) {
+        warnings_ = file.warnings;
         quiz_.replace_questions(file.questions);
         if (bank_replaced_) bank_replaced_();
         return true;
@@ -109,6 +125,12 @@ bool QuestionSource::replace_bank_from(const QString& path, const QString& title
                                             .arg(file.notice, QString::number(file.line),
                                                  QString::number(file.column))
                                       : file.notice;
-    dialogs_.warn(parent_, title, why + QLatin1Char('\n') + text(TEXT_BANK_KEPT));
+    // A sheet without a question may say why: its rows that were left out.
+    QStringList lines{why};
+    lines += file.warnings.mid(0, FILE_WARNING_LINES);
+    if (file.warnings.size() > FILE_WARNING_LINES)
+        lines << text(TEXT_MORE_FILE_WARNINGS).arg(file.warnings.size() - FILE_WARNING_LINES);
+    lines << text(TEXT_BANK_KEPT);
+    dialogs_.warn(parent_, title, lines.join(QLatin1Char('\n')));
     return false;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -14,8 +15,8 @@ class Quiz;
 class QWidget;
 
 // Where the questions come from: the file named on the command line, soal.json in the working
-// directory, or one the operator chooses; and later "Buka Soal…" and "Muat Ulang Soal" in the
-// control panel's Berkas menu.
+// directory, or one the operator chooses, a JSON file or a spreadsheet (load_bank_file); and later
+// "Buka Soal…" and "Muat Ulang Soal" in the control panel's Berkas menu.
 class QuestionSource final {
 public:
     // named: the file given on the command line; empty: none.
@@ -40,6 +41,13 @@ public:
     // reads cleanly; otherwise the bank in use stays and a warning says why.
     void open_question_file();
     void reload_question_file();
+    // The bank's editor hands its saved file to the quiz: read again when it is the file in use,
+    // else opened as "Buka Soal…" opens one, without the chooser. False when the bank in use
+    // stayed (a warning said why).
+    bool use_file(const QString& path);
+    // What the reader of the bank in use noted while loading it (a spreadsheet's rows left out);
+    // told to the operator with the bank's other faults.
+    const QStringList& warnings() const { return warnings_; }
     // Called whenever one of those replaced the bank: its media are read again.
     void on_bank_replaced(std::function<void()> done) { bank_replaced_ = std::move(done); }
 
@@ -51,6 +59,7 @@ private:
     Dialogs& dialogs_;
     QWidget* parent_ = nullptr;
     QString question_file_;
+    QStringList warnings_;
     std::function<void()> bank_replaced_;
     std::function<void(const QString&)> file_changed_;
 };

@@ -6,7 +6,9 @@
 #include "app/answer_menu.h"
 #include "app/buzzer_setup.h"
 #include "app/contest_menu.h"
+#include "app/editor_menu.h"
 #include "app/hall_cues.h"
+#include "app/load_check.h"
 #include "app/media_menu.h"
 #include "app/projector_menu.h"
 #include "app/question_source.h"
@@ -208,8 +210,16 @@ void VelundraApp::add_media()
     control_panel_->question_group().show_media_from(*media, *services_.dialogs);
     auto* menu =
         new MediaMenu(quiz_, *media, *services_.clips, *control_panel_, *services_.dialogs);
-    questions_->on_bank_replaced([menu] { menu->bank_loaded(); });
-    menu->bank_loaded();
+    auto* check = new LoadCheck(quiz_, *media, *control_panel_);
+    // The whole check starts first: it runs while the operator reads the load's warning.
+    const auto loaded = [this, check, menu] {
+        check->bank_loaded();
+        menu->bank_loaded(questions_->warnings());
+    };
+    questions_->on_bank_replaced(loaded);
+    loaded();
+    new EditorMenu(quiz_, *questions_, *control_panel_, *services_.dialogs, *services_.clips,
+                   services_.disk, [this] { return audience_window_->size(); });
 }
 
 // "Uji Bel": while it runs, every source's presses go to it, and the box's lamps step through.

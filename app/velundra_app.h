@@ -43,7 +43,8 @@ struct AppServices {
     // The documents folder, in whose Velundra/ the results go; empty: the user's.
     QString documents_dir;
     // The calls that write every file the program keeps (the recovery file, the history, the
-    // phones' links, the screen's link, the results); null: the system's own.
+    // phones' links, the screen's link, the results, the banks the editor saves); null: the
+    // system's own.
     store::Disk* disk = nullptr;
     // The wall clock of the history and of the results' time of saving; empty: the system's.
     History::WallClock wall_clock = {};
@@ -75,7 +76,8 @@ public:
     bool start();
 
     // What this object owns. The rest (the phones, the question's media, "Uji Bel", the menus,
-    // the browser screen's feed) belongs to the control panel, and is found there by its type.
+    // the bank's editor and its check after every load, the browser screen's feed) belongs to
+    // the control panel, and is found there by its type.
     Quiz& quiz() { return quiz_; }
     Countdown& countdown() { return countdown_; }
     History& history() { return *history_; }

@@ -6,6 +6,7 @@
 #include "buzzers/controller_worker.h"
 
 #include "sdl/sdl_subsystem.h"
+#include "threads/handoff.h"
 
 #define SDL_MAIN_HANDLED
 #include <QSocketNotifier>
@@ -223,6 +224,9 @@ ControllerWorker::~ControllerWorker()
 #if SDL_VERSION_ATLEAST(2, 0, 16)
     if (started_) SDL_TLSCleanup();
 #endif
+    // Last: the reader's wait() for the thread follows SDL's stop, which the cue player's own
+    // stop and start may not run alongside.
+    thread_ending(this);
 }
 
 void ControllerWorker::look_for(std::uint64_t mark)
@@ -362,10 +366,10 @@ ControllerReader::ControllerReader(Options options, QObject* parent)
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     // Queued to this object: whatever of them is still waiting goes with it.
-    connect(worker_, &ControllerWorker::connected, this, &ControllerReader::connected);
-    connect(worker_, &ControllerWorker::disconnected, this, &ControllerReader::disconnected);
-    connect(worker_, &ControllerWorker::pressed, this, &ControllerReader::pressed);
-    connect(worker_, &ControllerWorker::caughtUp, this, &ControllerReader::caughtUp);
+    connect_across(worker_, &ControllerWorker::connected, this, &ControllerReader::connected);
+    connect_across(worker_, &ControllerWorker::disconnected, this, &ControllerReader::disconnected);
+    connect_across(worker_, &ControllerWorker::pressed, this, &ControllerReader::pressed);
+    connect_across(worker_, &ControllerWorker::caughtUp, this, &ControllerReader::caughtUp);
 }
 
 ControllerReader::~ControllerReader()
@@ -377,6 +381,7 @@ ControllerReader::~ControllerReader()
     }
     thread_.quit();
     thread_.wait();
+    thread_ended(&thread_);
 }
 
 bool ControllerReader::start(QString* error)
@@ -388,14 +393,13 @@ bool ControllerReader::start(QString* error)
     // handed over with the thread's start.
     std::promise<QString> started;
     std::future<QString> outcome = started.get_future();
-    QMetaObject::invokeMethod(
-        worker_, [worker = worker_, &started] { started.set_value(worker->start()); },
-        Qt::QueuedConnection);
+    post_call(worker_, [worker = worker_, &started] { started.set_value(worker->start()); });
     thread_.start();
     const QString problem = outcome.get();
     if (problem.isEmpty()) return true;
     thread_.quit();
     thread_.wait();
+    thread_ended(&thread_);
     if (error) *error = problem;
     return false;
 }
@@ -409,14 +413,12 @@ void ControllerReader::wake()
 {
     // One queued look is enough for any number of wakes before it runs.
     if (!running() || worker_->ask_to_wake()) return;
-    QMetaObject::invokeMethod(worker_, &ControllerWorker::update, Qt::QueuedConnection);
+    post_call(worker_, [worker = worker_] { worker->update(); });
 }
 
 std::uint64_t ControllerReader::request_mark()
 {
     const std::uint64_t mark = ++marks_;
-    if (running())
-        QMetaObject::invokeMethod(
-            worker_, [worker = worker_, mark] { worker->look_for(mark); }, Qt::QueuedConnection);
+    if (running()) post_call(worker_, [worker = worker_, mark] { worker->look_for(mark); });
     return mark;
 }

@@ -28,8 +28,8 @@ class ControllerWorker;
 // Reads every game controller and joystick through SDL's joystick subsystem. A worker on a thread
 // of its own owns SDL's subsystems and the controllers, and sleeps in the thread's event loop
 // until a controller's device has input. What it finds reaches this object's thread as queued
-// signals, and goes with this object: a report that it has not handed on when it is destroyed is
-// never seen.
+// calls (connect_across) that emit this object's signals there, and goes with this object: a
+// report that it has not handed on when it is destroyed is never seen.
 class ControllerReader final : public QObject {
     Q_OBJECT
 

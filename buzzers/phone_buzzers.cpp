@@ -7,6 +7,7 @@
 #include "buzzers/press_router.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/quiz.h"
+#include "threads/handoff.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,37 +193,28 @@ PhoneBuzzers::Outcome PhoneBuzzers::serve(quint16 port)
     PhoneGate::Events events;
     // From the network's thread: queued to this one, and dropped once this start is over.
     events.press = [this, live](int team, PhoneGate::Clock::time_point at) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, live, team, at] {
-                if (!*live || !phones_on_) return;
-                presses_.press(team, at, PressSource::phone(quiz_.team(team).name));
-            },
-            Qt::QueuedConnection);
+        post_call(this, [this, live, team, at] {
+            if (!*live || !phones_on_) return;
+            presses_.press(team, at, PressSource::phone(quiz_.team(team).name));
+        });
     };
     events.phones_changed = [this, live] {
         if (phones_queued_.exchange(true)) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, live] {
-                phones_queued_ = false;
-                if (*live) take_phones();
-            },
-            Qt::QueuedConnection);
+        post_call(this, [this, live] {
+            phones_queued_ = false;
+            if (*live) take_phones();
+        });
     };
     events.viewers_changed = [this, live] {
         if (viewers_queued_.exchange(true)) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, live] {
-                viewers_queued_ = false;
-                if (!*live || !gate_) return;
-                const int count = screen_on_ ? gate_->viewer_count() : 0;
-                if (count == viewers_) return;
-                viewers_ = count;
-                emit viewersChanged();
-            },
-            Qt::QueuedConnection);
+        post_call(this, [this, live] {
+            viewers_queued_ = false;
+            if (!*live || !gate_) return;
+            const int count = screen_on_ ? gate_->viewer_count() : 0;
+            if (count == viewers_) return;
+            viewers_ = count;
+            emit viewersChanged();
+        });
     };
     auto gate = std::make_unique<PhoneGate>(registry_, limits_, std::move(pages), std::move(events),
                                             loopback_peer_);

@@ -24,6 +24,8 @@ public:
         , decoder_(options_.protocol)
     {
     }
+    // Deleted on the thread as it ends, or where it was made if the thread never started.
+    ~SerialPortWorker() override;
 
     void start();
     void write(const QByteArray& message);

@@ -4,6 +4,7 @@
 #include "buzzers/serial_reader.h"
 
 #include "buzzers/serial_port_worker.h"
+#include "threads/handoff.h"
 
 #include <QSerialPort>
 #include <QTimer>
@@ -24,6 +25,11 @@ void SerialPortWorker::start()
         if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) lost();
     });
     try_open();
+}
+
+SerialPortWorker::~SerialPortWorker()
+{
+    thread_ending(this);
 }
 
 void SerialPortWorker::try_open()
@@ -90,8 +96,8 @@ SerialReader::SerialReader(Options options, QObject* parent)
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     // Queued to this object: whatever of them is still waiting goes with it.
-    connect(worker_, &SerialPortWorker::changed, this, &SerialReader::changed);
-    connect(worker_, &SerialPortWorker::pressed, this, &SerialReader::pressed);
+    connect_across(worker_, &SerialPortWorker::changed, this, &SerialReader::changed);
+    connect_across(worker_, &SerialPortWorker::pressed, this, &SerialReader::pressed);
 }
 
 SerialReader::~SerialReader()
@@ -103,18 +109,18 @@ SerialReader::~SerialReader()
     }
     thread_.quit();
     thread_.wait();
+    thread_ended(&thread_);
 }
 
 void SerialReader::start()
 {
     if (thread_.isRunning() || thread_.isFinished()) return;
     // Waiting for the thread's loop, and handed over with the thread's start.
-    QMetaObject::invokeMethod(worker_, &SerialPortWorker::start, Qt::QueuedConnection);
+    post_call(worker_, [worker = worker_] { worker->start(); });
     thread_.start();
 }
 
 void SerialReader::send(const QByteArray& message)
 {
-    QMetaObject::invokeMethod(
-        worker_, [worker = worker_, message] { worker->write(message); }, Qt::QueuedConnection);
+    post_call(worker_, [worker = worker_, message] { worker->write(message); });
 }

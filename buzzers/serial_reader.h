@@ -17,8 +17,9 @@ class SerialPortWorker;
 // in the thread's event loop until the port has bytes, decodes them there and stamps each press
 // with the time its bytes were read. A port that is missing, or goes away (the cable pulled), is
 // tried again every RETRY_MS, since a serial port announces no plug-in. What the worker finds
-// reaches this object's thread as queued signals, and goes with this object: a report that it
-// has not handed on when it is destroyed is never seen.
+// reaches this object's thread as queued calls (connect_across) that emit this object's signals
+// there, and goes with this object: a report that it has not handed on when it is destroyed is
+// never seen.
 class SerialReader final : public QObject {
     Q_OBJECT
 

@@ -72,7 +72,8 @@ string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "stake, and a large countdown. Teams buzz in on the digit keys of the"
     "operator's keyboard, on game controllers and arcade buttons, or on phones"
     "over the hall's network. Questions are"
-    "read from a JSON file named on the command line or opened from the file"
+    "read from a JSON file or a spreadsheet (XLSX, ODS, CSV) named on the command"
+    "line or opened from the file"
     "manager, or from soal.json in the working directory, or from a file chosen at"
     "start.")
 # The platform plugins, the picture formats beyond PNG, JPEG and GIF (WebP, SVG) and the fonts
@@ -91,7 +92,7 @@ else()
     list(PREPEND VELUNDRA_RUNTIME_PACKAGES libc6 libgcc-s1 libstdc++6
          "libqt6core6 (>= ${VELUNDRA_QT_MIN})" "libqt6gui6 (>= ${VELUNDRA_QT_MIN})"
          "libqt6widgets6 (>= ${VELUNDRA_QT_MIN})" "libqt6serialport6 (>= ${VELUNDRA_QT_MIN})"
-         libsdl2-2.0-0 libsdl2-mixer-2.0-0)
+         libsdl2-2.0-0 libsdl2-mixer-2.0-0 libquazip1-qt6-1)
     if(VELUNDRA_HAVE_PHONES)
         # Boost's Asio and Beast are headers only: nothing of them at run time.
         list(APPEND VELUNDRA_RUNTIME_PACKAGES "libqt6network6 (>= ${VELUNDRA_QT_MIN})"

@@ -538,7 +538,7 @@ QuestionFile parse_question_file(const QByteArray& bytes, const QString& file_na
     return file;
 }
 
-QuestionFile load_question_file(const QString& path)
+std::optional<QuestionFile> read_bank_bytes(const QString& path, QByteArray* bytes)
 {
     const QFileInfo info(path);
     const QString name = info.fileName();
@@ -550,20 +550,28 @@ QuestionFile load_question_file(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) return unreadable(name);
     // Read up to one byte past the limit, whatever size the file said it had: some files (those
     // of /proc, one still being written) hold more than that.
-    QByteArray bytes;
-    bytes.reserve(info.size() + 1);
+    bytes->clear();
+    bytes->reserve(info.size() + 1);
     constexpr qsizetype CHUNK = 1 << 20;
     for (;;) {
-        const qsizetype held = bytes.size();
+        const qsizetype held = bytes->size();
         const qsizetype wanted = std::min<qsizetype>(CHUNK, QUESTION_FILE_LIMIT + 1 - held);
-        bytes.resize(held + wanted);
-        const qint64 got = file.read(bytes.data() + held, wanted);
+        bytes->resize(held + wanted);
+        const qint64 got = file.read(bytes->data() + held, wanted);
         if (got < 0 || file.error() != QFileDevice::NoError) return unreadable(name);
-        bytes.resize(held + static_cast<qsizetype>(got));
-        if (bytes.size() > QUESTION_FILE_LIMIT) return too_big(name);
+        bytes->resize(held + static_cast<qsizetype>(got));
+        if (bytes->size() > QUESTION_FILE_LIMIT) return too_big(name);
         if (got == 0) break;
     }
-    QuestionFile parsed = parse_question_file(bytes, name);
+    return std::nullopt;
+}
+
+QuestionFile load_question_file(const QString& path)
+{
+    QByteArray bytes;
+    if (std::optional<QuestionFile> failed = read_bank_bytes(path, &bytes)) return *failed;
+    const QFileInfo info(path);
+    QuestionFile parsed = parse_question_file(bytes, info.fileName());
     resolve_media(&parsed.questions, info.absolutePath());
     return parsed;
 }

@@ -8,6 +8,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // A question file larger than this is refused before it is read: a quiz's bank is a few
 // megabytes at most, and a huge file would hold the start-up for many seconds.
@@ -29,6 +32,9 @@ struct QuestionFile {
     // Where the JSON reader stopped in a file that is not valid JSON (1-based), else 0.
     int line = 0;
     int column = 0;
+    // What the reader left out or assumed while the rest loaded (a spreadsheet's row without an
+    // answer, a sheet without a header): told to the operator once the bank is in use.
+    QStringList warnings;
 
     bool ok() const { return notice.isEmpty(); }
     // The bank the quiz runs on: the questions, or the notice as the one question (answer "-"),
@@ -51,6 +57,10 @@ QuestionFile parse_question_file(const QByteArray& bytes,
 
 // Makes every relative media path one under folder, the question file's own; absolute ones stay.
 void resolve_media(QList<Question>* questions, const QString& folder);
+
+// Reads the whole file at path into bytes; nullopt when it did, else the notice that says why
+// not (missing, not a file, unreadable, over QUESTION_FILE_LIMIT), naming the file.
+std::optional<QuestionFile> read_bank_bytes(const QString& path, QByteArray* bytes);
 
 // The question file at path, including the cases where it is missing or cannot be read; its
 // media paths are resolved against the file's folder.

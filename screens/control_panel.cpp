@@ -224,7 +224,7 @@ QWidget* ControlPanel::build_warnings()
     const QFont font = make_font(FONT_WARNING);
     for (const char* name :
          {"warning_recovery", "warning_history", "warning_controllers", "warning_phones",
-          "warning_phone_links", "warning_screen_link", "warning_serial"}) {
+          "warning_phone_links", "warning_screen_link", "warning_serial", "warning_bank"}) {
         // Never smaller, never wider than the panel: what does not fit ends in "…", the whole of
         // it in the tooltip.
         auto* line = new FitLabel(QString(), font, strip);

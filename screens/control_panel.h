@@ -56,7 +56,16 @@ public:
     // A warning in the strip under the header, in dark red, one line for each slot in this order;
     // empty text takes it away, and the strip goes when it holds none. For what the operator
     // must put right; the status line keeps what is only worth knowing.
-    enum class Warning { Recovery, History, Controllers, Phones, PhoneLinks, ScreenLink, Serial };
+    enum class Warning {
+        Recovery,
+        History,
+        Controllers,
+        Phones,
+        PhoneLinks,
+        ScreenLink,
+        Serial,
+        Bank
+    };
     void show_warning(Warning slot, const QString& text);
     // A section of "Tautan", such as the phones' links; its owner shows it while it has links.
     void add_link_section(QWidget* section);

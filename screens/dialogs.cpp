@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QIdentityProxyModel>
@@ -86,9 +87,20 @@ public:
     QVariant data(const QModelIndex& index, int role) const override
     {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 3))
+        if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
             return QIdentityProxyModel::data(index, role);
         const QFileInfo info = files->fileInfo(mapToSource(index));
+        if (index.column() == 2) {
+            // The kinds of question file by name; any other keeps the system's own.
+            const QString suffix = info.suffix().toLower();
+            const char* type = info.isDir()                      ? style::TYPE_FOLDER
+                               : suffix == QLatin1String("json") ? style::TYPE_JSON_FILE
+                               : suffix == QLatin1String("xlsx") ? style::TYPE_XLSX_FILE
+                               : suffix == QLatin1String("ods")  ? style::TYPE_ODS_FILE
+                               : suffix == QLatin1String("csv")  ? style::TYPE_CSV_FILE
+                                                                 : nullptr;
+            return type ? QVariant(style::text(type)) : QIdentityProxyModel::data(index, role);
+        }
         if (index.column() == 3)
             return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
         return info.isDir() ? QString() : QLocale().formattedDataSize(info.size());
@@ -232,7 +244,9 @@ std::optional<QString> QtDialogs::choose_save_file(QWidget* parent, const QStrin
     QFileDialog dialog(parent, title, suggested, filter);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    // A name typed without a suffix takes the one of the name suggested.
+    const QString suffix = QFileInfo(suggested).suffix();
+    dialog.setDefaultSuffix(suffix.isEmpty() ? QStringLiteral("pdf") : suffix);
     if (run_modal(dialog, parent) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

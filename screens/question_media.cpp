@@ -4,6 +4,7 @@
 #include "screens/question_media.h"
 
 #include "quiz/quiz.h"
+#include "threads/handoff.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -156,11 +157,9 @@ void QuestionMedia::decode(Key key, const QString& path)
     pending_.insert(key, generation);
     const QSize bound = bound_;
     const PictureLimits limits = limits_;
-    pool_.start([this, key, generation, path, bound, limits] {
+    start_job(pool_, [this, key, generation, path, bound, limits] {
         auto picture = std::make_shared<Picture>(decode_picture(path, bound, limits));
-        QMetaObject::invokeMethod(
-            this, [this, key, generation, picture] { take(key, generation, picture); },
-            Qt::QueuedConnection);
+        post_call(this, [this, key, generation, picture] { take(key, generation, picture); });
     });
 }
 

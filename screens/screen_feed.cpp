@@ -5,6 +5,7 @@
 
 #include "screens/hall_view.h"
 #include "screens/style.h"
+#include "threads/handoff.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -133,16 +134,13 @@ void ScreenFeed::set_picture(const QImage& image)
     // which outlives it, and from there, on the GUI thread, to the feed if it is still there.
     QPointer<ScreenFeed> self(this);
     const QString path = new_picture_path();
-    QThreadPool::globalInstance()->start([self, generation, path, image] {
+    start_job(*QThreadPool::globalInstance(), [self, generation, path, image] {
         const QByteArray png = encode_png(image);
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return;
-        QMetaObject::invokeMethod(
-            app,
-            [self, generation, path, png] {
-                if (self) self->take_picture(generation, path, png);
-            },
-            Qt::QueuedConnection);
+        post_call(app, [self, generation, path, png] {
+            if (self) self->take_picture(generation, path, png);
+        });
     });
 }
 

@@ -186,9 +186,24 @@ inline constexpr const char* TEXT_NEXT_SCREEN = "Pindah Layar";
 inline constexpr const char* TEXT_ONLY_ONE_SCREEN = "Hanya satu layar";
 
 // The question file: its chooser, and the warning when another file cannot be used. The bank in
-// use then stays; broken JSON also says where the reader stopped.
+// use then stays; broken JSON also says where the reader stopped. A spreadsheet's rows that were
+// left out, or its missing header, are told once the bank is in use, at most so many lines.
 inline constexpr const char* TITLE_CHOOSE_FILE = "Pilih File Soal";
-inline constexpr const char* FILTER_QUESTION_FILES = "Berkas JSON (*.json)";
+inline constexpr const char* FILTER_QUESTION_FILES =
+    QT_TRANSLATE_NOOP("style", "Berkas soal (*.json *.xlsx *.ods *.csv);;Berkas JSON (*.json);;"
+                               "Lembar kerja (*.xlsx *.ods *.csv)");
+// The chooser's "Jenis" column for the kinds of question file.
+inline constexpr const char* TYPE_JSON_FILE = QT_TRANSLATE_NOOP("style", "Berkas JSON");
+inline constexpr const char* TYPE_XLSX_FILE = QT_TRANSLATE_NOOP("style", "Lembar kerja Excel");
+inline constexpr const char* TYPE_ODS_FILE =
+    QT_TRANSLATE_NOOP("style", "Lembar kerja OpenDocument");
+inline constexpr const char* TYPE_CSV_FILE = QT_TRANSLATE_NOOP("style", "Berkas CSV");
+inline constexpr const char* TYPE_FOLDER = QT_TRANSLATE_NOOP("style", "Folder");
+inline constexpr const char* TEXT_FILE_WARNINGS =
+    QT_TRANSLATE_NOOP("style", "Soal dimuat, dengan catatan berikut:");
+inline constexpr int FILE_WARNING_LINES = 20;
+inline constexpr const char* TEXT_MORE_FILE_WARNINGS =
+    QT_TRANSLATE_NOOP("style", "… dan %1 catatan lainnya");
 inline constexpr const char* TITLE_OPEN_FILE = "Buka Soal";
 inline constexpr const char* TITLE_RELOAD_FILE = "Muat Ulang Soal";
 inline constexpr const char* TEXT_FILE_STOPPED_AT = "%1 (baris %2, kolom %3)";

@@ -4,12 +4,15 @@
 #include "sound/clip_player.h"
 
 #define SDL_MAIN_HANDLED
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +77,22 @@ QByteArray read_fd(int fd, qint64 size, qint64 limit)
     return bytes;
 }
 
+// SDL_mixer's decoders are opened one at a time, whichever thread opens one: the check's thread
+// opens clips while the quiz may start one.
+std::mutex& loading()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+Mix_Music* load_music(const QByteArray& bytes)
+{
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
+    if (!source) return nullptr;
+    const std::lock_guard<std::mutex> held(loading());
+    return Mix_LoadMUS_RW(source, 1);
+}
+
 } // namespace
 
 // The music keeps reading from the bytes while it plays: they go after it.
@@ -120,6 +139,24 @@ bool ClipPlayer::looks_playable(const QString& path, qint64 limit)
     return starts_as_clip(head);
 }
 
+QString ClipPlayer::open_fault(const QString& path, qint64 limit)
+{
+    if (!output_open())
+        return looks_playable(path, limit) ? QString()
+                                           : QStringLiteral("not a clip that can be read");
+    const QByteArray bytes = read_regular_file(path, limit);
+    if (bytes.isEmpty()) return QStringLiteral("cannot be read");
+    if (!starts_as_clip(bytes.left(12))) return QStringLiteral("not a WAV, OGG, MP3 or FLAC file");
+    Mix_Music* music = load_music(bytes);
+    const QString fault = music ? QString() : QString::fromUtf8(Mix_GetError());
+    if (music) Mix_FreeMusic(music);
+    // SDL keeps what it notes (its last error) per thread, and lets it go only on threads it made
+    // itself: the check's threads are Qt's.
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread()) SDL_TLSCleanup();
+    return fault;
+}
+
 ClipPlayer::Outcome ClipPlayer::play(const QString& path)
 {
     stop();
@@ -130,9 +167,7 @@ ClipPlayer::Outcome ClipPlayer::play(const QString& path)
     music->bytes = read_regular_file(path, CLIP_FILE_LIMIT);
     if (music->bytes.isEmpty() || !starts_as_clip(music->bytes.left(12)))
         return Outcome::CannotPlay;
-    SDL_RWops* source =
-        SDL_RWFromConstMem(music->bytes.constData(), static_cast<int>(music->bytes.size()));
-    music->music = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
+    music->music = load_music(music->bytes);
     if (!music->music || Mix_PlayMusic(music->music, 0) != 0) return Outcome::CannotPlay;
 #ifdef VELUNDRA_MIXER_TELLS_POSITION
     length_ = Mix_MusicDuration(music->music);

@@ -42,6 +42,10 @@ public:
     // Whether path can be a clip at all, without the mixer: a regular file of at most limit
     // bytes that begins as a WAV, OGG, MP3 or FLAC file does.
     static bool looks_playable(const QString& path, qint64 limit = CLIP_FILE_LIMIT);
+    // Why the clip would not play, or nothing when it would: opened by the mixer as play() opens
+    // it, and let go at once, never played. Without an open output only its file and its first
+    // bytes are looked at (looks_playable). Safe on any thread: the check runs on its own.
+    static QString open_fault(const QString& path, qint64 limit = CLIP_FILE_LIMIT);
     // The file's bytes, read only from a regular file of at most limit bytes (a pipe would block
     // the quiz); empty when it cannot be read so.
     static QByteArray read_regular_file(const QString& path, qint64 limit);

@@ -3,6 +3,8 @@
 
 #include "store/writer.h"
 
+#include "threads/handoff.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -158,9 +160,8 @@ void Writer::run()
             // Posted while the file cannot leave (it waits for this mutex): the call is either
             // delivered or dropped with the object, never made on one that is gone.
             File* owner = slot->owner;
-            QMetaObject::invokeMethod(
-                owner, [owner, kept = !slot->failing, problem] { owner->told(kept, problem); },
-                Qt::QueuedConnection);
+            post_call(owner,
+                      [owner, kept = !slot->failing, problem] { owner->told(kept, problem); });
         }
         idle_.notify_all();
     }

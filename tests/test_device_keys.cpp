@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "buzzers/device_keys.h"
+#include "buzzers/phone_registry.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -126,6 +127,32 @@ class DeviceKeysTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A team's token and a device key are compared byte for byte over their whole length: one
+    // wrong character anywhere, the first and the last included, is a wrong secret.
+    void a_secret_matches_only_whole_data()
+    {
+        QTest::addColumn<QByteArray>("given");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("the same") << QByteArray("Xk3_pQ9-aZ") << true;
+        QTest::newRow("the first character wrong") << QByteArray("Yk3_pQ9-aZ") << false;
+        QTest::newRow("the last character wrong") << QByteArray("Xk3_pQ9-aY") << false;
+        QTest::newRow("one in the middle wrong") << QByteArray("Xk3_pR9-aZ") << false;
+        QTest::newRow("its start only") << QByteArray("Xk3_pQ9-a") << false;
+        QTest::newRow("one character more") << QByteArray("Xk3_pQ9-aZz") << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+    }
+    void a_secret_matches_only_whole()
+    {
+        QFETCH(QByteArray, given);
+        QFETCH(bool, same);
+        const std::string_view kept("Xk3_pQ9-aZ");
+        const std::string_view sent(given.constData(), static_cast<std::size_t>(given.size()));
+        QCOMPARE(PhoneRegistry::same_secret(sent, kept), same);
+        QCOMPARE(PhoneRegistry::same_secret(kept, sent), same);
+        // An empty secret kept (a team without a token) matches nothing, not even nothing.
+        QVERIFY(!PhoneRegistry::same_secret({}, {}));
+    }
+
     void who_may_use_a_key_data()
     {
         QTest::addColumn<QString>("script");

@@ -152,9 +152,11 @@ private slots:
     void the_file_chooser_speaks_indonesian()
     {
         QTemporaryDir dir;
-        QFile file(dir.filePath(QStringLiteral("babak.json")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        for (const char* name : {"babak.json", "babak.xlsx", "babak.ods", "babak.csv"}) {
+            QFile file(dir.filePath(QString::fromUtf8(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("gambar")));
         QtDialogs dialogs;
         QStringList texts;
         QStringList english;
@@ -165,7 +167,8 @@ private slots:
             english = english_in(chooser);
             static_cast<QDialog*>(chooser)->reject();
         }});
-        dialogs.choose_file(nullptr, "Pilih File Soal", dir.path(), "Berkas JSON (*.json)");
+        dialogs.choose_file(nullptr, "Pilih File Soal", dir.path(),
+                            style::text(style::FILTER_QUESTION_FILES));
         for (const char* shown : {"Lihat di:",
                                   "Nama berkas:",
                                   "Jenis berkas:",
@@ -185,7 +188,17 @@ private slots:
                                   "&Hapus",
                                   "Tampilkan berkas &tersembunyi",
                                   "Folder &Baru",
-                                  "babak.json"})
+                                  "babak.json",
+                                  "babak.xlsx",
+                                  "babak.ods",
+                                  "babak.csv",
+                                  "Berkas soal (*.json *.xlsx *.ods *.csv)",
+                                  "Lembar kerja (*.xlsx *.ods *.csv)",
+                                  "Berkas JSON",
+                                  "Lembar kerja Excel",
+                                  "Lembar kerja OpenDocument",
+                                  "Berkas CSV",
+                                  "Folder"})
             QVERIFY2(texts.contains(QString::fromUtf8(shown)), shown);
         QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral(" | "))));
     }

@@ -67,7 +67,7 @@ fi
 
 # Split Depends into bare package names, one a line.
 depends=$(field Depends | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/[[:space:]]//g')
-runtime=(libqt6widgets6 libqt6gui6 qt6-qpa-plugins libsdl2-mixer-2.0-0
+runtime=(libqt6widgets6 libqt6gui6 qt6-qpa-plugins libsdl2-mixer-2.0-0 libquazip1-qt6-1
     fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji)
 [[ $phones == phones ]] && runtime+=(libqt6network6 libqrencode4)
 for package in "${runtime[@]}"; do
@@ -100,7 +100,10 @@ desktop=$root/usr/share/applications/$app_id.desktop
 if [[ -f $desktop ]]; then
     # A file manager's "Open with" hands the file over.
     grep -qx 'Exec=velundra %f' "$desktop" || fail "desktop entry does not run velundra on a file"
-    grep -qx 'MimeType=application/json;' "$desktop" || fail "desktop entry does not take JSON files"
+    mime_types="application/json;application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;"
+    mime_types+="application/vnd.oasis.opendocument.spreadsheet;text/csv;"
+    grep -qx "MimeType=$mime_types" "$desktop" ||
+        fail "desktop entry does not take JSON files and spreadsheets"
     grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not name the icon $app_id"
     grep -q '^Categories=.*Education;' "$desktop" || fail "desktop entry is not in Education"
     if command -v desktop-file-validate >/dev/null 2>&1; then
@@ -189,6 +192,12 @@ if [[ -x $root/usr/bin/velundra ]]; then
     grep -qx 'package_driver: Soal 1 / 2: Ibu kota Jepang?' "$log" ||
         fail "the file named on the command line was not read: $(grep package_driver: "$log")"
     ! grep -q 'package_driver: cancelled' "$log" || fail "a chooser opened although a file was named"
+
+    # A spreadsheet, read by the installed program through the QuaZip it depends on.
+    cp "$(dirname "${BASH_SOURCE[0]}")/sheets/no_header.xlsx" "$scratch/kuis/Kuis Saya.xlsx"
+    play_once "$scratch/with-sheet" "$scratch/kuis/Kuis Saya.xlsx"
+    grep -qx 'package_driver: Soal 1 / 2: Ibu kota Jepang?' "$log" ||
+        fail "the spreadsheet named on the command line was not read: $(grep package_driver: "$log")"
 
     # The same run without the installed cues must stay silent, or the check above proves nothing.
     rm -rf "$root/usr/share/velundra"

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "quiz/bank_writer.h"
 #include "quiz/question_bank.h"
 #include "quiz/rules.h"
 #include "support/question_files.h"
@@ -52,6 +53,17 @@ void lay_out(const WorkDir& dir, FileKind kind, const QByteArray& bytes)
 QStringList notice(const QString& text)
 {
     return {text + QStringLiteral(" => -")};
+}
+
+// Every member the writer writes, one line per question, so that a failing comparison shows it.
+QStringList described(const QList<Question>& questions)
+{
+    QStringList lines;
+    for (const Question& q : questions)
+        lines << QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7")
+                     .arg(q.tanya, q.jawab, QString::number(q.points), QString::number(q.seconds),
+                          q.gambar.path, q.gambar_jawaban.path, q.suara.path);
+    return lines;
 }
 
 } // namespace
@@ -551,6 +563,84 @@ private slots:
         QCOMPARE(first.is_answered_by_all(), kind != AnswerKind::Buzzer);
         QCOMPARE(file.questions.at(1).kind, AnswerKind::Written);
         QVERIFY(file.questions.at(1).faults.isEmpty());
+    }
+
+    // Banks as people write them by hand; the editor writes what it read, and reads back what it
+    // wrote. A member the reader left out (a "poin" given as text, a picture named by a number)
+    // is not written, so the second read finds nothing to leave out.
+    void the_writer_gives_back_what_the_reader_read_data()
+    {
+        QTest::addColumn<QByteArray>("bank");
+        QTest::newRow("two plain questions")
+            << QByteArray(R"([{"tanya":"Apa ibu kota Jepang?","jawab":"Tokyo"},)"
+                          R"({"tanya":"Berapa 7 × 8?","jawab":"56"}])");
+        QTest::newRow("every member, media beside and above the file and elsewhere")
+            << QByteArray(R"([{"tanya":"Peta apa ini?","jawab":"Sumatra","poin":250,"waktu":45,)"
+                          R"("gambar":"media/peta.png","gambar_jawaban":"../bersama/peta b.png",)"
+                          R"("suara":"/srv/suara/lagu.ogg"}])");
+        QTest::newRow("escapes, line breaks, markup and emoji")
+            << QByteArray("[{\"tanya\":\"Lanjutkan:\\n\\\"Berakit-rakit \\\\ ke hulu\\\"\\t"
+                          "\\u0001 <b>&amp;</b> \xF0\x9F\x98\x80 \xE2\x80\xA8\","
+                          "\"jawab\":\"a\\r\\nb\\u001f\\/c\"}]");
+        QTest::newRow("numbers kept as the file writes them")
+            << QByteArray(R"([{"tanya":12345678901234567890,"jawab":1e3},)"
+                          R"({"tanya":"Tahun merdeka?","jawab":1945}])");
+        QTest::newRow("members in any order, unknown ones and empty texts")
+            << QByteArray(R"([{"suara":"a.wav","catatan":"x","jawab":"","tanya":"","poin":null}])");
+        QTest::newRow("members the reader left out")
+            << QByteArray(R"([{"tanya":"T","jawab":"J","poin":"100","waktu":0,"gambar":5,)"
+                          R"("suara":[1]}])");
+    }
+
+    void the_writer_gives_back_what_the_reader_read()
+    {
+        QFETCH(QByteArray, bank);
+        const QString folder = QStringLiteral("/srv/kuis");
+        const QuestionFile read = parse_question_file(bank);
+        QVERIFY2(read.ok(), qPrintable(read.notice));
+        const QByteArray written = question_file_bytes(read.questions, folder);
+        const QuestionFile again = parse_question_file(written);
+        QVERIFY2(again.ok(), written.constData());
+        QCOMPARE(described(again.questions), described(read.questions));
+        for (const Question& q : again.questions) {
+            QVERIFY(q.faults.isEmpty());
+            QVERIFY(q.gambar.fault.isEmpty() && q.suara.fault.isEmpty());
+        }
+        // The same questions always give the same bytes.
+        QCOMPARE(question_file_bytes(again.questions, folder), written);
+        // Resolved against the file's folder, as a loaded bank holds them, they name the same
+        // files once read back from there.
+        QList<Question> resolved = again.questions;
+        resolve_media(&resolved, folder);
+        QuestionFile third = parse_question_file(question_file_bytes(resolved, folder));
+        resolve_media(&third.questions, folder);
+        QCOMPARE(described(third.questions), described(resolved));
+    }
+
+    // The writer's form, pinned: the members in their order, two spaces, UTF-8, a final newline.
+    void the_writer_puts_the_members_in_a_fixed_order()
+    {
+        Question full{QStringLiteral("Peta \"pulau\"?"), QStringLiteral("Jawa\nBali"), 200, 30};
+        full.gambar.path = QStringLiteral("/srv/kuis/media/peta.png");
+        full.gambar_jawaban.path = QStringLiteral("/srv/kuis/media/sub/peta-2.png");
+        full.suara.path = QStringLiteral("/srv/lain/lagu.ogg");
+        const Question plain{QStringLiteral("Ibu kota?"), QStringLiteral("Jakarta")};
+        QCOMPARE(question_file_bytes({full, plain}, QStringLiteral("/srv/kuis/")),
+                 QByteArray("[\n"
+                            "  {\n"
+                            "    \"tanya\": \"Peta \\\"pulau\\\"?\",\n"
+                            "    \"jawab\": \"Jawa\\nBali\",\n"
+                            "    \"poin\": 200,\n"
+                            "    \"waktu\": 30,\n"
+                            "    \"gambar\": \"media/peta.png\",\n"
+                            "    \"gambar_jawaban\": \"media/sub/peta-2.png\",\n"
+                            "    \"suara\": \"/srv/lain/lagu.ogg\"\n"
+                            "  },\n"
+                            "  {\n"
+                            "    \"tanya\": \"Ibu kota?\",\n"
+                            "    \"jawab\": \"Jakarta\"\n"
+                            "  }\n"
+                            "]\n"));
     }
 
     // That some question is long enough to wrap needs the audience font: test_questions checks it.

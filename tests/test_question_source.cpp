@@ -6,8 +6,10 @@
 // test_questions'.
 #include "app/question_source.h"
 #include "quiz/question_bank.h"
+#include "quiz/question_table.h"
 #include "screens/audience_window.h"
 #include "screens/control_panel.h"
+#include "sheets/sheet_writer.h"
 #include "support/fakes.h"
 #include "support/keys.h"
 #include "support/question_files.h"
@@ -57,6 +59,12 @@ const QList<Question> FIVE{
 // A comma missing between two questions: the reader stops at the second one's brace.
 const QByteArray BROKEN("[\n  {\"tanya\": \"a\", \"jawab\": \"b\"}\n  {\"tanya\": \"c\"}\n]");
 
+QByteArray sheet_fixture(const char* name)
+{
+    return read_file(QStringLiteral(VELUNDRA_SOURCE_DIR "/tests/sheets/") +
+                     QString::fromUtf8(name));
+}
+
 QString warned(const char* notice)
 {
     return QString::fromUtf8(notice) + QStringLiteral("\nSoal yang sedang dipakai tidak diganti.");
@@ -85,6 +93,18 @@ private slots:
                                        << "File kosong.json tidak berisi soal!";
         QTest::newRow("broken JSON") << "lain/rusak.json" << QByteArray("[{") << "Soal 1 / 1"
                                      << "Format JSON salah!";
+        QTest::newRow("a spreadsheet")
+            << "lain/kuis.xlsx" << sheet_fixture("no_header.xlsx") << "Soal 1 / 2"
+            << "Ibu kota Jepang?";
+        QTest::newRow("an OpenDocument spreadsheet")
+            << "lain/kuis.ODS" << sheet_fixture("english.ods") << "Soal 1 / 1"
+            << "Capital of Japan?";
+        QTest::newRow("a CSV") << "lain/kuis.csv" << sheet_fixture("utf8_bom_semicolon.csv")
+                               << "Soal 1 / 2"
+                               << "Apa ibu kota Jepang?";
+        QTest::newRow("a broken spreadsheet")
+            << "lain/rusak.xlsx" << sheet_fixture("truncated.xlsx") << "Soal 1 / 1"
+            << "File rusak.xlsx rusak atau terpotong!";
     }
 
     void a_file_named_at_start_is_read_instead_of_soal_json()
@@ -151,7 +171,9 @@ private slots:
         if (!soal_json) {
             QCOMPARE(dialogs.asked.first().title, QStringLiteral("Pilih File Soal"));
             QCOMPARE(dialogs.asked.first().prompt, QDir::homePath());
-            QCOMPARE(dialogs.asked.first().buttons, QStringList{"Berkas JSON (*.json)"});
+            QCOMPARE(dialogs.asked.first().buttons,
+                     QStringList{"Berkas soal (*.json *.xlsx *.ods *.csv);;Berkas JSON "
+                                 "(*.json);;Lembar kerja (*.xlsx *.ods *.csv)"});
         }
         // The file in use is the one read again.
         const QString in_use =
@@ -258,7 +280,9 @@ private slots:
         press(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(dialogs.asked.last().kind, QStringLiteral("file"));
         QCOMPARE(dialogs.asked.last().title, QStringLiteral("Pilih File Soal"));
-        QCOMPARE(dialogs.asked.last().buttons, QStringList{"Berkas JSON (*.json)"});
+        QCOMPARE(dialogs.asked.last().buttons,
+                 QStringList{"Berkas soal (*.json *.xlsx *.ods *.csv);;Berkas JSON "
+                             "(*.json);;Lembar kerja (*.xlsx *.ods *.csv)"});
         // It starts where the file in use is.
         QCOMPARE(dialogs.asked.last().prompt, QDir::current().absolutePath());
         QCOMPARE(lines_of(quiz.questions()), lines_of(THREE));
@@ -289,6 +313,109 @@ private slots:
         QCOMPARE(dialogs.warnings().size(), 1);
         press(Qt::Key_1);
         QCOMPARE(quiz.buzzed_team(), 0);
+    }
+
+    // What a sheet's reader noted is told once the bank is in use, with the members' faults; a
+    // sheet that cannot be used keeps the bank, and says why, its rows too.
+    void a_spreadsheet_opened_and_read_again()
+    {
+        QuizWith q(bank_of(THREE));
+        Quiz& quiz = q.quiz();
+        const Ui& ui = q.ui();
+        ScriptedDialogs& dialogs = q.fixture.dialogs;
+        QTemporaryDir elsewhere;
+        const QString sheet = elsewhere.filePath(QStringLiteral("babak 2.xlsx"));
+        const QString broken = elsewhere.filePath(QStringLiteral("rusak.ods"));
+        const QString unanswered = elsewhere.filePath(QStringLiteral("kosong.csv"));
+        const auto table = [](const QList<QStringList>& rows) {
+            QList<TableRow> made;
+            for (const QStringList& cells : rows)
+                made.append(TableRow{static_cast<int>(made.size()) + 1, cells});
+            return made;
+        };
+        QVERIFY(write_file(sheet, *write_xlsx(table({{"Soal", "Jawaban", "Poin"},
+                                                     {"Satu?", "1", "10"},
+                                                     {"Dua?", "2", "banyak"},
+                                                     {"Tiga?", ""}}))));
+        QVERIFY(write_file(broken, sheet_fixture("truncated.ods")));
+        QVERIFY(write_file(unanswered, write_csv(table({{"Soal", "Jawaban"}, {"a", ""}, {"b"}}))));
+        QVERIFY(wait_for_keys(ui.root));
+        const qsizetype before = dialogs.warnings().size();
+
+        dialogs.answer_text(broken);
+        press(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(dialogs.warnings().size(), before + 1);
+        QCOMPARE(dialogs.warnings().last().prompt, warned("File rusak.ods rusak atau terpotong!"));
+        dialogs.answer_text(unanswered);
+        press(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(dialogs.warnings().last().prompt,
+                 warned("File kosong.csv tidak berisi soal!\nBaris 2: jawaban kosong\n"
+                        "Baris 3: jawaban kosong"));
+        QCOMPARE(lines_of(quiz.questions()), lines_of(THREE));
+        QCOMPARE(q.fixture.app->questions().question_file(),
+                 QDir::current().absoluteFilePath(QStringLiteral("soal.json")));
+
+        dialogs.answer_text(sheet);
+        press(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(ui.lbl_q_counter->text(), QStringLiteral("Soal 1 / 2"));
+        QCOMPARE(ui.txt_q_operator->toPlainText(), QStringLiteral("Satu?"));
+        QCOMPARE(quiz.current_question().points, 10);
+        QCOMPARE(dialogs.warnings().size(), before + 3);
+        QCOMPARE(dialogs.warnings().last().title, QStringLiteral("Isi Soal"));
+        QCOMPARE(dialogs.warnings().last().prompt,
+                 QStringLiteral("Soal dimuat, dengan catatan berikut:\nBaris 4: jawaban kosong\n"
+                                "Soal berikut tetap dapat dipakai; yang salah diabaikan:\n"
+                                "Soal 2: poin bukan bilangan bulat positif"));
+        QCOMPARE(q.fixture.app->questions().question_file(), sheet);
+
+        // F5 reads the sheet again; a clean one says nothing.
+        QVERIFY(write_file(sheet, *write_xlsx(table({{"Pertanyaan", "Jawab"}, {"Empat?", "4"}}))));
+        press(Qt::Key_F5);
+        QCOMPARE(ui.lbl_q_counter->text(), QStringLiteral("Soal 1 / 1"));
+        QCOMPARE(ui.txt_q_operator->toPlainText(), QStringLiteral("Empat?"));
+        QCOMPARE(dialogs.warnings().size(), before + 3);
+        // Broken under the same name: the bank stays.
+        QVERIFY(write_file(sheet, sheet_fixture("corrupt.xlsx")));
+        press(Qt::Key_F5);
+        QCOMPARE(dialogs.warnings().last().title, QStringLiteral("Muat Ulang Soal"));
+        QCOMPARE(dialogs.warnings().last().prompt,
+                 warned("File babak 2.xlsx rusak atau terpotong!"));
+        QCOMPARE(ui.txt_q_operator->toPlainText(), QStringLiteral("Empat?"));
+        press(Qt::Key_2);
+        QCOMPARE(quiz.buzzed_team(), 1);
+    }
+
+    // A sheet of many short rows is told in twenty lines and a count, not a wall of text.
+    void many_rows_left_out_are_counted_past_twenty()
+    {
+        QByteArray csv = "Soal;Jawaban\nSatu?;1\n";
+        for (int i = 0; i < 25; ++i)
+            csv += "Tanpa jawaban?;\n";
+        WorkDir dir(bank_of(THREE));
+        QVERIFY(write_file(QStringLiteral("kuis.csv"), csv));
+        AppFixture f(team_names(2), nullptr, nullptr, QStringLiteral("kuis.csv"));
+        QVERIFY(f.started);
+        QCOMPARE(f.ui.lbl_q_counter->text(), QStringLiteral("Soal 1 / 1"));
+        QCOMPARE(f.dialogs.warnings().size(), 1);
+        const QStringList lines = f.dialogs.warnings().first().prompt.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 22);
+        QCOMPARE(lines.at(1), QStringLiteral("Baris 3: jawaban kosong"));
+        QCOMPARE(lines.at(20), QStringLiteral("Baris 22: jawaban kosong"));
+        QCOMPARE(lines.at(21), QStringLiteral("… dan 5 catatan lainnya"));
+    }
+
+    void a_sheet_without_a_header_says_so_at_start()
+    {
+        WorkDir dir(bank_of(THREE));
+        QVERIFY(write_file(QStringLiteral("kuis.xlsx"), sheet_fixture("no_header.xlsx")));
+        AppFixture f(team_names(2), nullptr, nullptr, QStringLiteral("kuis.xlsx"));
+        QVERIFY(f.started);
+        QCOMPARE(f.ui.lbl_q_counter->text(), QStringLiteral("Soal 1 / 2"));
+        QCOMPARE(f.dialogs.warnings().size(), 1);
+        QCOMPARE(f.dialogs.warnings().first().prompt,
+                 QStringLiteral("Soal dimuat, dengan catatan berikut:\nTidak ada baris judul yang "
+                                "menamai kolom Soal dan Jawaban: kolom pertama dibaca sebagai "
+                                "soal, kolom kedua sebagai jawaban."));
     }
 };
 

@@ -1,14 +1,21 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/editor_menu.h"
 #include "app/question_source.h"
 #include "app/results.h"
+#include "quiz/bank_writer.h"
 #include "quiz/question_bank.h"
+#include "quiz/question_table.h"
 #include "quiz/recovery.h"
 #include "screens/control_panel.h"
+#include "screens/editor/bank_editor.h"
+#include "screens/editor/bank_model.h"
+#include "screens/editor/question_form.h"
 #include "screens/system_group.h"
 #include "screens/team_groups.h"
 #include "screens/widgets.h"
+#include "sheets/sheet_writer.h"
 #include "support/fakes.h"
 #include "support/full_disk.h"
 #include "support/keys.h"
@@ -574,6 +581,59 @@ private slots:
         QCOMPARE(f.dialogs.asked.size(), asked);
     }
 
+    void an_editor_save_that_fails_keeps_the_old_bank_and_says_so_data() { full_disk_table(); }
+
+    // The bank's editor saves through the same careful write: the bank on disk is the old one
+    // byte for byte (or, once renamed, the new one whole), the editor says the save failed and
+    // stays unsaved, and once the disk takes it again a save works.
+    void an_editor_save_that_fails_keeps_the_old_bank_and_says_so()
+    {
+        QFETCH(FullDisk::Fault, fault);
+        QFETCH(double, full_at);
+        QFETCH(bool, old_kept);
+        QFETCH(QString, problem);
+        FullDisk disk;
+        QTemporaryDir state;
+        const WorkDir bank(bank_named(QStringLiteral("lama"), 3));
+        AppFixture f(AppFixture::Restart{state.path(), 0, &disk, bank.bank_path()}, NAMES);
+        QVERIFY(f.started);
+        const QByteArray old = read_file(bank.bank_path());
+        f.ui.action("action_edit_bank")->trigger();
+        BankEditor* editor = f.editor_menu()->editor();
+        QVERIFY(editor);
+        editor->select_rows({1});
+        editor->form()->question_field()->setPlainText(QStringLiteral("Soal yang baru?"));
+        const QByteArray fresh = question_file_bytes(editor->model().questions(), bank.path());
+
+        disk.only = QStringLiteral("soal.json");
+        disk.room = qint64(double(fresh.size()) * full_at) - 1;
+        disk.fault = fault;
+        const qsizetype asked = f.dialogs.warnings().size();
+        editor->action(QStringLiteral("editor_save"))->trigger();
+        disk.fault = FullDisk::Fault::None;
+
+        const QList<ScriptedDialogs::Asked> warned = f.dialogs.warnings().mid(asked);
+        QCOMPARE(warned.size(), 1);
+        QCOMPARE(warned[0].title, QStringLiteral("Simpan Soal"));
+        QVERIFY2(warned[0].prompt.startsWith(
+                     QStringLiteral("Soal tidak dapat disimpan:\n%1: ").arg(bank.bank_path())),
+                 qPrintable(warned[0].prompt));
+        QVERIFY2(warned[0].prompt.contains(problem), qPrintable(warned[0].prompt));
+        QVERIFY(editor->modified());
+        QVERIFY(editor->isWindowModified());
+        QCOMPARE(read_file(bank.bank_path()), old_kept ? old : fresh);
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(bank.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("soal.json")});
+        // The quiz goes on with the bank it had.
+        QCOMPARE(f.quiz().questions().at(1).tanya, QStringLiteral("lama soal 2?"));
+
+        editor->action(QStringLiteral("editor_save"))->trigger();
+        QCOMPARE(f.dialogs.warnings().size(), asked + 1);
+        QCOMPARE(read_file(bank.bank_path()), fresh);
+        QVERIFY(!editor->modified());
+    }
+
     void pemulihan_names_the_teams_their_scores_and_the_time_data()
     {
         QTest::addColumn<QStringList>("names");
@@ -703,20 +763,30 @@ private slots:
     void a_resume_reads_the_question_file_it_ran_on_data()
     {
         QTest::addColumn<bool>("named");
-        QTest::newRow("whatever the command line names") << true;
-        QTest::newRow("and not the soal.json of where it starts") << false;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("whatever the command line names") << true << "json";
+        QTest::newRow("and not the soal.json of where it starts") << false << "json";
+        QTest::newRow("a spreadsheet is read again as one") << true << "xlsx";
+        QTest::newRow("and a CSV") << false << "csv";
     }
 
     // The quiz ran on round2.json, opened with "Buka Soal…"; the next start names another.
     void a_resume_reads_the_question_file_it_ran_on()
     {
         QFETCH(bool, named);
+        QFETCH(QString, kind);
         QTemporaryDir state;
         QTemporaryDir files;
         const QString other = files.filePath(QStringLiteral("lain.json"));
-        const QString round2 = files.filePath(QStringLiteral("round2.json"));
+        const QString round2 = files.filePath(QStringLiteral("round2.") + kind);
         QVERIFY(write_file(other, bank_named(QStringLiteral("lain"), 2)));
-        QVERIFY(write_file(round2, bank_named(QStringLiteral("round2"), 16)));
+        QByteArray bank = bank_named(QStringLiteral("round2"), 16);
+        if (kind != QLatin1String("json")) {
+            const QList<TableRow> table =
+                table_from_questions(parse_question_file(bank).questions, files.path());
+            bank = kind == QLatin1String("xlsx") ? *write_xlsx(table) : write_csv(table);
+        }
+        QVERIFY(write_file(round2, bank));
         {
             AppFixture first(AppFixture::Restart{state.path(), 0, nullptr, other}, NAMES);
             QVERIFY(first.started);
@@ -735,8 +805,9 @@ private slots:
         QVERIFY(again.started);
         const QStringList asked = asked_of(again.dialogs);
         QCOMPARE(asked.size(), 1);
-        QVERIFY2(asked[0].endsWith(QStringLiteral("\nSoal: round2.json / Lanjutkan|Mulai Baru")),
-                 qPrintable(asked[0]));
+        QVERIFY2(
+            asked[0].endsWith(QStringLiteral("\nSoal: round2.%1 / Lanjutkan|Mulai Baru").arg(kind)),
+            qPrintable(asked[0]));
         QCOMPARE(again.app->questions().question_file(), round2);
         QCOMPARE(again.ui.lbl_q_counter->text(), QStringLiteral("Soal 3 / 16"));
         QCOMPARE(again.quiz().current_question().tanya, QStringLiteral("round2 soal 3?"));

@@ -20,6 +20,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <future>
 #include <sys/stat.h>
 
 namespace {
@@ -36,7 +37,7 @@ void put(const QString& path, const QByteArray& bytes)
     if (!write_file(path, bytes)) qFatal("cannot write %s", qPrintable(path));
 }
 
-enum class ClipCase { Wav, Ogg, Mp3, Flac, Garbage, Missing, Fifo, TooLarge };
+enum class ClipCase { Wav, Ogg, Mp3, Flac, Garbage, FalseOgg, Missing, Fifo, TooLarge };
 
 } // namespace
 
@@ -304,6 +305,7 @@ private slots:
         QTest::newRow("MP3") << ClipCase::Mp3 << true;
         QTest::newRow("FLAC") << ClipCase::Flac << true;
         QTest::newRow("not a sound") << ClipCase::Garbage << false;
+        QTest::newRow("an OGG's first bytes, then none") << ClipCase::FalseOgg << false;
         QTest::newRow("missing") << ClipCase::Missing << false;
         QTest::newRow("a pipe") << ClipCase::Fifo << false;
         QTest::newRow("too large") << ClipCase::TooLarge << false;
@@ -335,6 +337,9 @@ private slots:
         case ClipCase::Garbage:
             put(path, QByteArray("RIFF tapi bukan suara").repeated(50));
             break;
+        case ClipCase::FalseOgg:
+            put(path, QByteArray("OggS") + QByteArray("bukan suara").repeated(50));
+            break;
         case ClipCase::Missing:
             break;
         case ClipCase::Fifo:
@@ -349,7 +354,15 @@ private slots:
             break;
         }
         }
-        QCOMPARE(ClipPlayer::looks_playable(path), plays);
+        // Only the mixer finds that a clip which begins as one is none.
+        const bool looks = plays || kind == ClipCase::FalseOgg;
+        QCOMPARE(ClipPlayer::looks_playable(path), looks);
+        // The bank's check opens it off the GUI thread; without an output it can only look.
+        const auto checked = [&path] {
+            return std::async(std::launch::async, [&path] { return ClipPlayer::open_fault(path); })
+                .get();
+        };
+        QCOMPARE(checked().isEmpty(), looks);
 
         ClipPlayer silent;
         QCOMPARE(silent.play(path), ClipPlayer::Outcome::NoOutput);
@@ -357,6 +370,7 @@ private slots:
 
         DiskOutput output;
         QVERIFY(output.opened());
+        QCOMPARE(checked().isEmpty(), plays);
         ClipPlayer clips;
         const ClipPlayer::Outcome outcome = clips.play(path);
         QCOMPARE(outcome, plays ? ClipPlayer::Outcome::Playing : ClipPlayer::Outcome::CannotPlay);

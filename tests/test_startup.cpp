@@ -219,7 +219,8 @@ private slots:
         QCOMPARE(chooser.kind, QStringLiteral("file"));
         QCOMPARE(chooser.title, QStringLiteral("Pilih File Soal"));
         QCOMPARE(chooser.prompt, QDir::homePath());
-        QCOMPARE(chooser.buttons, QStringList{"Berkas JSON (*.json)"});
+        QCOMPARE(chooser.buttons, QStringList{"Berkas soal (*.json *.xlsx *.ods *.csv);;Berkas "
+                                              "JSON (*.json);;Lembar kerja (*.xlsx *.ods *.csv)"});
         QCOMPARE(states.takeFirst(), QStringLiteral("visible=0 audio=1 questions=0 audience=0"));
         const auto& count = dialogs.asked[0];
         QCOMPARE(count.kind, QStringLiteral("integer"));

@@ -5,11 +5,14 @@
 // scenes and saves a picture of each window: the README's screenshots. With "check" it renders
 // the scenes again and compares them with the saved pictures, so that they stay current. With
 // "results" it plays a short contest and saves its results, whose PDF the README shows.
+#include "app/editor_menu.h"
 #include "app/results.h"
 #if VELUNDRA_SNAPSHOT_PHONES
 #include "buzzers/phone_buzzers.h"
 #endif
 #include "screens/control_panel.h"
+#include "screens/editor/bank_editor.h"
+#include "screens/editor/question_preview.h"
 #include "screens/team_groups.h"
 #include "screens/timer_group.h"
 #include "support/fakes.h"
@@ -35,7 +38,11 @@ namespace {
 
 const QStringList SCENES{QStringLiteral("start"),   QStringLiteral("play"),
                          QStringLiteral("wager"),   QStringLiteral("picture"),
-                         QStringLiteral("schools"), QStringLiteral("laptop")};
+                         QStringLiteral("schools"), QStringLiteral("laptop"),
+                         QStringLiteral("editor")};
+
+// The editor on a laptop's screen.
+const QSize EDITOR_SIZE(1366, 768);
 
 // The projector's two common sizes, for the picture question.
 const QList<QSize> PROJECTORS{QSize(1920, 1080), QSize(1366, 768)};
@@ -83,6 +90,29 @@ QImage shot(QWidget* window)
     return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The sample bank in the editor on the chart question, its preview shown and the bank checked.
+QImage render_editor(AppFixture& f)
+{
+    f.ui.action("action_edit_bank")->trigger();
+    BankEditor* editor = f.editor_menu()->editor();
+    if (!editor) return {};
+    editor->resize(EDITOR_SIZE);
+    editor->move(0, 0);
+    int chart = 0;
+    for (int row = 0; row < editor->model().size(); ++row)
+        if (editor->model().question(row).gambar.path.endsWith(QLatin1String("grafik.svg")))
+            chart = row;
+    editor->select_rows({chart});
+    editor->action(QStringLiteral("editor_preview"))->trigger();
+    editor->preview()->set_with_answer(true);
+    editor->run_check();
+    QDeadlineTimer deadline(10000);
+    while (editor->check().running() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    wait(600);
+    return shot(editor);
+}
+
 QList<std::pair<QString, QImage>> render(const QString& scene)
 {
     // The fixture's clock never moves, so a running countdown shows the same number in every
@@ -94,14 +124,23 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
     if (laptop) keep_links(state.path());
     AppFixture::Restart restart;
     restart.state_dir = state.path();
-    AppFixture f(restart, schools  ? school_names()
-                          : laptop ? school_names().mid(0, 4)
-                                   : QStringList{QStringLiteral("SMA 1"),
-                                                 QStringLiteral("SMA Harapan"),
-                                                 QStringLiteral("SMK 3")});
+    AppFixture f(restart, schools ? school_names()
+                          : laptop
+                              ? school_names().mid(0, 4)
+                              : QStringList{QStringLiteral("SMA 1"), QStringLiteral("SMA Harapan"),
+                                            QStringLiteral("SMK 3")});
     if (!f.started) return {};
     ControlPanel& panel = *f.app->control_panel();
     Quiz& quiz = f.quiz();
+    if (scene == QLatin1String("editor")) {
+        // Away from the windows behind it, so that a capture of the screen shows it whole.
+        panel.move(EDITOR_SIZE.width() + 40, 0);
+        f.ui.display_window->move(EDITOR_SIZE.width() + 40, panel.frameGeometry().bottom() + 20);
+        wait(200);
+        const QImage editor = render_editor(f);
+        if (editor.isNull()) return {};
+        return {{QStringLiteral("editor"), editor}};
+    }
 
     if (scene == QLatin1String("play")) {
         f.dialogs.answer_integer(250);

@@ -1,17 +1,24 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/editor_menu.h"
 #include "quiz/recovery.h"
+#include "screens/editor/bank_check.h"
+#include "screens/editor/bank_editor.h"
 #include "screens/style.h"
 #include "sound/cue_player.h"
 #include "support/bench.h"
 #include "support/fakes.h"
 #include "support/paint_watch.h"
+#include "support/question_files.h"
 #include "support/virtual_pad.h"
 
 #define SDL_MAIN_HANDLED
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -34,6 +41,53 @@ Row bench_buzz(int runs, bool write_due)
     PaintWatch watch(score_of(panel));
     for (int i = 0; i < runs; ++i) {
         if (write_due) running->app->recovery()->save(running->quiz().snapshot());
+        if (const auto ms = key_buzz(running->ui.root, panel, watch, false))
+            row.values.push_back(*ms);
+    }
+    return row;
+}
+
+// A bank of 5 000 questions, each with one of 40 Full HD pictures, so that "Periksa" decodes for
+// a while: it is started again each time it ends, and every key comes while it runs, with the
+// editor open beside the control panel. The budget is the key row alone plus 1 ms.
+Row bench_buzz_editor(int runs, double alone)
+{
+    Row row{QStringLiteral("buzz: key with the editor checking"), QStringLiteral("ms"),
+            QStringLiteral("key row + 1 ms"), Budget::at_most(alone + 1)};
+    QTemporaryDir dir;
+    QImage picture(1920, 1080, QImage::Format_RGB32);
+    QList<Question> bank;
+    for (int p = 0; p < 40; ++p) {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y,
+                                 qRgb((x * (p + 3)) & 255, (y * 13 + p) & 255, (x ^ y) & 255));
+        if (!picture.save(dir.filePath(QStringLiteral("gambar-%1.png").arg(p)))) return row;
+    }
+    for (int i = 0; i < 5000; ++i) {
+        Question question{QStringLiteral("Soal nomor %1?").arg(i + 1), QString::number(i)};
+        question.gambar.path = QStringLiteral("gambar-%1.png").arg(i % 40);
+        bank << question;
+    }
+    const QString path = dir.filePath(QStringLiteral("soal.json"));
+    if (!write_file(path, bank_of(bank))) return row;
+    CuePlayer cues;
+    auto running = std::make_unique<AppFixture>(team_names(3), nullptr, &cues, path);
+    if (!running->started) return row;
+    running->editor_menu()->edit_current();
+    BankEditor* editor = running->editor_menu()->editor();
+    if (!editor) return row;
+    editor->move(running->ui.root->frameGeometry().right() + 20, 0);
+    QObject::connect(&editor->check(), &BankCheck::finished, editor, [editor] {
+        QMetaObject::invokeMethod(
+            editor, [editor] { editor->run_check(); }, Qt::QueuedConnection);
+    });
+    editor->run_check();
+    if (!exposed(*running)) return row;
+    QWidget* panel = running->ui.display_frames.at(0);
+    PaintWatch watch(score_of(panel));
+    for (int i = 0; i < runs; ++i) {
+        if (!editor->check().running()) continue;
         if (const auto ms = key_buzz(running->ui.root, panel, watch, false))
             row.values.push_back(*ms);
     }
@@ -100,6 +154,7 @@ int main(int argc, char* argv[])
     return bench_main(argc, argv, "velundra-bench-buzz", [](const BenchOptions&) {
         std::vector<Row> rows;
         rows.push_back(bench_buzz(200, false));
+        rows.push_back(bench_buzz_editor(200, rows.back().median()));
         rows.push_back(bench_buzz(200, true));
         for (Row& row : bench_controller_buzz(200))
             rows.push_back(std::move(row));

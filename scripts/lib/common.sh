@@ -12,14 +12,15 @@ VELUNDRA_CMAKE_MIN=3.25
 # out of the headless platform; the picture formats WebP and SVG of the questions), SDL2_mixer,
 # libxcb's headers (the X server fills a buzzed panel itself), the fonts the windows name (Liberation Sans is
 # metric-compatible with Arial, DejaVu Sans Condensed stands in for Impact, Noto Color Emoji
-# draws emoji in names and questions), Qt SerialPort for the buzzer boxes, Qt's lrelease for the
+# draws emoji in names and questions), Qt SerialPort for the buzzer boxes, QuaZip for question
+# banks in XLSX and ODS spreadsheets, Qt's lrelease for the
 # Indonesian translation, a virtual X server for screenshots, and openbox, a window manager that
 # frames the windows on it as a desktop would, for the test of the panel's fit and, with RandR's
 # monitors (xrandr) and xdotool, for the projector's test under a real window manager.
 VELUNDRA_PACKAGES=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-private-dev qt6-image-formats-plugins qt6-svg-dev qt6-l10n-tools
-    libsdl2-dev libsdl2-mixer-dev libxcb1-dev qt6-serialport-dev
+    libsdl2-dev libsdl2-mixer-dev libxcb1-dev qt6-serialport-dev libquazip1-qt6-dev
     fontconfig fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji
     xvfb xauth openbox x11-xserver-utils xdotool
 )
@@ -33,9 +34,11 @@ VELUNDRA_OPTIONAL_PACKAGES=(
 # The checkers the test suite runs on the tree and on the package: the licence lines (reuse), the
 # .deb (lintian, with file and dpkg-dev for the package's dependencies), the desktop entry and the
 # AppStream file; the results' PDF is read back with pdftotext and shown in the README with
-# pdftoppm (poppler-utils). Only scripts/test and scripts/screenshots install them.
+# pdftoppm (poppler-utils); openpyxl and odfpy make the spreadsheet fixtures again (the tests read
+# the committed ones). Only scripts/test and scripts/screenshots install them.
 VELUNDRA_TEST_PACKAGES=(
     reuse lintian file dpkg-dev desktop-file-utils appstream poppler-utils
+    python3-openpyxl python3-odf
 )
 
 # The accessibility check of the phone page runs axe-core in headless Chromium from Node. Debian

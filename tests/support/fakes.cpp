@@ -3,6 +3,8 @@
 
 #include "support/fakes.h"
 
+#include "app/editor_menu.h"
+#include "app/load_check.h"
 #include "buzzers/buzzer_check.h"
 #if VELUNDRA_PHONES
 #include "buzzers/phone_buzzers.h"
@@ -134,6 +136,16 @@ BuzzerCheck* AppFixture::buzzer_check() const
 ScreenFeed* AppFixture::screen_feed() const
 {
     return on_panel<ScreenFeed>(app);
+}
+
+EditorMenu* AppFixture::editor_menu() const
+{
+    return on_panel<EditorMenu>(app);
+}
+
+LoadCheck* AppFixture::load_check() const
+{
+    return on_panel<LoadCheck>(app);
 }
 
 int buzzes(const AppFixture& f)

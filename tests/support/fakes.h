@@ -24,6 +24,8 @@
 #include <optional>
 
 class BuzzerCheck;
+class EditorMenu;
+class LoadCheck;
 class PhoneBuzzers;
 class QuestionMedia;
 class ScreenFeed;
@@ -67,6 +69,9 @@ struct AppFixture {
     QuestionMedia* media() const;
     BuzzerCheck* buzzer_check() const;
     ScreenFeed* screen_feed() const;
+    // The bank's editor in the menu "Berkas", and the whole check after every load.
+    EditorMenu* editor_menu() const;
+    LoadCheck* load_check() const;
 
     QTemporaryDir settings_dir;
     std::unique_ptr<QSettings> settings;

@@ -99,7 +99,7 @@ QString Ui::warning(ControlPanel::Warning slot) const
 {
     static const char* const names[] = {
         "warning_recovery",    "warning_history",     "warning_controllers", "warning_phones",
-        "warning_phone_links", "warning_screen_link", "warning_serial"};
+        "warning_phone_links", "warning_screen_link", "warning_serial",      "warning_bank"};
     auto* line = root->findChild<FitLabel*>(QString::fromLatin1(names[int(slot)]));
     return line && line->isVisibleTo(root) ? line->full_text() : QString();
 }

@@ -4,6 +4,7 @@
 #include "screens/qr.h"
 
 #include "quiz/types.h"
+#include "threads/handoff.h"
 
 #include <QAction>
 #include <QPainter>

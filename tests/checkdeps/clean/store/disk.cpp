@@ -3,6 +3,8 @@
 
 #include "store/disk.h"
 
+#include "threads/handoff.h"
+
 #include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
