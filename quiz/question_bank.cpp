@@ -475,6 +475,14 @@ void read_answer_kind(const QJsonObject& entry, Question* question)
     question->jawab_lain = others.value_or(QStringList());
 }
 
+QJsonArray text_array(const QStringList& texts)
+{
+    QJsonArray array;
+    for (const QString& text : texts)
+        array.append(text);
+    return array;
+}
+
 void resolve(MediaRef* media, const QDir& folder)
 {
     if (!media->path.isEmpty()) media->path = QDir::cleanPath(folder.absoluteFilePath(media->path));
@@ -584,4 +592,41 @@ QList<Question> parse_questions(const QByteArray& bytes)
 QList<Question> read_questions(const QString& path)
 {
     return load_question_file(path).bank();
+}
+
+QString answer_kind_name(AnswerKind kind)
+{
+    switch (kind) {
+    case AnswerKind::Written:
+        return QStringLiteral("tulis");
+    case AnswerKind::Choice:
+        return QStringLiteral("pilihan");
+    case AnswerKind::Buzzer:
+        break;
+    }
+    return {};
+}
+
+void read_answer_members(Question* question, const QString& jenis, const QStringList& pilihan,
+                         const QStringList& jawab_lain)
+{
+    QJsonObject entry;
+    if (!jenis.trimmed().isEmpty()) entry.insert(QLatin1StringView("jenis"), jenis);
+    if (!pilihan.isEmpty()) entry.insert(QLatin1StringView("pilihan"), text_array(pilihan));
+    if (!jawab_lain.isEmpty())
+        entry.insert(QLatin1StringView("jawab_lain"), text_array(jawab_lain));
+    question->kind = AnswerKind::Buzzer;
+    question->pilihan.clear();
+    question->right_option = -1;
+    question->jawab_lain.clear();
+    read_answer_kind(entry, question);
+}
+
+QStringList answer_member_faults(const Question& question)
+{
+    Question read;
+    read.jawab = question.jawab;
+    read_answer_members(&read, answer_kind_name(question.kind), question.pilihan,
+                        question.jawab_lain);
+    return read.faults;
 }

@@ -69,3 +69,14 @@ QuestionFile load_question_file(const QString& path);
 // Both always return at least one question.
 QList<Question> parse_questions(const QByteArray& bytes);
 QList<Question> read_questions(const QString& path);
+
+// "tulis", "pilihan", or empty for a buzzer question: the member "jenis" as a file writes it.
+QString answer_kind_name(AnswerKind kind);
+// A question's "jenis", "pilihan" and "jawab_lain" given as texts (a spreadsheet's cells, the
+// editor's fields; blank or empty for none), checked and taken as the file reader takes them:
+// what cannot be used is added to the question's faults and leaves it a buzzer question.
+void read_answer_members(Question* question, const QString& jenis, const QStringList& pilihan,
+                         const QStringList& jawab_lain);
+// The faults the reader would find in the question's kind, options and other answers as they
+// are held (the editor's copy, which keeps what the operator typed): empty when they read back.
+QStringList answer_member_faults(const Question& question);

@@ -60,9 +60,14 @@ QStringList described(const QList<Question>& questions)
 {
     QStringList lines;
     for (const Question& q : questions)
-        lines << QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7")
-                     .arg(q.tanya, q.jawab, QString::number(q.points), QString::number(q.seconds),
-                          q.gambar.path, q.gambar_jawaban.path, q.suara.path);
+        lines << QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 %9")
+                         .arg(q.tanya, q.jawab, QString::number(q.points),
+                              QString::number(q.seconds), q.gambar.path, q.gambar_jawaban.path,
+                              q.suara.path, answer_kind_name(q.kind),
+                              QString::number(q.right_option)) +
+                     QStringLiteral(" | %1 | %2")
+                         .arg(q.pilihan.join(QLatin1Char('|')),
+                              q.jawab_lain.join(QLatin1Char('|')));
     return lines;
 }
 
@@ -587,6 +592,14 @@ private slots:
                           R"({"tanya":"Tahun merdeka?","jawab":1945}])");
         QTest::newRow("members in any order, unknown ones and empty texts")
             << QByteArray(R"([{"suara":"a.wav","catatan":"x","jawab":"","tanya":"","poin":null}])");
+        QTest::newRow("written and multiple-choice questions")
+            << QByteArray(R"([{"tanya":"Ibu kota?","jawab":"Jakarta","jenis":"tulis",)"
+                          R"("jawab_lain":["DKI Jakarta","Batavia lama"]},)"
+                          R"({"tanya":"Kota kembang?","jawab":"b","jenis":"Pilihan",)"
+                          R"("pilihan":["Jakarta","Bandung",1945]},)"
+                          R"({"tanya":"Bel","jawab":"x","jawab_lain":["y"]}])");
+        QTest::newRow("a kind the reader left out")
+            << QByteArray(R"([{"tanya":"T","jawab":"E","jenis":"pilihan","pilihan":["A","B"]}])");
         QTest::newRow("members the reader left out")
             << QByteArray(R"([{"tanya":"T","jawab":"J","poin":"100","waktu":0,"gambar":5,)"
                           R"("suara":[1]}])");
@@ -604,6 +617,7 @@ private slots:
         QCOMPARE(described(again.questions), described(read.questions));
         for (const Question& q : again.questions) {
             QVERIFY(q.faults.isEmpty());
+            QCOMPARE(answer_member_faults(q), QStringList());
             QVERIFY(q.gambar.fault.isEmpty() && q.suara.fault.isEmpty());
         }
         // The same questions always give the same bytes.
