@@ -4,6 +4,7 @@
 #include "screens/control_panel.h"
 
 #include "quiz/quiz.h"
+#include "screens/answer_table.h"
 #include "screens/buzzer_focus.h"
 #include "screens/dialogs.h"
 #include "screens/fit_label.h"
@@ -124,10 +125,13 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
     focus_ = new BuzzerFocus(keypad_, lbl_header_);
     question_group_ = new QuestionGroup(quiz, *focus_, keypad_);
     timer_group_ = new TimerGroup(countdown, *focus_, keypad_);
+    answer_table_ = new AnswerTable(quiz, *focus_, keypad_);
     team_groups_ = new TeamGroups(quiz, dialogs, keypad_);
     system_group_ = new SystemGroup(quiz, *focus_, keypad_);
     add_with_margins(layout, question_group_, {10, 5, 10, 5});
     add_with_margins(layout, timer_group_, {10, 5, 10, 5});
+    // Directly in the column, not in a box of margins: hidden, it must take no room at all.
+    layout->addWidget(answer_table_, 1);
     add_with_margins(layout, team_groups_, {10, 0, 10, 0}, {}, 1);
     add_with_margins(layout, system_group_, {10, 5, 10, 5});
     // 300 pixels per team and 800 high, as far as the monitor's free area allows: the panel

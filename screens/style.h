@@ -74,7 +74,7 @@ inline constexpr QColor COLOR_QUESTION_GROUP = LIGHT_CYAN;   // "Database Soal"
 inline constexpr QColor COLOR_STAKE_IDLE = CYAN;             // a stake button without a stake
 inline constexpr QColor COLOR_STAKE_SET = YELLOW;            // a stake button holding a stake
 inline constexpr QColor COLOR_KEYS_TAKEN{0xb0, 0x00, 0x00};  // the header while the keys type
-inline constexpr QColor COLOR_SLOW_PHONE = COLOR_KEYS_TAKEN;   // a phone that holds up every race
+inline constexpr QColor COLOR_SLOW_PHONE = COLOR_KEYS_TAKEN; // a phone that holds up every race
 inline constexpr QColor COLOR_DISABLED_TEXT{0x60, 0x60, 0x60}; // a disabled stake button's caption
 // The control panel's warnings: the web colour darkred.
 inline constexpr QColor COLOR_WARNING_STRIP{0x8b, 0x00, 0x00};
@@ -484,7 +484,8 @@ inline constexpr const char* TEXT_TEAM_PHONES = "%1 HP tersambung";
 // The links of the phones and of the browser screen, in a dialog of their own.
 inline constexpr const char* TEXT_LINKS = QT_TRANSLATE_NOOP("style", "Tautan…");
 inline constexpr const char* TITLE_LINKS = QT_TRANSLATE_NOOP("style", "Tautan");
-inline constexpr const char* TEXT_NEW_LINKS_ASK = "Buat tautan baru? Semua HP harus memindai ulang.";
+inline constexpr const char* TEXT_NEW_LINKS_ASK =
+    "Buat tautan baru? Semua HP harus memindai ulang.";
 inline constexpr const char* TEXT_NEW_LINKS_YES = "Buat Baru";
 inline constexpr const char* TEXT_NEW_LINKS_NO = "Batal";
 
@@ -595,6 +596,13 @@ inline constexpr const char* TEXT_REOPEN_ANSWERS = QT_TRANSLATE_NOOP("style", "B
 inline constexpr const char* TEXT_SCORE_ALL = QT_TRANSLATE_NOOP("style", "Nilai Semua");
 inline constexpr const char* TEXT_ASK_STAKES = QT_TRANSLATE_NOOP("style", "Taruhan Rahasia");
 inline constexpr const char* TEXT_REVEAL_STAKES = QT_TRANSLATE_NOOP("style", "Buka Taruhan");
+// What the operator's table "Jawaban Tim" and the hall both show of a round and of the stakes.
+inline constexpr const char* TITLE_ANSWERS = QT_TRANSLATE_NOOP("style", "Jawaban Tim");
+inline constexpr const char* TEXT_ANSWERS_IN = QT_TRANSLATE_NOOP("style", "Jawaban masuk: %1 / %2");
+inline constexpr const char* TEXT_STAKES_IN = QT_TRANSLATE_NOOP("style", "Taruhan masuk: %1 / %2");
+inline constexpr const char* TEXT_MARK_RIGHT = "✓";
+inline constexpr const char* TEXT_MARK_WRONG = "✗";
+inline constexpr const char* TEXT_MARK_UNSURE = "?";
 inline constexpr const char* TEXT_STOP_CLIP = "Hentikan Suara";
 inline constexpr const char* TEXT_CLIP_PLAYING = "▶ %1 %2 / %3";
 inline constexpr const char* TEXT_CLIP_STOPPED = "■ %1";

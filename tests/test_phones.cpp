@@ -1664,9 +1664,14 @@ private slots:
         QTimer::singleShot(0, this, [&] {
             auto* list = qobject_cast<PhoneList*>(QApplication::activeModalWidget());
             QVERIFY(list);
+            // Rows of the list before a change are hidden at once and deleted later: a change
+            // that came in as the list opened leaves them among its children a moment longer.
             for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("key_row_team")))
-                teams << label->text();
-            const auto let_in = list->findChildren<QPushButton*>(QStringLiteral("key_row_let_in"));
+                if (!label->isHidden()) teams << label->text();
+            QList<QPushButton*> let_in;
+            for (QPushButton* button :
+                 list->findChildren<QPushButton*>(QStringLiteral("key_row_let_in")))
+                if (!button->isHidden()) let_in << button;
             QCOMPARE(let_in.size(), 2);
             QCOMPARE(let_in[1]->text(), QStringLiteral("Izinkan"));
             QTest::mouseClick(let_in[1], Qt::LeftButton);
