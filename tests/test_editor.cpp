@@ -334,13 +334,18 @@ private slots:
         QCOMPARE(editor->model().question(1).pilihan,
                  (QStringList{"Jakarta", THREE[1].jawab, "Medan"}));
         QCOMPARE(editor->model().question(1).right_option, 1);
+        // The right option follows the answer typed.
+        form->answer_field()->setPlainText(QStringLiteral("c"));
+        QCOMPARE(editor->model().question(1).right_option, 2);
+        form->answer_field()->setPlainText(THREE[1].jawab);
+        QCOMPARE(editor->model().question(1).right_option, 1);
         editor->select_rows({2});
         form->kind_field()->setCurrentIndex(static_cast<int>(AnswerKind::Written));
         QTest::keyClicks(form->other_answers_field(), QStringLiteral("satu"));
         QTest::keyClick(form->other_answers_field(), Qt::Key_Return);
         QTest::keyClicks(form->other_answers_field(), QStringLiteral("dua"));
         QCOMPARE(editor->model().question(2).jawab_lain, (QStringList{"satu", "dua"}));
-        QCOMPARE(editor->undo_stack().count(), 4);
+        QCOMPARE(editor->undo_stack().count(), 5);
         QCOMPARE(editor->action(QStringLiteral("editor_undo"))->text(),
                  QStringLiteral("Urungkan: ubah jawaban lain soal 3"));
 
@@ -359,7 +364,7 @@ private slots:
         QCOMPARE(form->kind_field()->currentIndex(), static_cast<int>(AnswerKind::Choice));
         QCOMPARE(form->options_field()->toPlainText(),
                  QStringLiteral("Jakarta\n") + THREE[1].jawab + QStringLiteral("\nMedan"));
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
             editor->undo_stack().undo();
         QCOMPARE(described(editor->model().questions()), described(THREE));
         QCOMPARE(editor->model().question(1).kind, AnswerKind::Buzzer);
