@@ -3,6 +3,8 @@
 
 #include "quiz/bank_writer.h"
 
+#include "quiz/question_bank.h"
+
 #include <QDir>
 
 namespace {
@@ -67,6 +69,18 @@ QByteArray string_value(const QString& text)
     return value;
 }
 
+// On one line: a list of options reads as one member.
+QByteArray string_list(const QStringList& texts)
+{
+    QByteArray value("[");
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0) value.append(", ");
+        append_string(&value, texts.at(i));
+    }
+    value.append(']');
+    return value;
+}
+
 } // namespace
 
 QString media_path_in(const QString& folder, const QString& path)
@@ -95,6 +109,12 @@ QByteArray question_file_bytes(const QList<Question>& questions, const QString& 
         bool first = true;
         append_member(&out, "tanya", string_value(question.tanya), &first);
         append_member(&out, "jawab", string_value(question.jawab), &first);
+        if (question.kind != AnswerKind::Buzzer)
+            append_member(&out, "jenis", string_value(answer_kind_name(question.kind)), &first);
+        if (!question.pilihan.isEmpty())
+            append_member(&out, "pilihan", string_list(question.pilihan), &first);
+        if (!question.jawab_lain.isEmpty())
+            append_member(&out, "jawab_lain", string_list(question.jawab_lain), &first);
         if (question.points > 0)
             append_member(&out, "poin", QByteArray::number(question.points), &first);
         if (question.seconds > 0)

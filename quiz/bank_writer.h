@@ -12,7 +12,8 @@
 // The question file that the bank's editor writes, which parse_question_file reads back to the
 // same questions. A JSON array, pretty-printed in UTF-8 with two-space indents, one object per
 // question with its members always in this order: "tanya", "jawab", then where the question has
-// them "poin", "waktu", "gambar", "gambar_jawaban", "suara". Only the members the reader knows
+// them "jenis", "pilihan", "jawab_lain" (each list on one line), "poin", "waktu", "gambar",
+// "gambar_jawaban", "suara". Only the members the reader knows
 // are written: what a hand-written file held besides them is not kept, and neither is a member
 // the reader left out (a "poin" of 0, a "gambar" that was not a text). The same questions always
 // give the same bytes.

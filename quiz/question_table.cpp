@@ -85,6 +85,26 @@ QString relative_media(const MediaRef& media, const QDir& folder)
     return relative.startsWith(QLatin1String("../")) ? media.path : relative;
 }
 
+// The options from "Pilihan A" up to the last one filled: a gap between them is an empty option
+// the reader names, not a shorter list.
+template <typename Cell> QStringList option_cells(const Cell& cell)
+{
+    QStringList options;
+    for (int i = 0; i < 6; ++i)
+        options.append(cell(static_cast<BankColumn>(static_cast<int>(BankColumn::OptionA) + i)));
+    while (!options.isEmpty() && blank(options.last()))
+        options.removeLast();
+    return options;
+}
+
+QStringList other_answers(const QString& text)
+{
+    QStringList others;
+    for (const QString& part : text.split(OTHER_ANSWERS_SEPARATOR))
+        if (!blank(part)) others.append(part.trimmed());
+    return others;
+}
+
 } // namespace
 
 QString bank_column_header(BankColumn column)
@@ -104,6 +124,18 @@ QString bank_column_header(BankColumn column)
         return QStringLiteral("Gambar Jawaban");
     case BankColumn::Clip:
         return QStringLiteral("Suara");
+    case BankColumn::Kind:
+        return QStringLiteral("Jenis");
+    case BankColumn::OptionA:
+    case BankColumn::OptionB:
+    case BankColumn::OptionC:
+    case BankColumn::OptionD:
+    case BankColumn::OptionE:
+    case BankColumn::OptionF:
+        return QStringLiteral("Pilihan %1")
+            .arg(QChar(u'A' + (static_cast<int>(column) - static_cast<int>(BankColumn::OptionA))));
+    case BankColumn::OtherAnswers:
+        return QStringLiteral("Jawaban Lain");
     }
     return {};
 }
@@ -118,7 +150,7 @@ std::optional<BankColumn> bank_column_of(const QString& header)
         const char* key;
         BankColumn column;
     };
-    static constexpr std::array<Name, 18> NAMES{{
+    static constexpr std::array<Name, 34> NAMES{{
         {"soal", BankColumn::Question},
         {"pertanyaan", BankColumn::Question},
         {"tanya", BankColumn::Question},
@@ -137,6 +169,22 @@ std::optional<BankColumn> bank_column_of(const QString& header)
         {"gambarjawaban", BankColumn::AnswerPicture},
         {"suara", BankColumn::Clip},
         {"audio", BankColumn::Clip},
+        {"jenis", BankColumn::Kind},
+        {"type", BankColumn::Kind},
+        {"pilihana", BankColumn::OptionA},
+        {"pilihanb", BankColumn::OptionB},
+        {"pilihanc", BankColumn::OptionC},
+        {"pilihand", BankColumn::OptionD},
+        {"pilihane", BankColumn::OptionE},
+        {"pilihanf", BankColumn::OptionF},
+        {"optiona", BankColumn::OptionA},
+        {"optionb", BankColumn::OptionB},
+        {"optionc", BankColumn::OptionC},
+        {"optiond", BankColumn::OptionD},
+        {"optione", BankColumn::OptionE},
+        {"optionf", BankColumn::OptionF},
+        {"jawabanlain", BankColumn::OtherAnswers},
+        {"otheranswers", BankColumn::OtherAnswers},
     }};
     for (const Name& name : NAMES)
         if (key == QLatin1String(name.key)) return name.column;
@@ -198,6 +246,8 @@ QuestionFile questions_from_table(const QList<TableRow>& rows, const QString& fi
         question.gambar = media_cell(cell(BankColumn::Picture));
         question.gambar_jawaban = media_cell(cell(BankColumn::AnswerPicture));
         question.suara = media_cell(cell(BankColumn::Clip));
+        read_answer_members(&question, cell(BankColumn::Kind), option_cells(cell),
+                            other_answers(cell(BankColumn::OtherAnswers)));
         file.questions.append(question);
     }
     if (file.questions.isEmpty()) {
@@ -225,7 +275,10 @@ QList<TableRow> table_from_questions(const QList<Question>& questions, const QSt
                   << (question.seconds > 0 ? QString::number(question.seconds) : QString())
                   << relative_media(question.gambar, dir)
                   << relative_media(question.gambar_jawaban, dir)
-                  << relative_media(question.suara, dir);
+                  << relative_media(question.suara, dir) << answer_kind_name(question.kind);
+        for (int i = 0; i < 6; ++i)
+            row.cells << question.pilihan.value(i);
+        row.cells << question.jawab_lain.join(QStringLiteral("; "));
         rows.append(row);
     }
     return rows;

@@ -4,6 +4,7 @@
 #include "screens/control_panel.h"
 
 #include "quiz/quiz.h"
+#include "screens/answer_table.h"
 #include "screens/buzzer_focus.h"
 #include "screens/dialogs.h"
 #include "screens/fit_label.h"
@@ -82,6 +83,9 @@ QString refused_text(const Quiz::RefusedPress& refused, const QString& name)
     case Refusal::BeforeReset:
         said = TEXT_REFUSED_BEFORE_RESET;
         break;
+    case Refusal::AnswerRound:
+        said = TEXT_REFUSED_ANSWER_ROUND;
+        break;
     }
     const QString one = text(said).arg(name);
     if (refused.times == 1) return one;
@@ -121,10 +125,13 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
     focus_ = new BuzzerFocus(keypad_, lbl_header_);
     question_group_ = new QuestionGroup(quiz, *focus_, keypad_);
     timer_group_ = new TimerGroup(countdown, *focus_, keypad_);
+    answer_table_ = new AnswerTable(quiz, *focus_, keypad_);
     team_groups_ = new TeamGroups(quiz, dialogs, keypad_);
     system_group_ = new SystemGroup(quiz, *focus_, keypad_);
     add_with_margins(layout, question_group_, {10, 5, 10, 5});
     add_with_margins(layout, timer_group_, {10, 5, 10, 5});
+    // Directly in the column, not in a box of margins: hidden, it must take no room at all.
+    layout->addWidget(answer_table_, 1);
     add_with_margins(layout, team_groups_, {10, 0, 10, 0}, {}, 1);
     add_with_margins(layout, system_group_, {10, 5, 10, 5});
     // 300 pixels per team and 800 high, as far as the monitor's free area allows: the panel
@@ -362,6 +369,9 @@ bool ControlPanel::eventFilter(QObject* watched, QEvent* event)
 QString ControlPanel::step_name(const Change& change) const
 {
     if (change.kind == Change::Kind::Mode) return text(TEXT_STEP_MODE);
+    if (change.kind == Change::Kind::Round) return text(TEXT_STEP_ROUND);
+    if (change.kind == Change::Kind::Stakes) return text(TEXT_STEP_STAKES);
+    if (!quiz_.has_team(change.team)) return {};
     const QString name = menu_name(quiz_.team(change.team).name, menuBar()->fontMetrics());
     // One arg() for all, so that a '%' in a name stays as typed.
     switch (change.kind) {
@@ -372,6 +382,8 @@ QString ControlPanel::step_name(const Change& change) const
             .arg(name, QString::number(change.value - change.delta), QString::number(change.value));
     case Change::Kind::Score:
     case Change::Kind::Mode:
+    case Change::Kind::Round:
+    case Change::Kind::Stakes:
         break;
     }
     return text(TEXT_STEP_JUDGED).arg(name, signed_number(change.delta));

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class AnswerTable;
 class BuzzerFocus;
 struct Change;
 class Countdown;
@@ -37,6 +38,7 @@ public:
 
     QuestionGroup& question_group() { return *question_group_; }
     TimerGroup& timer_group() { return *timer_group_; }
+    AnswerTable& answer_table() { return *answer_table_; }
     TeamGroups& team_groups() { return *team_groups_; }
     SystemGroup& system_group() { return *system_group_; }
 
@@ -115,6 +117,7 @@ private:
     QWidget* buzz_view_ = nullptr;
     QuestionGroup* question_group_ = nullptr;
     TimerGroup* timer_group_ = nullptr;
+    AnswerTable* answer_table_ = nullptr;
     // The rules' countdown seconds last put into the entry.
     int contest_seconds_ = -1;
     // The line "Menyusul" is to be written again for presses refused since.

@@ -22,6 +22,7 @@
 #include "support/question_files.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -57,10 +58,15 @@ QStringList described(const QList<Question>& questions)
     QStringList lines;
     for (const Question& q : questions)
         lines << QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7")
-                     .arg(q.tanya, q.jawab, QString::number(q.points), QString::number(q.seconds),
-                          QFileInfo(q.gambar.path).fileName(),
-                          QFileInfo(q.gambar_jawaban.path).fileName(),
-                          QFileInfo(q.suara.path).fileName());
+                         .arg(q.tanya, q.jawab, QString::number(q.points),
+                              QString::number(q.seconds), QFileInfo(q.gambar.path).fileName(),
+                              QFileInfo(q.gambar_jawaban.path).fileName(),
+                              QFileInfo(q.suara.path).fileName()) +
+                     QStringLiteral(" | %1 %2 | %3 | %4")
+                         .arg(static_cast<int>(q.kind))
+                         .arg(q.right_option)
+                         .arg(q.pilihan.join(QLatin1Char('|')),
+                              q.jawab_lain.join(QLatin1Char('|')));
     return lines;
 }
 
@@ -309,6 +315,61 @@ private slots:
                  QStringLiteral("Ulangi: ubah jawaban soal 1"));
     }
 
+    // The kind, the options and the other answers are fields of the form: each change one step,
+    // saved as the bank's members and read back the same; the options follow the kind.
+    void a_question_every_team_answers_is_edited_and_read_back()
+    {
+        Running r(THREE);
+        BankEditor* editor = r.edit();
+        QVERIFY(editor);
+        activate(editor);
+        QuestionForm* form = editor->form();
+        editor->select_rows({1});
+        QVERIFY(!form->options_field()->isEnabled());
+        form->kind_field()->setCurrentIndex(static_cast<int>(AnswerKind::Choice));
+        QVERIFY(form->options_field()->isEnabled());
+        QCOMPARE(editor->model().question(1).kind, AnswerKind::Choice);
+        form->options_field()->setPlainText(QStringLiteral("Jakarta\n") + THREE[1].jawab +
+                                            QStringLiteral("\nMedan\n\n"));
+        QCOMPARE(editor->model().question(1).pilihan,
+                 (QStringList{"Jakarta", THREE[1].jawab, "Medan"}));
+        QCOMPARE(editor->model().question(1).right_option, 1);
+        // The right option follows the answer typed.
+        form->answer_field()->setPlainText(QStringLiteral("c"));
+        QCOMPARE(editor->model().question(1).right_option, 2);
+        form->answer_field()->setPlainText(THREE[1].jawab);
+        QCOMPARE(editor->model().question(1).right_option, 1);
+        editor->select_rows({2});
+        form->kind_field()->setCurrentIndex(static_cast<int>(AnswerKind::Written));
+        QTest::keyClicks(form->other_answers_field(), QStringLiteral("satu"));
+        QTest::keyClick(form->other_answers_field(), Qt::Key_Return);
+        QTest::keyClicks(form->other_answers_field(), QStringLiteral("dua"));
+        QCOMPARE(editor->model().question(2).jawab_lain, (QStringList{"satu", "dua"}));
+        QCOMPARE(editor->undo_stack().count(), 5);
+        QCOMPARE(editor->action(QStringLiteral("editor_undo"))->text(),
+                 QStringLiteral("Urungkan: ubah jawaban lain soal 3"));
+
+        trigger(editor, "editor_save");
+        const QuestionFile back = load_question_file(r.dir.bank_path());
+        QVERIFY2(back.ok(), qPrintable(back.notice));
+        QCOMPARE(back.questions.at(1).kind, AnswerKind::Choice);
+        QCOMPARE(back.questions.at(1).pilihan, (QStringList{"Jakarta", THREE[1].jawab, "Medan"}));
+        QCOMPARE(back.questions.at(1).right_option, 1);
+        QCOMPARE(back.questions.at(2).kind, AnswerKind::Written);
+        QCOMPARE(back.questions.at(2).jawab_lain, (QStringList{"satu", "dua"}));
+        QVERIFY(back.questions.at(1).faults.isEmpty() && back.questions.at(2).faults.isEmpty());
+
+        // Shown again from the model when selected; undone back to a buzzer question.
+        editor->select_rows({1});
+        QCOMPARE(form->kind_field()->currentIndex(), static_cast<int>(AnswerKind::Choice));
+        QCOMPARE(form->options_field()->toPlainText(),
+                 QStringLiteral("Jakarta\n") + THREE[1].jawab + QStringLiteral("\nMedan"));
+        for (int i = 0; i < 5; ++i)
+            editor->undo_stack().undo();
+        QCOMPARE(described(editor->model().questions()), described(THREE));
+        QCOMPARE(editor->model().question(1).kind, AnswerKind::Buzzer);
+    }
+
     // Moving several questions: each one row, in their order; one held at the end holds those
     // right behind it; a drop puts them all, in their order, before the row dropped on.
     void moves_keep_the_chosen_questions_in_their_order_data()
@@ -441,6 +502,10 @@ private slots:
                                          << "Jawaban kosong";
         QTest::newRow("a question over the limit") << "too long"
                                                    << "Soal lebih dari 10000 karakter";
+        QTest::newRow("a choice whose answer names no option") << "choice"
+                                                               << "jawab bukan salah satu pilihan";
+        QTest::newRow("a choice with an empty option") << "empty option"
+                                                       << "pilihan ke-2 kosong";
     }
 
     void the_check_finds_what_the_hall_would_meet()
@@ -474,6 +539,14 @@ private slots:
             q.jawab = QStringLiteral(" \n");
         } else if (kind == QLatin1String("too long")) {
             q.tanya = QString(QUESTION_TEXT_LIMIT + 1, QLatin1Char('x'));
+        } else if (kind == QLatin1String("choice") || kind == QLatin1String("empty option")) {
+            q.kind = AnswerKind::Choice;
+            q.jawab = QStringLiteral("E");
+            q.pilihan = QStringList{"Satu", "Dua", "Tiga", "Empat"};
+            if (kind == QLatin1String("empty option")) {
+                q.jawab = QStringLiteral("A");
+                q.pilihan[1] = QStringLiteral(" ");
+            }
         }
         const QList<BankFault> found = check_bank(
             bank, {11, 12, 13}, [](const QString& path) { return ClipPlayer::open_fault(path); },
@@ -893,10 +966,16 @@ private slots:
         const QuestionFile xlsx = load_bank_file(r.path(QStringLiteral("templat.xlsx")));
         QVERIFY2(xlsx.ok(), qPrintable(xlsx.notice));
         QVERIFY(xlsx.warnings.isEmpty());
-        QCOMPARE(xlsx.questions.size(), 2);
+        QCOMPARE(xlsx.questions.size(), 4);
         QCOMPARE(xlsx.questions[0].points, Score{100});
         QCOMPARE(xlsx.questions[0].seconds, 30);
         QVERIFY(xlsx.questions[1].tanya.contains('\n'));
+        QCOMPARE(xlsx.questions[2].kind, AnswerKind::Written);
+        QCOMPARE(xlsx.questions[2].jawab_lain, (QStringList{"DKI Jakarta", "Batavia"}));
+        QCOMPARE(xlsx.questions[3].kind, AnswerKind::Choice);
+        QCOMPARE(xlsx.questions[3].right_option, 1);
+        for (const Question& q : xlsx.questions)
+            QCOMPARE(q.faults, QStringList());
         QVERIFY(r.f.dialogs.warnings().isEmpty());
     }
 
@@ -943,7 +1022,9 @@ private slots:
         for (QWidget* part : QList<QWidget*>{
                  editor->table(), editor->form()->question_field(), editor->form()->answer_field(),
                  editor->form()->points_field(), editor->form()->seconds_field(),
-                 editor->find_bar()->field(), editor->faults()->list(), editor->preview()->view()})
+                 editor->form()->kind_field(), editor->form()->options_field(),
+                 editor->form()->other_answers_field(), editor->find_bar()->field(),
+                 editor->faults()->list(), editor->preview()->view()})
             QVERIFY2(!part->accessibleName().isEmpty(), qPrintable(part->objectName()));
         for (QPushButton* button : editor->findChildren<QPushButton*>())
             QVERIFY2(!button->accessibleName().isEmpty() || !button->text().isEmpty(),

@@ -57,6 +57,12 @@ QStringList questions_of(const QuestionFile& file)
         if (q.seconds) line += QStringLiteral(" [waktu %1]").arg(q.seconds);
         for (const MediaRef* media : {&q.gambar, &q.gambar_jawaban, &q.suara})
             if (!media->path.isEmpty()) line += QStringLiteral(" [%1]").arg(media->path);
+        if (q.kind != AnswerKind::Buzzer)
+            line += QStringLiteral(" [%1 %2 %3]")
+                        .arg(answer_kind_name(q.kind), q.pilihan.join(QLatin1Char('|')))
+                        .arg(q.right_option);
+        if (!q.jawab_lain.isEmpty())
+            line += QStringLiteral(" [lain %1]").arg(q.jawab_lain.join(QLatin1Char('|')));
         if (!q.faults.isEmpty())
             line += QStringLiteral(" {%1}").arg(q.faults.join(QStringLiteral("; ")));
         lines << line;
@@ -481,6 +487,27 @@ private slots:
                            "c => d {poin lebih dari 1000000000; waktu lebih dari 3600}",
                            "e => f [poin 7] {waktu bukan bilangan bulat positif}"}
             << QStringList{} << QString();
+        QTest::newRow("written and multiple-choice questions, as the bank's members are checked")
+            << t({{1,
+                   {"Soal", "Jawaban", "Jenis", "Pilihan A", "Pilihan B", "Pilihan C", "Option D",
+                    "Pilihan E", "Pilihan F", "Jawaban Lain"}},
+                  {2,
+                   {"Ibu kota?", "Jakarta", "Tulis", "", "", "", "", "", "",
+                    "DKI Jakarta; ;Batavia "}},
+                  {3, {"Kota kembang?", "B", "pilihan", "Jakarta", "Bandung", "Medan"}},
+                  {4, {"Terbesar?", "Surabaya", "Pilihan", "Jakarta", "", "Surabaya"}},
+                  {5, {"Tiga?", "C", "Pilihan", "A", "B"}},
+                  {6, {"Esai?", "x", "esai"}},
+                  {7, {"Bel?", "y", "", "Jakarta", "Bandung"}},
+                  {8, {"Enam?", "F", "pilihan", "1", "2", "3", "4", "5", "6"}}})
+            << QStringList{"Ibu kota? => Jakarta [tulis  -1] [lain DKI Jakarta|Batavia]",
+                           "Kota kembang? => B [pilihan Jakarta|Bandung|Medan 1]",
+                           "Terbesar? => Surabaya {pilihan ke-2 kosong}",
+                           "Tiga? => C {jawab bukan salah satu pilihan}",
+                           "Esai? => x {jenis bukan \"tulis\" atau \"pilihan\"}",
+                           "Bel? => y {pilihan tanpa jenis \"pilihan\"}",
+                           "Enam? => F [pilihan 1|2|3|4|5|6 5]"}
+            << QStringList{} << QString();
         QTest::newRow("only a header: no question")
             << t({{1, {"Soal", "Jawaban"}}}) << QStringList{} << QStringList{}
             << "File kuis.xlsx tidak berisi soal!";
@@ -537,10 +564,22 @@ private slots:
         full.gambar.path = dir.filePath(QStringLiteral("gambar/gunung.png"));
         full.gambar_jawaban.path = QStringLiteral("/lain/jawab.png");
         full.suara.path = dir.filePath(QStringLiteral("suara.ogg"));
-        const QList<Question> bank{full, {QStringLiteral("7 × 8?"), QStringLiteral("56")}};
+        Question written{QStringLiteral("Ibu kota?"), QStringLiteral("Jakarta")};
+        written.kind = AnswerKind::Written;
+        written.jawab_lain = QStringList{"DKI Jakarta", "Batavia"};
+        Question choice{QStringLiteral("Kota kembang?"), QStringLiteral("b")};
+        choice.kind = AnswerKind::Choice;
+        choice.pilihan = QStringList{"Jakarta", "Bandung", "Surabaya", "Medan", "Bogor", "Depok"};
+        choice.right_option = 1;
+        const QList<Question> bank{
+            full, {QStringLiteral("7 × 8?"), QStringLiteral("56")}, written, choice};
         const QList<TableRow> table = table_from_questions(bank, dir.path());
-        QCOMPARE(table.first().cells, (QStringList{"Soal", "Jawaban", "Poin", "Waktu", "Gambar",
-                                                   "Gambar Jawaban", "Suara"}));
+        QCOMPARE(table.first().cells,
+                 (QStringList{"Soal", "Jawaban", "Poin", "Waktu", "Gambar", "Gambar Jawaban",
+                              "Suara", "Jenis", "Pilihan A", "Pilihan B", "Pilihan C", "Pilihan D",
+                              "Pilihan E", "Pilihan F", "Jawaban Lain"}));
+        QCOMPARE(table.at(3).cells.mid(7),
+                 (QStringList{"tulis", "", "", "", "", "", "", "DKI Jakarta; Batavia"}));
         QCOMPARE(table.at(1).cells.at(4), QStringLiteral("gambar/gunung.png"));
         for (const QString& name : {QStringLiteral("bank.xlsx"), QStringLiteral("bank.csv")}) {
             const QByteArray bytes =

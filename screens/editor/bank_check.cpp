@@ -62,6 +62,8 @@ QList<BankFault> check_bank(const QList<Question>& questions, const QList<quint6
             add(tr("waktu lebih dari %1").arg(ContestRules::MAX_SECONDS));
         for (const QString& fault : question.faults)
             add(fault);
+        for (const QString& fault : answer_member_faults(question))
+            add(fault);
         for (const MediaRef* media : {&question.gambar, &question.gambar_jawaban}) {
             if (!media->fault.isEmpty()) add(media->fault);
             if (media->path.isEmpty()) continue;

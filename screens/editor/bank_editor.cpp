@@ -629,13 +629,21 @@ void BankEditor::save_template()
         choose_target(tr("Simpan Templat"), QDir(folder()).filePath(tr("templat-soal.xlsx")),
                       tr("Lembar kerja Excel (*.xlsx)"), QStringLiteral("xlsx"));
     if (!path) return;
-    // The header the readers know, and two questions that show the columns in use: points and
-    // time of their own, and a line break inside a cell.
+    // The header the readers know, and questions that show the columns in use: points and
+    // time of their own, a line break inside a cell, a written question with other answers and
+    // a multiple-choice one.
     QList<Question> examples{
         {tr("Apa ibu kota Jepang?"), tr("Tokyo"), 100, 30},
         {tr("Lanjutkan peribahasa berikut:\n\"Berakit-rakit ke hulu ...\""),
          tr("Bersakit-sakit dahulu,\nbersenang-senang kemudian")},
+        {tr("Ibu kota Indonesia sebelum Nusantara?"), tr("Jakarta")},
+        {tr("Kota manakah yang dijuluki Kota Kembang?"), QStringLiteral("B")},
     };
+    examples[2].kind = AnswerKind::Written;
+    examples[2].jawab_lain = QStringList{tr("DKI Jakarta"), tr("Batavia")};
+    examples[3].kind = AnswerKind::Choice;
+    examples[3].pilihan = QStringList{tr("Jakarta"), tr("Bandung"), tr("Surabaya"), tr("Medan")};
+    examples[3].right_option = 1;
     const std::optional<QByteArray> bytes =
         services_.write_xlsx(table_from_questions(examples, QFileInfo(*path).absolutePath()));
     if (!bytes) {

@@ -26,6 +26,12 @@ QString edit_text(EditedField field, int number)
         return QCoreApplication::translate("BankEditor", "ganti gambar soal %1").arg(number);
     case EditedField::Clip:
         return QCoreApplication::translate("BankEditor", "ganti suara soal %1").arg(number);
+    case EditedField::Kind:
+        return QCoreApplication::translate("BankEditor", "ganti jenis soal %1").arg(number);
+    case EditedField::Options:
+        return QCoreApplication::translate("BankEditor", "ubah pilihan soal %1").arg(number);
+    case EditedField::OtherAnswers:
+        return QCoreApplication::translate("BankEditor", "ubah jawaban lain soal %1").arg(number);
     }
     return {};
 }
@@ -33,7 +39,8 @@ QString edit_text(EditedField field, int number)
 bool typed(EditedField field)
 {
     return field == EditedField::Question || field == EditedField::Answer ||
-           field == EditedField::Points || field == EditedField::Seconds;
+           field == EditedField::Points || field == EditedField::Seconds ||
+           field == EditedField::Options || field == EditedField::OtherAnswers;
 }
 
 } // namespace

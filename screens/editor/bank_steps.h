@@ -15,7 +15,18 @@
 
 // Which member of a question an edit changed. Typing into a field is one step per field and
 // question, however many keys it took.
-enum class EditedField { Question, Answer, Points, Seconds, Picture, AnswerPicture, Clip };
+enum class EditedField {
+    Question,
+    Answer,
+    Points,
+    Seconds,
+    Picture,
+    AnswerPicture,
+    Clip,
+    Kind,
+    Options,
+    OtherAnswers,
+};
 
 class EditStep final : public QUndoCommand {
 public:

@@ -3,11 +3,13 @@
 
 #include "screens/editor/question_form.h"
 
+#include "quiz/marking.h"
 #include "quiz/rules.h"
 #include "screens/dialogs.h"
 #include "screens/picture.h"
 #include "threads/handoff.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -65,6 +67,26 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// A field of one text a line: blank lines between the texts are kept (the check names an empty
+// option), those at the end are not.
+QStringList lines_of(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The right option follows the answer and the options, as the reader would find it.
+void settle_choice(Question& question)
+{
+    question.right_option = -1;
+    if (question.kind != AnswerKind::Choice) return;
+    bool ambiguous = false;
+    question.right_option =
+        marking::option_named(question.jawab, question.pilihan, &ambiguous).value_or(-1);
+}
 
 QString shown_path(const QString& path)
 {
@@ -129,7 +151,41 @@ QuestionForm::QuestionForm(Dialogs& dialogs, Sound sound, QWidget* parent)
         change(EditedField::Question, [this](Question& q) { q.tanya = question_->toPlainText(); });
     });
     connect(answer_, &QPlainTextEdit::textChanged, this, [this] {
-        change(EditedField::Answer, [this](Question& q) { q.jawab = answer_->toPlainText(); });
+        change(EditedField::Answer, [this](Question& q) {
+            q.jawab = answer_->toPlainText();
+            settle_choice(q);
+        });
+    });
+
+    kind_ = new QComboBox(this);
+    kind_->setObjectName(QStringLiteral("editor_kind"));
+    kind_->setAccessibleName(tr("Jenis"));
+    // In the order of AnswerKind.
+    kind_->addItem(tr("Bel (tim tercepat menjawab)"));
+    kind_->addItem(tr("Tulis (semua tim menulis jawaban)"));
+    kind_->addItem(tr("Pilihan (semua tim memilih)"));
+    kind_->installEventFilter(keys);
+    form->addRow(tr("Jenis"), kind_);
+    options_ = text_field("editor_options", tr("Pilihan (satu per baris)"), 6);
+    others_ = text_field("editor_other_answers", tr("Jawaban lain (satu per baris)"), 3);
+    connect(kind_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        change(EditedField::Kind, [this, index](Question& q) {
+            q.kind = static_cast<AnswerKind>(index);
+            q.pilihan =
+                q.kind == AnswerKind::Choice ? lines_of(options_->toPlainText()) : QStringList();
+            settle_choice(q);
+        });
+        options_->setEnabled(has_question_ && index == static_cast<int>(AnswerKind::Choice));
+    });
+    connect(options_, &QPlainTextEdit::textChanged, this, [this] {
+        change(EditedField::Options, [this](Question& q) {
+            q.pilihan = lines_of(options_->toPlainText());
+            settle_choice(q);
+        });
+    });
+    connect(others_, &QPlainTextEdit::textChanged, this, [this] {
+        change(EditedField::OtherAnswers,
+               [this](Question& q) { q.jawab_lain = lines_of(others_->toPlainText()); });
     });
 
     auto* numbers = new QHBoxLayout;
@@ -254,6 +310,17 @@ void QuestionForm::show_question(const Question* question, int number)
     if (answer_->toPlainText() != shown_.jawab) answer_->setPlainText(shown_.jawab);
     if (points_->value() != shown_.points) points_->setValue(static_cast<int>(shown_.points));
     if (seconds_->value() != shown_.seconds) seconds_->setValue(shown_.seconds);
+    kind_->setEnabled(has_question_);
+    others_->setEnabled(has_question_);
+    const int kind = static_cast<int>(shown_.kind);
+    if (kind_->currentIndex() != kind) kind_->setCurrentIndex(kind);
+    options_->setEnabled(has_question_ && shown_.kind == AnswerKind::Choice);
+    // The fields' lines are compared as the question holds them, so that an empty line being
+    // typed stays.
+    if (lines_of(options_->toPlainText()) != shown_.pilihan)
+        options_->setPlainText(shown_.pilihan.join(QLatin1Char('\n')));
+    if (lines_of(others_->toPlainText()) != shown_.jawab_lain)
+        others_->setPlainText(shown_.jawab_lain.join(QLatin1Char('\n')));
     for (EditedField field : {EditedField::Picture, EditedField::AnswerPicture, EditedField::Clip})
         show_media(field);
     play_->setEnabled(has_question_ && !shown_.suara.path.isEmpty());

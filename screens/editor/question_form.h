@@ -13,6 +13,7 @@
 #include <functional>
 
 class Dialogs;
+class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,7 +26,9 @@ QList<QKeySequence> editor_redo_keys();
 
 // The selected question's fields, below the table: the question and the answer over several
 // lines, its points and seconds as whole numbers within the reader's bounds (0: the contest's
-// own), its pictures and its clip, each with "Pilih…", a thumbnail or a play button. Every
+// own), its kind ("Jenis": buzzer, written or choice) with a choice's options and the other
+// answers that count, one a line, its pictures and its clip, each with "Pilih…", a thumbnail or
+// a play button. Every
 // change is told as the whole question after it, for the editor to make it a step.
 class QuestionForm final : public QWidget {
     Q_OBJECT
@@ -50,6 +53,9 @@ public:
     QPlainTextEdit* answer_field() const { return answer_; }
     QSpinBox* points_field() const { return points_; }
     QSpinBox* seconds_field() const { return seconds_; }
+    QComboBox* kind_field() const { return kind_; }
+    QPlainTextEdit* options_field() const { return options_; }
+    QPlainTextEdit* other_answers_field() const { return others_; }
 
 signals:
     void edited(EditedField field, const Question& after);
@@ -79,6 +85,9 @@ private:
     QPlainTextEdit* answer_ = nullptr;
     QSpinBox* points_ = nullptr;
     QSpinBox* seconds_ = nullptr;
+    QComboBox* kind_ = nullptr;
+    QPlainTextEdit* options_ = nullptr;
+    QPlainTextEdit* others_ = nullptr;
     QLabel* title_ = nullptr;
     std::array<MediaRow, 3> media_{};
     QPushButton* play_ = nullptr;
