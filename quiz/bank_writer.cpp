@@ -67,6 +67,17 @@ QByteArray string_value(const QString& text)
     return value;
 }
 
+QByteArray list_value(const QStringList& texts)
+{
+    QByteArray value("[");
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0) value.append(", ");
+        append_string(&value, texts.at(i));
+    }
+    value.append(']');
+    return value;
+}
+
 } // namespace
 
 QString media_path_in(const QString& folder, const QString& path)
@@ -99,6 +110,15 @@ QByteArray question_file_bytes(const QList<Question>& questions, const QString& 
             append_member(&out, "poin", QByteArray::number(question.points), &first);
         if (question.seconds > 0)
             append_member(&out, "waktu", QByteArray::number(question.seconds), &first);
+        // A question every team answers stays one when the editor saves it.
+        if (question.kind == AnswerKind::Written)
+            append_member(&out, "jenis", string_value(QStringLiteral("tulis")), &first);
+        if (question.kind == AnswerKind::Choice) {
+            append_member(&out, "jenis", string_value(QStringLiteral("pilihan")), &first);
+            append_member(&out, "pilihan", list_value(question.pilihan), &first);
+        }
+        if (!question.jawab_lain.isEmpty() && question.kind != AnswerKind::Choice)
+            append_member(&out, "jawab_lain", list_value(question.jawab_lain), &first);
         const std::pair<const char*, const MediaRef*> media[]{
             {"gambar", &question.gambar},
             {"gambar_jawaban", &question.gambar_jawaban},
