@@ -376,6 +376,12 @@ QString ControlPanel::step_name(const Change& change) const
     case Change::Kind::Edit:
         return text(TEXT_STEP_EDITED)
             .arg(name, QString::number(change.value - change.delta), QString::number(change.value));
+    case Change::Kind::Roster:
+        return text(TEXT_STEP_ROSTER).arg(name);
+    case Change::Kind::Substitution:
+        return text(TEXT_STEP_SUBSTITUTION)
+            .arg(name, menu_name(quiz_.player_name(change.team, change.player),
+                                 menuBar()->fontMetrics()));
     case Change::Kind::Score:
     case Change::Kind::Mode:
     case Change::Kind::Round:
