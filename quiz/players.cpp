@@ -69,6 +69,77 @@ QString fault_text(Fault fault, const QString& name)
     return {};
 }
 
+Fault check_roster(const QStringList& names, QString* which)
+{
+    if (names.size() > MAX_PLAYERS) return Fault::TooMany;
+    QStringList folded;
+    for (const QString& typed : names) {
+        const Cleaned name = clean_name(typed);
+        if (which) *which = name.ok() ? name.text : typed;
+        if (!name.ok()) return name.fault;
+        if (folded.contains(name.text.toCaseFolded())) return Fault::Duplicate;
+        folded.append(name.text.toCaseFolded());
+    }
+    if (which) which->clear();
+    return Fault::None;
+}
+
+TableRosters rosters_from_table(const QList<QStringList>& rows, const QStringList& team_names)
+{
+    const auto tr = [](const char* text) { return QCoreApplication::translate("players", text); };
+    TableRosters read;
+    read.rosters.resize(team_names.size());
+    if (rows.isEmpty()) {
+        read.problems << tr("Tabel pemain kosong.");
+        return read;
+    }
+    int team_col = -1, player_col = -1;
+    for (int c = 0; c < rows.first().size(); ++c) {
+        const QString head = rows.first().at(c).trimmed().toCaseFolded();
+        if (team_col < 0 && (head == QLatin1String("tim") || head == QLatin1String("team")))
+            team_col = c;
+        if (player_col < 0 && (head == QLatin1String("pemain") || head == QLatin1String("player")))
+            player_col = c;
+    }
+    if (team_col < 0 || player_col < 0) {
+        read.problems << tr("Baris pertama harus berisi kolom Tim dan Pemain.");
+        return read;
+    }
+    for (int r = 1; r < rows.size(); ++r) {
+        const QStringList& row = rows.at(r);
+        const QString team = row.value(team_col).trimmed();
+        const QString typed = row.value(player_col);
+        if (team.isEmpty() && typed.trimmed().isEmpty()) continue;
+        int index = -1;
+        for (int t = 0; t < team_names.size() && index < 0; ++t)
+            if (team_names.at(t).trimmed().toCaseFolded() == team.toCaseFolded()) index = t;
+        bool number = false;
+        const int n = team.toInt(&number);
+        if (index < 0 && number && n >= 1 && n <= team_names.size()) index = n - 1;
+        const QString line = tr("Baris %1: ").arg(r + 1);
+        if (index < 0) {
+            read.problems << line + tr("tim \"%1\" tidak ada.").arg(team);
+            continue;
+        }
+        const Cleaned name = clean_name(typed);
+        if (!name.ok()) {
+            read.problems << line + fault_text(name.fault);
+            continue;
+        }
+        QStringList& roster = read.rosters[index];
+        if (std::any_of(roster.cbegin(), roster.cend(), [&name](const QString& each) {
+                return each.toCaseFolded() == name.text.toCaseFolded();
+            }))
+            continue;
+        if (roster.size() >= MAX_PLAYERS) {
+            read.problems << line + fault_text(Fault::TooMany);
+            continue;
+        }
+        roster.append(name.text);
+    }
+    return read;
+}
+
 } // namespace players
 
 QList<RankedPlayer> rank_players(const QList<Team>& teams)

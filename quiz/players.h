@@ -49,6 +49,20 @@ const Player* by_id(const Team& team, int id);
 // What the operator reads of a fault (Indonesian); name: the player's, where it helps.
 QString fault_text(Fault fault, const QString& name = {});
 
+// A whole roster as typed, checked as Quiz::set_roster() checks it; which: the name at fault.
+Fault check_roster(const QStringList& names, QString* which = nullptr);
+
+// Rosters from a table of a team column ("Tim" or "Team") and a player column ("Pemain" or
+// "Player"), found in its first row in any case: a CSV, or a spreadsheet's sheet "Pemain". A
+// team is its name as the contest knows it (any case, blanks at the ends aside) or its number.
+// Each team's players in the table's order; a player named twice for one team is taken once.
+struct TableRosters {
+    QList<QStringList> rosters; // one per team; empty where the table names none
+    QStringList problems;       // one line per row left out, and why (Indonesian)
+    bool ok() const { return problems.isEmpty(); }
+};
+TableRosters rosters_from_table(const QList<QStringList>& rows, const QStringList& team_names);
+
 } // namespace players
 
 // A player's place in the players' standings.

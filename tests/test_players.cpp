@@ -378,6 +378,54 @@ private slots:
         if (event) QCOMPARE(event->player, player);
     }
 
+    // A table of team and player columns, as a CSV or the sheet "Pemain" holds it.
+    void rosters_from_a_table_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QList<QStringList>>("rosters");
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("by name and number, any case, other columns aside")
+            << QList<QStringList>{{"No", "PEMAIN", "tim"},
+                                  {"1", "Rina", "sma 1 "},
+                                  {"2", " Budi ", "SMA 1"},
+                                  {"3", "Sari", "3"},
+                                  {"4", "rina", "SMA 1"},
+                                  {"", "", ""}}
+            << QList<QStringList>{{"Rina", "Budi"}, {}, {"Sari"}} << QStringList{};
+        QTest::newRow("English headers") << QList<QStringList>{{"Team", "Player"}, {"SMA 2", "Eko"}}
+                                         << QList<QStringList>{{}, {"Eko"}, {}} << QStringList{};
+        QStringList long_name{"SMA 1", QString(61, 'x')};
+        QTest::newRow("rows left out, each said")
+            << QList<QStringList>{{"Tim", "Pemain"}, {"SMA 9", "Ani"}, long_name, {"4", "Ani"},
+                                  {"SMA 2", ""}, {"SMA 2", "Eko"}}
+            << QList<QStringList>{{}, {"Eko"}, {}}
+            << QStringList{"Baris 2: tim \"SMA 9\" tidak ada.",
+                           "Baris 3: Nama pemain lebih dari 60 karakter.",
+                           "Baris 4: tim \"4\" tidak ada.", "Baris 5: Nama pemain kosong."};
+        QTest::newRow("no team column") << QList<QStringList>{{"Nama", "Pemain"}, {"x", "y"}}
+                                        << QList<QStringList>{{}, {}, {}}
+                                        << QStringList{"Baris pertama harus berisi kolom Tim dan Pemain."};
+        QList<QStringList> crowded{{"Tim", "Pemain"}};
+        for (int i = 1; i <= 11; ++i)
+            crowded.append({"SMA 3", QStringLiteral("P%1").arg(i)});
+        QList<QStringList> ten{{}, {}, {}};
+        for (int i = 1; i <= 10; ++i)
+            ten[2] << QStringLiteral("P%1").arg(i);
+        QTest::newRow("an eleventh player") << crowded << ten
+                                            << QStringList{"Baris 12: Satu tim paling banyak 10 pemain."};
+    }
+
+    void rosters_from_a_table()
+    {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QList<QStringList>, rosters);
+        QFETCH(QStringList, problems);
+        const players::TableRosters read =
+            players::rosters_from_table(rows, {"SMA 1", "SMA 2", "SMA 3"});
+        QCOMPARE(read.rosters, rosters);
+        QCOMPARE(read.problems, problems);
+    }
+
     // The phones' choice: only a player of the phone's own team, at a place that holds one.
     void a_phone_chooses_a_player_of_its_own_team()
     {
