@@ -28,7 +28,6 @@
 #include <QTimer>
 #include <QAction>
 #include <QKeySequence>
-#include <QMap>
 #include <QtTest>
 
 #include <ctime>
@@ -154,7 +153,7 @@ private slots:
         tzset();
     }
 
-    // "Atur Pemain…" (Ctrl+P, a key no other action has) sets every roster the dialog gives,
+    // "Atur Pemain…" (Ctrl+P; test_screen_menu holds every shortcut to its own) sets every roster the dialog gives,
     // one step per team that Ctrl+Z takes back; after it, the next digit buzzes.
     void the_players_dialog_sets_the_rosters_and_gives_the_keys_back()
     {
@@ -163,14 +162,6 @@ private slots:
         QAction* act = f.ui.action("act_players");
         QCOMPARE(act->text(), QStringLiteral("Atur Pemain…"));
         QCOMPARE(act->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
-        QMap<QString, QString> taken;
-        for (const QAction* each : f.ui.root->findChildren<QAction*>())
-            for (const QKeySequence& key : each->shortcuts()) {
-                QVERIFY2(!taken.contains(key.toString()),
-                         qPrintable(key.toString() + ": " + taken.value(key.toString()) + ", " +
-                                    each->text()));
-                taken.insert(key.toString(), each->text());
-            }
 
         PlayersDialog::Rosters rosters(f.quiz().team_count());
         rosters[0] = {{-1, QStringLiteral("Rina")}, {-1, QStringLiteral("Budi")}};
