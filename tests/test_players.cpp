@@ -293,12 +293,17 @@ private slots:
         QCOMPARE(ranked, (QList<std::tuple<QString, int>>{
                              {"Rina", 1}, {"Dewi", 1}, {"Budi", 1}, {"Sari", 4}}));
 
-        // Undo takes back what a judgement credited, never a buzz; redo gives it again.
+        // Undo takes back what a judgement credited, never a buzz made since; redo gives it
+        // again.
+        c.quiz.prev_question();
+        c.press(1, 0);
+        c.desk.reset();
         QVERIFY(c.quiz.undo());
         QCOMPARE(c.record(0), (QStringList{"Rina 0/0/0 0", "Dewi 1/1/0 100", "(Budi 1/1/0 100"}));
-        QCOMPARE(c.record(1), (QStringList{"Sari 1/0/1 -50"}));
+        QCOMPARE(c.record(1), (QStringList{"Sari 2/0/1 -50"}));
         QVERIFY(c.quiz.redo());
         QCOMPARE(c.record(0), alfa);
+        QCOMPARE(c.record(1), (QStringList{"Sari 2/0/2 -50"}));
 
         // The history names the players: the substitution, each buzz, judgement and answer.
         QStringList told;
@@ -319,7 +324,7 @@ private slots:
                            "substitution 0 Dewi Budi",  "buzz 0 Dewi ",
                            "right 0 Dewi ",             "answer 0 Rina Jakarta",
                            "answer 1 Sari Bandung",     "round-right 0 Rina Jakarta",
-                           "round-wrong 1 Sari Bandung",
+                           "round-wrong 1 Sari Bandung", "buzz 1 Sari ",
                        }));
 
         // The journal gives every event back as it was, and the recovery file every record.
