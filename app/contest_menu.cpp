@@ -11,10 +11,13 @@
 #include "screens/hall_view.h"
 #include "screens/history_dialog.h"
 #include "screens/style.h"
+#include "sheets/sheet.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
@@ -25,6 +28,11 @@ using namespace style;
 namespace {
 
 const QString GROUP = QStringLiteral("rules");
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("ContestMenu", text);
+}
 
 } // namespace
 
@@ -52,6 +60,10 @@ ContestMenu::ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel
     QAction* rules = contest->addAction(text(TEXT_RULES));
     rules->setObjectName(QStringLiteral("act_rules"));
     connect(rules, &QAction::triggered, this, &ContestMenu::ask_rules);
+    QAction* roster = contest->addAction(translated("Atur Pemain…"));
+    roster->setObjectName(QStringLiteral("act_players"));
+    roster->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(roster, &QAction::triggered, this, &ContestMenu::ask_rosters);
     QAction* shown = contest->addAction(text(TEXT_HISTORY));
     shown->setObjectName(QStringLiteral("act_history"));
     shown->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
@@ -87,6 +99,47 @@ void ContestMenu::ask_rules()
         if (QSettings* settings = settings_()) save_rules(*settings, *chosen);
     }
     panel_.give_keys_back();
+}
+
+void ContestMenu::ask_rosters()
+{
+    const std::optional<PlayersDialog::Rosters> chosen = dialogs_.ask_rosters(
+        &panel_, quiz_, [this](QWidget* parent) { return import_rosters(parent); });
+    for (int t = 0; chosen && t < chosen->size() && t < quiz_.team_count(); ++t) {
+        const players::Fault fault = quiz_.set_roster(t, chosen->at(t));
+        if (fault != players::Fault::None)
+            dialogs_.warn(&panel_, translated("Atur Pemain"),
+                          translated("%1: %2").arg(quiz_.team(t).name, players::fault_text(fault)));
+    }
+    panel_.give_keys_back();
+}
+
+std::optional<players::TableRosters> ContestMenu::import_rosters(QWidget* parent)
+{
+    const std::optional<QString> path = dialogs_.choose_file(
+        parent, translated("Impor Pemain"), QDir::homePath(), translated("Berkas CSV (*.csv)"));
+    if (!path) return std::nullopt;
+    players::TableRosters read;
+    QFile file(*path);
+    // A roster is a few hundred bytes; a larger file is no roster of a quiz.
+    constexpr qint64 LIMIT = 1 << 20;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > LIMIT) {
+        read.problems << translated("Berkas %1 tidak dapat dibaca atau terlalu besar.")
+                             .arg(QFileInfo(*path).fileName());
+        return read;
+    }
+    const Sheet sheet = read_csv(file.read(LIMIT), QFileInfo(*path).fileName());
+    if (!sheet.ok()) {
+        read.problems << sheet.notice;
+        return read;
+    }
+    QList<QStringList> rows;
+    for (const TableRow& row : sheet.rows)
+        rows.append(row.cells);
+    QStringList names;
+    for (const Team& team : quiz_.teams())
+        names << team.name;
+    return players::rosters_from_table(rows, names);
 }
 
 void ContestMenu::show_history()

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "quiz/players.h"
+
 #include "quiz/history.h"
 #include "quiz/rules.h"
 #include "store/disk.h"
@@ -48,6 +50,10 @@ public:
 
 private:
     void ask_rules();
+    // "Atur Pemain…": every team's roster, from the dialog; a roster the quiz refuses is said.
+    void ask_rosters();
+    // A CSV of team and player columns, chosen and read.
+    std::optional<players::TableRosters> import_rosters(QWidget* parent);
     void show_history();
     void ask_where_and_save();
     QDateTime now() const;

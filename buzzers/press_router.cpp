@@ -32,5 +32,6 @@ void PressRouter::press(int team, PressTime at, const PressSource& source)
     if (check_ && check_->offer(team, source.name)) return;
     desk_.press(team, at,
                 source.kind == PressSource::Kind::Keyboard ? BuzzerDesk::Arrival::InOrder
-                                                           : BuzzerDesk::Arrival::Racing);
+                                                           : BuzzerDesk::Arrival::Racing,
+                source.player);
 }

@@ -15,6 +15,17 @@ struct PressSource {
     enum class Kind { Keyboard, Controller, Serial, Phone };
     Kind kind;
     QString name;
+    // The place on the team's roster of the player this source is (from 0), where it names one:
+    // a controller's button or a serial box's line given to a player, a phone its player chose.
+    int player = -1;
+
+    // The same source, naming a player.
+    PressSource for_player(int position) const
+    {
+        PressSource named = *this;
+        named.player = position;
+        return named;
+    }
 
     // "Kunci 2": the key's own digit, the tenth team's 0.
     static PressSource keyboard(int team);

@@ -139,7 +139,7 @@ void AnswerRound::open_current()
 }
 
 AnswerRound::Outcome AnswerRound::give(int team, const QString& given, std::optional<int> option,
-                                       int question, bool typed)
+                                       int question, bool typed, int player)
 {
     if (!quiz_.has_team(team)) return Outcome::NoTeam;
     Record* round = nullptr;
@@ -174,14 +174,17 @@ AnswerRound::Outcome AnswerRound::give(int team, const QString& given, std::opti
         emit changed();
         return Outcome::Late;
     }
+    // The player as the roster stands when the answer comes.
+    const int by = typed ? -1 : quiz_.player_id(team, player);
     if (answer.given && answer.text == text && answer.option == option.value_or(-1) &&
-        answer.typed == typed)
+        answer.typed == typed && answer.player == by)
         return Outcome::Same;
     answer.given = true;
     answer.text = text;
     answer.option = option.value_or(-1);
     answer.at_ms = now();
     answer.typed = typed;
+    answer.player = by;
     answer.overridden = false;
     answer.mark = auto_mark(*round, answer);
     emit answerTaken(team);
@@ -189,17 +192,18 @@ AnswerRound::Outcome AnswerRound::give(int team, const QString& given, std::opti
     return Outcome::Taken;
 }
 
-AnswerRound::Outcome AnswerRound::submit(int team, const QString& given, int question)
+AnswerRound::Outcome AnswerRound::submit(int team, const QString& given, int question,
+                                         int player)
 {
-    return give(team, given, std::nullopt, question, false);
+    return give(team, given, std::nullopt, question, false, player);
 }
 
-AnswerRound::Outcome AnswerRound::submit_option(int team, int option, int question)
+AnswerRound::Outcome AnswerRound::submit_option(int team, int option, int question, int player)
 {
     const Record* round =
         question >= 0 ? (rounds_.contains(question) ? &rounds_[question] : nullptr) : current();
     if (round && round->kind != AnswerKind::Choice && quiz_.has_team(team)) return Outcome::Unfit;
-    return give(team, QString(), option, question, false);
+    return give(team, QString(), option, question, false, player);
 }
 
 AnswerRound::Outcome AnswerRound::type_for(int team, const QString& typed)

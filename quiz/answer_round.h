@@ -122,9 +122,11 @@ public:
     // From a team's phone: a written answer, or for a choice its letter or text; question: the
     // question the phone showed (from 0), -1 for the one under the cursor. An answer to a round
     // that is over is late there.
-    Outcome submit(int team, const QString& given, int question = -1);
+    // player: the place on the team's roster of the player the phone is held by, or -1; the
+    // answer is credited to that player at "Nilai Semua".
+    Outcome submit(int team, const QString& given, int question = -1, int player = -1);
     // A choice's option, from 0.
-    Outcome submit_option(int team, int option, int question = -1);
+    Outcome submit_option(int team, int option, int question = -1, int player = -1);
     // Typed by the operator for a team (without phones, or that answered on paper): taken while
     // the round is open or closed, never late.
     Outcome type_for(int team, const QString& typed);
@@ -181,7 +183,7 @@ private:
     const Question* question_of(const Record& record) const;
     marking::Mark auto_mark(const Record& record, const Answer& answer) const;
     Outcome give(int team, const QString& given, std::optional<int> option, int question,
-                 bool typed);
+                 bool typed, int player = -1);
     void close_because(Closing why);
     std::int64_t now() const;
 

@@ -28,7 +28,7 @@ QList<BuzzerDesk::Follower> BuzzerDesk::followers() const
     QList<Follower> listed;
     listed.reserve(followers_.size());
     for (const Press& press : followers_)
-        listed.append({press.team, press.at - winner_at_});
+        listed.append({press.team, press.at - winner_at_, press.player});
     return listed;
 }
 
@@ -52,9 +52,11 @@ std::chrono::microseconds BuzzerDesk::grain() const
     return bound_.count() == 0 ? CLOCK_GRAIN : std::chrono::microseconds{0};
 }
 
-void BuzzerDesk::press(int team, PressTime at, Arrival arrival)
+void BuzzerDesk::press(int team, PressTime at, Arrival arrival, int player)
 {
     if (!quiz_.has_team(team)) return;
+    // The player as the roster stands now: one substituted meanwhile is not the one who pressed.
+    const int id = quiz_.player_id(team, player);
     emit heard(team);
     // Every team answers this question at once: no press counts, and none is a false start,
     // since the buzzers were never going to open on it.
@@ -76,10 +78,10 @@ void BuzzerDesk::press(int team, PressTime at, Arrival arrival)
         return;
     }
     if (is_locked()) {
-        place({team, at});
+        place({team, at, id});
         return;
     }
-    race_.append({team, at});
+    race_.append({team, at, id});
     close_at_deadline();
 }
 
@@ -128,8 +130,9 @@ void BuzzerDesk::pass_on()
     const QList<Press> rest = followers_.mid(next + 1);
     followers_.clear();
     winner_ = taker.team;
+    winner_player_ = taker.player;
     winner_at_ = taker.at;
-    quiz_.buzz_in(winner_);
+    quiz_.buzz_in(winner_, winner_player_);
     emit locked(winner_);
     for (const Press& press : rest)
         if (is_locked()) follow(press);
@@ -141,6 +144,7 @@ void BuzzerDesk::reset()
     const QList<Press> race = std::exchange(race_, {});
     if (!race.isEmpty()) clock_.cancel();
     winner_ = -1;
+    winner_player_ = -1;
     followers_.clear();
     quiz_.clear_buzz();
     for (const Press& press : race) {
@@ -187,8 +191,9 @@ void BuzzerDesk::decide()
     std::stable_sort(race.begin(), race.end(),
                      [](const Press& a, const Press& b) { return a.at < b.at; });
     winner_ = race.first().team;
+    winner_player_ = race.first().player;
     winner_at_ = race.first().at;
-    quiz_.buzz_in(winner_);
+    quiz_.buzz_in(winner_, winner_player_);
     emit locked(winner_);
     emit placed(winner_, winner_at_);
     // A listener may have reset already.
@@ -209,6 +214,6 @@ void BuzzerDesk::follow(const Press& press)
                     [&press](const Press& f) { return f.team == press.team; }))
         return;
     followers_.append(press);
-    quiz_.add_late_press(press.team);
+    quiz_.add_late_press(press.team, press.player);
     emit followed(press.team, press.at - winner_at_);
 }

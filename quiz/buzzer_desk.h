@@ -60,7 +60,9 @@ public:
     // above zero), a time after now is taken as now. A racing press made before the last reset
     // (with no phone joined, by more than a clock grain) belonged to a race that is over and is
     // dropped. The phones bound their own claims before they press.
-    void press(int team, PressTime at, Arrival arrival = Arrival::Racing);
+    // player: the place on the team's roster of the player the source names (from 0), or -1 for
+    // the team alone.
+    void press(int team, PressTime at, Arrival arrival = Arrival::Racing, int player = -1);
     // Every buzzer ready again: the lock, the followers and any open race are cleared. Runs in
     // full whether or not anything was locked.
     void reset();
@@ -81,10 +83,13 @@ public:
     bool is_locked() const { return winner_ >= 0; }
     // The team with the floor, or -1.
     int winner() const { return winner_; }
+    // The id of the player who won it, or -1.
+    int winner_player() const { return winner_ >= 0 ? winner_player_ : -1; }
     // A press that came after the winner's, with how long after it.
     struct Follower {
         int team;
         std::chrono::nanoseconds delay;
+        int player = -1; // the id of the player who pressed, or -1
     };
     // Since the race was decided (or the floor passed on): each team once, in the order they
     // came.
@@ -116,6 +121,7 @@ private:
     struct Press {
         int team;
         PressTime at;
+        int player = -1; // an id, as the press was made
     };
     // Why the contest's rules keep a press out, if they do: a team locked out or serving a
     // false start's time, or a false start itself (which starts that time).
@@ -137,6 +143,7 @@ private:
     std::chrono::microseconds bound_{0};
     QList<Press> race_;
     int winner_ = -1;
+    int winner_player_ = -1;
     PressTime winner_at_{};
     QList<Press> followers_;
     bool open_ = false;

@@ -6,12 +6,14 @@
 #include "quiz/answer_round.h"
 #include "quiz/answer_text.h"
 #include "quiz/countdown.h"
+#include "quiz/players.h"
 #include "quiz/quiz.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -24,7 +26,7 @@ namespace {
 
 using Kind = HistoryEvent::Kind;
 
-constexpr std::array<std::pair<Kind, const char*>, 29> KIND_KEYS{{
+constexpr std::array<std::pair<Kind, const char*>, 31> KIND_KEYS{{
     {Kind::Buzz, "buzz"},
     {Kind::Follow, "follow"},
     {Kind::FalseStart, "false-start"},
@@ -54,6 +56,8 @@ constexpr std::array<std::pair<Kind, const char*>, 29> KIND_KEYS{{
     {Kind::StakeSecret, "stake-secret"},
     {Kind::StakesRevealed, "stakes-revealed"},
     {Kind::StakeShown, "stake-shown"},
+    {Kind::Roster, "roster"},
+    {Kind::Substitution, "substitution"},
 }};
 
 // Far more than any contest writes; a larger journal is not read past this.
@@ -77,6 +81,8 @@ bool has_team(Kind kind)
     case Kind::RoundWrong:
     case Kind::StakeSecret:
     case Kind::StakeShown:
+    case Kind::Roster:
+    case Kind::Substitution:
         return true;
     default:
         return false;
@@ -130,6 +136,8 @@ QByteArray to_line(const HistoryEvent& event)
     if (event.gap_us != 0) o.insert(QStringLiteral("gap_us"), qint64{event.gap_us});
     if (event.of >= 0) o.insert(QStringLiteral("of"), event.of);
     if (!event.text.isEmpty()) o.insert(QStringLiteral("text"), event.text);
+    if (!event.player.isEmpty()) o.insert(QStringLiteral("player"), event.player);
+    if (!event.names.isEmpty()) o.insert(QStringLiteral("names"), QJsonArray::fromStringList(event.names));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -178,6 +186,22 @@ std::optional<HistoryEvent> from_line(QByteArrayView line, int team_count)
     if (!known || !at || !question || !team || !change || !value || !gap || !of || !text_fits)
         return std::nullopt;
     if (text.isString()) event.text = answer_text::clean(text.toString()).text;
+    // Names as the roster keeps them, cleaned again; never more than a roster holds.
+    const QJsonValue player = o.value(QStringLiteral("player"));
+    if (!player.isUndefined()) {
+        const players::Cleaned name = players::clean_name(player.toString());
+        if (!player.isString() || !name.ok()) return std::nullopt;
+        event.player = name.text;
+    }
+    const QJsonValue names = o.value(QStringLiteral("names"));
+    if (!names.isUndefined()) {
+        if (!names.isArray() || names.toArray().size() > MAX_PLAYERS) return std::nullopt;
+        for (const QJsonValue& each : names.toArray()) {
+            const players::Cleaned name = players::clean_name(each.toString());
+            if (!each.isString() || !name.ok()) return std::nullopt;
+            event.names.append(name.text);
+        }
+    }
     event.at_ms = *at;
     event.question = static_cast<int>(*question);
     event.team = o.contains(QStringLiteral("team")) ? static_cast<int>(*team) : -1;
@@ -223,9 +247,14 @@ History::History(Quiz& quiz, Countdown& countdown, WallClock wall_clock)
     , wall_clock_(std::move(wall_clock))
 {
     if (!wall_clock_) wall_clock_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
-    connect(&quiz, &Quiz::buzzedIn, this, [this](int team) { append(made(Kind::Buzz, team)); });
-    connect(&quiz, &Quiz::latePressed, this, [this](int team) {
+    connect(&quiz, &Quiz::buzzedIn, this, [this](int team, int player) {
+        HistoryEvent event = made(Kind::Buzz, team);
+        event.player = quiz_.player_name(team, player);
+        append(event);
+    });
+    connect(&quiz, &Quiz::latePressed, this, [this](int team, int player) {
         HistoryEvent event = made(Kind::Follow, team);
+        event.player = quiz_.player_name(team, player);
         for (const Quiz::LatePress& late : quiz_.late_presses())
             if (late.team == team)
                 event.gap_us =
@@ -240,6 +269,7 @@ History::History(Quiz& quiz, Countdown& countdown, WallClock wall_clock)
             made(change.verdict == Change::Verdict::Wrong ? Kind::Wrong : Kind::Right, change.team);
         event.change = change.delta;
         event.value = change.value;
+        event.player = quiz_.player_name(change.team, change.player);
         last_judgement_ = static_cast<int>(events_.size());
         append(event);
     });
@@ -275,6 +305,7 @@ History::History(Quiz& quiz, Countdown& countdown, WallClock wall_clock)
             event.change = change.delta;
             event.value = change.value;
             event.text = quiz_.round().answer(change.team).text;
+            event.player = quiz_.player_name(change.team, change.player);
             append(event);
         }
     });
@@ -307,6 +338,7 @@ void History::follow_round(const AnswerRound& round)
         HistoryEvent event = made(answer.typed ? Kind::AnswerTyped : Kind::Answer, team);
         event.text = answer.text;
         event.value = answer.option + 1;
+        event.player = quiz_.player_name(team, answer.player);
         append(event);
     });
     // A phone that keeps sending after the close is heard once a second: its last answer is on
@@ -413,6 +445,21 @@ void History::recorded(const Change& change)
         event = made(Kind::Mode);
         event.value = quiz_.wagering_mode() ? 1 : 0;
         break;
+    case Change::Kind::Roster:
+        event = made(Kind::Roster, change.team);
+        for (const int i : players::roster(quiz_.team(change.team)))
+            event.names.append(quiz_.team(change.team).players.at(i).name);
+        event.value = event.names.size();
+        break;
+    case Change::Kind::Substitution: {
+        event = made(Kind::Substitution, change.team);
+        event.player = quiz_.player_name(change.team, change.player);
+        // The one who left is the last benched, put there by the substitution.
+        const QList<Player>& all = quiz_.team(change.team).players;
+        if (!all.isEmpty()) event.text = all.constLast().name;
+        event.value = change.value;
+        break;
+    }
     case Change::Kind::Round:
     case Change::Kind::Stakes:
         // Its events are there already, from the step itself.

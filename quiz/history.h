@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,10 @@ struct HistoryEvent {
         StakeSecret,
         StakesRevealed,
         StakeShown,
+        // "Atur Pemain": team's roster is names now (value: how many); "Ganti Pemain": text left
+        // the roster, player took its place.
+        Roster,
+        Substitution,
     };
     static constexpr Score CLOSED_BY_OPERATOR = 0;
     static constexpr Score CLOSED_BY_TIME = 1;
@@ -82,6 +87,10 @@ struct HistoryEvent {
     bool undone = false;
     // An answer, as kept (answer_text.h); empty for every other kind.
     QString text;
+    // The player of a buzz, a follow, a judgement or an answer, when known (players.h).
+    QString player;
+    // A roster's names, in order.
+    QStringList names;
 
     bool operator==(const HistoryEvent&) const = default;
 

@@ -40,6 +40,10 @@ Quiz::Quiz(QObject* parent)
 void Quiz::set_teams(QList<Team> teams)
 {
     teams_ = std::move(teams);
+    next_player_id_ = 0;
+    for (const Team& t : teams_)
+        for (const Player& p : t.players)
+            next_player_id_ = std::max(next_player_id_, p.id + 1);
     round_.clear();
     stakes_.cancel();
     undo_.clear();
@@ -145,14 +149,19 @@ bool Quiz::process_answer(int team, bool is_correct)
         points = is_correct ? rules_.right_points(asked) : rules_.wrong_points(asked);
     }
     t.score = saturating_add(t.score, points);
+    // Only the team that has the floor answers for the player who buzzed.
+    const int by = buzzed_team() == team ? buzzed_player() : -1;
+    const Score delta = t.score - before.teams[team].score;
+    credit(team, by, is_correct, delta);
     emit answerJudged(team, is_correct);
     emit scoreChanged(team, t.score);
     const Change change{Change::Kind::Score,
                         team,
-                        t.score - before.teams[team].score,
+                        delta,
                         t.score,
                         is_correct ? Change::Verdict::Right : Change::Verdict::Wrong,
-                        wagering_mode_};
+                        wagering_mode_,
+                        player(team, by) ? by : -1};
     emit judged(change);
     record(before, change);
     return true;
@@ -211,16 +220,135 @@ void Quiz::update_info_text(const QString& typed)
     if (caption_ != before) emit snapshotChanged();
 }
 
-void Quiz::buzz_in(int team)
+void Quiz::buzz_in(int team, int player)
 {
     if (!has_team(team)) return;
-    emit buzzedIn(team);
+    Player* who = player_at(team, player);
+    if (who) ++who->buzzes;
+    emit buzzedIn(team, who ? player : -1);
+    if (who) {
+        emit playersChanged(team);
+        emit snapshotChanged();
+    }
 }
 
-void Quiz::add_late_press(int team)
+void Quiz::add_late_press(int team, int player)
 {
     if (!has_team(team) || !buzzer_locked()) return;
-    emit latePressed(team);
+    emit latePressed(team, player_at(team, player) ? player : -1);
+}
+
+Player* Quiz::player_at(int team, int id)
+{
+    if (!has_team(team) || id < 0) return nullptr;
+    for (Player& p : teams_[team].players)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+const Player* Quiz::player(int team, int id) const
+{
+    return has_team(team) ? players::by_id(teams_[team], id) : nullptr;
+}
+
+QString Quiz::player_name(int team, int id) const
+{
+    const Player* p = player(team, id);
+    return p ? p->name : QString();
+}
+
+int Quiz::player_id(int team, int position) const
+{
+    const Player* p = has_team(team) ? players::on_roster(teams_[team], position) : nullptr;
+    return p ? p->id : -1;
+}
+
+void Quiz::credit(int team, int id, bool is_right, Score delta)
+{
+    Player* p = player_at(team, id);
+    if (!p) return;
+    ++(is_right ? p->right : p->wrong);
+    p->points = saturating_add(p->points, delta);
+    emit playersChanged(team);
+}
+
+players::Fault Quiz::set_roster(int team, const QList<RosterEntry>& entries)
+{
+    using players::Fault;
+    if (!has_team(team)) return Fault::NoTeam;
+    if (entries.size() > MAX_PLAYERS) return Fault::TooMany;
+    const QList<Player> was = teams_[team].players;
+    QList<Player> roster;
+    QStringList folded;
+    for (const RosterEntry& entry : entries) {
+        const players::Cleaned name = players::clean_name(entry.name);
+        if (!name.ok()) return name.fault;
+        if (folded.contains(name.text.toCaseFolded())) return Fault::Duplicate;
+        folded.append(name.text.toCaseFolded());
+        const Player* kept = players::by_id(teams_[team], entry.id);
+        Player p = kept ? *kept : Player{};
+        if (!kept) p.id = -1;
+        p.name = name.text;
+        p.benched = false;
+        roster.append(p);
+    }
+    // Whoever leaves the roster with a record keeps it on the bench.
+    QList<Player> bench;
+    for (const Player& p : was) {
+        const bool stays = std::any_of(roster.cbegin(), roster.cend(),
+                                       [&p](const Player& r) { return r.id == p.id; });
+        if (stays || !(p.benched || p.has_record())) continue;
+        Player off = p;
+        off.benched = true;
+        bench.append(off);
+    }
+    if (roster.size() + bench.size() > MAX_PLAYER_RECORDS) return Fault::TooMany;
+    const Standings before = standings();
+    for (Player& p : roster)
+        if (p.id < 0) p.id = next_player_id_++;
+    teams_[team].players = roster + bench;
+    if (teams_[team].players == was) return Fault::None;
+    emit playersChanged(team);
+    record(before, {Change::Kind::Roster, team, 0, static_cast<Score>(roster.size())});
+    return Fault::None;
+}
+
+players::Fault Quiz::substitute(int team, int position, const QString& name)
+{
+    using players::Fault;
+    if (!has_team(team)) return Fault::NoTeam;
+    const QList<int> on = players::roster(teams_[team]);
+    if (position < 0 || position >= on.size()) return Fault::NoPlayer;
+    const players::Cleaned cleaned = players::clean_name(name);
+    if (!cleaned.ok()) return cleaned.fault;
+    QList<Player>& list = teams_[team].players;
+    for (const int i : on)
+        if (list[i].name.toCaseFolded() == cleaned.text.toCaseFolded()) return Fault::Duplicate;
+    if (list.size() >= MAX_PLAYER_RECORDS) return Fault::TooMany;
+    const Standings before = standings();
+    const int at = on[position];
+    Player off = list[at];
+    off.benched = true;
+    Player in;
+    in.id = next_player_id_++;
+    in.name = cleaned.text;
+    list[at] = in;
+    list.append(off);
+    emit playersChanged(team);
+    Change change{Change::Kind::Substitution, team, 0, static_cast<Score>(position)};
+    change.player = in.id;
+    record(before, change);
+    return Fault::None;
+}
+
+players::Fault Quiz::choose_player(int phone_team, int team, int position)
+{
+    if (!has_team(phone_team) || !has_team(team)) return players::Fault::NoTeam;
+    if (team != phone_team) return players::Fault::OtherTeam;
+    const Player* p = players::on_roster(teams_[team], position);
+    if (!p) return players::Fault::NoPlayer;
+    emit playerChosen(team, position, p->name);
+    return players::Fault::None;
 }
 
 void Quiz::clear_buzz()
@@ -268,7 +396,7 @@ Standings Quiz::standings() const
     Standings now;
     now.teams.reserve(teams_.size());
     for (const Team& t : teams_)
-        now.teams.append({t.score, t.wager, t.stake_status});
+        now.teams.append({t.score, t.wager, t.stake_status, t.players});
     now.wagering_mode = wagering_mode_;
     now.mode_switched = mode_switched_;
     return now;
@@ -302,8 +430,12 @@ bool Quiz::score_round()
             points = rules_.wrong_points(asked);
         }
         t.score = saturating_add(t.score, points);
-        changes.append({Change::Kind::Score, i, t.score - before.teams[i].score, t.score,
-                        is_right ? Change::Verdict::Right : Change::Verdict::Wrong, staked});
+        const Score delta = t.score - before.teams[i].score;
+        const int by = round_.answer(i).given ? round_.answer(i).player : -1;
+        credit(i, by, is_right, delta);
+        changes.append({Change::Kind::Score, i, delta, t.score,
+                        is_right ? Change::Verdict::Right : Change::Verdict::Wrong, staked,
+                        player(i, by) ? by : -1});
     }
     // Every score first, then the signals: a window that reads the quiz finds them all.
     for (int i = 0; i < team_count(); ++i) {
@@ -392,6 +524,11 @@ void Quiz::put_standings(const Standings& target)
         teams_[i].score = target.teams[i].score;
         teams_[i].wager = target.teams[i].wager;
         teams_[i].stake_status = target.teams[i].stake_status;
+        // A buzz is never taken back: each player keeps the buzzes counted since the step.
+        QList<Player> players = target.teams[i].players;
+        for (Player& p : players)
+            if (const Player* now = players::by_id(teams_[i], p.id)) p.buzzes = now->buzzes;
+        teams_[i].players = std::move(players);
     }
     wagering_mode_ = target.wagering_mode;
     mode_switched_ = target.mode_switched;
@@ -400,6 +537,7 @@ void Quiz::put_standings(const Standings& target)
         if (old.wager != teams_[i].wager || old.stake_status != teams_[i].stake_status)
             emit stakeChanged(i);
         if (old.score != teams_[i].score) emit scoreChanged(i, teams_[i].score);
+        if (old.players != teams_[i].players) emit playersChanged(i);
     }
     if (was.wagering_mode != wagering_mode_ || was.mode_switched != mode_switched_)
         emit modeChanged(wagering_mode_);
@@ -470,9 +608,14 @@ bool Quiz::restore(const QuizSnapshot& kept)
         team.score = clamp_score(standing.score);
         team.wager = clamp_score(standing.wager);
         team.stake_status = standing.stake_status;
+        team.players = standing.players;
         teams.append(std::move(team));
     }
     teams_ = std::move(teams);
+    next_player_id_ = 0;
+    for (const Team& t : teams_)
+        for (const Player& p : t.players)
+            next_player_id_ = std::max(next_player_id_, p.id + 1);
     wagering_mode_ = kept.standings.wagering_mode;
     mode_switched_ = kept.standings.mode_switched || wagering_mode_;
     // The question file may have changed since: the cursor stays within the bank read now.

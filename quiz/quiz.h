@@ -5,6 +5,7 @@
 
 #include "quiz/answer_round.h"
 #include "quiz/buzzer_desk.h"
+#include "quiz/players.h"
 #include "quiz/rules.h"
 #include "quiz/snapshot.h"
 #include "quiz/types.h"
@@ -60,6 +61,35 @@ public:
     bool buzzer_locked() const { return buzzed_team() >= 0; }
     // The team that buzzed in first, or -1.
     int buzzed_team() const { return desk_ ? desk_->winner() : -1; }
+
+    // The id of the player who buzzed in first, or -1 (a team without players, or a source that
+    // names only the team).
+    int buzzed_player() const { return desk_ ? desk_->winner_player() : -1; }
+
+    // The players within the teams (players.h). A team without players plays as it always did.
+    // The roster as "Atur Pemain" gives it: each entry an existing player (by id, its name may
+    // change) or a new one (id -1), in order. A player left out goes, or is benched when they
+    // have a record, which stays. One step that undo takes back; refused whole, with its fault,
+    // on a name that cleans to nothing or is too long, a name twice, or too many players.
+    struct RosterEntry {
+        int id = -1;
+        QString name;
+    };
+    players::Fault set_roster(int team, const QList<RosterEntry>& entries);
+    // "Ganti Pemain": the player at a place of the roster leaves it for a new one, who takes that
+    // place (and whatever buzzes from it: a controller's button, a phone); the record of the one
+    // who left stays. One step that undo takes back.
+    players::Fault substitute(int team, int position, const QString& name);
+    // The id of the player at a place of a team's roster (from 0), or -1.
+    int player_id(int team, int position) const;
+    // A player of a team by id, benched or not; null when there is none.
+    const Player* player(int team, int id) const;
+    // Their name, or empty.
+    QString player_name(int team, int id) const;
+    // For the phones: a phone of phone_team says which player holds it (team, the place on its
+    // roster). Refused for another team's player (OtherTeam) or a place with nobody (NoPlayer);
+    // on None, playerChosen tells who, and the phone keeps it with its device key.
+    players::Fault choose_player(int phone_team, int team, int position);
 
     // A press that came after the winner's, with how long after it.
     using LatePress = BuzzerDesk::Follower;
@@ -123,8 +153,8 @@ public:
 
     // What the buzzer desk decided, for the windows to show: it alone calls these, once it has
     // decided.
-    void buzz_in(int team);
-    void add_late_press(int team);
+    void buzz_in(int team, int player = -1);
+    void add_late_press(int team, int player = -1);
     void refuse(int team, Refusal why);
     void clear_buzz();
 
@@ -157,9 +187,14 @@ signals:
     void captionChanged(const QString& caption);
     void questionChanged();
     void revealChanged();
-    void buzzedIn(int team);
+    // player: the id of the player who buzzed, or -1.
+    void buzzedIn(int team, int player);
     // A press that came after the winner's, now in late_presses().
-    void latePressed(int team);
+    void latePressed(int team, int player);
+    // A team's players or any of their records changed.
+    void playersChanged(int team);
+    // choose_player() took a phone's choice: the player at that place of the team's roster.
+    void playerChosen(int team, int position, const QString& name);
     void buzzerReset();
     void historyChanged();
     void rulesChanged();
@@ -213,6 +248,9 @@ private:
     void step_to(const Standings& target, const Step& step, const QString& from, const QString& to);
     // A new question: every team may buzz again.
     void end_lockouts();
+    Player* player_at(int team, int id);
+    // Credits a judgement to a player of team (none when id is -1 or gone).
+    void credit(int team, int id, bool is_right, Score delta);
 
     QList<Team> teams_;
     ContestRules rules_;
@@ -229,6 +267,7 @@ private:
     QList<RefusedPress> refused_;
     QList<Step> undo_;
     QList<Step> redo_;
+    int next_player_id_ = 0;
     AnswerRound round_{*this};
     SecretStakes stakes_{*this};
 };

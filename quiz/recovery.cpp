@@ -4,6 +4,7 @@
 #include "quiz/recovery.h"
 
 #include "quiz/answer_text.h"
+#include "quiz/players.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <limits>
@@ -99,6 +101,7 @@ QJsonObject answer_json(const TeamAnswer& answer)
         o.insert(QStringLiteral("option"), answer.option);
         o.insert(QStringLiteral("at"), qint64{answer.at_ms});
         o.insert(QStringLiteral("typed"), answer.typed);
+        if (answer.player >= 0) o.insert(QStringLiteral("player"), answer.player);
     }
     if (answer.overridden) o.insert(QStringLiteral("overridden"), true);
     if (answer.late_count > 0) {
@@ -134,12 +137,14 @@ std::optional<TeamAnswer> answer_from(const QJsonValue& value)
     const auto at = whole_or(o, "at", 0, MOST_MS, 0);
     const auto late_at = whole_or(o, "late_at", 0, MOST_MS, 0);
     const auto late_count = whole_or(o, "late_count", 0, std::numeric_limits<int>::max(), 0);
+    const auto player = whole_or(o, "player", -1, std::numeric_limits<int>::max(), -1);
     const QJsonValue typed = o.value(QStringLiteral("typed"));
     const QJsonValue overridden = o.value(QStringLiteral("overridden"));
     const auto is_flag = [](const QJsonValue& v) { return v.isUndefined() || v.isBool(); };
     if (!value.isObject() || !given.isBool() || !mark || !text || !late_text || !option || !at ||
-        !late_at || !late_count || !is_flag(typed) || !is_flag(overridden))
+        !late_at || !late_count || !player || !is_flag(typed) || !is_flag(overridden))
         return std::nullopt;
+    answer.player = static_cast<int>(*player);
     answer.given = given.toBool();
     answer.text = *text;
     answer.option = static_cast<int>(*option);
@@ -292,6 +297,55 @@ std::optional<ContestRules> rules_from(const QJsonValue& value)
     return rules;
 }
 
+QJsonArray players_json(const QList<Player>& players)
+{
+    QJsonArray kept;
+    for (const Player& p : players) {
+        QJsonObject o{{QStringLiteral("id"), p.id}, {QStringLiteral("name"), p.name}};
+        if (p.benched) o.insert(QStringLiteral("benched"), true);
+        if (p.buzzes != 0) o.insert(QStringLiteral("buzzes"), p.buzzes);
+        if (p.right != 0) o.insert(QStringLiteral("right"), p.right);
+        if (p.wrong != 0) o.insert(QStringLiteral("wrong"), p.wrong);
+        if (p.points != 0) o.insert(QStringLiteral("points"), qint64{p.points});
+        kept.append(o);
+    }
+    return kept;
+}
+
+// A file written before the teams had players holds none: each team plays without.
+std::optional<QList<Player>> players_from(const QJsonValue& value)
+{
+    QList<Player> players;
+    if (value.isUndefined()) return players;
+    const QJsonArray list = value.toArray();
+    if (!value.isArray() || list.size() > MAX_PLAYER_RECORDS) return std::nullopt;
+    int on_roster = 0;
+    constexpr qint64 most = std::numeric_limits<int>::max();
+    for (const QJsonValue& item : list) {
+        const QJsonObject o = item.toObject();
+        const auto id = whole_or(o, "id", 0, most, -1);
+        const players::Cleaned name = players::clean_name(o.value(QStringLiteral("name")).toString());
+        const QJsonValue benched = o.value(QStringLiteral("benched"));
+        const auto buzzes = whole_or(o, "buzzes", 0, most, 0);
+        const auto right = whole_or(o, "right", 0, most, 0);
+        const auto wrong = whole_or(o, "wrong", 0, most, 0);
+        const auto points = whole_or(o, "points", -SCORE_LIMIT, SCORE_LIMIT, 0);
+        if (!item.isObject() || !id || *id < 0 || !o.value(QStringLiteral("name")).isString() ||
+            !name.ok() || !(benched.isUndefined() || benched.isBool()) || !buzzes || !right ||
+            !wrong || !points)
+            return std::nullopt;
+        const bool off = benched.toBool();
+        const bool taken = std::any_of(players.cbegin(), players.cend(), [&](const Player& p) {
+            return p.id == *id || (!off && !p.benched &&
+                                   p.name.toCaseFolded() == name.text.toCaseFolded());
+        });
+        if (taken || (!off && ++on_roster > MAX_PLAYERS)) return std::nullopt;
+        players.append({static_cast<int>(*id), name.text, off, static_cast<int>(*buzzes),
+                        static_cast<int>(*right), static_cast<int>(*wrong), *points});
+    }
+    return players;
+}
+
 // Why a file is refused: the operator reads it when the file is set aside.
 QString why(const char* text)
 {
@@ -311,10 +365,12 @@ QByteArray to_json(const Record& record)
     QJsonArray teams;
     for (qsizetype i = 0; i < kept.names.size() && i < kept.standings.teams.size(); ++i) {
         const TeamStanding& t = kept.standings.teams[i];
-        teams.append(QJsonObject{{QStringLiteral("name"), kept.names[i]},
-                                 {QStringLiteral("score"), qint64{t.score}},
-                                 {QStringLiteral("wager"), qint64{t.wager}},
-                                 {QStringLiteral("stake"), stake_name(t.stake_status)}});
+        QJsonObject team{{QStringLiteral("name"), kept.names[i]},
+                         {QStringLiteral("score"), qint64{t.score}},
+                         {QStringLiteral("wager"), qint64{t.wager}},
+                         {QStringLiteral("stake"), stake_name(t.stake_status)}};
+        if (!t.players.isEmpty()) team.insert(QStringLiteral("players"), players_json(t.players));
+        teams.append(team);
     }
     const QJsonObject root{
         {QStringLiteral("format"), FORMAT_NAME},
@@ -378,12 +434,14 @@ Parsed from_json(const QByteArray& bytes)
         const auto score = whole(team.value(QStringLiteral("score")), -SCORE_LIMIT, SCORE_LIMIT);
         const auto wager = whole(team.value(QStringLiteral("wager")), -SCORE_LIMIT, SCORE_LIMIT);
         const auto stake = stake_named(team.value(QStringLiteral("stake")));
+        const auto players = players_from(team.value(QStringLiteral("players")));
         // Only a stake that is set holds an amount.
         if (!name.isString() || !score || !wager || !stake ||
             (*stake != StakeStatus::Set && *wager != 0))
             return refused(why("tim %1 tidak terbaca").arg(i + 1));
+        if (!players) return refused(why("pemain tim %1 tidak terbaca").arg(i + 1));
         kept.names.append(name.toString());
-        kept.standings.teams.append({*score, *wager, *stake});
+        kept.standings.teams.append({*score, *wager, *stake, *players});
     }
 
     const QJsonValue wagering = root.value(QStringLiteral("wagering_mode"));

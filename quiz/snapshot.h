@@ -19,6 +19,9 @@ struct TeamStanding {
     Score score = 0;
     Score wager = 0;
     StakeStatus stake_status = StakeStatus::Untouched;
+    // The team's players with their records: a judgement undone takes its credit back, and a
+    // roster's edit undone gives the roster back.
+    QList<Player> players{};
 
     bool operator==(const TeamStanding&) const = default;
 };
@@ -48,6 +51,7 @@ struct TeamAnswer {
     int option = -1;        // of a choice: the option chosen, from 0
     std::int64_t at_ms = 0; // when it was taken, in milliseconds since the epoch
     bool typed = false;     // typed by the operator
+    int player = -1;        // the id of the player who sent it, when the phone said
     marking::Mark mark = marking::Mark::Wrong;
     bool overridden = false; // the operator's mark, not the marking's
     // After the close: never counted, only shown.
@@ -98,9 +102,10 @@ struct QuizSnapshot {
 // A change that undo would take back, as the control panel tells it: a judgement (Score), a score
 // typed over (Edit), a stake, a mode switch, "Nilai Semua" on an answer round (Round: value is how
 // many teams were right) or "Buka Taruhan" (Stakes: value is how many stakes it set). Round and
-// Stakes belong to no one team.
+// Stakes belong to no one team. Roster: "Atur Pemain" changed a team's players (value: how many
+// on the roster); Substitution: "Ganti Pemain" (player: the new one's id).
 struct Change {
-    enum class Kind { Score, Edit, Stake, Mode, Round, Stakes };
+    enum class Kind { Score, Edit, Stake, Mode, Round, Stakes, Roster, Substitution };
     Kind kind = Kind::Score;
     int team = -1;
     Score delta = 0; // how far the score moved
@@ -110,4 +115,6 @@ struct Change {
     Verdict verdict = Verdict::None;
     // A judgement in the wager mode: the stake was won or lost.
     bool staked = false;
+    // The id of the player a judgement was credited to (the one who buzzed), or -1.
+    int player = -1;
 };

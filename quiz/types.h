@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,29 @@ enum class StakeStatus {
     Cleared,   // cleared by a mode switch
 };
 
+// A team's players: at most this many on its roster at once.
+inline constexpr int MAX_PLAYERS = 10;
+// A team keeps at most this many players in all: its roster and those substituted or removed
+// with a record, whose records stay.
+inline constexpr int MAX_PLAYER_RECORDS = 4 * MAX_PLAYERS;
+
+// One player of a team and what the contest credited to them. The id is the player's for the
+// whole contest (never reused), so that a record follows its player through reorders and
+// substitutions; the roster's order is the order of the team's list.
+struct Player {
+    int id = -1;
+    QString name;
+    // Off the roster (substituted, or removed with a record): kept for the record only.
+    bool benched = false;
+    int buzzes = 0; // the buzzes that won the floor
+    int right = 0;
+    int wrong = 0;
+    Score points = 0; // what the judgements credited to the player moved the team's score
+
+    bool has_record() const { return buzzes != 0 || right != 0 || wrong != 0 || points != 0; }
+    bool operator==(const Player&) const = default;
+};
+
 struct Team {
     QString name;
     Score score = 0;
@@ -43,6 +67,9 @@ struct Team {
     StakeStatus stake_status = StakeStatus::Untouched;
     QString orig_color;
     QString shortcut; // the key text that buzzes the team in
+    // The roster in order, then the benched players. Empty: a team of no named players, which
+    // plays exactly as a team always did.
+    QList<Player> players{};
 };
 
 // Team number n (from 1) with the name typed at setup, kept as typed; an empty name, or one of

@@ -296,11 +296,19 @@ void ControlPanel::show_mode(bool wagering)
     set_background(btn_mode_, look.button);
 }
 
+// "SMA Negeri 1 — Rina" when the buzzer named its player, else the team alone.
+QString ControlPanel::who(int team, int player) const
+{
+    const QString name = quiz_.player_name(team, player);
+    return name.isEmpty() ? quiz_.team(team).name
+                          : text(TEXT_TEAM_PLAYER).arg(quiz_.team(team).name, name);
+}
+
 void ControlPanel::show_buzz()
 {
     const int buzzed = quiz_.buzzed_team();
     if (buzzed >= 0) {
-        lbl_buzz_control_->show_text(text(TEXT_BUZZ).arg(quiz_.team(buzzed).name));
+        lbl_buzz_control_->show_text(text(TEXT_BUZZ).arg(who(buzzed, quiz_.buzzed_player())));
         set_background(lbl_buzz_control_, COLOR_ACTIVE);
     } else {
         lbl_buzz_control_->show_text(QString());
@@ -335,13 +343,13 @@ void ControlPanel::show_late_presses()
         QStringList late;
         for (qsizetype i = 0; i < listed; ++i)
             late << text(TEXT_LATE_PRESS)
-                        .arg(i == 0 ? first_name : quiz_.team(presses[i].team).name,
+                        .arg(i == 0 ? first_name : who(presses[i].team, presses[i].player),
                              history_text::signed_seconds(presses[i].delay));
         if (listed < presses.size()) late << text(TEXT_LATE_MORE).arg(presses.size() - listed);
         late += early;
         return text(TEXT_LATE_PRESSES).arg(late.join(QStringLiteral(", ")));
     };
-    const QString first_name = quiz_.team(presses[0].team).name;
+    const QString first_name = who(presses[0].team, presses[0].player);
     const QString all = line(presses.size(), first_name);
     QString shown;
     // Before the panel is laid out there is no width to fit: all of it, for now.
@@ -380,6 +388,12 @@ QString ControlPanel::step_name(const Change& change) const
     case Change::Kind::Edit:
         return text(TEXT_STEP_EDITED)
             .arg(name, QString::number(change.value - change.delta), QString::number(change.value));
+    case Change::Kind::Roster:
+        return text(TEXT_STEP_ROSTER).arg(name);
+    case Change::Kind::Substitution:
+        return text(TEXT_STEP_SUBSTITUTION)
+            .arg(name, menu_name(quiz_.player_name(change.team, change.player),
+                                 menuBar()->fontMetrics()));
     case Change::Kind::Score:
     case Change::Kind::Mode:
     case Change::Kind::Round:

@@ -93,6 +93,7 @@ private:
     void build_edit_menu();
     void show_mode(bool wagering);
     void show_buzz();
+    QString who(int team, int player) const;
     void show_late_presses();
     void show_history();
     void show_question_time();

@@ -258,3 +258,17 @@ std::optional<ContestRules> QtDialogs::ask_rules(QWidget* parent, const ContestR
     if (run_modal(dialog, parent) != QDialog::Accepted) return std::nullopt;
     return dialog.rules();
 }
+
+std::optional<PlayersDialog::Rosters> Dialogs::ask_rosters(QWidget*, const Quiz&,
+                                                         PlayersDialog::Import)
+{
+    return std::nullopt;
+}
+
+std::optional<PlayersDialog::Rosters>
+QtDialogs::ask_rosters(QWidget* parent, const Quiz& quiz, PlayersDialog::Import import_table)
+{
+    PlayersDialog dialog(quiz, std::move(import_table), parent);
+    if (run_modal(dialog, parent) != QDialog::Accepted) return std::nullopt;
+    return dialog.rosters();
+}

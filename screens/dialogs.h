@@ -4,6 +4,7 @@
 #pragma once
 
 #include "quiz/rules.h"
+#include "screens/players_dialog.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,9 @@ public:
                                                     const QString& filter);
     // The contest's rules, starting from current; nullopt when cancelled.
     virtual std::optional<ContestRules> ask_rules(QWidget* parent, const ContestRules& current);
+    // "Atur Pemain": every team's roster as the operator leaves it; nullopt when cancelled.
+    virtual std::optional<PlayersDialog::Rosters>
+    ask_rosters(QWidget* parent, const Quiz& quiz, PlayersDialog::Import import_table);
     // A picture, as large as the screen allows, until closed. Qt's own dialog unless replaced.
     virtual void show_picture(QWidget* parent, const QString& title, const QImage& image);
 };
@@ -69,4 +73,6 @@ public:
                                             const QString& suggested,
                                             const QString& filter) override;
     std::optional<ContestRules> ask_rules(QWidget* parent, const ContestRules& current) override;
+    std::optional<PlayersDialog::Rosters>
+    ask_rosters(QWidget* parent, const Quiz& quiz, PlayersDialog::Import import_table) override;
 };

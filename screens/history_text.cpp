@@ -105,6 +105,12 @@ QString what(const HistoryEvent& event, const QList<HistoryEvent>& events)
         return text(EVENT_STAKES_REVEALED);
     case Kind::StakeShown:
         return text(EVENT_STAKE).arg(event.value);
+    case Kind::Roster:
+        return event.names.isEmpty()
+                   ? text(EVENT_ROSTER_EMPTY)
+                   : text(EVENT_ROSTER).arg(event.names.join(QStringLiteral(", ")));
+    case Kind::Substitution:
+        return text(EVENT_SUBSTITUTION).arg(event.text, event.player);
     }
     return {};
 }
@@ -139,7 +145,12 @@ QStringList row(const QList<HistoryEvent>& events, qsizetype index, const QList<
     cells[TIME] = QDateTime::fromMSecsSinceEpoch(event.at_ms).toString(QStringLiteral("HH:mm:ss"));
     cells[QUESTION] = event.question > 0 ? QString::number(event.question) : QString();
     cells[EVENT] = what(event, events);
-    if (subject.team >= 0 && subject.team < teams.size()) cells[TEAM] = teams[subject.team].name;
+    if (subject.team >= 0 && subject.team < teams.size()) {
+        cells[TEAM] = teams[subject.team].name;
+        // A substitution names both players in its event.
+        if (!subject.player.isEmpty() && subject.kind != Kind::Substitution)
+            cells[TEAM] = text(TEXT_TEAM_PLAYER).arg(cells[TEAM], subject.player);
+    }
     if (event.is_score()) {
         cells[CHANGE] = signed_number(event.change);
         cells[SCORE] = QString::number(event.value);

@@ -168,6 +168,9 @@ inline constexpr const char* TEXT_STEP_STAKE = "%1 taruhan %2";
 inline constexpr const char* TEXT_STEP_MODE = "ganti mode";
 inline constexpr const char* TEXT_STEP_ROUND = QT_TRANSLATE_NOOP("style", "nilai semua");
 inline constexpr const char* TEXT_STEP_STAKES = QT_TRANSLATE_NOOP("style", "buka taruhan");
+inline constexpr const char* TEXT_STEP_ROSTER = QT_TRANSLATE_NOOP("style", "%1 atur pemain");
+inline constexpr const char* TEXT_STEP_SUBSTITUTION =
+    QT_TRANSLATE_NOOP("style", "%1 ganti pemain %2");
 
 // The questions that the control panel asks, and its warning.
 inline constexpr const char* TITLE_EDIT = "Input";
@@ -367,6 +370,13 @@ inline constexpr const char* EVENT_STAKES_ASKED = QT_TRANSLATE_NOOP("style", "Ta
 inline constexpr const char* EVENT_STAKE_SECRET =
     QT_TRANSLATE_NOOP("style", "Taruhan rahasia masuk");
 inline constexpr const char* EVENT_STAKES_REVEALED = QT_TRANSLATE_NOOP("style", "Buka Taruhan");
+// The players: a roster set by "Atur Pemain", a substitution, and the team's cell of an event
+// with its player ("SMA 1 — Rina").
+inline constexpr const char* EVENT_ROSTER = QT_TRANSLATE_NOOP("style", "Pemain: %1");
+inline constexpr const char* EVENT_ROSTER_EMPTY = QT_TRANSLATE_NOOP("style", "Pemain: tidak ada");
+inline constexpr const char* EVENT_SUBSTITUTION =
+    QT_TRANSLATE_NOOP("style", "Ganti Pemain: %1 → %2");
+inline constexpr const char* TEXT_TEAM_PLAYER = QT_TRANSLATE_NOOP("style", "%1 — %2");
 
 // The standings on the audience window and in the results.
 inline constexpr const char* TITLE_STANDINGS = "KLASEMEN";

@@ -27,6 +27,8 @@
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QTimer>
+#include <QAction>
+#include <QKeySequence>
 #include <QtTest>
 
 #include <ctime>
@@ -150,6 +152,37 @@ private slots:
         // The history's times as a clock in UTC reads them.
         qputenv("TZ", "UTC");
         tzset();
+    }
+
+    // "Atur Pemain…" (Ctrl+P; test_screen_menu holds every shortcut to its own) sets every roster the dialog gives,
+    // one step per team that Ctrl+Z takes back; after it, the next digit buzzes.
+    void the_players_dialog_sets_the_rosters_and_gives_the_keys_back()
+    {
+        AppFixture f(NAMES);
+        activate(f.ui.root);
+        QAction* act = f.ui.action("act_players");
+        QCOMPARE(act->text(), QStringLiteral("Atur Pemain…"));
+        QCOMPARE(act->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+
+        PlayersDialog::Rosters rosters(f.quiz().team_count());
+        rosters[0] = {{-1, QStringLiteral("Rina")}, {-1, QStringLiteral("Budi")}};
+        rosters[2] = {{-1, QStringLiteral("Sari")}};
+        f.dialogs.answer(rosters);
+        act->trigger();
+        QCOMPARE(f.dialogs.asked.last().kind, QStringLiteral("rosters"));
+        QCOMPARE(f.quiz().team(0).players.size(), 2);
+        QCOMPARE(f.quiz().team(2).players.at(0).name, QStringLiteral("Sari"));
+        QVERIFY(f.quiz().team(1).players.isEmpty());
+        // A roster the quiz refuses is said, and the others stand.
+        rosters[1] = {{-1, QStringLiteral("Eko")}, {-1, QStringLiteral("eko")}};
+        f.dialogs.answer(rosters);
+        act->trigger();
+        QCOMPARE(f.dialogs.warnings().size(), 1);
+        QVERIFY(f.dialogs.warnings().at(0).prompt.contains(QStringLiteral("dipakai dua kali")));
+        QVERIFY(f.quiz().team(1).players.isEmpty());
+        QVERIFY(wait_for_keys(f.ui.root));
+        press(QStringLiteral("2"));
+        QCOMPARE(f.quiz().buzzed_team(), 1);
     }
 
     void the_rules_apply_at_once_and_the_next_contest_keeps_them()

@@ -219,6 +219,32 @@ private slots:
             f.ui.team_frames_control[0]->fontMetrics().lineSpacing());
     }
 
+    // A buzzer that names its player: the header and "Menyusul" say who, a team without players
+    // (or a key) only the team, a name as typed.
+    void the_header_names_the_player_who_buzzed()
+    {
+        Windows f(school_names());
+        f.ui.root->resize(1920, 1000);
+        settle(f.ui.root);
+        QCOMPARE(f.quiz().set_roster(0, {{-1, QStringLiteral("Rina")}}), players::Fault::None);
+        QCOMPARE(f.quiz().set_roster(1, {{-1, QStringLiteral("Budi")}, {-1, QStringLiteral("<b>Sari</b> & Co")}}),
+                 players::Fault::None);
+        const PressTime first = PressTime::clock::now() - std::chrono::seconds(1);
+        f.desk().press(0, first, BuzzerDesk::Arrival::Racing, 0);
+        f.desk().press(1, first + std::chrono::milliseconds(20), BuzzerDesk::Arrival::Racing, 1);
+        f.desk().press(2, first + std::chrono::milliseconds(30), BuzzerDesk::Arrival::Racing, 0);
+        settle(f.ui.root);
+        QCOMPARE(f.ui.lbl_buzz_control->text(), QStringLiteral("BEL: SMA Negeri 1 Yogyakarta — Rina"));
+        QCOMPARE(f.ui.lbl_buzz_control->textFormat(), Qt::PlainText);
+        QVERIFY2(f.ui.lbl_late_control->text().startsWith(QStringLiteral(
+                     "Menyusul: SMA Negeri 2 Yogyakarta — <b>Sari</b> & Co +0,02 s, SMA")),
+                 qPrintable(f.ui.lbl_late_control->text()));
+        f.desk().reset();
+        f.desk().press(0, PressTime::clock::now());
+        settle(f.ui.root);
+        QCOMPARE(f.ui.lbl_buzz_control->text(), QStringLiteral("BEL: SMA Negeri 1 Yogyakarta"));
+    }
+
     // "Menyusul" keeps its size: the late teams that fit, in the order they came, then how many
     // more, with all of them in the tooltip.
     void late_presses_that_do_not_fit_are_counted()

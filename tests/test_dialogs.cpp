@@ -6,6 +6,7 @@
 // every dialog of a whole run is test_startup's.
 #include "screens/buzzer_dialog.h"
 #include "screens/dialogs.h"
+#include "screens/players_dialog.h"
 #include "screens/rules_dialog.h"
 #include "screens/style.h"
 #include "screens/widgets.h"
@@ -16,6 +17,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -348,6 +351,76 @@ private slots:
                 dialogs.choose_file(nullptr, "Pilih File Soal", dir.path(), "Berkas JSON (*.json)"),
                 std::nullopt);
         }
+    }
+
+    // "Atur Pemain": add, remove, reorder, paste and import, each team beside its colour; what
+    // the quiz would refuse is said in the dialog, which stays open.
+    void the_players_dialog_edits_every_roster()
+    {
+        Quiz quiz;
+        QList<Team> teams{make_team(1, QStringLiteral("SMA & 1")), make_team(2, QStringLiteral("SMA 2"))};
+        teams[0].orig_color = QStringLiteral("#ffcccc");
+        quiz.set_teams(teams);
+        QCOMPARE(quiz.set_roster(0, {{-1, QStringLiteral("Rina")}, {-1, QStringLiteral("Budi")}}),
+                 players::Fault::None);
+        const int rina = quiz.player_id(0, 0);
+        std::optional<players::TableRosters> table;
+        PlayersDialog dialog(quiz, [&table](QWidget*) { return table; }, nullptr);
+        const auto names = [&](int team) {
+            QStringList listed;
+            for (const Quiz::RosterEntry& e : dialog.rosters().at(team))
+                listed << e.name;
+            return listed;
+        };
+        const auto click = [&](const char* name, int team) {
+            auto* b = dialog.findChild<QPushButton*>(QStringLiteral("%1_%2").arg(name).arg(team));
+            QVERIFY2(b, name);
+            b->click();
+        };
+        QCOMPARE(dialog.findChild<QGroupBox*>("players_team_0")->title(), QStringLiteral("SMA && 1"));
+        QCOMPARE(names(0), (QStringList{"Rina", "Budi"}));
+        QVERIFY(names(1).isEmpty());
+
+        auto* list = dialog.findChild<QListWidget*>("players_list_0");
+        list->setCurrentRow(0);
+        click("players_down", 0);
+        QCOMPARE(names(0), (QStringList{"Budi", "Rina"}));
+        click("players_down", 0);
+        QCOMPARE(names(0), (QStringList{"Budi", "Rina"}));
+        click("players_up", 0);
+        click("players_up", 0);
+        QCOMPARE(names(0), (QStringList{"Rina", "Budi"}));
+        // Rina keeps her id, so her record follows her.
+        QCOMPARE(dialog.rosters().at(0).at(0).id, rina);
+        list->setCurrentRow(1);
+        click("players_remove", 0);
+        QCOMPARE(names(0), QStringList{"Rina"});
+        click("players_add", 1);
+        QCOMPARE(names(1), QStringList{"Pemain 1"});
+        QCOMPARE(dialog.rosters().at(1).at(0).id, -1);
+        dialog.paste(1, QStringLiteral("Sari\n\n  Tono  \r\n<b>Ani</b>\n"));
+        QCOMPARE(names(1), (QStringList{"Pemain 1", "Sari", "Tono", "<b>Ani</b>"}));
+
+        // Imported: the teams the table names take its rosters, and its problems are shown.
+        table = players::TableRosters{{{"RINA", "Dewi"}, {}}, {"Baris 4: tim \"SMA 9\" tidak ada."}};
+        dialog.findChild<QPushButton*>("players_import")->click();
+        QCOMPARE(names(0), (QStringList{"RINA", "Dewi"}));
+        QCOMPARE(dialog.rosters().at(0).at(0).id, rina);
+        QCOMPARE(names(1).size(), 4);
+        QCOMPARE(dialog.problem(), QStringLiteral("Baris 4: tim \"SMA 9\" tidak ada."));
+
+        // Refused: a name twice, then one too long; accepted once it is fixed.
+        dialog.paste(1, QStringLiteral("sari"));
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(dialog.problem(),
+                 QStringLiteral("SMA 2: Nama pemain \"sari\" dipakai dua kali dalam satu tim."));
+        dialog.findChild<QListWidget*>("players_list_1")->item(4)->setText(QString(61, 'x'));
+        dialog.accept();
+        QCOMPARE(dialog.problem(), QStringLiteral("SMA 2: Nama pemain lebih dari 60 karakter."));
+        dialog.findChild<QListWidget*>("players_list_1")->item(4)->setText(QStringLiteral("Wati"));
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
     // The contest's rules as the dialog gives them back, each of them changed.

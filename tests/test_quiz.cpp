@@ -232,6 +232,10 @@ QString change_line(const Quiz& quiz, const std::optional<Change>& last)
             .arg(quiz.team(last->team).name)
             .arg(last->value - last->delta)
             .arg(last->value);
+    case Change::Kind::Roster:
+        return QStringLiteral("%1 roster %2").arg(quiz.team(last->team).name).arg(last->value);
+    case Change::Kind::Substitution:
+        return QStringLiteral("%1 substitution").arg(quiz.team(last->team).name);
     case Change::Kind::Score:
         break;
     }

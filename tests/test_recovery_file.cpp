@@ -63,6 +63,11 @@ QuizSnapshot varied()
                             {-SCORE_LIMIT, -SCORE_LIMIT, StakeStatus::Set},
                             {0, 0, StakeStatus::Cleared},
                             {-50, 0, StakeStatus::Cleared}};
+    // Players on a roster and one benched with the record the contest gave them.
+    kept.standings.teams[1].players = {
+        {0, QStringLiteral("Rina"), false, 2, 1, 0, 100},
+        {3, QString::fromUtf8("Budi \"B\" <b>&</b> 🎉"), false, 0, 0, 0, 0},
+        {1, QStringLiteral("Dewi"), true, 1, 0, 1, -SCORE_LIMIT}};
     kept.standings.wagering_mode = true;
     kept.standings.mode_switched = true;
     kept.current_q_index = 14;
@@ -88,13 +93,15 @@ QuizSnapshot varied()
                                    1'766'068'330'000, marking::Mark::Unsure);
     TeamAnswer typed =
         given(QStringLiteral("Batavia"), -1, 1'766'068'331'000, marking::Mark::Right);
+    TeamAnswer by_rina = given(QStringLiteral("DKI"), -1, 1'766'068'332'000);
+    by_rina.player = 0;
     typed.typed = true;
     typed.overridden = true;
     TeamAnswer late;
     late.late_text = QStringLiteral("terlambat");
     late.late_at_ms = 1'766'068'400'000;
     late.late_count = 3;
-    written.answers = {phone, typed, late, {}};
+    written.answers = {phone, by_rina, late, typed};
     RoundRecord choice;
     choice.question = 3;
     choice.kind = AnswerKind::Choice;
@@ -235,6 +242,8 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
         }
+        // Written before the teams had players: none is written, and none read.
+        QVERIFY(!QJsonDocument(root).toJson().contains("players"));
         RecoveryFile file(dir.path());
         const std::optional<recovery::Record> found = file.take_left_over().record;
         QVERIFY(found);
@@ -334,6 +343,34 @@ private slots:
                                 {"teams", QJsonArray{staked, QJsonObject{{"highest", 100},
                                                                          {"stake", 101}}}}})
             << "taruhan rahasia";
+        const auto player = [](int id, const QString& name) {
+            return QJsonObject{{"id", id}, {"name", name}};
+        };
+        QJsonArray eleven;
+        for (int i = 0; i < MAX_PLAYERS + 1; ++i)
+            eleven.append(player(i, QStringLiteral("P%1").arg(i)));
+        QTest::newRow("players that are no list")
+            << with_first_team("players", QStringLiteral("Rina")) << "pemain tim 1";
+        QTest::newRow("two players of one id")
+            << with_first_team("players", QJsonArray{player(1, "Rina"), player(1, "Budi")})
+            << "pemain tim 1";
+        QTest::newRow("two players on the roster of one name")
+            << with_first_team("players", QJsonArray{player(1, "Rina"), player(2, "RINA")})
+            << "pemain tim 1";
+        QTest::newRow("eleven players on a roster")
+            << with_first_team("players", eleven) << "pemain tim 1";
+        QTest::newRow("a player's name of 61 characters")
+            << with_first_team("players", QJsonArray{player(1, QString(61, QLatin1Char('x')))})
+            << "pemain tim 1";
+        QTest::newRow("a player of no id")
+            << with_first_team("players", QJsonArray{QJsonObject{{"name", "Rina"}}})
+            << "pemain tim 1";
+        QTest::newRow("an answer's player that is no number")
+            << round_with("answers", QJsonArray{answer, QJsonObject{{"given", true},
+                                                                    {"text", "Jakarta"},
+                                                                    {"mark", "right"},
+                                                                    {"player", "Rina"}}})
+            << "putaran jawaban";
         QTest::newRow("secret stakes for one team of two")
             << with(QStringLiteral("stakes"),
                     QJsonObject{{"asking", true}, {"teams", QJsonArray{staked}}})

@@ -92,6 +92,17 @@ std::optional<ContestRules> ScriptedDialogs::ask_rules(QWidget*, const ContestRu
     return std::nullopt;
 }
 
+std::optional<PlayersDialog::Rosters> ScriptedDialogs::ask_rosters(QWidget*, const Quiz& quiz,
+                                                                  PlayersDialog::Import)
+{
+    asked.append({QStringLiteral("rosters"), {}, QString::number(quiz.team_count()), {}, {}, {}, {}, {}});
+    if (while_open) while_open();
+    if (answers.isEmpty()) return std::nullopt;
+    const Answer a = answers.dequeue();
+    if (const auto* r = std::get_if<PlayersDialog::Rosters>(&a)) return *r;
+    return std::nullopt;
+}
+
 void ScriptedDialogs::answer_teams(const QStringList& names)
 {
     answer_integer(names.size());

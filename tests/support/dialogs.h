@@ -21,10 +21,10 @@
 class ScriptedDialogs final : public Dialogs {
 public:
     struct Cancel {};
-    using Answer = std::variant<Cancel, std::int64_t, QString, ContestRules>;
+    using Answer = std::variant<Cancel, std::int64_t, QString, ContestRules, PlayersDialog::Rosters>;
 
     struct Asked {
-        QString kind; // "integer", "text", "warn", "choice", "file", "picture", "save" or "rules"
+        QString kind; // "integer", "text", "warn", "choice", "file", "picture", "save", "rules", "rosters"
         QString title;
         QString prompt;
         std::optional<std::int64_t> initial; // of a choice, the button Enter chooses
@@ -64,6 +64,9 @@ public:
                                             const QString& filter) override;
     // Answered by rules; anything else cancels.
     std::optional<ContestRules> ask_rules(QWidget* parent, const ContestRules& current) override;
+    // Answered by rosters; anything else cancels. The prompt recorded is the team count.
+    std::optional<PlayersDialog::Rosters>
+    ask_rosters(QWidget* parent, const Quiz& quiz, PlayersDialog::Import import_table) override;
     // Recorded with the picture's size as its prompt ("320x240"), and closed at once.
     void show_picture(QWidget* parent, const QString& title, const QImage& image) override;
 
