@@ -146,6 +146,8 @@ ContestRules ContestMenu::saved_rules(QSettings& settings)
         rules.rebound = rebound;
     rules.answer_seconds = static_cast<int>(std::clamp<qint64>(
         number("answer_time", rules.answer_seconds), -1, ContestRules::MAX_SECONDS + 1));
+    rules.written_wrong_deducted =
+        settings.value(QStringLiteral("written_wrong_deducted"), false).toBool();
     settings.endGroup();
     return rules.valid() ? rules : ContestRules{};
 }
@@ -161,6 +163,7 @@ void ContestMenu::save_rules(QSettings& settings, const ContestRules& rules)
     settings.setValue(QStringLiteral("false_start"), rules.false_start_seconds);
     settings.setValue(QStringLiteral("rebound"), rebound_key(rules.rebound));
     settings.setValue(QStringLiteral("answer_time"), rules.answer_seconds);
+    settings.setValue(QStringLiteral("written_wrong_deducted"), rules.written_wrong_deducted);
     settings.endGroup();
     settings.sync();
 }

@@ -3,6 +3,7 @@
 
 #include "app/velundra_app.h"
 
+#include "app/answer_menu.h"
 #include "app/buzzer_setup.h"
 #include "app/contest_menu.h"
 #include "app/editor_menu.h"
@@ -78,6 +79,9 @@ VelundraApp::VelundraApp(AppServices services, QString question_file)
     , desk_(quiz_, press_clock_)
     , router_(desk_)
 {
+    // An answer's time is on the history's clock; the round's countdown is the contest's.
+    quiz_.round().set_wall_clock(services_.wall_clock);
+    quiz_.round().use_countdown(countdown_);
 }
 
 VelundraApp::~VelundraApp() = default;
@@ -147,6 +151,7 @@ bool VelundraApp::start()
                     [settings] { return settings; });
     connect_rules();
     add_media();
+    new AnswerMenu(quiz_, panel);
 
     // After the windows: a buzz lights its panel first, then loads its cue.
     new HallCues(quiz_, countdown_, *services_.cues, &panel);
@@ -154,9 +159,11 @@ bool VelundraApp::start()
     controllers_ = std::make_unique<ControllerBuzzers>(quiz_, router_, services_.controllers);
     if (!serial_options_.settings) serial_options_.settings = settings;
     serial_ = std::make_unique<SerialBuzzers>(quiz_, router_, serial_options_);
-    // When the rules open the buzzers only while the countdown runs, the box hears when they open.
+    // When the rules open the buzzers only while the countdown runs, the box hears when they open;
+    // an answer round's countdown opens none.
     QObject::connect(&countdown_, &Countdown::runningChanged, serial_.get(), [this](bool running) {
-        if (running && quiz_.rules().buzz_only_while_running) serial_->announce_open();
+        if (running && quiz_.rules().buzz_only_while_running && desk_.is_open())
+            serial_->announce_open();
     });
     install_controller_buzzers(*controllers_, *serial_, quiz_, panel);
     add_phones(add_buzzer_check());

@@ -41,6 +41,7 @@ void BuzzerDesk::set_open(bool open)
 
 bool BuzzerDesk::is_open() const
 {
+    if (quiz_.round().closes_buzzers()) return false;
     return open_ || !quiz_.rules().buzz_only_while_running;
 }
 
@@ -55,6 +56,12 @@ void BuzzerDesk::press(int team, PressTime at, Arrival arrival)
 {
     if (!quiz_.has_team(team)) return;
     emit heard(team);
+    // Every team answers this question at once: no press counts, and none is a false start,
+    // since the buzzers were never going to open on it.
+    if (quiz_.round().closes_buzzers()) {
+        quiz_.refuse(team, Refusal::AnswerRound);
+        return;
+    }
     // A time from the future would hold a race open for as long: while races wait, a press
     // counts at its arrival at the latest.
     if (bound_.count() > 0) at = std::min(at, clock_.now());

@@ -74,6 +74,8 @@ public:
     // then, and a press made while they are closed is a false start. A racing press made before
     // START is one although it arrives after; one made before STOP is not.
     void set_open(bool open);
+    // Whether a press now could count: never while the question has an answer round, whose every
+    // press is refused as Refusal::AnswerRound (no false start, no penalty).
     bool is_open() const;
 
     bool is_locked() const { return winner_ >= 0; }

@@ -3,6 +3,8 @@
 
 #include "quiz/history.h"
 
+#include "quiz/answer_round.h"
+#include "quiz/answer_text.h"
 #include "quiz/countdown.h"
 #include "quiz/quiz.h"
 
@@ -22,7 +24,7 @@ namespace {
 
 using Kind = HistoryEvent::Kind;
 
-constexpr std::array<std::pair<Kind, const char*>, 15> KIND_KEYS{{
+constexpr std::array<std::pair<Kind, const char*>, 29> KIND_KEYS{{
     {Kind::Buzz, "buzz"},
     {Kind::Follow, "follow"},
     {Kind::FalseStart, "false-start"},
@@ -38,6 +40,20 @@ constexpr std::array<std::pair<Kind, const char*>, 15> KIND_KEYS{{
     {Kind::TimerStarted, "timer-start"},
     {Kind::TimerStopped, "timer-stop"},
     {Kind::TimerExpired, "timer-expired"},
+    {Kind::RoundOpened, "round-open"},
+    {Kind::RoundClosed, "round-close"},
+    {Kind::RoundReopened, "round-reopen"},
+    {Kind::Answer, "answer"},
+    {Kind::AnswerTyped, "answer-typed"},
+    {Kind::AnswerLate, "answer-late"},
+    {Kind::Marked, "mark"},
+    {Kind::RoundScored, "round-scored"},
+    {Kind::RoundRight, "round-right"},
+    {Kind::RoundWrong, "round-wrong"},
+    {Kind::StakesAsked, "stakes-asked"},
+    {Kind::StakeSecret, "stake-secret"},
+    {Kind::StakesRevealed, "stakes-revealed"},
+    {Kind::StakeShown, "stake-shown"},
 }};
 
 // Far more than any contest writes; a larger journal is not read past this.
@@ -53,10 +69,37 @@ bool has_team(Kind kind)
     case Kind::Wrong:
     case Kind::Edit:
     case Kind::Stake:
+    case Kind::Answer:
+    case Kind::AnswerTyped:
+    case Kind::AnswerLate:
+    case Kind::Marked:
+    case Kind::RoundRight:
+    case Kind::RoundWrong:
+    case Kind::StakeSecret:
+    case Kind::StakeShown:
         return true;
     default:
         return false;
     }
+}
+
+// What undo takes back as one step, by its first event.
+bool heads_group(Kind kind)
+{
+    return kind == Kind::RoundScored || kind == Kind::StakesRevealed;
+}
+
+Score mark_value(marking::Mark mark)
+{
+    switch (mark) {
+    case marking::Mark::Right:
+        return HistoryEvent::MARK_RIGHT;
+    case marking::Mark::Wrong:
+        return HistoryEvent::MARK_WRONG;
+    case marking::Mark::Unsure:
+        break;
+    }
+    return HistoryEvent::MARK_UNSURE;
 }
 
 std::optional<qint64> whole(const QJsonObject& o, const char* key, qint64 lowest, qint64 highest)
@@ -86,7 +129,24 @@ QByteArray to_line(const HistoryEvent& event)
     if (event.value != 0) o.insert(QStringLiteral("value"), qint64{event.value});
     if (event.gap_us != 0) o.insert(QStringLiteral("gap_us"), qint64{event.gap_us});
     if (event.of >= 0) o.insert(QStringLiteral("of"), event.of);
+    if (!event.text.isEmpty()) o.insert(QStringLiteral("text"), event.text);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QList<int> taken_back_with(const QList<HistoryEvent>& events, int head)
+{
+    QList<int> taken{head};
+    if (head < 0 || head >= events.size() || !heads_group(events[head].kind)) return taken;
+    const Kind member =
+        events[head].kind == Kind::RoundScored ? Kind::RoundRight : Kind::StakeShown;
+    for (int i = head + 1; i < events.size() && events[i].in_group(); ++i) {
+        const bool fits = member == Kind::StakeShown ? events[i].kind == Kind::StakeShown
+                                                     : events[i].kind == Kind::RoundRight ||
+                                                           events[i].kind == Kind::RoundWrong;
+        if (!fits) break;
+        taken.append(i);
+    }
+    return taken;
 }
 
 std::optional<HistoryEvent> from_line(QByteArrayView line, int team_count)
@@ -111,8 +171,13 @@ std::optional<HistoryEvent> from_line(QByteArrayView line, int team_count)
     const auto value = whole(o, "value", -SCORE_LIMIT, SCORE_LIMIT);
     const auto gap = whole(o, "gap_us", -most, most);
     const auto of = whole(o, "of", -1, std::numeric_limits<int>::max());
-    if (!known || !at || !question || !team || !change || !value || !gap || !of)
+    // An answer is cleaned again as it is read: the journal is a file like any other.
+    const QJsonValue text = o.value(QStringLiteral("text"));
+    const bool text_fits =
+        text.isUndefined() || (text.isString() && answer_text::clean(text.toString()).ok());
+    if (!known || !at || !question || !team || !change || !value || !gap || !of || !text_fits)
         return std::nullopt;
+    if (text.isString()) event.text = answer_text::clean(text.toString()).text;
     event.at_ms = *at;
     event.question = static_cast<int>(*question);
     event.team = o.contains(QStringLiteral("team")) ? static_cast<int>(*team) : -1;
@@ -141,9 +206,10 @@ QList<HistoryEvent> from_journal(const QByteArray& bytes, int team_count)
         if (event->of >= 0) {
             // Only an earlier event that undo could take back.
             if (event->of >= events.size() || events[event->of].of >= 0 ||
-                events[event->of].kind == Kind::Buzz)
+                events[event->of].kind == Kind::Buzz || events[event->of].in_group())
                 continue;
-            events[event->of].undone = event->kind == Kind::Undo;
+            for (const int taken : taken_back_with(events, event->of))
+                events[taken].undone = event->kind == Kind::Undo;
         }
         events.append(*event);
     }
@@ -193,6 +259,95 @@ History::History(Quiz& quiz, Countdown& countdown, WallClock wall_clock)
         append(event);
     });
     connect(&countdown, &Countdown::expired, this, [this] { append(made(Kind::TimerExpired)); });
+    follow_round(quiz.round());
+    follow_stakes(quiz.stakes());
+    connect(&quiz, &Quiz::roundScored, this, [this](const QList<Change>& changes) {
+        HistoryEvent head = made(Kind::RoundScored);
+        head.value = std::count_if(changes.cbegin(), changes.cend(), [](const Change& c) {
+            return c.verdict == Change::Verdict::Right;
+        });
+        last_group_ = static_cast<int>(events_.size());
+        append(head);
+        for (const Change& change : changes) {
+            HistoryEvent event =
+                made(change.verdict == Change::Verdict::Right ? Kind::RoundRight : Kind::RoundWrong,
+                     change.team);
+            event.change = change.delta;
+            event.value = change.value;
+            event.text = quiz_.round().answer(change.team).text;
+            append(event);
+        }
+    });
+    connect(&quiz, &Quiz::stakesRevealed, this, [this](const QList<Change>& changes) {
+        HistoryEvent head = made(Kind::StakesRevealed);
+        head.value = changes.size();
+        last_group_ = static_cast<int>(events_.size());
+        append(head);
+        for (const Change& change : changes) {
+            HistoryEvent event = made(Kind::StakeShown, change.team);
+            event.value = change.value;
+            append(event);
+        }
+    });
+}
+
+void History::follow_round(const AnswerRound& round)
+{
+    connect(&round, &AnswerRound::opened, this, [this] { append(made(Kind::RoundOpened)); });
+    connect(&round, &AnswerRound::reopened, this, [this] { append(made(Kind::RoundReopened)); });
+    connect(&round, &AnswerRound::closed, this, [this](AnswerRound::Closing why) {
+        HistoryEvent event = made(Kind::RoundClosed);
+        event.value = why == AnswerRound::Closing::TimeUp  ? HistoryEvent::CLOSED_BY_TIME
+                      : why == AnswerRound::Closing::Moved ? HistoryEvent::CLOSED_BY_MOVING_ON
+                                                           : HistoryEvent::CLOSED_BY_OPERATOR;
+        append(event);
+    });
+    connect(&round, &AnswerRound::answerTaken, this, [this](int team) {
+        const TeamAnswer& answer = quiz_.round().answer(team);
+        HistoryEvent event = made(answer.typed ? Kind::AnswerTyped : Kind::Answer, team);
+        event.text = answer.text;
+        event.value = answer.option + 1;
+        append(event);
+    });
+    // A phone that keeps sending after the close is heard once a second: its last answer is on
+    // the operator's table whatever the history kept.
+    connect(&round, &AnswerRound::answerLate, this, [this](int team, int question) {
+        const AnswerRound::Record* late = quiz_.round().round_of(question);
+        HistoryEvent event = made(Kind::AnswerLate, team);
+        if (!late || team >= late->answers.size() || !spaced(last_late_, team, event.at_ms))
+            return;
+        event.question = question + 1;
+        event.text = late->answers.at(team).late_text;
+        append(event);
+    });
+    connect(&round, &AnswerRound::markSet, this, [this](int team) {
+        HistoryEvent event = made(Kind::Marked, team);
+        event.value = mark_value(quiz_.round().answer(team).mark);
+        append(event);
+    });
+}
+
+void History::follow_stakes(const SecretStakes& stakes)
+{
+    connect(&stakes, &SecretStakes::asked, this, [this] { append(made(Kind::StakesAsked)); });
+    connect(&stakes, &SecretStakes::staked, this, [this](int team) {
+        HistoryEvent event = made(Kind::StakeSecret, team);
+        const StakeRequest& request = quiz_.stakes().request();
+        if (team < request.stakes.size()) event.value = request.stakes[team].value_or(0);
+        append(event);
+    });
+}
+
+bool History::spaced(QList<std::int64_t>& last_at, int team, std::int64_t at_ms)
+{
+    if (last_at.size() < quiz_.team_count())
+        last_at.resize(quiz_.team_count(), std::numeric_limits<std::int64_t>::min());
+    std::int64_t& last = last_at[team];
+    if (last != std::numeric_limits<std::int64_t>::min() && at_ms >= last &&
+        at_ms - last < FALSE_START_SPACING_MS)
+        return false;
+    last = at_ms;
+    return true;
 }
 
 HistoryEvent History::made(Kind kind, int team) const
@@ -210,15 +365,8 @@ HistoryEvent History::made(Kind kind, int team) const
 // its journal, so within a second of a team's last one a press is only counted in "Menyusul".
 void History::false_start(int team)
 {
-    HistoryEvent event = made(Kind::FalseStart, team);
-    if (last_false_start_.size() < quiz_.team_count())
-        last_false_start_.resize(quiz_.team_count(), std::numeric_limits<std::int64_t>::min());
-    std::int64_t& last = last_false_start_[team];
-    if (last != std::numeric_limits<std::int64_t>::min() && event.at_ms >= last &&
-        event.at_ms - last < FALSE_START_SPACING_MS)
-        return;
-    last = event.at_ms;
-    append(event);
+    const HistoryEvent event = made(Kind::FalseStart, team);
+    if (spaced(last_false_start_, team, event.at_ms)) append(event);
 }
 
 void History::add(Kind kind, int team)
@@ -230,6 +378,8 @@ void History::add(Kind kind, int team)
 void History::restore(QList<HistoryEvent> events)
 {
     events_ = std::move(events);
+    last_judgement_ = -1;
+    last_group_ = -1;
     undoable_.clear();
     redoable_.clear();
     emit restored();
@@ -263,6 +413,11 @@ void History::recorded(const Change& change)
         event = made(Kind::Mode);
         event.value = quiz_.wagering_mode() ? 1 : 0;
         break;
+    case Change::Kind::Round:
+    case Change::Kind::Stakes:
+        // Its events are there already, from the step itself.
+        if (last_group_ >= 0) undoable_.append(last_group_);
+        return;
     }
     undoable_.append(static_cast<int>(events_.size()));
     append(event);
@@ -275,8 +430,10 @@ void History::take_back(bool undo)
     if (from.isEmpty()) return;
     const int target = from.takeLast();
     to.append(target);
-    events_[target].undone = undo;
-    emit markChanged(target);
+    for (const int taken : history::taken_back_with(events_, target)) {
+        events_[taken].undone = undo;
+        emit markChanged(taken);
+    }
     HistoryEvent event = made(undo ? Kind::Undo : Kind::Redo, events_[target].team);
     // The event's own team is shown in the row; has_team() holds the journal to its kinds.
     event.team = -1;

@@ -3,6 +3,8 @@
 
 #include "quiz/question_bank.h"
 
+#include "quiz/answer_text.h"
+#include "quiz/marking.h"
 #include "quiz/rules.h"
 
 #include <QCoreApplication>
@@ -327,6 +329,152 @@ void read_media(const QJsonObject& entry, Question* question)
                                    "Suara tidak dapat diputar: isi \"%1\" bukan nama file");
 }
 
+QString fault_text(const char* text)
+{
+    return QCoreApplication::translate("questions", text);
+}
+
+// An option or another answer: a text, or a whole number that a double holds exactly (a file
+// written by hand may list years as numbers).
+std::optional<QString> item_text(const QJsonValue& value)
+{
+    if (value.isString()) return value.toString();
+    if (!value.isDouble()) return std::nullopt;
+    const double number = value.toDouble();
+    constexpr double EXACT = 9007199254740992.0; // 2^53
+    if (number != std::floor(number) || std::fabs(number) > EXACT) return std::nullopt;
+    return QString::number(static_cast<qint64>(number));
+}
+
+bool present(const QJsonValue& value)
+{
+    return !value.isUndefined() && !value.isNull();
+}
+
+// "pilihan": 2 to 6 texts, each one line within the answers' limit and none the same as
+// another once normalized; "jawab" names one of them by its letter or its text. Empty, with the
+// faults said, when they cannot be used.
+QStringList read_options(const QJsonValue& value, const QString& jawab, int* right,
+                         QStringList* faults)
+{
+    const QJsonArray items = value.toArray();
+    if (!value.isArray() || items.size() < marking::MIN_OPTIONS ||
+        items.size() > marking::MAX_OPTIONS) {
+        faults->append(fault_text("pilihan bukan daftar 2 sampai 6 teks"));
+        return {};
+    }
+    QStringList options;
+    QStringList compared;
+    bool usable = true;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const std::optional<QString> given = item_text(items.at(i));
+        if (!given) {
+            faults->append(fault_text("pilihan bukan daftar 2 sampai 6 teks"));
+            return {};
+        }
+        const answer_text::Cleaned option = answer_text::clean(*given);
+        if (option.fault == answer_text::Fault::Empty) {
+            faults->append(fault_text("pilihan ke-%1 kosong").arg(i + 1));
+            usable = false;
+        } else if (option.fault == answer_text::Fault::TooLong) {
+            faults->append(fault_text("pilihan ke-%1 lebih dari %2 karakter")
+                               .arg(i + 1)
+                               .arg(answer_text::ANSWER_LIMIT));
+            usable = false;
+        }
+        const QString key = marking::normalized(option.text);
+        if (option.ok())
+            if (const qsizetype same = compared.indexOf(key); same >= 0) {
+                faults->append(
+                    fault_text("pilihan ke-%1 sama dengan pilihan ke-%2").arg(i + 1).arg(same + 1));
+                usable = false;
+            }
+        options.append(option.text);
+        compared.append(option.ok() ? key : QString());
+    }
+    if (!usable) return {};
+    bool ambiguous = false;
+    const std::optional<int> named = marking::option_named(jawab, options, &ambiguous);
+    if (!named) {
+        faults->append(ambiguous ? fault_text("jawab menunjuk dua pilihan")
+                                 : fault_text("jawab bukan salah satu pilihan"));
+        return {};
+    }
+    *right = *named;
+    return options;
+}
+
+// "jawab_lain": a list of texts, each another answer that counts as right.
+std::optional<QStringList> read_other_answers(const QJsonValue& value, QStringList* faults)
+{
+    if (!present(value)) return QStringList();
+    const QJsonArray items = value.toArray();
+    QStringList others;
+    bool usable = value.isArray();
+    for (qsizetype i = 0; usable && i < items.size(); ++i) {
+        const std::optional<QString> given = item_text(items.at(i));
+        usable = given.has_value();
+        if (given) others.append(*given);
+    }
+    if (!usable) {
+        faults->append(fault_text("jawab_lain bukan daftar teks"));
+        return std::nullopt;
+    }
+    if (others.size() > MAX_OTHER_ANSWERS) {
+        faults->append(fault_text("jawab_lain lebih dari %1 jawaban").arg(MAX_OTHER_ANSWERS));
+        return std::nullopt;
+    }
+    return others;
+}
+
+// "jenis", "pilihan" and "jawab_lain". Any of them that cannot be used leaves the question a
+// buzzer question, as it would be without them, and says why: a written round with an answer
+// the author did not mean would mark every team wrong.
+void read_answer_kind(const QJsonObject& entry, Question* question)
+{
+    const QJsonValue jenis = entry.value(QLatin1StringView("jenis"));
+    const QJsonValue pilihan = entry.value(QLatin1StringView("pilihan"));
+    const QString kind = jenis.isString() ? jenis.toString().trimmed().toLower() : QString();
+    QStringList faults;
+    AnswerKind chosen = AnswerKind::Buzzer;
+    if (present(jenis) && !(jenis.isString() && kind.isEmpty())) {
+        if (kind == QLatin1String("tulis"))
+            chosen = AnswerKind::Written;
+        else if (kind == QLatin1String("pilihan"))
+            chosen = AnswerKind::Choice;
+        else
+            faults.append(fault_text("jenis bukan \"tulis\" atau \"pilihan\""));
+    }
+    if (faults.isEmpty() && chosen != AnswerKind::Choice && present(pilihan))
+        faults.append(fault_text("pilihan tanpa jenis \"pilihan\""));
+
+    QStringList options;
+    int right = -1;
+    if (faults.isEmpty() && chosen == AnswerKind::Choice) {
+        if (!present(pilihan))
+            faults.append(fault_text("jenis \"pilihan\" tanpa pilihan"));
+        else
+            options = read_options(pilihan, question->jawab, &right, &faults);
+    }
+    const QJsonValue others_value = entry.value(QLatin1StringView("jawab_lain"));
+    std::optional<QStringList> others;
+    if (chosen == AnswerKind::Choice && present(others_value))
+        faults.append(fault_text("jawab_lain tidak dipakai pada soal pilihan"));
+    else
+        others = read_other_answers(others_value, &faults);
+
+    question->faults += faults;
+    if (!faults.isEmpty()) {
+        // The other answers still say something to the operator of a buzzer question.
+        if (chosen == AnswerKind::Buzzer && others) question->jawab_lain = *others;
+        return;
+    }
+    question->kind = chosen;
+    question->pilihan = options;
+    question->right_option = right;
+    question->jawab_lain = others.value_or(QStringList());
+}
+
 void resolve(MediaRef* media, const QDir& folder)
 {
     if (!media->path.isEmpty()) media->path = QDir::cleanPath(folder.absoluteFilePath(media->path));
@@ -384,6 +532,7 @@ QuestionFile parse_question_file(const QByteArray& bytes, const QString& file_na
         if (longer_than_limit(question.tanya) || longer_than_limit(question.jawab))
             return too_long(i + 1);
         read_media(entry.toObject(), &question);
+        read_answer_kind(entry.toObject(), &question);
         file.questions.append(question);
     }
     return file;

@@ -22,6 +22,8 @@ inline constexpr qsizetype QUESTION_TEXT_LIMIT = 10'000;
 // At most this many UTF-16 units hold a text within the limit.
 inline constexpr qsizetype QUESTION_TEXT_UNITS = 2 * QUESTION_TEXT_LIMIT;
 bool longer_than_limit(const QString& text);
+// The most other answers ("jawab_lain") one question may list.
+inline constexpr qsizetype MAX_OTHER_ANSWERS = 50;
 
 // What reading a question file gave: the questions, or a notice that says why there are none.
 struct QuestionFile {
@@ -45,7 +47,11 @@ struct QuestionFile {
 // members "gambar", "gambar_jawaban" and "suara" name a picture or a clip; their paths are kept
 // as written. "poin" (a right answer's points, up to ContestRules::MAX_POINTS) and "waktu" (the
 // countdown's seconds, up to ContestRules::MAX_SECONDS) are whole numbers from 1; any other value
-// is left out, named in the question's faults. The notices name the file by file_name.
+// is left out, named in the question's faults. "jenis" makes it a question that every team
+// answers at once: "tulis" (written) or "pilihan" (multiple choice, with "pilihan": 2 to 6 texts
+// and "jawab" the right one's text or letter); "jawab_lain" lists other written answers that
+// count. Any of these that cannot be used is named in the faults and the question stays a buzzer
+// question. The notices name the file by file_name.
 QuestionFile parse_question_file(const QByteArray& bytes,
                                  const QString& file_name = QStringLiteral("soal.json"));
 

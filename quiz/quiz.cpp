@@ -29,11 +29,19 @@ const QString Quiz::CAPTION_WAGER = QStringLiteral("BABAK PERTARUHAN");
 Quiz::Quiz(QObject* parent)
     : QObject(parent)
 {
+    connect(&round_, &AnswerRound::changed, this, &Quiz::snapshotChanged);
+    connect(&stakes_, &SecretStakes::changed, this, &Quiz::snapshotChanged);
+    const auto changed_by_operator = [this] { forget_redo_of_round(round_.question()); };
+    connect(&round_, &AnswerRound::answerTaken, this, changed_by_operator);
+    connect(&round_, &AnswerRound::markSet, this, changed_by_operator);
+    connect(&round_, &AnswerRound::reopened, this, changed_by_operator);
 }
 
 void Quiz::set_teams(QList<Team> teams)
 {
     teams_ = std::move(teams);
+    round_.clear();
+    stakes_.cancel();
     undo_.clear();
     redo_.clear();
     emit historyChanged();
@@ -52,6 +60,7 @@ void Quiz::set_questions(QList<Question> questions)
 {
     questions_ = std::move(questions);
     current_q_index_ = 0;
+    round_.clear();
     emit questionChanged();
 }
 
@@ -61,6 +70,7 @@ void Quiz::replace_questions(QList<Question> questions)
     const int last = std::max(static_cast<int>(questions_.size()) - 1, 0);
     current_q_index_ = std::min(current_q_index_, last);
     emit questionChanged();
+    round_.bank_replaced();
 }
 
 const Question& Quiz::current_question() const
@@ -72,9 +82,11 @@ const Question& Quiz::current_question() const
 void Quiz::next_question()
 {
     if (current_q_index_ >= questions_.size() - 1) return;
+    round_.leave(current_q_index_);
     ++current_q_index_;
     end_lockouts();
     emit questionChanged();
+    round_.cursor_moved();
     hide_all_question();
     emit snapshotChanged();
 }
@@ -82,9 +94,11 @@ void Quiz::next_question()
 void Quiz::prev_question()
 {
     if (current_q_index_ <= 0) return;
+    round_.leave(current_q_index_);
     --current_q_index_;
     end_lockouts();
     emit questionChanged();
+    round_.cursor_moved();
     hide_all_question();
     emit snapshotChanged();
 }
@@ -96,6 +110,8 @@ void Quiz::show_question()
     answer_shown_ = false;
     emit revealChanged();
     emit questionShown();
+    // Shown again, a question keeps the round it has.
+    round_.open_current();
 }
 
 void Quiz::show_answer()
@@ -178,6 +194,8 @@ void Quiz::toggle_mode()
     mode_switched_ = true;
     for (int i = 0; i < team_count(); ++i)
         clear_stake(i, StakeStatus::Cleared);
+    // Stakes asked for belong to the mode they were asked in.
+    stakes_.cancel();
     caption_ = wagering_mode_ ? CAPTION_WAGER : CAPTION_ORDINARY;
     emit modeChanged(wagering_mode_);
     emit captionChanged(caption_);
@@ -256,13 +274,97 @@ Standings Quiz::standings() const
     return now;
 }
 
-void Quiz::record(const Standings& before, const Change& change, const QString& caption_before)
+bool Quiz::score_round()
+{
+    if (!round_.can_score()) return false;
+    const int asked_index = round_.question();
+    const Question& asked = questions_.at(asked_index);
+    const Standings before = standings();
+    QList<Change> changes;
+    int right = 0;
+    for (int i = 0; i < team_count(); ++i) {
+        const bool is_right = round_.answer(i).mark == marking::Mark::Right;
+        right += is_right ? 1 : 0;
+        Team& t = teams_[i];
+        Score points = 0;
+        bool staked = false;
+        if (wagering_mode_) {
+            if (t.stake_status == StakeStatus::Set && t.wager != 0) {
+                const Score stake = clamp_score(t.wager);
+                points = is_right ? stake : -stake;
+                staked = true;
+                t.wager = 0;
+                t.stake_status = StakeStatus::Used;
+            }
+        } else if (is_right) {
+            points = rules_.right_points(asked);
+        } else if (rules_.written_wrong_deducted) {
+            points = rules_.wrong_points(asked);
+        }
+        t.score = saturating_add(t.score, points);
+        changes.append({Change::Kind::Score, i, t.score - before.teams[i].score, t.score,
+                        is_right ? Change::Verdict::Right : Change::Verdict::Wrong, staked});
+    }
+    // Every score first, then the signals: a window that reads the quiz finds them all.
+    for (int i = 0; i < team_count(); ++i) {
+        const TeamStanding& was = before.teams[i];
+        if (was.wager != teams_[i].wager || was.stake_status != teams_[i].stake_status)
+            emit stakeChanged(i);
+        if (was.score != teams_[i].score) emit scoreChanged(i, teams_[i].score);
+    }
+    round_.set_scored(asked_index, true);
+    emit roundScored(changes);
+    record(before, {Change::Kind::Round, -1, 0, right}, {}, asked_index);
+    return true;
+}
+
+bool Quiz::ask_stakes()
+{
+    if (!wagering_mode_ || teams_.isEmpty() || stakes_.asking()) return false;
+    const Score points = rules_.right_points(current_question());
+    QList<Score> highest;
+    for (const Team& t : teams_)
+        highest.append(std::clamp<Score>(std::max(t.score, points), 0, SCORE_LIMIT));
+    return stakes_.ask(std::move(highest));
+}
+
+bool Quiz::reveal_stakes()
+{
+    if (!stakes_.can_reveal()) return false;
+    const Standings before = standings();
+    const QList<std::optional<Score>> given = stakes_.take();
+    QList<Change> changes;
+    for (int i = 0; i < team_count() && i < given.size(); ++i) {
+        if (!given[i]) continue;
+        teams_[i].wager = clamp_score(*given[i]);
+        teams_[i].stake_status = StakeStatus::Set;
+        changes.append({Change::Kind::Stake, i, 0, teams_[i].wager});
+    }
+    for (const Change& change : changes)
+        emit stakeChanged(change.team);
+    emit stakesRevealed(changes);
+    record(before, {Change::Kind::Stakes, -1, 0, static_cast<Score>(changes.size())});
+    return true;
+}
+
+void Quiz::forget_redo_of_round(int question)
+{
+    const bool scored_there = std::any_of(redo_.cbegin(), redo_.cend(), [question](const Step& s) {
+        return s.change.kind == Change::Kind::Round && s.round_question == question;
+    });
+    if (!scored_there) return;
+    redo_.clear();
+    emit historyChanged();
+}
+
+void Quiz::record(const Standings& before, const Change& change, const QString& caption_before,
+                  int round_question)
 {
     Standings after = standings();
-    if (after == before) return;
+    if (after == before && change.kind != Change::Kind::Round) return;
     const bool mode = change.kind == Change::Kind::Mode;
     undo_.append({before, std::move(after), change, mode ? caption_before : QString(),
-                  mode ? caption_ : QString()});
+                  mode ? caption_ : QString(), round_question});
     redo_.clear();
     emit changeRecorded(change);
     emit historyChanged();
@@ -320,6 +422,7 @@ bool Quiz::undo()
     Step step = undo_.takeLast();
     const Change change = step.change;
     step_to(step.before, step, step.caption_after, step.caption_before);
+    if (change.kind == Change::Kind::Round) round_.set_scored(step.round_question, false);
     redo_.append(std::move(step));
     emit changeUndone(change);
     emit historyChanged();
@@ -333,6 +436,7 @@ bool Quiz::redo()
     Step step = redo_.takeLast();
     const Change change = step.change;
     step_to(step.after, step, step.caption_before, step.caption_after);
+    if (change.kind == Change::Kind::Round) round_.set_scored(step.round_question, true);
     undo_.append(std::move(step));
     emit changeRedone(change);
     emit historyChanged();
@@ -349,6 +453,8 @@ QuizSnapshot Quiz::snapshot() const
     kept.current_q_index = current_q_index_;
     kept.caption = caption_;
     kept.rules = rules_;
+    kept.rounds = round_.rounds();
+    kept.stakes = stakes_.request();
     return kept;
 }
 
@@ -380,6 +486,8 @@ bool Quiz::restore(const QuizSnapshot& kept)
     refused_.clear();
     undo_.clear();
     redo_.clear();
+    round_.restore(kept.rounds);
+    stakes_.restore(kept.stakes, team_count());
     emit questionChanged();
     emit rulesChanged();
     emit historyChanged();

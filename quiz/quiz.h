@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "quiz/answer_round.h"
 #include "quiz/buzzer_desk.h"
 #include "quiz/rules.h"
 #include "quiz/snapshot.h"
@@ -85,6 +86,26 @@ public:
     // True while no score and no stake is other than 0: ending now loses nothing.
     bool all_at_zero() const;
 
+    // The answer round of a written or multiple-choice question (answer_round.h): show_question()
+    // opens it, the cursor leaving the question closes it.
+    AnswerRound& round() { return round_; }
+    const AnswerRound& round() const { return round_; }
+    // "Nilai Semua": every team's mark at once, in one step that undo takes back (and with it
+    // the round, to closed). A right answer gets the question's points, a wrong or missing one
+    // nothing, or the rules' deduction under "Jawaban tulis salah dikurangi". In the wager mode a
+    // team with a stake wins or loses it instead, and one without gets nothing. False unless the
+    // round is closed with no mark at "?".
+    bool score_round();
+
+    // "Taruhan Rahasia", in the wager mode: every team is asked for its stake at once, from 0 to
+    // its score, or to the question's points when the score is lower.
+    SecretStakes& stakes() { return stakes_; }
+    const SecretStakes& stakes() const { return stakes_; }
+    bool ask_stakes();
+    // "Buka Taruhan": every stake given is set as the stake dialog sets it, in one step that undo
+    // takes back, and the request ends.
+    bool reveal_stakes();
+
     // The question bank and what the audience sees of it.
     void next_question();
     void prev_question();
@@ -148,6 +169,10 @@ signals:
     void pressRefused(int team, Refusal why);
     // Every judgement, whether or not it moved the score (a wrong answer without deduction).
     void judged(const Change& change);
+    // "Nilai Semua": each team's judgement, before the step is recorded.
+    void roundScored(const QList<Change>& changes);
+    // "Buka Taruhan": each stake it set, before the step is recorded.
+    void stakesRevealed(const QList<Change>& changes);
     // What the history keeps: a change that undo can take back, taken back, made again.
     void changeRecorded(const Change& change);
     void changeUndone(const Change& change);
@@ -171,13 +196,19 @@ private:
         // Of a mode switch: the caption it replaced and the one it set.
         QString caption_before;
         QString caption_after;
+        // Of "Nilai Semua": the round's question.
+        int round_question = -1;
     };
 
     void clear_stake(int team, StakeStatus why);
     Standings standings() const;
     void put_standings(const Standings& target);
-    // Keeps what a change did for undo, unless it changed nothing.
-    void record(const Standings& before, const Change& change, const QString& caption_before = {});
+    // Keeps what a change did for undo, unless it changed nothing; "Nilai Semua" always, since
+    // undoing it opens its round's marks again.
+    void record(const Standings& before, const Change& change, const QString& caption_before = {},
+                int round_question = -1);
+    // A round changed after its "Nilai Semua" was undone: redoing it would score old marks.
+    void forget_redo_of_round(int question);
     // Moves to the standings and, for a mode switch, to its caption from the other one.
     void step_to(const Standings& target, const Step& step, const QString& from, const QString& to);
     // A new question: every team may buzz again.
@@ -198,4 +229,6 @@ private:
     QList<RefusedPress> refused_;
     QList<Step> undo_;
     QList<Step> redo_;
+    AnswerRound round_{*this};
+    SecretStakes stakes_{*this};
 };

@@ -3,6 +3,8 @@
 
 #include "quiz/recovery.h"
 
+#include "quiz/answer_text.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -54,6 +56,196 @@ std::optional<qint64> whole(const QJsonValue& value, qint64 lowest, qint64 highe
     return number;
 }
 
+constexpr std::array<std::pair<RoundState, const char*>, 3> ROUND_STATES{{
+    {RoundState::Open, "open"},
+    {RoundState::Closed, "closed"},
+    {RoundState::Scored, "scored"},
+}};
+constexpr std::array<std::pair<AnswerKind, const char*>, 2> ROUND_KINDS{{
+    {AnswerKind::Written, "tulis"},
+    {AnswerKind::Choice, "pilihan"},
+}};
+constexpr std::array<std::pair<marking::Mark, const char*>, 3> MARKS{{
+    {marking::Mark::Right, "right"},
+    {marking::Mark::Wrong, "wrong"},
+    {marking::Mark::Unsure, "unsure"},
+}};
+
+template <class T, std::size_t N>
+QString name_of(const std::array<std::pair<T, const char*>, N>& names, T value)
+{
+    for (const auto& [which, name] : names)
+        if (which == value) return QString::fromLatin1(name);
+    return {};
+}
+
+template <class T, std::size_t N>
+std::optional<T> named(const std::array<std::pair<T, const char*>, N>& names,
+                       const QJsonValue& value)
+{
+    for (const auto& [which, name] : names)
+        if (value.isString() && value.toString() == QLatin1String(name)) return which;
+    return std::nullopt;
+}
+
+constexpr qint64 MOST_MS = std::numeric_limits<qint64>::max();
+
+QJsonObject answer_json(const TeamAnswer& answer)
+{
+    QJsonObject o{{QStringLiteral("given"), answer.given},
+                  {QStringLiteral("mark"), name_of(MARKS, answer.mark)}};
+    if (answer.given) {
+        o.insert(QStringLiteral("text"), answer.text);
+        o.insert(QStringLiteral("option"), answer.option);
+        o.insert(QStringLiteral("at"), qint64{answer.at_ms});
+        o.insert(QStringLiteral("typed"), answer.typed);
+    }
+    if (answer.overridden) o.insert(QStringLiteral("overridden"), true);
+    if (answer.late_count > 0) {
+        o.insert(QStringLiteral("late_text"), answer.late_text);
+        o.insert(QStringLiteral("late_at"), qint64{answer.late_at_ms});
+        o.insert(QStringLiteral("late_count"), answer.late_count);
+    }
+    return o;
+}
+
+// A text member of an answer: absent is empty; never more than an answer can be before cleaning.
+std::optional<QString> answer_string(const QJsonObject& o, const char* key)
+{
+    const QJsonValue value = o.value(QLatin1String(key));
+    if (value.isUndefined()) return QString();
+    if (!value.isString() || value.toString().size() > answer_text::RAW_UNITS_LIMIT)
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<qint64> whole_or(const QJsonObject& o, const char* key, qint64 lowest, qint64 highest,
+                               qint64 absent);
+
+std::optional<TeamAnswer> answer_from(const QJsonValue& value)
+{
+    const QJsonObject o = value.toObject();
+    TeamAnswer answer;
+    const QJsonValue given = o.value(QStringLiteral("given"));
+    const auto mark = named(MARKS, o.value(QStringLiteral("mark")));
+    const auto text = answer_string(o, "text");
+    const auto late_text = answer_string(o, "late_text");
+    const auto option = whole_or(o, "option", -1, 5, -1);
+    const auto at = whole_or(o, "at", 0, MOST_MS, 0);
+    const auto late_at = whole_or(o, "late_at", 0, MOST_MS, 0);
+    const auto late_count = whole_or(o, "late_count", 0, std::numeric_limits<int>::max(), 0);
+    const QJsonValue typed = o.value(QStringLiteral("typed"));
+    const QJsonValue overridden = o.value(QStringLiteral("overridden"));
+    const auto is_flag = [](const QJsonValue& v) { return v.isUndefined() || v.isBool(); };
+    if (!value.isObject() || !given.isBool() || !mark || !text || !late_text || !option || !at ||
+        !late_at || !late_count || !is_flag(typed) || !is_flag(overridden))
+        return std::nullopt;
+    answer.given = given.toBool();
+    answer.text = *text;
+    answer.option = static_cast<int>(*option);
+    answer.at_ms = *at;
+    answer.typed = typed.toBool();
+    answer.mark = *mark;
+    answer.overridden = overridden.toBool();
+    answer.late_text = *late_text;
+    answer.late_at_ms = *late_at;
+    answer.late_count = static_cast<int>(*late_count);
+    return answer;
+}
+
+QJsonArray rounds_json(const QList<RoundRecord>& rounds)
+{
+    QJsonArray kept;
+    for (const RoundRecord& round : rounds) {
+        QJsonArray answers;
+        for (const TeamAnswer& answer : round.answers)
+            answers.append(answer_json(answer));
+        kept.append(QJsonObject{{QStringLiteral("question"), round.question},
+                                {QStringLiteral("kind"), name_of(ROUND_KINDS, round.kind)},
+                                {QStringLiteral("state"), name_of(ROUND_STATES, round.state)},
+                                {QStringLiteral("reopens_left"), round.reopens_left},
+                                {QStringLiteral("opened_at"), qint64{round.opened_at_ms}},
+                                {QStringLiteral("answers"), answers}});
+    }
+    return kept;
+}
+
+// A file written before the answer rounds holds none.
+std::optional<QList<RoundRecord>> rounds_from(const QJsonValue& value, qsizetype team_count)
+{
+    QList<RoundRecord> rounds;
+    if (value.isUndefined()) return rounds;
+    if (!value.isArray()) return std::nullopt;
+    for (const QJsonValue& item : value.toArray()) {
+        const QJsonObject o = item.toObject();
+        RoundRecord round;
+        const auto question = whole_or(o, "question", 0, std::numeric_limits<int>::max(), -1);
+        const auto kind = named(ROUND_KINDS, o.value(QStringLiteral("kind")));
+        const auto state = named(ROUND_STATES, o.value(QStringLiteral("state")));
+        const auto reopens = whole_or(o, "reopens_left", 0, 1000, -1);
+        const auto opened = whole_or(o, "opened_at", 0, MOST_MS, 0);
+        const QJsonArray answers = o.value(QStringLiteral("answers")).toArray();
+        if (!item.isObject() || !question || *question < 0 || !kind || !state || !reopens ||
+            *reopens < 0 || !opened || answers.size() != team_count)
+            return std::nullopt;
+        round.question = static_cast<int>(*question);
+        round.kind = *kind;
+        round.state = *state;
+        round.reopens_left = static_cast<int>(*reopens);
+        round.opened_at_ms = *opened;
+        for (const QJsonValue& kept : answers) {
+            const std::optional<TeamAnswer> answer = answer_from(kept);
+            if (!answer) return std::nullopt;
+            round.answers.append(*answer);
+        }
+        rounds.append(round);
+    }
+    return rounds;
+}
+
+QJsonObject stakes_json(const StakeRequest& request)
+{
+    QJsonArray teams;
+    for (qsizetype i = 0; i < request.stakes.size() && i < request.highest.size(); ++i) {
+        QJsonObject team{{QStringLiteral("highest"), qint64{request.highest[i]}}};
+        if (request.stakes[i]) team.insert(QStringLiteral("stake"), qint64{*request.stakes[i]});
+        teams.append(team);
+    }
+    return {{QStringLiteral("asking"), request.asking}, {QStringLiteral("teams"), teams}};
+}
+
+std::optional<StakeRequest> stakes_from(const QJsonValue& value, qsizetype team_count)
+{
+    StakeRequest request;
+    if (value.isUndefined()) return request;
+    const QJsonObject o = value.toObject();
+    const QJsonValue asking = o.value(QStringLiteral("asking"));
+    if (!value.isObject() || !asking.isBool()) return std::nullopt;
+    request.asking = asking.toBool();
+    if (!request.asking) return request;
+    const QJsonArray teams = o.value(QStringLiteral("teams")).toArray();
+    if (teams.size() != team_count) return std::nullopt;
+    for (const QJsonValue& item : teams) {
+        const QJsonObject team = item.toObject();
+        const auto highest = whole_or(team, "highest", 0, SCORE_LIMIT, -1);
+        const bool staked = team.contains(QStringLiteral("stake"));
+        const auto stake = whole_or(team, "stake", 0, SCORE_LIMIT, 0);
+        if (!item.isObject() || !highest || *highest < 0 || !stake || *stake > *highest)
+            return std::nullopt;
+        request.highest.append(*highest);
+        request.stakes.append(staked ? std::optional<Score>(*stake) : std::nullopt);
+    }
+    return request;
+}
+
+std::optional<qint64> whole_or(const QJsonObject& o, const char* key, qint64 lowest, qint64 highest,
+                               qint64 absent)
+{
+    const QJsonValue value = o.value(QLatin1String(key));
+    if (value.isUndefined()) return absent;
+    return whole(value, lowest, highest);
+}
+
 QJsonObject rules_json(const ContestRules& rules)
 {
     return QJsonObject{
@@ -65,6 +257,7 @@ QJsonObject rules_json(const ContestRules& rules)
         {QStringLiteral("false_start"), rules.false_start_seconds},
         {QStringLiteral("rebound"), rebound_key(rules.rebound)},
         {QStringLiteral("answer_time"), rules.answer_seconds},
+        {QStringLiteral("written_wrong_deducted"), rules.written_wrong_deducted},
     };
 }
 
@@ -82,8 +275,10 @@ std::optional<ContestRules> rules_from(const QJsonValue& value)
         whole(o.value(QStringLiteral("countdown")), 0, ContestRules::MAX_SECONDS);
     const auto early = whole(o.value(QStringLiteral("false_start")), 0, ContestRules::MAX_SECONDS);
     const auto answer = whole(o.value(QStringLiteral("answer_time")), 0, ContestRules::MAX_SECONDS);
+    // Written before the answer rounds: their rule was off.
+    const QJsonValue deducted = o.value(QStringLiteral("written_wrong_deducted"));
     if (!value.isObject() || !name.isString() || !only.isBool() || !right || !wrong || !countdown ||
-        !early || !answer ||
+        !early || !answer || !(deducted.isUndefined() || deducted.isBool()) ||
         !rebound_from_key(o.value(QStringLiteral("rebound")).toString(), &rules.rebound))
         return std::nullopt;
     rules.name = name.toString();
@@ -93,6 +288,7 @@ std::optional<ContestRules> rules_from(const QJsonValue& value)
     rules.buzz_only_while_running = only.toBool();
     rules.false_start_seconds = static_cast<int>(*early);
     rules.answer_seconds = static_cast<int>(*answer);
+    rules.written_wrong_deducted = deducted.toBool();
     return rules;
 }
 
@@ -131,13 +327,16 @@ QByteArray to_json(const Record& record)
         {QStringLiteral("question"), kept.current_q_index},
         {QStringLiteral("caption"), kept.caption},
         {QStringLiteral("rules"), rules_json(kept.rules)},
+        {QStringLiteral("rounds"), rounds_json(kept.rounds)},
+        {QStringLiteral("stakes"), stakes_json(kept.stakes)},
     };
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
 Parsed from_json(const QByteArray& bytes)
 {
-    if (bytes.size() > MAX_FILE_SIZE) return refused(why("lebih besar dari 1 MiB"));
+    if (bytes.size() > MAX_FILE_SIZE)
+        return refused(why("lebih besar dari %1 MiB").arg(MAX_FILE_SIZE >> 20));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
@@ -203,6 +402,12 @@ Parsed from_json(const QByteArray& bytes)
     const std::optional<ContestRules> rules = rules_from(root.value(QStringLiteral("rules")));
     if (!rules) return refused(why("tanpa aturan lomba"));
     kept.rules = *rules;
+    const auto rounds = rounds_from(root.value(QStringLiteral("rounds")), count);
+    if (!rounds) return refused(why("putaran jawaban tidak terbaca"));
+    kept.rounds = *rounds;
+    const auto stakes = stakes_from(root.value(QStringLiteral("stakes")), count);
+    if (!stakes) return refused(why("taruhan rahasia tidak terbaca"));
+    kept.stakes = *stakes;
     return {std::move(record), {}};
 }
 

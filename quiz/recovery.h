@@ -21,8 +21,9 @@ namespace recovery {
 // Version 2 names the question file and the time of the write; files of version 1 are still
 // read.
 inline constexpr int FORMAT_VERSION = 2;
-// Far more than any quiz writes; a larger file is not one of ours.
-inline constexpr qint64 MAX_FILE_SIZE = 1 << 20;
+// Far more than any quiz writes, with every answer round of a long contest at its longest
+// answers; a larger file is not one of ours.
+inline constexpr qint64 MAX_FILE_SIZE = 16 << 20;
 
 // What one write keeps.
 struct Record {

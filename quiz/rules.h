@@ -30,6 +30,9 @@ struct ContestRules {
     int false_start_seconds = 3; // 0: a press while closed is ignored, without a block
     Rebound rebound = Rebound::Reopen;
     int answer_seconds = 0; // 0: the countdown does not start on a buzz
+    // "Jawaban tulis salah dikurangi": at "Nilai Semua", a wrong or missing answer to a written or
+    // multiple-choice question loses what a wrong buzzer answer would.
+    bool written_wrong_deducted = false;
 
     bool operator==(const ContestRules&) const = default;
 

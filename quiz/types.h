@@ -59,6 +59,7 @@ enum class Refusal : std::uint8_t {
     Penalty,     // made while the team served a false start's time
     LockedOut,   // the team was judged wrong and is kept out until the question changes
     BeforeReset, // made before the last reset, and only arrived after it
+    AnswerRound, // made while every team answers a written or multiple-choice question
 };
 
 // A picture or a clip named by a question file. The path is the file's own text until the reader
@@ -71,17 +72,32 @@ struct MediaRef {
     bool named() const { return !path.isEmpty() || !fault.isEmpty(); }
 };
 
+// How a question is answered: by the first team to buzz in, or by every team at once on the
+// phones (or typed by the operator), in writing or by choosing an option.
+enum class AnswerKind : std::uint8_t {
+    Buzzer,  // no "jenis"
+    Written, // "jenis": "tulis"
+    Choice,  // "jenis": "pilihan"
+};
+
 struct Question {
     QString tanya;
+    // As the file gives it; for a choice, the right option's text or its letter.
     QString jawab;
     Score points = 0;          // "poin": a right answer's points; 0: the contest's
     int seconds = 0;           // "waktu": the countdown's seconds; 0: the contest's
     MediaRef gambar{};         // shown with the question
     MediaRef gambar_jawaban{}; // shown with the answer
     MediaRef suara{};          // played with the question
+    AnswerKind kind = AnswerKind::Buzzer;
+    QStringList pilihan{};    // a choice's options, 2 to 6, as written; empty otherwise
+    int right_option = -1;    // a choice's right option, from 0; -1 otherwise
+    QStringList jawab_lain{}; // other written answers that count as right
     // Why a member other than the media could not be used ("poin bukan bilangan bulat
     // positif"): the question goes on without it.
     QStringList faults{};
 
     bool has_media() const { return gambar.named() || gambar_jawaban.named() || suara.named(); }
+    // Every team answers it at once, in an answer round.
+    bool is_answered_by_all() const { return kind != AnswerKind::Buzzer; }
 };

@@ -82,6 +82,9 @@ QString refused_text(const Quiz::RefusedPress& refused, const QString& name)
     case Refusal::BeforeReset:
         said = TEXT_REFUSED_BEFORE_RESET;
         break;
+    case Refusal::AnswerRound:
+        said = TEXT_REFUSED_ANSWER_ROUND;
+        break;
     }
     const QString one = text(said).arg(name);
     if (refused.times == 1) return one;
@@ -362,6 +365,9 @@ bool ControlPanel::eventFilter(QObject* watched, QEvent* event)
 QString ControlPanel::step_name(const Change& change) const
 {
     if (change.kind == Change::Kind::Mode) return text(TEXT_STEP_MODE);
+    if (change.kind == Change::Kind::Round) return text(TEXT_STEP_ROUND);
+    if (change.kind == Change::Kind::Stakes) return text(TEXT_STEP_STAKES);
+    if (!quiz_.has_team(change.team)) return {};
     const QString name = menu_name(quiz_.team(change.team).name, menuBar()->fontMetrics());
     // One arg() for all, so that a '%' in a name stays as typed.
     switch (change.kind) {
@@ -372,6 +378,8 @@ QString ControlPanel::step_name(const Change& change) const
             .arg(name, QString::number(change.value - change.delta), QString::number(change.value));
     case Change::Kind::Score:
     case Change::Kind::Mode:
+    case Change::Kind::Round:
+    case Change::Kind::Stakes:
         break;
     }
     return text(TEXT_STEP_JUDGED).arg(name, signed_number(change.delta));

@@ -3,6 +3,7 @@
 
 #include "screens/history_text.h"
 
+#include "quiz/marking.h"
 #include "screens/style.h"
 
 #include <QDateTime>
@@ -20,6 +21,22 @@ using Kind = HistoryEvent::Kind;
 QString signed_number(Score value)
 {
     return value > 0 ? QStringLiteral("+%1").arg(value) : QString::number(value);
+}
+
+// An answer as it came: a choice's with its letter.
+QString answer_of(const HistoryEvent& event)
+{
+    if (event.value >= 1 && event.value <= marking::MAX_OPTIONS)
+        return text(EVENT_OPTION)
+            .arg(marking::option_letter(static_cast<int>(event.value) - 1), event.text);
+    return event.text;
+}
+
+QString mark_of(Score value)
+{
+    return text(value == HistoryEvent::MARK_RIGHT   ? MARK_RIGHT
+                : value == HistoryEvent::MARK_WRONG ? MARK_WRONG
+                                                    : MARK_UNSURE);
 }
 
 QString what(const HistoryEvent& event, const QList<HistoryEvent>& events)
@@ -58,6 +75,36 @@ QString what(const HistoryEvent& event, const QList<HistoryEvent>& events)
         return text(EVENT_TIMER_STOPPED).arg(event.value);
     case Kind::TimerExpired:
         return text(EVENT_TIMER_EXPIRED);
+    case Kind::RoundOpened:
+        return text(EVENT_ROUND_OPENED);
+    case Kind::RoundClosed:
+        return text(event.value == HistoryEvent::CLOSED_BY_TIME        ? EVENT_ROUND_CLOSED_TIME
+                    : event.value == HistoryEvent::CLOSED_BY_MOVING_ON ? EVENT_ROUND_CLOSED_MOVED
+                                                                       : EVENT_ROUND_CLOSED);
+    case Kind::RoundReopened:
+        return text(EVENT_ROUND_REOPENED);
+    case Kind::Answer:
+        return text(EVENT_ANSWER).arg(answer_of(event));
+    case Kind::AnswerTyped:
+        return text(EVENT_ANSWER_TYPED).arg(answer_of(event));
+    case Kind::AnswerLate:
+        return text(EVENT_ANSWER_LATE).arg(event.text);
+    case Kind::Marked:
+        return text(EVENT_MARKED).arg(mark_of(event.value));
+    case Kind::RoundScored:
+        return text(EVENT_ROUND_SCORED).arg(event.value);
+    case Kind::RoundRight:
+    case Kind::RoundWrong:
+        return text(event.kind == Kind::RoundRight ? EVENT_ROUND_RIGHT : EVENT_ROUND_WRONG)
+            .arg(event.text.isEmpty() ? text(EVENT_ROUND_NO_ANSWER) : event.text);
+    case Kind::StakesAsked:
+        return text(EVENT_STAKES_ASKED);
+    case Kind::StakeSecret:
+        return text(EVENT_STAKE_SECRET);
+    case Kind::StakesRevealed:
+        return text(EVENT_STAKES_REVEALED);
+    case Kind::StakeShown:
+        return text(EVENT_STAKE).arg(event.value);
     }
     return {};
 }

@@ -37,6 +37,7 @@ QStringList rule_parts(const ContestRules& rules)
         parts << text(TEXT_RULES_COUNTDOWN).arg(rules.countdown_seconds);
     if (rules.answer_seconds != defaults.answer_seconds)
         parts << text(TEXT_RULES_ANSWER_TIME).arg(rules.answer_seconds);
+    if (rules.written_wrong_deducted) parts << text(TEXT_RULES_WRITTEN_WRONG_DEDUCTED);
     return parts;
 }
 
@@ -56,8 +57,11 @@ QString signed_number(Score value)
 
 QString last_change(const Change& change, Step step, const QString& team_name)
 {
-    if (change.kind == Change::Kind::Mode) {
-        const QString mode = text(TEXT_STEP_MODE);
+    if (change.kind == Change::Kind::Mode || change.kind == Change::Kind::Round ||
+        change.kind == Change::Kind::Stakes) {
+        const QString mode = text(change.kind == Change::Kind::Mode    ? TEXT_STEP_MODE
+                                  : change.kind == Change::Kind::Round ? TEXT_STEP_ROUND
+                                                                       : TEXT_STEP_STAKES);
         return text(step == Step::Made     ? TEXT_LAST
                     : step == Step::Undone ? TEXT_LAST_UNDONE
                                            : TEXT_LAST_REDONE)

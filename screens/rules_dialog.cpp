@@ -76,6 +76,10 @@ RulesDialog::RulesDialog(const ContestRules& current, QWidget* parent)
     form->addRow(plain_label(LABEL_REBOUND, this), rebound_);
     answer_ = seconds_box(current.answer_seconds, "rules_answer_time");
     form->addRow(plain_label(LABEL_ANSWER_TIME, this), answer_);
+    written_deducted_ = new QCheckBox(text(LABEL_WRITTEN_WRONG_DEDUCTED), this);
+    written_deducted_->setObjectName(QStringLiteral("rules_written_wrong_deducted"));
+    written_deducted_->setChecked(current.written_wrong_deducted);
+    form->addRow(written_deducted_);
 
     // The false start's time only counts while the buzzers can be closed.
     false_start_->setEnabled(current.buzz_only_while_running);
@@ -109,5 +113,6 @@ ContestRules RulesDialog::rules() const
     rules.false_start_seconds = false_start_->value();
     rules.rebound = static_cast<Rebound>(rebound_->currentIndex());
     rules.answer_seconds = answer_->value();
+    rules.written_wrong_deducted = written_deducted_->isChecked();
     return rules;
 }

@@ -33,4 +33,5 @@ private:
     QSpinBox* false_start_ = nullptr;
     QComboBox* rebound_ = nullptr;
     QSpinBox* answer_ = nullptr;
+    QCheckBox* written_deducted_ = nullptr;
 };

@@ -166,6 +166,8 @@ inline constexpr const char* TEXT_STEP_JUDGED = "%1 %2";
 inline constexpr const char* TEXT_STEP_EDITED = "%1 %2 → %3";
 inline constexpr const char* TEXT_STEP_STAKE = "%1 taruhan %2";
 inline constexpr const char* TEXT_STEP_MODE = "ganti mode";
+inline constexpr const char* TEXT_STEP_ROUND = QT_TRANSLATE_NOOP("style", "nilai semua");
+inline constexpr const char* TEXT_STEP_STAKES = QT_TRANSLATE_NOOP("style", "buka taruhan");
 
 // The questions that the control panel asks, and its warning.
 inline constexpr const char* TITLE_EDIT = "Input";
@@ -274,6 +276,8 @@ inline constexpr const char* LABEL_REBOUND = "Jawaban salah";
 inline constexpr std::array<const char*, 3> REBOUND_CHOICES{"Bel dibuka lagi", "Tim salah dikunci",
                                                             "Lempar ke berikutnya"};
 inline constexpr const char* LABEL_ANSWER_TIME = "Waktu jawab (detik, 0: tidak ada)";
+inline constexpr const char* LABEL_WRITTEN_WRONG_DEDUCTED =
+    QT_TRANSLATE_NOOP("style", "Jawaban tulis salah dikurangi");
 inline constexpr const char* TEXT_OK = "OK";
 inline constexpr const char* TEXT_CANCEL = "Batal";
 
@@ -294,6 +298,8 @@ inline constexpr const char* TEXT_RULES_COUNTDOWN =
     QT_TRANSLATE_NOOP("style", "hitung mundur %1 s");
 inline constexpr const char* TEXT_RULES_ANSWER_TIME =
     QT_TRANSLATE_NOOP("style", "waktu jawab %1 s");
+inline constexpr const char* TEXT_RULES_WRITTEN_WRONG_DEDUCTED =
+    QT_TRANSLATE_NOOP("style", "jawaban tulis salah dikurangi");
 inline constexpr FontSpec FONT_RULES_LINE{"Arial", 9, true};
 // Dark blue on the panel's grey: worth a look, not an alarm.
 inline constexpr QColor COLOR_RULES_TEXT{0x00, 0x00, 0x8b};
@@ -306,6 +312,8 @@ inline constexpr const char* TEXT_REFUSED_PENALTY = QT_TRANSLATE_NOOP("style", "
 inline constexpr const char* TEXT_REFUSED_LOCKED_OUT = QT_TRANSLATE_NOOP("style", "%1 dikunci");
 inline constexpr const char* TEXT_REFUSED_BEFORE_RESET =
     QT_TRANSLATE_NOOP("style", "%1 sebelum reset");
+inline constexpr const char* TEXT_REFUSED_ANSWER_ROUND =
+    QT_TRANSLATE_NOOP("style", "%1 saat semua tim menjawab");
 inline constexpr const char* TEXT_REFUSED_TIMES = QT_TRANSLATE_NOOP("style", "%1 (%2×)");
 
 // The history: its window, its columns and what each event says.
@@ -330,6 +338,35 @@ inline constexpr const char* EVENT_ANSWER_SHOWN = "Jawaban ditampilkan";
 inline constexpr const char* EVENT_TIMER_STARTED = "Waktu mulai (%1 s)";
 inline constexpr const char* EVENT_TIMER_STOPPED = "Waktu berhenti (%1 s)";
 inline constexpr const char* EVENT_TIMER_EXPIRED = "Waktu habis";
+// An answer round and the secret stakes, as the history tells them. An answer is shown as it
+// came; a secret stake's amount is not, until "Buka Taruhan".
+inline constexpr const char* EVENT_ROUND_OPENED = QT_TRANSLATE_NOOP("style", "Jawaban dibuka");
+inline constexpr const char* EVENT_ROUND_CLOSED = QT_TRANSLATE_NOOP("style", "Jawaban ditutup");
+inline constexpr const char* EVENT_ROUND_CLOSED_TIME =
+    QT_TRANSLATE_NOOP("style", "Jawaban ditutup: waktu habis");
+inline constexpr const char* EVENT_ROUND_CLOSED_MOVED =
+    QT_TRANSLATE_NOOP("style", "Jawaban ditutup: soal berganti");
+inline constexpr const char* EVENT_ROUND_REOPENED =
+    QT_TRANSLATE_NOOP("style", "Jawaban dibuka lagi");
+inline constexpr const char* EVENT_ANSWER = QT_TRANSLATE_NOOP("style", "Jawaban: %1");
+inline constexpr const char* EVENT_ANSWER_TYPED = QT_TRANSLATE_NOOP("style", "Jawaban diketik: %1");
+inline constexpr const char* EVENT_ANSWER_LATE =
+    QT_TRANSLATE_NOOP("style", "Jawaban terlambat: %1");
+// A choice's answer: its letter and its text.
+inline constexpr const char* EVENT_OPTION = QT_TRANSLATE_NOOP("style", "%1. %2");
+inline constexpr const char* EVENT_MARKED = QT_TRANSLATE_NOOP("style", "Tanda: %1");
+inline constexpr const char* MARK_RIGHT = "✓";
+inline constexpr const char* MARK_WRONG = "✗";
+inline constexpr const char* MARK_UNSURE = "?";
+inline constexpr const char* EVENT_ROUND_SCORED =
+    QT_TRANSLATE_NOOP("style", "Nilai Semua: %1 benar");
+inline constexpr const char* EVENT_ROUND_RIGHT = QT_TRANSLATE_NOOP("style", "Benar: %1");
+inline constexpr const char* EVENT_ROUND_WRONG = QT_TRANSLATE_NOOP("style", "Salah: %1");
+inline constexpr const char* EVENT_ROUND_NO_ANSWER = QT_TRANSLATE_NOOP("style", "Tanpa jawaban");
+inline constexpr const char* EVENT_STAKES_ASKED = QT_TRANSLATE_NOOP("style", "Taruhan Rahasia");
+inline constexpr const char* EVENT_STAKE_SECRET =
+    QT_TRANSLATE_NOOP("style", "Taruhan rahasia masuk");
+inline constexpr const char* EVENT_STAKES_REVEALED = QT_TRANSLATE_NOOP("style", "Buka Taruhan");
 
 // The standings on the audience window and in the results.
 inline constexpr const char* TITLE_STANDINGS = "KLASEMEN";
@@ -552,6 +589,12 @@ inline constexpr const char* TITLE_BAD_MEMBERS = QT_TRANSLATE_NOOP("style", "Isi
 inline constexpr const char* TEXT_BAD_MEMBERS =
     QT_TRANSLATE_NOOP("style", "Soal berikut tetap dapat dipakai; yang salah diabaikan:");
 inline constexpr const char* TEXT_PLAY_CLIP = "Putar Suara";
+// The menu "Soal": the answer rounds and the secret stakes.
+inline constexpr const char* TEXT_CLOSE_ANSWERS = QT_TRANSLATE_NOOP("style", "Tutup Jawaban");
+inline constexpr const char* TEXT_REOPEN_ANSWERS = QT_TRANSLATE_NOOP("style", "Buka Lagi");
+inline constexpr const char* TEXT_SCORE_ALL = QT_TRANSLATE_NOOP("style", "Nilai Semua");
+inline constexpr const char* TEXT_ASK_STAKES = QT_TRANSLATE_NOOP("style", "Taruhan Rahasia");
+inline constexpr const char* TEXT_REVEAL_STAKES = QT_TRANSLATE_NOOP("style", "Buka Taruhan");
 inline constexpr const char* TEXT_STOP_CLIP = "Hentikan Suara";
 inline constexpr const char* TEXT_CLIP_PLAYING = "▶ %1 %2 / %3";
 inline constexpr const char* TEXT_CLIP_STOPPED = "■ %1";

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QTimer>
@@ -177,6 +178,16 @@ private slots:
         AppFixture next(NAMES, nullptr, nullptr, {}, settings);
         QCOMPARE(next.quiz().rules(), some_rules());
         QCOMPARE(next.ui.entry_timer->text(), QStringLiteral("20"));
+
+        // Every rule comes back, the written answers' deduction too; settings of a version
+        // before it leave it off.
+        QSettings file(settings, QSettings::IniFormat);
+        ContestRules every = some_rules();
+        every.written_wrong_deducted = true;
+        ContestMenu::save_rules(file, every);
+        QCOMPARE(ContestMenu::saved_rules(file), every);
+        file.remove(QStringLiteral("rules/written_wrong_deducted"));
+        QCOMPARE(ContestMenu::saved_rules(file), some_rules());
     }
 
     // Rules kept from the last contest come back at every start: while they differ from the

@@ -459,6 +459,7 @@ private slots:
         kept.rules.false_start_seconds = 0;
         kept.rules.rebound = Rebound::PassOn;
         kept.rules.answer_seconds = 15;
+        kept.rules.written_wrong_deducted = true;
         const QByteArray bytes = recovery::to_json(
             {kept, QStringLiteral("/soal.json"), QDateTime::currentDateTimeUtc()});
         QCOMPARE(recovery::from_json(bytes).record->quiz, kept);
@@ -469,8 +470,11 @@ private slots:
         QuizSnapshot defaults = kept;
         defaults.rules = {};
         QCOMPARE(recovery::from_json(QJsonDocument(root).toJson()).record->quiz, defaults);
-        const QList<std::pair<QString, QJsonValue>> broken{
-            {"points_right", 0}, {"rebound", "sometimes"}, {"answer_time", 3601}, {"name", 5}};
+        const QList<std::pair<QString, QJsonValue>> broken{{"points_right", 0},
+                                                           {"rebound", "sometimes"},
+                                                           {"answer_time", 3601},
+                                                           {"name", 5},
+                                                           {"written_wrong_deducted", "yes"}};
         for (const auto& [key, value] : broken) {
             root = QJsonDocument::fromJson(bytes).object();
             QJsonObject rules = root.value("rules").toObject();
@@ -478,6 +482,13 @@ private slots:
             root.insert("rules", rules);
             QVERIFY2(!recovery::from_json(QJsonDocument(root).toJson()).record, qPrintable(key));
         }
+        // Written before the answer rounds: their deduction was off.
+        root = QJsonDocument::fromJson(bytes).object();
+        QJsonObject older = root.value("rules").toObject();
+        older.remove("written_wrong_deducted");
+        root.insert("rules", older);
+        QVERIFY(!recovery::from_json(QJsonDocument(root).toJson())
+                     .record->quiz.rules.written_wrong_deducted);
         root = QJsonDocument::fromJson(bytes).object();
         root.insert("rules", "none");
         QVERIFY(!recovery::from_json(QJsonDocument(root).toJson()).record);

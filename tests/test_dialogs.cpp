@@ -358,8 +358,16 @@ private slots:
         rules.false_start_seconds = 2;
         rules.rebound = Rebound::LockWrong;
         rules.answer_seconds = 15;
+        rules.written_wrong_deducted = true;
         RulesDialog dialog(rules, nullptr);
         QCOMPARE(dialog.rules(), rules);
+        auto* deducted = dialog.findChild<QCheckBox*>("rules_written_wrong_deducted");
+        QCOMPARE(deducted->text(), QStringLiteral("Jawaban tulis salah dikurangi"));
+        deducted->setChecked(false);
+        rules.written_wrong_deducted = false;
+        QCOMPARE(dialog.rules(), rules);
+        deducted->setChecked(true);
+        rules.written_wrong_deducted = true;
         QVERIFY(dialog.findChild<QSpinBox*>("rules_false_start")->isEnabled());
         dialog.findChild<QLineEdit*>("rules_name")->setText(QStringLiteral("<b>Final</b> & co"));
         dialog.findChild<QSpinBox*>("rules_points_wrong")->setValue(0);

@@ -46,6 +46,8 @@ QString name_of(Refusal why)
         return QStringLiteral("LockedOut");
     case Refusal::BeforeReset:
         return QStringLiteral("BeforeReset");
+    case Refusal::AnswerRound:
+        return QStringLiteral("AnswerRound");
     }
     return {};
 }

@@ -70,6 +70,17 @@ QStringList described(const QList<Question>& questions)
 
 Q_DECLARE_METATYPE(FileKind)
 Q_DECLARE_METATYPE(Question)
+Q_DECLARE_METATYPE(AnswerKind)
+
+namespace {
+
+// JSON written with ' for ": easier to read in a table, and moc reads no quotes of raw strings.
+QByteArray j(const char* text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+} // namespace
 
 class QuestionBankTest : public QObject {
     Q_OBJECT
@@ -503,6 +514,133 @@ private slots:
                             "    \"jawab\": \"Jakarta\"\n"
                             "  }\n"
                             "]\n"));
+    }
+
+    // "jenis", "pilihan" and "jawab_lain": a question every team answers, written or by choice.
+    // Any of them that cannot be used leaves the question a buzzer question, and says why; the
+    // question after it is read all the same.
+    void answer_kinds_data()
+    {
+        QTest::addColumn<QByteArray>("jawab");
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<AnswerKind>("kind");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QStringList>("faults");
+        const QStringList cities{"Jakarta", "Bandung", "Surabaya", "Medan"};
+        const QByteArray four = j(", 'jenis': 'pilihan', ") +
+                                j("'pilihan': ['Jakarta', 'Bandung', 'Surabaya', 'Medan']");
+        const auto row = [](const char* name, const QByteArray& jawab, const QByteArray& members,
+                            AnswerKind kind, const QStringList& options = {}, int right = -1,
+                            const QStringList& others = {}, const QStringList& faults = {}) {
+            QTest::newRow(name) << jawab << members << kind << options << right << others << faults;
+        };
+        const auto bad = [](const char* name, const QByteArray& jawab, const QByteArray& members,
+                            const QString& fault, const QStringList& others = {}) {
+            QTest::newRow(name) << jawab << members << AnswerKind::Buzzer << QStringList() << -1
+                                << others << QStringList{fault};
+        };
+        const QByteArray b = j("'B'");
+        const auto many = [](int count, const char* item) {
+            QByteArrayList items;
+            for (int i = 0; i < count; ++i)
+                items << j(item).replace("#", QByteArray::number(i));
+            return "[" + items.join(", ") + "]";
+        };
+
+        row("a buzzer question", b, "", AnswerKind::Buzzer);
+        row("written", b, j(", 'jenis': 'tulis'"), AnswerKind::Written);
+        row("written, as a spreadsheet may spell it", b, j(", 'jenis': ' Tulis '"),
+            AnswerKind::Written);
+        row("written with other answers", j("'Jakarta'"),
+            j(", 'jenis': 'tulis', 'jawab_lain': ['DKI Jakarta', 1945]"), AnswerKind::Written, {},
+            -1, {"DKI Jakarta", "1945"});
+        row("a choice answered by its letter", b, four, AnswerKind::Choice, cities, 1);
+        row("by a small letter", j("'d'"), four, AnswerKind::Choice, cities, 3);
+        row("by its text", j("'surabaya'"), four, AnswerKind::Choice, cities, 2);
+        row("years as numbers", "1945", j(", 'jenis': 'pilihan', 'pilihan': [1944, 1945]"),
+            AnswerKind::Choice, {"1944", "1945"}, 1);
+        row("six options", j("'F'"), j(", 'jenis': 'pilihan', 'pilihan': ") + many(6, "'O#'"),
+            AnswerKind::Choice, {"O0", "O1", "O2", "O3", "O4", "O5"}, 5);
+        row("an option kept on one line, without what turns it", b,
+            j(", 'jenis': 'pilihan', 'pilihan': ['Jakarta\\nPusat', '\\u202eBandung']"),
+            AnswerKind::Choice, {"Jakarta Pusat", "Bandung"}, 1);
+        row("other answers of a buzzer question are kept for the operator", b,
+            j(", 'jawab_lain': ['C']"), AnswerKind::Buzzer, {}, -1, {"C"});
+        row("null and empty name no kind", b, j(", 'jenis': '', 'pilihan': null"),
+            AnswerKind::Buzzer);
+
+        const QString list_fault = QStringLiteral("pilihan bukan daftar 2 sampai 6 teks");
+        bad("a kind it does not know", b, j(", 'jenis': 'esai'"),
+            QStringLiteral("jenis bukan \"tulis\" atau \"pilihan\""));
+        bad("a kind that is no text", b, j(", 'jenis': 2"),
+            QStringLiteral("jenis bukan \"tulis\" atau \"pilihan\""));
+        bad("options without the kind", b, j(", 'pilihan': ['A', 'B']"),
+            QStringLiteral("pilihan tanpa jenis \"pilihan\""));
+        bad("options on a written question", b, j(", 'jenis': 'tulis', 'pilihan': ['A', 'B']"),
+            QStringLiteral("pilihan tanpa jenis \"pilihan\""));
+        bad("a choice without options", b, j(", 'jenis': 'pilihan'"),
+            QStringLiteral("jenis \"pilihan\" tanpa pilihan"));
+        bad("one option", b, j(", 'jenis': 'pilihan', 'pilihan': ['B']"), list_fault);
+        bad("seven options", b, j(", 'jenis': 'pilihan', 'pilihan': ") + many(7, "'#'"),
+            list_fault);
+        bad("options that are no list", b, j(", 'jenis': 'pilihan', 'pilihan': 'A, B'"),
+            list_fault);
+        bad("an option that is no text", b, j(", 'jenis': 'pilihan', 'pilihan': ['A', true]"),
+            list_fault);
+        bad("a fraction as an option", b, j(", 'jenis': 'pilihan', 'pilihan': ['A', 1.5]"),
+            list_fault);
+        bad("an empty option", b, j(", 'jenis': 'pilihan', 'pilihan': ['A', ' ', 'C']"),
+            QStringLiteral("pilihan ke-2 kosong"));
+        bad("an option longer than an answer may be", b,
+            j(", 'jenis': 'pilihan', 'pilihan': ['A', '") + QByteArray(201, 'x') + j("']"),
+            QStringLiteral("pilihan ke-2 lebih dari 200 karakter"));
+        bad("two options that read the same", b,
+            j(", 'jenis': 'pilihan', 'pilihan': ['Jakarta', 'Bandung', 'JAKARTA!']"),
+            QStringLiteral("pilihan ke-3 sama dengan pilihan ke-1"));
+        bad("an answer that is no option", j("'Bogor'"), four,
+            QStringLiteral("jawab bukan salah satu pilihan"));
+        bad("a letter past the options", j("'E'"), four,
+            QStringLiteral("jawab bukan salah satu pilihan"));
+        bad("a letter that is another option's text", j("'A'"),
+            j(", 'jenis': 'pilihan', 'pilihan': ['C', 'B', 'A']"),
+            QStringLiteral("jawab menunjuk dua pilihan"));
+        bad("other answers that are no list", b, j(", 'jenis': 'tulis', 'jawab_lain': 'Batavia'"),
+            QStringLiteral("jawab_lain bukan daftar teks"));
+        bad("another answer that is no text", b,
+            j(", 'jenis': 'tulis', 'jawab_lain': ['Batavia', {'x': 1}]"),
+            QStringLiteral("jawab_lain bukan daftar teks"));
+        bad("more other answers than a question may list", b,
+            j(", 'jenis': 'tulis', 'jawab_lain': ") + many(51, "'#'"),
+            QStringLiteral("jawab_lain lebih dari 50 jawaban"));
+        bad("other answers on a choice", b, four + j(", 'jawab_lain': ['Bandung']"),
+            QStringLiteral("jawab_lain tidak dipakai pada soal pilihan"));
+    }
+
+    void answer_kinds()
+    {
+        QFETCH(QByteArray, jawab);
+        QFETCH(QByteArray, members);
+        QFETCH(AnswerKind, kind);
+        QFETCH(QStringList, options);
+        QFETCH(int, right);
+        QFETCH(QStringList, others);
+        QFETCH(QStringList, faults);
+        const QByteArray bank = R"([{"tanya": "Ibu kota?", "jawab": )" + jawab + members +
+                                R"(}, {"tanya": "Dua", "jawab": 2, "jenis": "tulis"}])";
+        const QuestionFile file = parse_question_file(bank);
+        QVERIFY2(file.ok(), qPrintable(file.notice + "\n" + QString::fromUtf8(bank)));
+        QCOMPARE(file.questions.size(), 2);
+        const Question& first = file.questions.at(0);
+        QCOMPARE(first.faults, faults);
+        QCOMPARE(first.kind, kind);
+        QCOMPARE(first.pilihan, options);
+        QCOMPARE(first.right_option, right);
+        QCOMPARE(first.jawab_lain, others);
+        QCOMPARE(first.is_answered_by_all(), kind != AnswerKind::Buzzer);
+        QCOMPARE(file.questions.at(1).kind, AnswerKind::Written);
+        QVERIFY(file.questions.at(1).faults.isEmpty());
     }
 
     // That some question is long enough to wrap needs the audience font: test_questions checks it.

@@ -221,6 +221,10 @@ QString change_line(const Quiz& quiz, const std::optional<Change>& last)
     switch (last->kind) {
     case Change::Kind::Mode:
         return QStringLiteral("mode");
+    case Change::Kind::Round:
+        return QStringLiteral("round %1 right").arg(last->value);
+    case Change::Kind::Stakes:
+        return QStringLiteral("stakes %1").arg(last->value);
     case Change::Kind::Stake:
         return QStringLiteral("%1 stake %2").arg(quiz.team(last->team).name).arg(last->value);
     case Change::Kind::Edit:

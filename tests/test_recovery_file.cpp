@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Velundra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "quiz/answer_text.h"
 #include "quiz/recovery.h"
 #include "support/question_files.h"
 #include "support/stderr_capture.h"
@@ -66,6 +67,46 @@ QuizSnapshot varied()
     kept.standings.mode_switched = true;
     kept.current_q_index = 14;
     kept.caption = QString::fromUtf8("BABAK FINAL: STRASSE \\ \"2\"");
+    // A written round being judged, with every kind of answer, and a choice that was scored.
+    RoundRecord written;
+    written.question = 14;
+    written.kind = AnswerKind::Written;
+    written.state = RoundState::Closed;
+    written.reopens_left = 0;
+    written.opened_at_ms = 1'766'068'325'120;
+    const auto given = [](const QString& text, int option, std::int64_t at_ms,
+                          marking::Mark mark = marking::Mark::Wrong) {
+        TeamAnswer answer;
+        answer.given = true;
+        answer.text = text;
+        answer.option = option;
+        answer.at_ms = at_ms;
+        answer.mark = mark;
+        return answer;
+    };
+    const TeamAnswer phone = given(QString::fromUtf8("=HYPERLINK(\"x\") <b>&amp;</b> 🎉"), -1,
+                                   1'766'068'330'000, marking::Mark::Unsure);
+    TeamAnswer typed =
+        given(QStringLiteral("Batavia"), -1, 1'766'068'331'000, marking::Mark::Right);
+    typed.typed = true;
+    typed.overridden = true;
+    TeamAnswer late;
+    late.late_text = QStringLiteral("terlambat");
+    late.late_at_ms = 1'766'068'400'000;
+    late.late_count = 3;
+    written.answers = {phone, typed, late, {}};
+    RoundRecord choice;
+    choice.question = 3;
+    choice.kind = AnswerKind::Choice;
+    choice.state = RoundState::Scored;
+    choice.answers = {given(QStringLiteral("Bandung"), 1, 5, marking::Mark::Right),
+                      {},
+                      given(QStringLiteral("Medan"), 3, 6),
+                      {}};
+    kept.rounds = {choice, written};
+    kept.stakes.asking = true;
+    kept.stakes.stakes = {std::nullopt, Score{0}, SCORE_LIMIT, Score{150}};
+    kept.stakes.highest = {100, 100, SCORE_LIMIT, 150};
     return kept;
 }
 
@@ -258,9 +299,45 @@ private slots:
         QTest::newRow("a caption that is no text")
             << with(QStringLiteral("caption"), QJsonValue::Null)
             << "tanpa nomor soal atau teks info";
-        QTest::newRow("more than a megabyte")
-            << with(QStringLiteral("caption"), QString(1100000, QLatin1Char('x')))
-            << "lebih besar dari 1 MiB";
+        QTest::newRow("more than sixteen megabytes")
+            << with(QStringLiteral("caption"), QString(17 << 20, QLatin1Char('x')))
+            << "lebih besar dari 16 MiB";
+        const QJsonObject answer{{"given", true}, {"text", "Jakarta"}, {"mark", "right"}};
+        const QJsonObject round{{"question", 2},     {"kind", "tulis"},
+                                {"state", "closed"}, {"reopens_left", 1},
+                                {"opened_at", 1000}, {"answers", QJsonArray{answer, answer}}};
+        const auto round_with = [&](const char* key, const QJsonValue& value) {
+            QJsonObject changed = round;
+            changed.insert(QLatin1String(key), value);
+            return with(QStringLiteral("rounds"), QJsonArray{changed});
+        };
+        QTest::newRow("rounds that are no list")
+            << with(QStringLiteral("rounds"), QStringLiteral("none")) << "putaran jawaban";
+        QTest::newRow("a round with an answer for one team of two")
+            << round_with("answers", QJsonArray{answer}) << "putaran jawaban";
+        QTest::newRow("a round in a state it does not know")
+            << round_with("state", QStringLiteral("paused")) << "putaran jawaban";
+        QTest::newRow("a round of no kind")
+            << round_with("kind", QStringLiteral("bel")) << "putaran jawaban";
+        QJsonObject endless = answer;
+        endless.insert("text", QString(answer_text::RAW_UNITS_LIMIT + 1, QLatin1Char('x')));
+        QTest::newRow("an answer far beyond its limit")
+            << round_with("answers", QJsonArray{answer, endless}) << "putaran jawaban";
+        QJsonObject unmarked = answer;
+        unmarked.insert("mark", QStringLiteral("maybe"));
+        QTest::newRow("an answer with a mark it does not know")
+            << round_with("answers", QJsonArray{unmarked, answer}) << "putaran jawaban";
+        const QJsonObject staked{{"highest", 100}, {"stake", 50}};
+        QTest::newRow("a secret stake above what the team could stake")
+            << with(QStringLiteral("stakes"),
+                    QJsonObject{{"asking", true},
+                                {"teams", QJsonArray{staked, QJsonObject{{"highest", 100},
+                                                                         {"stake", 101}}}}})
+            << "taruhan rahasia";
+        QTest::newRow("secret stakes for one team of two")
+            << with(QStringLiteral("stakes"),
+                    QJsonObject{{"asking", true}, {"teams", QJsonArray{staked}}})
+            << "taruhan rahasia";
     }
 
     void files_that_cannot_be_used_are_set_aside()

@@ -1225,6 +1225,9 @@ private slots:
         r.countdown_seconds = 20;
         r.answer_seconds = 15;
         QTest::newRow("the times") << r << "Aturan: hitung mundur 20 s · waktu jawab 15 s";
+        r.written_wrong_deducted = true;
+        QTest::newRow("and written answers that lose")
+            << r << "Aturan: hitung mundur 20 s · waktu jawab 15 s · jawaban tulis salah dikurangi";
     }
 
     void the_rules_line_names_what_differs_from_the_defaults()
