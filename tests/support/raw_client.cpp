@@ -354,6 +354,14 @@ void FakePhone::heard(const QJsonObject& message)
         states << message.value(QStringLiteral("state")).toString();
     } else if (type == QLatin1String("state")) {
         states << message.value(QStringLiteral("state")).toString();
+    } else if (type == QLatin1String("round")) {
+        round = message;
+    } else if (type == QLatin1String("answer")) {
+        team_answer = message;
+    } else if (type == QLatin1String("stake")) {
+        team_stake = message;
+    } else if (type == QLatin1String("refused")) {
+        refusals << message;
     } else if (type == QLatin1String("ping")) {
         if (!answers_pings) return;
         const int hold = hold_pong ? hold_pong(pings_answered) : 0;
@@ -388,6 +396,25 @@ void FakePhone::send_raw(const std::string& text)
 void FakePhone::send(const QJsonObject& message)
 {
     send_raw(QJsonDocument(message).toJson(QJsonDocument::Compact).toStdString());
+}
+
+void FakePhone::answer(int question, const QString& text)
+{
+    send({{QStringLiteral("type"), QStringLiteral("answer")},
+          {QStringLiteral("q"), question},
+          {QStringLiteral("text"), text}});
+}
+
+void FakePhone::choose(int question, int option)
+{
+    send({{QStringLiteral("type"), QStringLiteral("answer")},
+          {QStringLiteral("q"), question},
+          {QStringLiteral("option"), option}});
+}
+
+void FakePhone::stake(double amount)
+{
+    send({{QStringLiteral("type"), QStringLiteral("stake")}, {QStringLiteral("amount"), amount}});
 }
 
 bool FakePhone::joined(int ms)

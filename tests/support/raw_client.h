@@ -114,6 +114,18 @@ public:
     void send(const QJsonObject& message);
     void send_raw(const std::string& text);
     QString state() const { return states.isEmpty() ? QString() : states.last(); }
+    // What the page sends in an answer round: its team's answer to the question it shows (q),
+    // an option, a stake.
+    void answer(int question, const QString& text);
+    void choose(int question, int option);
+    void stake(double amount);
+    // The last of each the server sent, as the page shows it: the round's question, its team's
+    // answer and its team's stake; and every refusal of what it sent, in order.
+    QJsonObject round;
+    QJsonObject team_answer;
+    QJsonObject team_stake;
+    QList<QJsonObject> refusals;
+    QString answer_text() const { return team_answer.value(QStringLiteral("text")).toString(); }
     double local_ms() const;
 
     QString token;
