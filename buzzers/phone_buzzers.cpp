@@ -8,12 +8,17 @@
 #include "buzzers/press_router.h"
 #include "net/hall_server.h"
 #include "quiz/buzzer_desk.h"
+#include "quiz/answer_text.h"
+#include "quiz/marking.h"
 #include "quiz/quiz.h"
 #include "threads/handoff.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkInterface>
 
 #include <algorithm>
@@ -31,6 +36,32 @@ const QString REGISTRY_FILE = QStringLiteral("phones.json");
 const char* const CSP = "default-src 'none'; script-src 'unsafe-inline'; style-src "
                         "'unsafe-inline'; img-src 'self'; connect-src 'self'; base-uri 'none'; "
                         "form-action 'none'; frame-ancestors 'none'";
+
+WsSession::Message compact(const QJsonObject& object)
+{
+    return std::make_shared<const std::string>(
+        QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString());
+}
+
+// The first characters of a text, whole code points, with "…" when cut.
+QString cut(const QString& text, int characters)
+{
+    if (answer_text::code_points(text) <= characters) return text;
+    qsizetype units = 0;
+    for (int n = 0; n < characters && units < text.size(); ++n)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return text.left(units) + QChar(0x2026);
+}
+
+QJsonObject answer_of(const AnswerRound& round, int team)
+{
+    const TeamAnswer& answer = round.answer(team);
+    return {{QStringLiteral("type"), QStringLiteral("answer")},
+            {QStringLiteral("q"), round.question()},
+            {QStringLiteral("given"), answer.given},
+            {QStringLiteral("text"), answer.given ? answer.text : QString()},
+            {QStringLiteral("option"), answer.given ? answer.option : -1}};
+}
 
 bool is_private(const QHostAddress& ip)
 {
@@ -59,6 +90,14 @@ PhoneBuzzers::PhoneBuzzers(Quiz& quiz, PressRouter& presses, HallPort& hall,
         connect(file, &store::File::keptChanged, this, &PhoneBuzzers::keptChanged);
     connect(&desk_, &BuzzerDesk::locked, this, &PhoneBuzzers::push_state);
     connect(&desk_, &BuzzerDesk::reopened, this, &PhoneBuzzers::push_state);
+    const AnswerRound& round = quiz.round();
+    connect(&round, &AnswerRound::stateChanged, this, &PhoneBuzzers::push_tasks);
+    connect(&round, &AnswerRound::answersChanged, this, &PhoneBuzzers::push_tasks);
+    connect(&round, &AnswerRound::answerTaken, this, &PhoneBuzzers::queue_answer);
+    const SecretStakes& stakes = quiz.stakes();
+    connect(&stakes, &SecretStakes::asked, this, [this] { push_stakes(); });
+    connect(&stakes, &SecretStakes::ended, this, [this] { push_stakes(); });
+    connect(&stakes, &SecretStakes::staked, this, [this](int team) { push_stakes(team); });
 }
 
 PhoneBuzzers::~PhoneBuzzers()
@@ -116,6 +155,7 @@ PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
     on_network([](PhoneRoster& roster) { roster.set_open(true); });
     registry_.keep();
     push_state();
+    push_tasks();
     if (newly) emit runningChanged(true);
     emit linksChanged();
     return Outcome::Started;
@@ -144,6 +184,17 @@ QString PhoneBuzzers::attach(HallServer& server)
         post_call(this, [this, live, team, at] {
             if (!*live || !phones_on_) return;
             presses_.press(team, at, PressSource::phone(quiz_.team(team).name));
+        });
+    };
+    events.answer = [this, live](int team, std::uint64_t device, int question, std::string text,
+                                 int option) {
+        post_call(this, [this, live, team, device, question, text = std::move(text), option] {
+            if (*live && phones_on_) answered(team, device, question, text, option);
+        });
+    };
+    events.stake = [this, live](int team, std::uint64_t device, long long amount) {
+        post_call(this, [this, live, team, device, amount] {
+            if (*live && phones_on_) staked(team, device, amount);
         });
     };
     events.phones_changed = [this, live] {
@@ -351,4 +402,147 @@ void PhoneBuzzers::push_state()
     on_network([states = std::move(states)](PhoneRoster& roster) mutable {
         roster.set_states(std::move(states));
     });
+}
+
+void PhoneBuzzers::push_tasks()
+{
+    push_round();
+    for (int team = 0; team < quiz_.team_count(); ++team)
+        queue_answer(team);
+    push_stakes();
+}
+
+void PhoneBuzzers::push_round()
+{
+    if (!roster_ || !phones_on_) return;
+    const AnswerRound& round = quiz_.round();
+    const int index = round.question();
+    QJsonObject message{{QStringLiteral("type"), QStringLiteral("round")}};
+    if (index < 0 || index >= quiz_.questions().size()) {
+        message.insert(QStringLiteral("kind"), QStringLiteral("none"));
+    } else {
+        const Question& question = quiz_.questions().at(index);
+        const bool choice = question.kind == AnswerKind::Choice;
+        QJsonArray options;
+        for (int i = 0; choice && i < question.pilihan.size(); ++i)
+            options.append(QJsonObject{{QStringLiteral("letter"), QString(marking::option_letter(i))},
+                                       {QStringLiteral("text"), question.pilihan.at(i)}});
+        message.insert(QStringLiteral("kind"),
+                       choice ? QStringLiteral("pilihan") : QStringLiteral("tulis"));
+        message.insert(QStringLiteral("q"), index);
+        message.insert(QStringLiteral("question"), cut(question.tanya, limits_.question_on_phone));
+        message.insert(QStringLiteral("options"), options);
+        message.insert(QStringLiteral("open"), round.is_open());
+        message.insert(QStringLiteral("limit"), static_cast<int>(answer_text::ANSWER_LIMIT));
+    }
+    on_network([message = compact(message)](PhoneRoster& roster) { roster.set_round(message); });
+}
+
+// Answers that arrive together are taken together: each team's phones are then sent its answer
+// once, not once for every phone that answered, which a team of many phones would not read in
+// time.
+void PhoneBuzzers::queue_answer(int team)
+{
+    if (!roster_ || !phones_on_ || team < 0) return;
+    if (answer_due_.size() <= static_cast<std::size_t>(team)) answer_due_.resize(team + 1);
+    answer_due_[team] = true;
+    if (std::exchange(answers_queued_, true)) return;
+    post_call(this, [this] { flush_answers(); });
+}
+
+void PhoneBuzzers::flush_answers()
+{
+    answers_queued_ = false;
+    std::vector<std::pair<int, WsSession::Message>> messages;
+    for (std::size_t team = 0; team < answer_due_.size(); ++team) {
+        if (!answer_due_[team]) continue;
+        answer_due_[team] = false;
+        if (quiz_.has_team(static_cast<int>(team)))
+            messages.emplace_back(team, compact(answer_of(quiz_.round(), static_cast<int>(team))));
+    }
+    if (messages.empty()) return;
+    on_network([messages = std::move(messages)](PhoneRoster& roster) mutable {
+        roster.set_team_answers(std::move(messages));
+    });
+}
+
+void PhoneBuzzers::push_stakes(int only)
+{
+    if (!roster_ || !phones_on_) return;
+    const SecretStakes& stakes = quiz_.stakes();
+    std::vector<std::pair<int, WsSession::Message>> messages;
+    for (int team = 0; team < quiz_.team_count(); ++team) {
+        if (only >= 0 && team != only) continue;
+        const auto& given = stakes.request().stakes;
+        const bool staked = stakes.asking() && stakes.has_staked(team) && team < given.size() &&
+                            given.at(team).has_value();
+        messages.emplace_back(
+            team, compact({{QStringLiteral("type"), QStringLiteral("stake")},
+                           {QStringLiteral("asking"), stakes.asking()},
+                           {QStringLiteral("max"), static_cast<qint64>(stakes.highest(team))},
+                           {QStringLiteral("staked"), staked},
+                           {QStringLiteral("amount"),
+                            staked ? static_cast<qint64>(*given.at(team)) : qint64(0)}}));
+    }
+    on_network([messages = std::move(messages)](PhoneRoster& roster) mutable {
+        roster.set_team_stakes(std::move(messages));
+    });
+}
+
+void PhoneBuzzers::refuse(quint64 device, const char* what, const char* why)
+{
+    const auto message = compact({{QStringLiteral("type"), QStringLiteral("refused")},
+                                  {QStringLiteral("what"), QLatin1String(what)},
+                                  {QStringLiteral("why"), QLatin1String(why)}});
+    on_network([device, message](PhoneRoster& roster) { roster.tell(device, message); });
+}
+
+void PhoneBuzzers::answered(int team, quint64 device, int question, const std::string& text,
+                            int option)
+{
+    AnswerRound& round = quiz_.round();
+    using Outcome = AnswerRound::Outcome;
+    const Outcome outcome = option >= 0
+                                ? round.submit_option(team, option, question)
+                                : round.submit(team, QString::fromStdString(text), question);
+    switch (outcome) {
+    case Outcome::Taken:
+        break; // answerTaken tells every phone of the team
+    case Outcome::Same:
+        if (round.question() == question) {
+            const auto message = compact(answer_of(round, team));
+            on_network([device, message](PhoneRoster& roster) { roster.tell(device, message); });
+        }
+        break;
+    case Outcome::Late:
+    case Outcome::Judged:
+        refuse(device, "answer", "late");
+        break;
+    case Outcome::Unfit:
+        refuse(device, "answer", "unfit");
+        break;
+    case Outcome::NoRound:
+    case Outcome::NoTeam:
+        refuse(device, "answer", "none");
+        break;
+    }
+}
+
+void PhoneBuzzers::staked(int team, quint64 device, long long amount)
+{
+    using Outcome = SecretStakes::Outcome;
+    switch (quiz_.stakes().submit(team, Score{amount})) {
+    case Outcome::Taken:
+        break; // staked() tells every phone of the team
+    case Outcome::Same:
+        push_stakes(team);
+        break;
+    case Outcome::OutOfRange:
+        refuse(device, "stake", "range");
+        break;
+    case Outcome::NotAsked:
+    case Outcome::NoTeam:
+        refuse(device, "stake", "none");
+        break;
+    }
 }

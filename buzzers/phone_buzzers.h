@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BuzzerDesk;
 class PhoneRoster;
@@ -141,6 +142,16 @@ private:
     void on_network(std::function<void(PhoneRoster&)> work);
     void forget_phones();
     void push_state();
+    // The answer round, every team's answer and stake, as the phones show them.
+    void push_tasks();
+    void push_round();
+    // A team's answer, sent once the answers that came together are all taken.
+    void queue_answer(int team);
+    void flush_answers();
+    void push_stakes(int team = -1);
+    void answered(int team, quint64 device, int question, const std::string& text, int option);
+    void staked(int team, quint64 device, long long amount);
+    void refuse(quint64 device, const char* what, const char* why);
     void take_phones();
     void tell_bound(std::chrono::microseconds bound);
     // Whether a device is joined now, as the server last told.
@@ -163,4 +174,6 @@ private:
     QList<Phone> phones_;
     std::chrono::microseconds bound_{0};
     bool phones_on_ = false;
+    std::vector<char> answer_due_;
+    bool answers_queued_ = false;
 };

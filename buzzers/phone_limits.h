@@ -33,4 +33,8 @@ struct PhoneLimits : NetLimits {
     // Trips that lie over the best by more than this on the mean (without the one furthest
     // over) are irregular, "tidak stabil": each millisecond more takes one off the allowance.
     std::chrono::microseconds steady_jitter{5000};
+    // The question as the phones show it in an answer round, in characters: a longer one ends in
+    // "…" there (the hall shows it whole), so that the question and its options always fit in
+    // what may wait to be sent to a phone.
+    int question_on_phone = 1000;
 };

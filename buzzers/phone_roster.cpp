@@ -74,6 +74,11 @@ void PhoneRoster::accept(Upgrade&& upgrade)
     phones_[device] = phone;
     socket->accept(phone);
     phone->send(hello(*phone, admission.device.key));
+    // A phone that comes back shows what its team has given so far.
+    const int team = phone->team();
+    for (const WsSession::Message& kept : {round_, answers_.count(team) ? answers_[team] : nullptr,
+                                           stakes_.count(team) ? stakes_[team] : nullptr})
+        if (kept) phone->send(kept);
     publish();
 }
 
@@ -118,6 +123,44 @@ void PhoneRoster::set_open(bool open)
         phone->close(WsSession::GOING_AWAY);
 }
 
+void PhoneRoster::set_round(WsSession::Message round)
+{
+    round_ = std::move(round);
+    if (!round_) return;
+    for (const auto& [device, phone] : std::unordered_map(phones_))
+        if (phone->joined()) phone->send(round_);
+}
+
+void PhoneRoster::to_team(int team, const WsSession::Message& message)
+{
+    for (const auto& [device, phone] : std::unordered_map(phones_))
+        if (phone->joined() && phone->team() == team) phone->send(message);
+}
+
+void PhoneRoster::set_team_answers(std::vector<std::pair<int, WsSession::Message>> answers)
+{
+    for (auto& [team, message] : answers) {
+        answers_[team] = message;
+        to_team(team, message);
+    }
+}
+
+void PhoneRoster::set_team_stakes(std::vector<std::pair<int, WsSession::Message>> stakes)
+{
+    for (auto& [team, message] : stakes) {
+        stakes_[team] = message;
+        to_team(team, message);
+    }
+}
+
+void PhoneRoster::tell(std::uint64_t device, WsSession::Message message)
+{
+    const auto found = phones_.find(device);
+    if (found == phones_.end()) return;
+    const auto phone = found->second;
+    if (phone->joined()) phone->send(std::move(message));
+}
+
 void PhoneRoster::send_away(std::uint64_t device)
 {
     const auto found = phones_.find(device);
@@ -158,6 +201,20 @@ void PhoneRoster::pressed(PhoneSession& phone, std::optional<double> claimed_ms)
     }
     server_.tally().add(&Counts::presses);
     if (events_.press) events_.press(phone.team(), at);
+}
+
+// The team is the one the phone was admitted for, whatever its message says.
+void PhoneRoster::answered(PhoneSession& phone, int question, std::string text, int option)
+{
+    server_.tally().add(&Counts::answers);
+    if (events_.answer)
+        events_.answer(phone.team(), phone.device(), question, std::move(text), option);
+}
+
+void PhoneRoster::staked(PhoneSession& phone, long long amount)
+{
+    server_.tally().add(&Counts::answers);
+    if (events_.stake) events_.stake(phone.team(), phone.device(), amount);
 }
 
 void PhoneRoster::measured()

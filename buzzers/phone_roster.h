@@ -36,6 +36,13 @@ public:
         std::function<void(int team, Clock::time_point at)> press;
         // Phones joined or left, or their measurements moved.
         std::function<void()> phones_changed;
+        // A team's answer from one of its phones, to the question (from 0) the phone showed:
+        // written (text) or an option of a choice (from 0; text empty).
+        std::function<void(int team, std::uint64_t device, int question, std::string text,
+                           int option)>
+            answer;
+        // A team's secret stake from one of its phones.
+        std::function<void(int team, std::uint64_t device, long long amount)> stake;
     };
     struct TeamLook {
         std::string name;
@@ -60,6 +67,14 @@ public:
     void set_states(std::vector<std::string> states);
     // Closed, the phones' pages say so and the joined ones are sent away.
     void set_open(bool open);
+    // What every phone shows of the answer round (the question, its options, open or closed), of
+    // each team's answer and of its secret stake; each is kept and sent again to a phone that
+    // (re)joins. Null: nothing (yet).
+    void set_round(WsSession::Message round);
+    void set_team_answers(std::vector<std::pair<int, WsSession::Message>> answers);
+    void set_team_stakes(std::vector<std::pair<int, WsSession::Message>> stakes);
+    // To one phone only: why its answer or stake was refused.
+    void tell(std::uint64_t device, WsSession::Message message);
     void send_away(std::uint64_t device);
     // Every team's link has changed: every phone joined with an old one goes.
     void links_renewed();
@@ -74,6 +89,8 @@ public:
     const PhoneLimits& limits() const { return limits_; }
     double server_ms(Clock::time_point at) const;
     void pressed(PhoneSession& phone, std::optional<double> claimed_ms);
+    void answered(PhoneSession& phone, int question, std::string text, int option);
+    void staked(PhoneSession& phone, long long amount);
     void measured();
     void left(PhoneSession& phone);
 
@@ -81,6 +98,7 @@ private:
     WsSession::Message hello(const PhoneSession& phone, const std::string& key) const;
     const std::string& state(int team) const;
     void publish();
+    void to_team(int team, const WsSession::Message& message);
 
     HallServer& server_;
     int section_;
@@ -91,6 +109,9 @@ private:
     std::unordered_map<std::uint64_t, std::shared_ptr<PhoneSession>> phones_;
     std::vector<TeamLook> teams_;
     std::vector<std::string> states_;
+    WsSession::Message round_;
+    std::unordered_map<int, WsSession::Message> answers_;
+    std::unordered_map<int, WsSession::Message> stakes_;
     bool dirty_ = false;
     Clock::time_point published_at_{};
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -21,6 +22,23 @@ WsSession::Message compact(const QJsonObject& object)
     return std::make_shared<const std::string>(
         QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString());
 }
+
+// A whole number from lowest to highest, exactly as JSON gives it.
+std::optional<double> whole(const QJsonValue& value, double lowest, double highest)
+{
+    if (!value.isDouble()) return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || number != std::floor(number) || number < lowest ||
+        number > highest)
+        return std::nullopt;
+    return number;
+}
+
+// No bank holds this many questions, and no question more options.
+constexpr double MAX_QUESTION = 1e6;
+constexpr double MAX_OPTION = 25;
+// Beyond any score the program keeps (quiz/types.h).
+constexpr double MAX_STAKE = 1e15;
 
 } // namespace
 
@@ -70,6 +88,29 @@ void PhoneSession::message(std::string_view payload, bool text)
             roster_.pressed(*this, at.toDouble());
         else
             tally.add(&Counts::malformed);
+    } else if (type == QLatin1String("answer")) {
+        // The team is the one admitted: a "team" of the message is never read.
+        const auto question = whole(object.value(QStringLiteral("q")), 0, MAX_QUESTION);
+        const QJsonValue given = object.value(QStringLiteral("text"));
+        const QJsonValue option = object.value(QStringLiteral("option"));
+        const auto chosen = whole(option, 0, MAX_OPTION);
+        if (question && given.isString() && option.isUndefined())
+            roster_.answered(*this, static_cast<int>(*question),
+                             given.toString().toStdString(), -1);
+        else if (question && chosen && given.isUndefined())
+            roster_.answered(*this, static_cast<int>(*question), {}, static_cast<int>(*chosen));
+        else
+            tally.add(&Counts::malformed);
+    } else if (type == QLatin1String("stake")) {
+        const auto amount = whole(object.value(QStringLiteral("amount")), -MAX_STAKE, MAX_STAKE);
+        if (amount) {
+            roster_.staked(*this, static_cast<long long>(*amount));
+        } else {
+            tally.add(&Counts::malformed);
+            send(compact({{QStringLiteral("type"), QStringLiteral("refused")},
+                          {QStringLiteral("what"), QStringLiteral("stake")},
+                          {QStringLiteral("why"), QStringLiteral("number")}}));
+        }
     } else if (type == QLatin1String("ping") && id.isDouble()) {
         send(compact({{QStringLiteral("type"), QStringLiteral("pong")},
                       {QStringLiteral("id"), id},

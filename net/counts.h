@@ -8,6 +8,7 @@
 // What became of everything that reached the hall's server.
 struct Counts {
     int presses = 0;             // messages a socket's owner acted on (a phone's press)
+    int answers = 0;             // a phone's answers and stakes, passed on to the quiz
     int refused_joins = 0;       // sockets turned away by their owner: a wrong token, no room
     int malformed = 0;           // messages their owner does not take
     int dropped = 0;             // messages and control frames over a socket's rate

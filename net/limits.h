@@ -33,8 +33,9 @@ struct NetLimits {
     // transfer then gives its place to a newcomer when all are taken; a socket is cut off.
     std::chrono::milliseconds stall{1000};
 
-    // A message, whole, whatever its frames.
-    std::size_t max_message_bytes = 512;
+    // A message, whole, whatever its frames: room for a phone's answer of 200 characters of any
+    // script (four bytes each in UTF-8 at most) with its JSON around it.
+    std::size_t max_message_bytes = 1024;
     // Messages and control frames (ping, pong, close) one socket may send in a window: more are
     // ignored (a ping is still answered, before it is counted); more than twice as many, and the
     // socket is cut off.

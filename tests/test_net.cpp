@@ -573,7 +573,7 @@ private slots:
         QTest::newRow("head timeout, ms") << (long long)net.head_timeout.count() << 5000LL;
         QTest::newRow("page timeout, ms") << (long long)net.page_timeout.count() << 10000LL;
         QTest::newRow("stall, ms") << (long long)net.stall.count() << 1000LL;
-        QTest::newRow("message bytes") << (long long)net.max_message_bytes << 512LL;
+        QTest::newRow("message bytes") << (long long)net.max_message_bytes << 1024LL;
         QTest::newRow("frames per window") << (long long)net.frames_per_window << 20LL;
         QTest::newRow("rate window, ms") << (long long)net.rate_window.count() << 1000LL;
         QTest::newRow("frames per address per window")

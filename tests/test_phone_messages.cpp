@@ -39,7 +39,7 @@ private slots:
         QTest::newRow("claim allowance, us") << (long long)phone.claim_allowance.count() << 3000LL;
         QTest::newRow("steady jitter, us") << (long long)phone.steady_jitter.count() << 5000LL;
         // The phones' limits are the hall's, but for their own.
-        QTest::newRow("a phone's message bytes") << (long long)phone.max_message_bytes << 512LL;
+        QTest::newRow("a phone's message bytes") << (long long)phone.max_message_bytes << 1024LL;
         QTest::newRow("a phone's idle timeout, ms")
             << (long long)phone.idle_timeout.count() << 30000LL;
     }
@@ -84,8 +84,9 @@ private slots:
         HallServer server(limits, {{404, ""}, {403, ""}, {503, ""}, {400, ""}, {431, ""}});
         PhoneRegistry registry;
         int pressed = 0;
-        PhoneRoster roster(server, -1, registry, limits,
-                           {[&](int, PhoneRoster::Clock::time_point) { ++pressed; }, nullptr});
+        PhoneRoster roster(
+            server, -1, registry, limits,
+            {[&](int, PhoneRoster::Clock::time_point) { ++pressed; }, nullptr, nullptr, nullptr});
         boost::asio::io_context io;
         // A socket never opened: what the phone is sent waits in its queue.
         Upgrade upgrade{Stream(Meter(server.addresses(), server.limits(), "192.0.2.9"),

@@ -8,12 +8,14 @@
 #include "support/bench.h"
 #include "support/fakes.h"
 #include "support/paint_watch.h"
+#include "support/question_files.h"
 #include "support/raw_client.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -106,8 +108,28 @@ public:
             Qt::BlockingQueuedConnection);
     }
 
+    // Every phone answers the written question once, each at a moment of its own within spread:
+    // a hall answering in the same second.
+    void answer_all(int question, const QString& tag, std::chrono::milliseconds spread)
+    {
+        QMetaObject::invokeMethod(this, [this, question, tag, spread] {
+            for (int i = 0; i < int(phones_.size()); ++i)
+                QTimer::singleShot(spread * i / int(phones_.size()), Qt::PreciseTimer, this,
+                                   [this, question, tag, i] {
+                                       phones_[i]->answer(question,
+                                                          tag + QString::number(i));
+                                       last_answer_at.store(
+                                           Clock::now().time_since_epoch().count());
+                                       ++answered;
+                                   });
+        });
+    }
+
     std::atomic<int> synced{0};
     std::atomic<int> sent{0};
+    std::atomic<int> answered{0};
+    // When this fleet's last answer was sent, on the steady clock.
+    std::atomic<Clock::rep> last_answer_at{0};
     // When the latest press of each of the first phones was made, on the steady clock.
     std::vector<std::atomic<Clock::rep>> pressed_at = std::vector<std::atomic<Clock::rep>>(64);
 
@@ -148,8 +170,8 @@ bool spin_until(const std::function<bool()>& done, int ms)
 }
 
 struct PhonesRunning {
-    explicit PhonesRunning(int teams)
-        : running(team_names(teams), nullptr, &cues)
+    explicit PhonesRunning(int teams, const QString& question_file = {})
+        : running(team_names(teams), nullptr, &cues, question_file)
         , phones(*running.phones())
     {
         started = phones.start(0) == PhoneBuzzers::Outcome::Started && exposed(running);
@@ -468,6 +490,83 @@ std::vector<Row> bench_phone_rows(const QString& program, int load_seconds)
     return all();
 }
 
+// 150 phones, fifteen to each of ten teams, each answering a written question in the same
+// second: from the last answer sent until all 150 have been taken by the quiz's round, once per
+// question of the bank; then the key's buzz on the buzzer question after them, against the same
+// hall before it answered; the program's size meanwhile.
+std::vector<Row> bench_answer_rows(int questions)
+{
+    Row taken{QStringLiteral("answers: 150 phones, last sent to all in the round"),
+              QStringLiteral("ms"), QStringLiteral("<= 100 ms"), Budget::at_most(100)};
+    Row before{QStringLiteral("buzz: key, 150 phones joined, before the answers"),
+               QStringLiteral("ms"), QStringLiteral("-")};
+    Row after{QStringLiteral("buzz: key, next buzzer question after the answers"),
+              QStringLiteral("ms"), QStringLiteral("before + 5 ms")};
+    Row memory{QStringLiteral("memory: resident, 150 phones answering"), QStringLiteral("KiB"),
+               QStringLiteral("<= 204800 KiB"), Budget::at_most(204800)};
+    auto all = [&] { return std::vector<Row>{taken, before, after, memory}; };
+
+    QTemporaryDir folder;
+    QByteArray bank = "[";
+    for (int q = 0; q < questions; ++q)
+        bank += "{\"tanya\": \"Soal tulis " + QByteArray::number(q + 1) +
+                "\", \"jawab\": \"Jakarta\", \"jenis\": \"tulis\", \"waktu\": 60},";
+    bank += "{\"tanya\": \"Soal bel\", \"jawab\": \"56\"}]";
+    const QString file = folder.filePath(QStringLiteral("soal.json"));
+    if (!write_file(file, bank)) return all();
+    PhonesRunning on(10, file);
+    if (!on.started) return all();
+    Quiz& quiz = on.running.quiz();
+    std::vector<std::unique_ptr<PhoneFleet>> fleets;
+    for (int f = 0; f < 10; ++f) {
+        QList<PhoneFleet::Handset> handsets;
+        for (int i = 0; i < 15; ++i)
+            handsets.append({on.phones.token(i % 10)});
+        fleets.push_back(std::make_unique<PhoneFleet>(on.phones.port(), handsets, f * 4));
+    }
+    for (auto& fleet : fleets)
+        if (!fleet->wait_synced(60000)) return all();
+    QTest::qWait(1500);
+    int runs = 0;
+    time_keys(on, before, [&] { return runs++ < 50; });
+    after.budget = Budget::at_most(before.median() + 5);
+
+    int in_round = 0;
+    Clock::time_point all_in{};
+    QObject::connect(&quiz.round(), &AnswerRound::answerTaken, &quiz, [&](int) {
+        if (++in_round == 150) all_in = Clock::now();
+    });
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { memory.values.push_back(resident_kib()); });
+    sampler.start(250);
+    for (int q = 0; q < questions; ++q) {
+        if (q > 0) quiz.next_question();
+        quiz.show_question();
+        // Every phone shows the question before it answers.
+        QTest::qWait(300);
+        in_round = 0;
+        // Every answer differs from every other, so that each is taken.
+        for (std::size_t f = 0; f < fleets.size(); ++f) {
+            fleets[f]->answered = 0;
+            fleets[f]->answer_all(q, QStringLiteral("Jawaban %1-%2-").arg(q).arg(f),
+                                  std::chrono::milliseconds(1000));
+        }
+        if (!spin_until([&] { return in_round == 150; }, 10000)) continue;
+        Clock::rep last = 0;
+        for (auto& fleet : fleets)
+            last = std::max(last, fleet->last_answer_at.load());
+        taken.values.push_back(ms_between(Clock::time_point{Clock::duration{last}}, all_in));
+        quiz.round().close();
+    }
+    sampler.stop();
+    quiz.next_question();
+    quiz.show_question();
+    QTest::qWait(500);
+    runs = 0;
+    time_keys(on, after, [&] { return runs++ < 50; });
+    return all();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -479,6 +578,8 @@ int main(int argc, char* argv[])
         for (Row& row : bench_phone_rows(program, 30))
             rows.push_back(std::move(row));
         for (Row& row : bench_fair_order(50))
+            rows.push_back(std::move(row));
+        for (Row& row : bench_answer_rows(10))
             rows.push_back(std::move(row));
         return rows;
     });

@@ -345,9 +345,9 @@ void FakePhone::run()
                 lock.lock();
             }
             if (!due_.empty())
-                timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(
-                                               due_.begin()->first - Clock::now())
-                                               .count());
+                timeout = static_cast<int>(
+                    std::chrono::ceil<std::chrono::milliseconds>(due_.begin()->first - Clock::now())
+                        .count());
         }
         if (stopping_) return;
         pollfd p[2] = {{wake_fd_, POLLIN, 0}, {closed_ ? -1 : client_->fd(), POLLIN, 0}};
@@ -463,6 +463,14 @@ void FakePhone::heard(const QJsonObject& message)
         states_ << message.value(QStringLiteral("state")).toString();
     } else if (type == QLatin1String("state")) {
         states_ << message.value(QStringLiteral("state")).toString();
+    } else if (type == QLatin1String("round")) {
+        round_ = message;
+    } else if (type == QLatin1String("answer")) {
+        team_answer_ = message;
+    } else if (type == QLatin1String("stake")) {
+        team_stake_ = message;
+    } else if (type == QLatin1String("refused")) {
+        refusals_ << message;
     } else if (type == QLatin1String("ping")) {
         if (!answers_pings_) return;
         const int hold = hold_pong_ ? hold_pong_(pings_answered_) : 0;
@@ -516,6 +524,56 @@ bool FakePhone::send_bytes(const std::string& bytes)
     return client_->send(bytes);
 }
 
+void FakePhone::answer(int question, const QString& text)
+{
+    send({{QStringLiteral("type"), QStringLiteral("answer")},
+          {QStringLiteral("q"), question},
+          {QStringLiteral("text"), text}});
+}
+
+void FakePhone::choose(int question, int option)
+{
+    send({{QStringLiteral("type"), QStringLiteral("answer")},
+          {QStringLiteral("q"), question},
+          {QStringLiteral("option"), option}});
+}
+
+void FakePhone::stake(double amount)
+{
+    send({{QStringLiteral("type"), QStringLiteral("stake")}, {QStringLiteral("amount"), amount}});
+}
+
+QJsonObject FakePhone::round() const
+{
+    const std::lock_guard lock(mutex_);
+    return round_;
+}
+
+QJsonObject FakePhone::team_answer() const
+{
+    const std::lock_guard lock(mutex_);
+    return team_answer_;
+}
+
+QJsonObject FakePhone::team_stake() const
+{
+    const std::lock_guard lock(mutex_);
+    return team_stake_;
+}
+
+void FakePhone::forget_answers()
+{
+    const std::lock_guard lock(mutex_);
+    team_answer_ = {};
+    refusals_.clear();
+}
+
+QList<QJsonObject> FakePhone::refusals() const
+{
+    const std::lock_guard lock(mutex_);
+    return refusals_;
+}
+
 bool FakePhone::joined(int ms)
 {
     (void)QTest::qWaitFor([this] { return !hello().isEmpty() || closed_; }, ms);
@@ -560,9 +618,8 @@ void FakePhone::press_at(Clock::time_point when, double head_start_ms)
             const std::lock_guard lock(mutex_);
             offset = offset_;
         }
-        const double made = local_ms() - std::chrono::duration<double, std::milli>(
-                                             Clock::now() - when)
-                                             .count();
+        const double made =
+            local_ms() - std::chrono::duration<double, std::milli>(Clock::now() - when).count();
         if (offset) message[QStringLiteral("at")] = made + *offset - head_start_ms;
         send(message);
     };

@@ -9,17 +9,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <mutex>
 
 // One TCP connection to the phone server on loopback, made of plain sockets so that it can send
 // whatever a browser never would: half-sent heads, unmasked or empty frames, floods. It binds its
@@ -127,6 +127,20 @@ public:
     // Bytes as they are (frames of any kind, whole or not), sent now in one piece: nothing the
     // phone sends of its own comes between them.
     bool send_bytes(const std::string& bytes);
+    // What the page sends in an answer round: its team's answer to the question it shows (q),
+    // an option, a stake.
+    void answer(int question, const QString& text);
+    void choose(int question, int option);
+    void stake(double amount);
+    // The last of each the server sent, as the page shows it: the round's question, its team's
+    // answer and its team's stake; and every refusal of what it sent, in order.
+    QJsonObject round() const;
+    QJsonObject team_answer() const;
+    QJsonObject team_stake() const;
+    QList<QJsonObject> refusals() const;
+    // Forgets its team's answer and the refusals heard so far.
+    void forget_answers();
+    QString answer_text() const { return team_answer().value(QStringLiteral("text")).toString(); }
     double local_ms() const;
 
     QString state() const;
@@ -171,6 +185,10 @@ private:
     QString key_;
     QJsonObject hello_;
     QStringList states_;
+    QJsonObject round_;
+    QJsonObject team_answer_;
+    QJsonObject team_stake_;
+    QList<QJsonObject> refusals_;
     std::function<int(int)> hold_pong_;
     QHash<int, double> ping_sent_;
     std::optional<double> best_rtt_;
