@@ -368,7 +368,9 @@ private slots:
         PlayersDialog dialog(quiz, [&table](QWidget*) { return table; }, nullptr);
         const auto names = [&](int team) {
             QStringList listed;
-            for (const Quiz::RosterEntry& e : dialog.rosters().at(team))
+            // A copy: the loop would outlive the temporary that at() points into.
+            const QList<Quiz::RosterEntry> roster = dialog.rosters().at(team);
+            for (const Quiz::RosterEntry& e : roster)
                 listed << e.name;
             return listed;
         };
