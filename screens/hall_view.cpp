@@ -193,6 +193,7 @@ QList<HallView::Team> HallView::teams_now() const
         panel.buzz = quiz_.buzzed_team() == i;
         panel.locked_out = quiz_.locked_out(i);
         const AnswerRound::Answer& given = round.answer(i);
+        panel.in_round = stakes.asking() || marks || answers;
         if (stakes.asking()) {
             if (stakes.has_staked(i)) panel.entered = style::text(style::TEXT_HALL_STAKED);
         } else if (marks && given.given) {

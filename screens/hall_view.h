@@ -66,6 +66,9 @@ public:
         QString stake;
         bool buzz = false;
         bool locked_out = false;
+        // An answer round or the secret stakes are on: every panel has the line below, so that
+        // they stay in line with each other.
+        bool in_round = false;
         // While an answer round's answers are not shown yet, or the secret stakes are asked:
         // "Sudah menjawab" / "Sudah bertaruh" once the team's is in, never what it is.
         QString entered;

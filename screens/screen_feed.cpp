@@ -170,7 +170,7 @@ QList<ScreenFeed::TeamShown> ScreenFeed::teams_now() const
     QList<TeamShown> shown;
     for (const HallView::Team& team : hall_.teams())
         shown.append({team.name, hex(team.colour), team.score, team.stake, team.buzz,
-                      team.entered, team.answer, team.verdict, team.right});
+                      team.in_round, team.entered, team.answer, team.verdict, team.right});
     return shown;
 }
 
@@ -179,7 +179,8 @@ QJsonObject ScreenFeed::team_json(const TeamShown& team)
     return {
         {QStringLiteral("name"), team.name},   {QStringLiteral("colour"), team.colour},
         {QStringLiteral("score"), team.score}, {QStringLiteral("stake"), team.stake},
-        {QStringLiteral("buzz"), team.buzz},   {QStringLiteral("entered"), team.entered},
+        {QStringLiteral("buzz"), team.buzz},   {QStringLiteral("round"), team.in_round},
+        {QStringLiteral("entered"), team.entered},
         {QStringLiteral("answer"), team.answer}, {QStringLiteral("verdict"), team.verdict},
         {QStringLiteral("right"), team.right},
     };

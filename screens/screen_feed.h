@@ -35,7 +35,7 @@ class QImage;
 //              "mode":"biasa"|"pertaruhan","standings":null|{"title":…,"rows":[…]},
 //              "options":["A. Jakarta",…],"tally":"Jawaban masuk: 3 / 5"},
 //    "teams":[{"name":…,"colour":"#rrggbb","score":"0","stake":"","buzz":false,
-//              "entered":"","answer":"","verdict":"","right":false},…]}
+//              "round":false,"entered":"","answer":"","verdict":"","right":false},…]}
 //
 //   {"t":"chg","seq":N,"screen":{only the fields that changed},
 //    "teams":[{"i":team index,only the fields that changed},…]}
@@ -43,7 +43,7 @@ class QImage;
 // "question" is empty until the question is shown, "answer" until it is revealed. "options" are a
 // multiple-choice question's, lettered, under it; "tally" counts the answers of a round (or the
 // secret stakes) that are in. A team's "entered" says that its answer (or stake) is in, never what
-// it is; "answer" is its answer once "LIHAT JAWABAN" shows the round's, and "verdict" the ✓ or ✗
+// it is ("round": every panel has that line now); "answer" is its answer once "LIHAT JAWABAN" shows the round's, and "verdict" the ✓ or ✗
 // beside it once it is scored ("right" says which, for its colour). "mode" is the
 // scoring mode; the audience window shows it only through the caption and the stakes, so the
 // page shows it no other way. The team list never changes length within a run.
@@ -98,6 +98,7 @@ private:
         QString score;
         QString stake;
         bool buzz = false;
+        bool in_round = false;
         QString entered;
         QString answer;
         QString verdict;

@@ -65,18 +65,15 @@ TeamPanel::TeamPanel(const HallView::Team& team, int index, QWidget* parent)
     stake_ = new FitLabel(QString(), make_font(style::FONT_DISPLAY_WAGER), face_);
     stake_->setObjectName(QStringLiteral("display_labels_wager"));
     set_text_color(stake_, style::COLOR_WAGER_TEXT);
-    // A team's answer is up to 200 characters: two lines of it at most, smaller, then "…"; it
-    // never widens the panel. The mark beside it keeps its size.
+    // A team's answer is up to 200 characters: one line, smaller, then ending in "…" (a panel is
+    // too narrow to break it between words); it never widens the panel. The mark beside it
+    // keeps its size.
     round_ = new QWidget(face_);
     round_->setObjectName(QStringLiteral("round"));
     round_->setAutoFillBackground(true);
     answer_ = new FitLabel(QString(), make_font(style::FONT_DISPLAY_WAGER), round_);
     answer_->setObjectName(QStringLiteral("display_answer"));
-    answer_->set_wrapping();
-    answer_->set_line_budget(2);
-    QSizePolicy answer_policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    answer_policy.setHeightForWidth(true);
-    answer_->setSizePolicy(answer_policy);
+    answer_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     verdict_ = new FitLabel(QString(), make_font(style::FONT_DISPLAY_WAGER), round_);
     verdict_->setObjectName(QStringLiteral("display_verdict"));
     verdict_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -111,8 +108,8 @@ void TeamPanel::show_team(const HallView::Team& team)
 {
     if (team.score != shown_.score) score_->show_text(team.score);
     if (team.stake != shown_.stake) show_stake(team.stake);
-    if (team.entered != shown_.entered || team.answer != shown_.answer ||
-        team.verdict != shown_.verdict)
+    if (team.in_round != shown_.in_round || team.entered != shown_.entered ||
+        team.answer != shown_.answer || team.verdict != shown_.verdict)
         show_round(team);
     // A buzz and its reset are on the projector at once; a lock-out may wait for the next paint.
     const bool at_once = team.buzz != shown_.buzz;
@@ -135,7 +132,7 @@ void TeamPanel::show_round(const HallView::Team& team)
     set_text_color(verdict_, team.right ? style::COLOR_HALL_RIGHT : style::COLOR_HALL_WRONG);
     verdict_->show_text(team.verdict);
     verdict_->setVisible(!team.verdict.isEmpty());
-    round_->setVisible(!answer_->full_text().isEmpty());
+    round_->setVisible(team.in_round);
 }
 
 void TeamPanel::show_as_strip(int score_digits)

@@ -184,11 +184,11 @@
       team.parts.answer.style.color = s.answer ? "" : look.entered || "";
       team.parts.verdict.style.color = (s.right ? look.right : look.wrong) || "";
     }
-    team.parts.round.hidden = !answer;
+    team.parts.round.hidden = !s.round;
   }
 
   function applyTeam(team, change) {
-    ["name", "colour", "score", "stake", "buzz", "entered", "answer", "verdict", "right"].forEach(function (key) {
+    ["name", "colour", "score", "stake", "buzz", "round", "entered", "answer", "verdict", "right"].forEach(function (key) {
       if (key in change) team.state[key] = change[key];
     });
     paintTeam(team);
@@ -248,6 +248,7 @@
         fitLine(team.parts.name);
         fitLine(team.parts.score);
         fitLine(team.parts.stake);
+        if (!team.parts.round.hidden) fitLine(team.parts.answer);
       });
       if (!el.standings.hidden) {
         fitLine(el.standingsTitle);
