@@ -3,6 +3,7 @@
 
 #include "screens/audience_window.h"
 
+#include "quiz/marking.h"
 #include "screens/buzzer_check_panel.h"
 #include "screens/fit_label.h"
 #include "screens/picture_view.h"
@@ -14,6 +15,7 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -88,6 +90,34 @@ AudienceWindow::AudienceWindow(HallView& hall, QWidget* parent)
     question_row->addStretch(1);
     layout->addLayout(question_row);
 
+    // The options, lettered, two to a row; a long one is shown smaller, then ends in "…".
+    options_ = new QWidget(this);
+    options_->setObjectName(QStringLiteral("options_display"));
+    auto* options = new QGridLayout(options_);
+    options->setContentsMargins(20, 0, 20, 0);
+    options->setHorizontalSpacing(30);
+    options->setVerticalSpacing(0);
+    for (int i = 0; i < marking::MAX_OPTIONS; ++i) {
+        FitLabel* option = make_row(QStringLiteral("lbl_option_%1").arg(i + 1), QString(),
+                                    style::FONT_DISPLAY_OPTION, style::COLOR_QUESTION_TEXT, this);
+        option->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        option->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        options->addWidget(option, i / 2, i % 2);
+        option_labels_.append(option);
+    }
+    options->setColumnStretch(0, 1);
+    options->setColumnStretch(1, 1);
+    options_->hide();
+    layout->addWidget(options_);
+
+    lbl_tally_display_ = make_row(QStringLiteral("lbl_tally_display"), hall.tally(),
+                                  style::FONT_DISPLAY_TALLY, style::COLOR_HALL_TALLY, this);
+    lbl_tally_display_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lbl_tally_display_->hide();
+    // Its own margins, not a row's: a row's stay while its label is hidden.
+    lbl_tally_display_->setContentsMargins(0, 2, 0, 2);
+    layout->addWidget(lbl_tally_display_);
+
     lbl_answer_display_ = make_row(QStringLiteral("lbl_answer_display"), hall.answer(),
                                    style::FONT_DISPLAY_ANSWER, style::COLOR_ANSWER_TEXT, this);
     // An answer wider than the window is shown smaller; it never widens the window, and an
@@ -135,7 +165,8 @@ AudienceWindow::AudienceWindow(HallView& hall, QWidget* parent)
 
     connect(&hall, &HallView::changed, this, &AudienceWindow::show_hall);
     connect(&hall, &HallView::coverDropped, this, &AudienceWindow::drop_cover);
-    show_hall(HallView::Part::Picture | HallView::Part::Place | HallView::Part::Check);
+    show_hall(HallView::Part::Picture | HallView::Part::Place | HallView::Part::Check |
+              HallView::Part::Round);
 
     place_ = new ProjectorPlace(this);
     connect(place_, &ProjectorPlace::fullScreenChanged, this, &AudienceWindow::fullScreenChanged);
@@ -153,8 +184,20 @@ void AudienceWindow::show_hall(HallView::Parts parts)
         for (int i = 0; i < display_frames_.size() && i < hall_.teams().size(); ++i)
             display_frames_[i]->show_team(hall_.teams().at(i));
     if (parts & Part::Picture) picture_display_->show_picture(hall_.picture());
-    if (parts & (Part::Question | Part::Answer | Part::Picture | Part::Place)) lay_out_rows();
+    if (parts & Part::Round) show_round();
+    if (parts & (Part::Question | Part::Answer | Part::Picture | Part::Place | Part::Round))
+        lay_out_rows();
     if (parts & Part::Check) show_check();
+}
+
+void AudienceWindow::show_round()
+{
+    const QStringList& options = hall_.options();
+    for (int i = 0; i < option_labels_.size(); ++i) {
+        option_labels_[i]->show_text(options.value(i));
+        option_labels_[i]->setVisible(i < options.size());
+    }
+    lbl_tally_display_->show_text(hall_.tally());
 }
 
 // "Uji Bel" over the whole window, above everything else.
@@ -191,6 +234,8 @@ void AudienceWindow::lay_out_rows()
     const bool standings = hall_.standings_shown();
     const bool cover = hall_.cover() != HallView::Cover::None && !standings;
     const std::pair<QWidget*, bool> wanted[]{{lbl_question_display_, rows},
+                                             {options_, rows && !hall_.options().isEmpty()},
+                                             {lbl_tally_display_, rows && !hall_.tally().isEmpty()},
                                              {lbl_answer_display_, answer},
                                              {team_area_, rows},
                                              {standings_, standings},

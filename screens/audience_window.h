@@ -59,6 +59,7 @@ protected:
 private:
     void show_hall(HallView::Parts parts);
     void show_check();
+    void show_round();
     void drop_cover();
     void lay_out_rows();
     void show_strip(bool on);
@@ -69,6 +70,10 @@ private:
     FitLabel* lbl_info_display_ = nullptr;
     FitLabel* lbl_question_display_ = nullptr;
     FitLabel* lbl_answer_display_ = nullptr;
+    // A multiple-choice question's options under it, two to a row, and the round's tally.
+    QWidget* options_ = nullptr;
+    QList<FitLabel*> option_labels_;
+    FitLabel* lbl_tally_display_ = nullptr;
     FitLabel* lbl_timer_display_ = nullptr;
     QList<TeamPanel*> display_frames_;
     QBoxLayout* rows_ = nullptr;

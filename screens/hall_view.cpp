@@ -3,7 +3,9 @@
 
 #include "screens/hall_view.h"
 
+#include "quiz/answer_round.h"
 #include "quiz/countdown.h"
+#include "quiz/marking.h"
 #include "quiz/quiz.h"
 #include "screens/question_media.h"
 #include "screens/style.h"
@@ -55,6 +57,16 @@ HallView::HallView(const Quiz& quiz, const Countdown& countdown, QObject* parent
     connect(&quiz, &Quiz::stakeChanged, this, &HallView::refresh);
     connect(&quiz, &Quiz::modeChanged, this, &HallView::refresh);
     connect(&quiz, &Quiz::buzzedIn, this, &HallView::refresh);
+    // An answer round and the secret stakes: what is in, and what is shown of it.
+    const AnswerRound& round = quiz.round();
+    connect(&round, &AnswerRound::stateChanged, this, &HallView::refresh);
+    connect(&round, &AnswerRound::answerTaken, this, &HallView::refresh);
+    connect(&round, &AnswerRound::markSet, this, &HallView::refresh);
+    connect(&round, &AnswerRound::answersChanged, this, &HallView::refresh);
+    const SecretStakes& stakes = quiz.stakes();
+    connect(&stakes, &SecretStakes::asked, this, &HallView::refresh);
+    connect(&stakes, &SecretStakes::staked, this, &HallView::refresh);
+    connect(&stakes, &SecretStakes::ended, this, &HallView::refresh);
     // Another question, or another bank: a picture asked for before is not this one's.
     connect(&quiz, &Quiz::questionChanged, this, [this] { picture_asked_ = false; });
     connect(&quiz, &Quiz::questionShown, this, &HallView::picture_asked);
@@ -144,17 +156,81 @@ Picture HallView::picture_now(std::pair<int, int>* key) const
     return {};
 }
 
+namespace {
+
+QString option_text(int option, const QString& text)
+{
+    return style::text(style::TEXT_HALL_OPTION).arg(marking::option_letter(option), text);
+}
+
+} // namespace
+
+bool HallView::round_answers_shown() const
+{
+    const RoundState state = quiz_.round().state();
+    return quiz_.answer_shown() && (state == RoundState::Closed || state == RoundState::Scored);
+}
+
+// A round's state before its answers are shown: in, or not yet. While the round is still open
+// "LIHAT JAWABAN" shows the right answer only: a team's answer may still change, and the others
+// must not read it.
 QList<HallView::Team> HallView::teams_now() const
 {
+    const AnswerRound& round = quiz_.round();
+    const SecretStakes& stakes = quiz_.stakes();
+    const bool answers = round_answers_shown();
+    const bool marks = !answers && quiz_.question_shown() && round.closes_buzzers();
+    const bool scored = round.state() == RoundState::Scored;
     QList<Team> shown;
     for (int i = 0; i < quiz_.team_count(); ++i) {
         const ::Team& team = quiz_.team(i);
-        shown.append({team.name, QColor::fromString(team.orig_color), QString::number(team.score),
-                      team.stake_status == StakeStatus::Set
-                          ? style::text(style::TEXT_STAKE_SHOWN).arg(team.wager)
-                          : QString(),
-                      quiz_.buzzed_team() == i, quiz_.locked_out(i)});
+        Team panel;
+        panel.name = team.name;
+        panel.colour = QColor::fromString(team.orig_color);
+        panel.score = QString::number(team.score);
+        if (team.stake_status == StakeStatus::Set)
+            panel.stake = style::text(style::TEXT_STAKE_SHOWN).arg(team.wager);
+        panel.buzz = quiz_.buzzed_team() == i;
+        panel.locked_out = quiz_.locked_out(i);
+        const AnswerRound::Answer& given = round.answer(i);
+        panel.in_round = stakes.asking() || marks || answers;
+        if (stakes.asking()) {
+            if (stakes.has_staked(i)) panel.entered = style::text(style::TEXT_HALL_STAKED);
+        } else if (marks && given.given) {
+            panel.entered = style::text(style::TEXT_HALL_ANSWERED);
+        }
+        if (answers) {
+            panel.answer = !given.given       ? style::text(style::TEXT_HALL_NO_ANSWER)
+                           : given.option >= 0 ? option_text(given.option, given.text)
+                                               : given.text;
+            if (scored) {
+                panel.right = given.mark == marking::Mark::Right;
+                panel.verdict = style::text(panel.right ? style::TEXT_MARK_RIGHT
+                                                        : style::TEXT_MARK_WRONG);
+            }
+        }
+        shown.append(std::move(panel));
     }
+    return shown;
+}
+
+QString HallView::tally_now() const
+{
+    const int teams = quiz_.team_count();
+    if (quiz_.stakes().asking())
+        return style::text(style::TEXT_STAKES_IN).arg(quiz_.stakes().staked_count()).arg(teams);
+    if (!quiz_.question_shown() || !quiz_.round().closes_buzzers() || round_answers_shown())
+        return {};
+    return style::text(style::TEXT_ANSWERS_IN).arg(quiz_.round().answered_count()).arg(teams);
+}
+
+QStringList HallView::options_now() const
+{
+    const Question& question = quiz_.current_question();
+    QStringList shown;
+    if (!quiz_.question_shown() || question.kind != AnswerKind::Choice) return shown;
+    for (int i = 0; i < question.pilihan.size(); ++i)
+        shown << option_text(i, question.pilihan.at(i));
     return shown;
 }
 
@@ -176,9 +252,12 @@ void HallView::show_now(bool with_picture)
     take(caption_, quiz_.caption(), Part::Caption, changed);
     take(question_, quiz_.question_shown() ? question.tanya : QString(), Part::Question, changed);
     take(answer_,
-         quiz_.answer_shown() ? style::text(style::TEXT_ANSWER_SHOWN).arg(question.jawab)
-                              : QString(),
+         quiz_.answer_shown()
+             ? style::text(style::TEXT_ANSWER_SHOWN).arg(AnswerRound::right_answer_text(question))
+             : QString(),
          Part::Answer, changed);
+    take(options_, options_now(), Part::Round, changed);
+    take(tally_, tally_now(), Part::Round, changed);
     take(wagering_, quiz_.wagering_mode(), Part::Mode, changed);
     take(teams_, teams_now(), Part::Teams, changed);
     take(standings_, standings_text(quiz_), Part::Standings, changed);

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -47,6 +48,8 @@ public:
         // below the caption.
         Place = 1 << 8,
         Check = 1 << 9,
+        // The tally of an answer round or of the secret stakes, and a question's options.
+        Round = 1 << 10,
     };
     Q_DECLARE_FLAGS(Parts, Part)
 
@@ -63,6 +66,18 @@ public:
         QString stake;
         bool buzz = false;
         bool locked_out = false;
+        // An answer round or the secret stakes are on: every panel has the line below, so that
+        // they stay in line with each other.
+        bool in_round = false;
+        // While an answer round's answers are not shown yet, or the secret stakes are asked:
+        // "Sudah menjawab" / "Sudah bertaruh" once the team's is in, never what it is.
+        QString entered;
+        // Once "LIHAT JAWABAN" shows a closed round's answers: the team's as it came, or
+        // "Tanpa jawaban".
+        QString answer;
+        // Beside it once the round is scored: "✓" or "✗".
+        QString verdict;
+        bool right = false;
 
         // Half its colour while locked out, else yellow while it has the floor, else its own.
         QColor face() const;
@@ -102,6 +117,11 @@ public:
     // "Jawab: …" once the answer is shown, else empty.
     const QString& answer() const { return answer_; }
     const QString& timer() const { return timer_; }
+    // "Jawaban masuk: 3 / 5" while an answer round's answers are not shown yet, "Taruhan masuk:
+    // 4 / 5" while the stakes are asked, else empty.
+    const QString& tally() const { return tally_; }
+    // A multiple-choice question's options, lettered ("A. Jakarta"), once it is shown.
+    const QStringList& options() const { return options_; }
     bool wagering() const { return wagering_; }
     // The picture under the question (an animation's first frame in its image), or null.
     const Picture* picture() const { return picture_.ok() ? &picture_ : nullptr; }
@@ -136,6 +156,10 @@ private:
     // The picture the quiz shows now; key: which of the bank's it is, {-1, -1} for none.
     Picture picture_now(std::pair<int, int>* key = nullptr) const;
     QList<Team> teams_now() const;
+    QString tally_now() const;
+    QStringList options_now() const;
+    // The round's answers are on the panels: shown, and the round no longer takes any.
+    bool round_answers_shown() const;
 
     const Quiz& quiz_;
     QPointer<QuestionMedia> media_;
@@ -144,6 +168,8 @@ private:
     QString question_;
     QString answer_;
     QString timer_;
+    QString tally_;
+    QStringList options_;
     bool wagering_ = false;
     Picture picture_;
     // Which of the bank's pictures picture_ is (question, QuestionMedia::Which), {-1, -1}: none.

@@ -35,6 +35,10 @@ QJsonObject look()
         {QStringLiteral("question"), hex(style::COLOR_QUESTION_TEXT)},
         {QStringLiteral("answer"), hex(style::COLOR_ANSWER_TEXT)},
         {QStringLiteral("stake"), hex(style::COLOR_WAGER_TEXT)},
+        {QStringLiteral("tally"), hex(style::COLOR_HALL_TALLY)},
+        {QStringLiteral("entered"), hex(style::COLOR_HALL_ANSWERED)},
+        {QStringLiteral("right"), hex(style::COLOR_HALL_RIGHT)},
+        {QStringLiteral("wrong"), hex(style::COLOR_HALL_WRONG)},
         {QStringLiteral("buzz"), hex(style::COLOR_ACTIVE)},
         {QStringLiteral("timer"), hex(style::RED)},
         {QStringLiteral("font"), QString::fromLatin1(style::FONT_DISPLAY_INFO.family)},
@@ -102,6 +106,8 @@ QJsonObject ScreenFeed::screen_now() const
         {QStringLiteral("mode"),
          hall_.wagering() ? QStringLiteral("pertaruhan") : QStringLiteral("biasa")},
         {QStringLiteral("standings"), standings_now()},
+        {QStringLiteral("options"), QJsonArray::fromStringList(hall_.options())},
+        {QStringLiteral("tally"), hall_.tally()},
     };
 }
 
@@ -163,7 +169,8 @@ QList<ScreenFeed::TeamShown> ScreenFeed::teams_now() const
 {
     QList<TeamShown> shown;
     for (const HallView::Team& team : hall_.teams())
-        shown.append({team.name, hex(team.colour), team.score, team.stake, team.buzz});
+        shown.append({team.name, hex(team.colour), team.score, team.stake, team.buzz,
+                      team.in_round, team.entered, team.answer, team.verdict, team.right});
     return shown;
 }
 
@@ -172,7 +179,10 @@ QJsonObject ScreenFeed::team_json(const TeamShown& team)
     return {
         {QStringLiteral("name"), team.name},   {QStringLiteral("colour"), team.colour},
         {QStringLiteral("score"), team.score}, {QStringLiteral("stake"), team.stake},
-        {QStringLiteral("buzz"), team.buzz},
+        {QStringLiteral("buzz"), team.buzz},   {QStringLiteral("round"), team.in_round},
+        {QStringLiteral("entered"), team.entered},
+        {QStringLiteral("answer"), team.answer}, {QStringLiteral("verdict"), team.verdict},
+        {QStringLiteral("right"), team.right},
     };
 }
 

@@ -29,15 +29,22 @@ class QImage;
 //   {"t":"snap","v":1,"seq":N,
 //    "look":{"title":…,"bg":"#000000","caption":"#00ff00","question":"#ffffff",
 //            "answer":"#7cfc00","stake":"#800000","buzz":"#ffff00","timer":"#ff0000",
+//            "tally":"#00ffff","entered":"#000080","right":"#006400","wrong":"#b00000",
 //            "font":"Arial","timer_font":"Impact"},
 //    "screen":{"caption":…,"question":…,"answer":…,"picture":…,"timer":…,
-//              "mode":"biasa"|"pertaruhan","standings":null|{"title":…,"rows":[…]}},
-//    "teams":[{"name":…,"colour":"#rrggbb","score":"0","stake":"","buzz":false},…]}
+//              "mode":"biasa"|"pertaruhan","standings":null|{"title":…,"rows":[…]},
+//              "options":["A. Jakarta",…],"tally":"Jawaban masuk: 3 / 5"},
+//    "teams":[{"name":…,"colour":"#rrggbb","score":"0","stake":"","buzz":false,
+//              "round":false,"entered":"","answer":"","verdict":"","right":false},…]}
 //
 //   {"t":"chg","seq":N,"screen":{only the fields that changed},
 //    "teams":[{"i":team index,only the fields that changed},…]}
 //
-// "question" is empty until the question is shown, "answer" until it is revealed. "mode" is the
+// "question" is empty until the question is shown, "answer" until it is revealed. "options" are a
+// multiple-choice question's, lettered, under it; "tally" counts the answers of a round (or the
+// secret stakes) that are in. A team's "entered" says that its answer (or stake) is in, never what
+// it is ("round": every panel has that line now); "answer" is its answer once "LIHAT JAWABAN" shows the round's, and "verdict" the ✓ or ✗
+// beside it once it is scored ("right" says which, for its colour). "mode" is the
 // scoring mode; the audience window shows it only through the caption and the stakes, so the
 // page shows it no other way. The team list never changes length within a run.
 //
@@ -91,6 +98,11 @@ private:
         QString score;
         QString stake;
         bool buzz = false;
+        bool in_round = false;
+        QString entered;
+        QString answer;
+        QString verdict;
+        bool right = false;
     };
 
     QJsonObject screen_now() const;

@@ -22,6 +22,8 @@ struct FontSpec {
 // The audience window.
 inline constexpr FontSpec FONT_DISPLAY_SCORE{"Arial", 60, true};
 inline constexpr FontSpec FONT_DISPLAY_WAGER{"Arial", 20, true};
+inline constexpr FontSpec FONT_DISPLAY_OPTION{"Arial", 28, true};
+inline constexpr FontSpec FONT_DISPLAY_TALLY{"Arial", 24, true};
 inline constexpr FontSpec FONT_DISPLAY_INFO{"Arial", 30, true};
 inline constexpr FontSpec FONT_DISPLAY_QUESTION{"Arial", 35, true};
 inline constexpr FontSpec FONT_DISPLAY_ANSWER{"Arial", 30, true};
@@ -613,6 +615,18 @@ inline constexpr const char* TEXT_STAKES_IN = QT_TRANSLATE_NOOP("style", "Taruha
 inline constexpr const char* TEXT_MARK_RIGHT = "✓";
 inline constexpr const char* TEXT_MARK_WRONG = "✗";
 inline constexpr const char* TEXT_MARK_UNSURE = "?";
+// What the hall sees of a round and of the stakes on a team's panel: that the team's is in, never
+// what it is, until "LIHAT JAWABAN" and "Buka Taruhan".
+inline constexpr const char* TEXT_HALL_ANSWERED = QT_TRANSLATE_NOOP("style", "Sudah menjawab");
+inline constexpr const char* TEXT_HALL_STAKED = QT_TRANSLATE_NOOP("style", "Sudah bertaruh");
+inline constexpr const char* TEXT_HALL_NO_ANSWER = QT_TRANSLATE_NOOP("style", "Tanpa jawaban");
+// An option of a multiple-choice question, lettered: "A. Jakarta".
+inline constexpr const char* TEXT_HALL_OPTION = QT_TRANSLATE_NOOP("style", "%1. %2");
+inline constexpr QColor COLOR_HALL_TALLY = CYAN;                 // "Jawaban masuk: 3 / 5"
+inline constexpr QColor COLOR_HALL_ANSWERED{0x00, 0x00, 0x80}; // "Sudah menjawab" on a panel
+inline constexpr QColor COLOR_HALL_TEAM_ANSWER = BLACK;        // a team's answer on its panel
+inline constexpr QColor COLOR_HALL_RIGHT{0x00, 0x64, 0x00};    // ✓ beside it
+inline constexpr QColor COLOR_HALL_WRONG{0xb0, 0x00, 0x00};    // ✗ beside it
 inline constexpr const char* TEXT_STOP_CLIP = "Hentikan Suara";
 inline constexpr const char* TEXT_CLIP_PLAYING = "▶ %1 %2 / %3";
 inline constexpr const char* TEXT_CLIP_STOPPED = "■ %1";

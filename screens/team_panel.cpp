@@ -65,9 +65,29 @@ TeamPanel::TeamPanel(const HallView::Team& team, int index, QWidget* parent)
     stake_ = new FitLabel(QString(), make_font(style::FONT_DISPLAY_WAGER), face_);
     stake_->setObjectName(QStringLiteral("display_labels_wager"));
     set_text_color(stake_, style::COLOR_WAGER_TEXT);
+    // A team's answer is up to 200 characters: one line, smaller, then ending in "…" (a panel is
+    // too narrow to break it between words); it never widens the panel. The mark beside it
+    // keeps its size.
+    round_ = new QWidget(face_);
+    round_->setObjectName(QStringLiteral("round"));
+    round_->setAutoFillBackground(true);
+    answer_ = new FitLabel(QString(), make_font(style::FONT_DISPLAY_WAGER), round_);
+    answer_->setObjectName(QStringLiteral("display_answer"));
+    answer_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    verdict_ = new FitLabel(QString(), make_font(style::FONT_DISPLAY_WAGER), round_);
+    verdict_->setObjectName(QStringLiteral("display_verdict"));
+    verdict_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    verdict_->set_whole_at_smallest(true);
+    auto* round_row = new QHBoxLayout(round_);
+    round_row->setContentsMargins(4, 0, 4, 0);
+    round_row->setSpacing(4);
+    round_row->addWidget(answer_, 1);
+    round_row->addWidget(verdict_, 0);
+    round_->hide();
+
     // The labels take the face's colour from it; each fills its own background, so that a
     // recolouring paints every pixel once.
-    for (FitLabel* label : {name_, score_, stake_}) {
+    for (FitLabel* label : {name_, score_, stake_, answer_, verdict_}) {
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
     }
@@ -77,15 +97,20 @@ TeamPanel::TeamPanel(const HallView::Team& team, int index, QWidget* parent)
     layout->setSpacing(0);
     name_row_ = row_of(layout, name_);
     layout->addWidget(score_, 1);
+    layout->addWidget(round_);
     stake_row_ = row_of(layout, stake_);
     show_as_strip(0);
     show_stake(team.stake);
+    show_round(team);
 }
 
 void TeamPanel::show_team(const HallView::Team& team)
 {
     if (team.score != shown_.score) score_->show_text(team.score);
     if (team.stake != shown_.stake) show_stake(team.stake);
+    if (team.in_round != shown_.in_round || team.entered != shown_.entered ||
+        team.answer != shown_.answer || team.verdict != shown_.verdict)
+        show_round(team);
     // A buzz and its reset are on the projector at once; a lock-out may wait for the next paint.
     const bool at_once = team.buzz != shown_.buzz;
     shown_ = team;
@@ -97,6 +122,17 @@ void TeamPanel::show_stake(const QString& stake)
     stake_->show_text(stake);
     // The whole panel keeps the stake's line even while empty, so that it does not jump.
     stake_->setVisible(strip_digits_ <= 0 || !stake_->full_text().isEmpty());
+}
+
+void TeamPanel::show_round(const HallView::Team& team)
+{
+    const bool entered = team.answer.isEmpty();
+    set_text_color(answer_, entered ? style::COLOR_HALL_ANSWERED : style::COLOR_HALL_TEAM_ANSWER);
+    answer_->show_text(entered ? team.entered : team.answer);
+    set_text_color(verdict_, team.right ? style::COLOR_HALL_RIGHT : style::COLOR_HALL_WRONG);
+    verdict_->show_text(team.verdict);
+    verdict_->setVisible(!team.verdict.isEmpty());
+    round_->setVisible(team.in_round);
 }
 
 void TeamPanel::show_as_strip(int score_digits)

@@ -12,7 +12,8 @@ class FitLabel;
 class QHBoxLayout;
 
 // One team's panel on the audience window: its name, its score and, in the wager mode, its
-// stake, on its face's colour (hall_view.h) inside a ridge of the team's colour.
+// stake, and during an answer round whether its answer is in or, once shown, the answer with its
+// mark; on its face's colour (hall_view.h) inside a ridge of the team's colour.
 class TeamPanel final : public QFrame {
 public:
     TeamPanel(const HallView::Team& team, int index, QWidget* parent);
@@ -26,6 +27,7 @@ public:
 
 private:
     void show_stake(const QString& stake);
+    void show_round(const HallView::Team& team);
     void show_face(const QColor& colour, bool at_once);
 
     HallView::Team shown_;
@@ -35,6 +37,10 @@ private:
     FitLabel* name_ = nullptr;
     FitLabel* score_ = nullptr;
     FitLabel* stake_ = nullptr;
+    // An answer round's line: "Sudah menjawab", or the team's answer with ✓ or ✗ beside it.
+    QWidget* round_ = nullptr;
+    FitLabel* answer_ = nullptr;
+    FitLabel* verdict_ = nullptr;
     QHBoxLayout* name_row_ = nullptr;
     QHBoxLayout* stake_row_ = nullptr;
     int strip_digits_ = -1;

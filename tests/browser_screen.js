@@ -68,6 +68,9 @@ const READ_PAGE = `(() => {
     name: li.querySelector(".name").textContent,
     score: li.querySelector(".score").textContent,
     stake: li.querySelector(".stake").textContent,
+    round: li.querySelector(".round").getClientRects().length > 0,
+    answer: li.querySelector(".round").getClientRects().length ? li.querySelector(".answer").textContent : "",
+    verdict: li.querySelector(".round").getClientRects().length ? li.querySelector(".verdict").textContent : "",
     bg: hex(getComputedStyle(li).backgroundColor),
   }));
   const stake = document.querySelector("#teams .stake");
@@ -83,6 +86,8 @@ const READ_PAGE = `(() => {
     })),
   };
   return {
+    tally: seen("tally") ? text("tally") : "",
+    options: seen("options") ? [...document.querySelectorAll("#options > li")].map((li) => li.textContent) : [],
     caption: text("caption"), question: text("question"), answer: text("answer"),
     timer: text("timer"), teams, shown, standings,
     picture: seen("picture") ? img.naturalWidth + "x" + img.naturalHeight : "",

@@ -460,6 +460,63 @@ private slots:
         QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join(u'\n')));
     }
 
+    // Ten teams in answer rounds: a written question taking answers (which teams' are in, never
+    // what), its answers shown and scored (one of 200 characters, one as markup), a
+    // multiple-choice question with its options, and the secret stakes asked.
+    void answer_rounds()
+    {
+        AppFixture f(team_names(10), nullptr, nullptr,
+                     QStringLiteral(VELUNDRA_SOURCE_DIR "/tests/frames/ronde.json"));
+        QVERIFY(f.started);
+        QCOMPARE(f.quiz().questions().size(), 3);
+        place(f);
+        if (QTest::currentTestFailed()) return;
+        Quiz& quiz = f.quiz();
+        AnswerRound& round = quiz.round();
+        round.set_wall_clock([] { return std::int64_t{1'760'000'000'000}; });
+
+        quiz.show_question();
+        const QStringList answers{
+            QStringLiteral("Soekarno"),
+            QStringLiteral("Ir. Soekarno"),
+            QString(),
+            QStringLiteral("Mohammad Hatta"),
+            QStringLiteral("<b>Bung</b> Karno &amp;"),
+            QStringLiteral("Soekarno dan Hatta, ").repeated(10).left(200),
+            QString(),
+            QStringLiteral("Sukarno"),
+            QStringLiteral("Soeharto"),
+            QString(),
+        };
+        for (int i = 0; i < answers.size(); ++i)
+            if (!answers.at(i).isEmpty())
+                QCOMPARE(round.submit(i, answers.at(i)), AnswerRound::Outcome::Taken);
+        frame(QStringLiteral("round-open"), hall());
+
+        QVERIFY(round.close());
+        for (int i = 0; i < answers.size(); ++i)
+            if (round.answer(i).mark == marking::Mark::Unsure)
+                QVERIFY(round.set_mark(i, marking::Mark::Right));
+        QVERIFY(quiz.score_round());
+        quiz.show_answer();
+        frame(QStringLiteral("round-scored"), hall());
+
+        quiz.next_question();
+        quiz.show_question();
+        QCOMPARE(round.submit_option(0, 0), AnswerRound::Outcome::Taken);
+        QCOMPARE(round.submit_option(3, 2), AnswerRound::Outcome::Taken);
+        frame(QStringLiteral("choice"), hall());
+
+        quiz.next_question();
+        quiz.toggle_mode();
+        QVERIFY(quiz.ask_stakes());
+        QCOMPARE(quiz.stakes().submit(0, 50), SecretStakes::Outcome::Taken);
+        QCOMPARE(quiz.stakes().submit(4, 100), SecretStakes::Outcome::Taken);
+        quiz.show_question();
+        frame(QStringLiteral("stakes-asked"), hall());
+        QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join(u'\n')));
+    }
+
     void cleanupTestCase()
     {
         if (!written_.isEmpty())

@@ -10,11 +10,15 @@
 #include "quiz/quiz.h"
 #include "screens/hall_view.h"
 #include "screens/question_media.h"
+#include "screens/screen_feed.h"
 #include "screens/style.h"
 #include "support/fake_clock.h"
 #include "support/question_files.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -106,6 +110,25 @@ QString parts_text(HallView::Parts parts)
     for (const auto& [part, name] : names)
         if (parts & part) shown << QString::fromLatin1(name);
     return shown.join(u' ');
+}
+
+// What the hall sees of an answer round and of the secret stakes: the tally, the options, and
+// each team's line as "name: in" / "name: answer ✓".
+QString round_seen(const HallView& hall)
+{
+    QStringList teams;
+    for (const HallView::Team& team : hall.teams()) {
+        QString line = team.name + QStringLiteral(": ");
+        line += team.answer.isEmpty() ? team.entered : team.answer;
+        if (!team.verdict.isEmpty()) line += u' ' + team.verdict;
+        if (!team.stake.isEmpty()) line += QStringLiteral(" [%1]").arg(team.stake);
+        teams << line;
+    }
+    return QStringList{QStringLiteral("Q:") + hall.question(),
+                       QStringLiteral("O:") + hall.options().join(QStringLiteral("; ")),
+                       QStringLiteral("T:") + hall.tally(), QStringLiteral("A:") + hall.answer(),
+                       teams.join(QStringLiteral(", "))}
+        .join(QStringLiteral(" | "));
 }
 
 bool write_png(const QString& path, QSize size, const QColor& colour)
@@ -461,6 +484,168 @@ private slots:
             }
             QCOMPARE(seen(hall), step.seen);
             QCOMPARE(told.join(QStringLiteral(" / ")), step.told);
+        }
+    }
+
+    // A written round, a multiple-choice round and the secret stakes, step by step as the hall
+    // sees them: while a round takes answers only which teams' are in; the right answer and
+    // every team's at "LIHAT JAWABAN" once the round is closed; the marks once scored. No
+    // answer's text, nor a stake, is anywhere in what the hall view holds or in the browser
+    // feed's JSON before it is shown.
+    void an_answer_round_as_the_hall_sees_it()
+    {
+        Question written{QStringLiteral("Siapa proklamator kemerdekaan?"),
+                         QStringLiteral("Soekarno")};
+        written.kind = AnswerKind::Written;
+        Question choice{QStringLiteral("Ibu kota Indonesia?"), QStringLiteral("A")};
+        choice.kind = AnswerKind::Choice;
+        choice.pilihan = {QStringLiteral("Jakarta"), QStringLiteral("<b>Bandung</b>"),
+                          QStringLiteral("Surabaya"), QStringLiteral("Medan")};
+        choice.right_option = 0;
+        Quiz quiz;
+        quiz.set_teams({make_team(1, QStringLiteral("Alfa")), make_team(2, QStringLiteral("Beta")),
+                        make_team(3, QStringLiteral("Gamma"))});
+        quiz.set_questions({written, choice, THREE.at(0)});
+        FakeScheduler ticks;
+        Countdown countdown(ticks);
+        HallView hall(quiz, countdown);
+        ScreenFeed feed(hall);
+        QByteArrayList sent;
+        connect(&feed, &ScreenFeed::changed, this,
+                [&sent](const QByteArray& message) { sent << message; });
+        AnswerRound& round = quiz.round();
+
+        // Each answer and stake once, so that any trace of it is found.
+        const QString alfa = QStringLiteral("Ir. Soekarno =SUM(A1)");
+        const QString beta = QStringLiteral("Soeharto <i>x</i>");
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            QString seen;
+            // Texts that must not be in the hall view nor in the feed after this step.
+            QStringList secret;
+        };
+        const QStringList both{alfa, beta};
+        const QList<Step> steps{
+            {"written shown", [&] { quiz.show_question(); },
+             "Q:Siapa proklamator kemerdekaan? | O: | T:Jawaban masuk: 0 / 3 | A: | "
+             "Alfa: , Beta: , Gamma: ",
+             both},
+            {"an answer in", [&] { QCOMPARE(round.submit(0, alfa), AnswerRound::Outcome::Taken); },
+             "Q:Siapa proklamator kemerdekaan? | O: | T:Jawaban masuk: 1 / 3 | A: | "
+             "Alfa: Sudah menjawab, Beta: , Gamma: ",
+             both},
+            {"another, and the first changed",
+             [&] {
+                 round.submit(1, beta);
+                 round.submit(0, alfa + QStringLiteral("!"));
+                 round.submit(0, alfa);
+             },
+             "Q:Siapa proklamator kemerdekaan? | O: | T:Jawaban masuk: 2 / 3 | A: | "
+             "Alfa: Sudah menjawab, Beta: Sudah menjawab, Gamma: ",
+             both},
+            {"LIHAT JAWABAN while it is open: the right answer only",
+             [&] { quiz.show_answer(); },
+             "Q:Siapa proklamator kemerdekaan? | O: | T:Jawaban masuk: 2 / 3 | "
+             "A:Jawab: Soekarno | Alfa: Sudah menjawab, Beta: Sudah menjawab, Gamma: ",
+             both},
+            {"closed: every team's answer on its panel", [&] { QVERIFY(round.close()); },
+             "Q:Siapa proklamator kemerdekaan? | O: | T: | A:Jawab: Soekarno | "
+             "Alfa: " + alfa + ", Beta: " + beta + ", Gamma: Tanpa jawaban",
+             {}},
+            {"marked and scored",
+             [&] {
+                 round.set_mark(0, marking::Mark::Right);
+                 QVERIFY(quiz.score_round());
+             },
+             "Q:Siapa proklamator kemerdekaan? | O: | T: | A:Jawab: Soekarno | "
+             "Alfa: " + alfa + " ✓, Beta: " + beta + " ✗, Gamma: Tanpa jawaban ✗",
+             {}},
+            {"undone: the marks go, the answers stay", [&] { QVERIFY(quiz.undo()); },
+             "Q:Siapa proklamator kemerdekaan? | O: | T: | A:Jawab: Soekarno | "
+             "Alfa: " + alfa + ", Beta: " + beta + ", Gamma: Tanpa jawaban",
+             {}},
+            {"next: a choice, its options lettered",
+             [&] {
+                 quiz.next_question();
+                 quiz.show_question();
+             },
+             "Q:Ibu kota Indonesia? | "
+             "O:A. Jakarta; B. <b>Bandung</b>; C. Surabaya; D. Medan | "
+             "T:Jawaban masuk: 0 / 3 | A: | Alfa: , Beta: , Gamma: ",
+             {}},
+            {"options chosen",
+             [&] {
+                 round.submit_option(2, 1);
+                 round.submit(0, QStringLiteral("a"));
+             },
+             "Q:Ibu kota Indonesia? | "
+             "O:A. Jakarta; B. <b>Bandung</b>; C. Surabaya; D. Medan | "
+             "T:Jawaban masuk: 2 / 3 | A: | Alfa: Sudah menjawab, Beta: , "
+             "Gamma: Sudah menjawab",
+             {}},
+            {"closed, scored, shown",
+             [&] {
+                 round.close();
+                 QVERIFY(quiz.score_round());
+                 quiz.show_answer();
+             },
+             "Q:Ibu kota Indonesia? | "
+             "O:A. Jakarta; B. <b>Bandung</b>; C. Surabaya; D. Medan | T: | "
+             "A:Jawab: A. Jakarta | Alfa: A. Jakarta ✓, Beta: Tanpa jawaban ✗, "
+             "Gamma: B. <b>Bandung</b> ✗",
+             {}},
+            {"a buzzer question: nothing of a round",
+             [&] {
+                 quiz.next_question();
+                 quiz.show_question();
+             },
+             "Q:Apa ibu kota Jepang? | O: | T: | A: | Alfa: , Beta: , Gamma: ", {}},
+            {"secret stakes asked",
+             [&] {
+                 quiz.toggle_mode();
+                 QVERIFY(quiz.ask_stakes());
+             },
+             "Q:Apa ibu kota Jepang? | O: | T:Taruhan masuk: 0 / 3 | A: | "
+             "Alfa: , Beta: , Gamma: ",
+             {}},
+            {"two stakes in",
+             [&] {
+                 QCOMPARE(quiz.stakes().submit(0, 77), SecretStakes::Outcome::Taken);
+                 QCOMPARE(quiz.stakes().type_for(2, 93), SecretStakes::Outcome::Taken);
+             },
+             "Q:Apa ibu kota Jepang? | O: | T:Taruhan masuk: 2 / 3 | A: | "
+             "Alfa: Sudah bertaruh, Beta: , Gamma: Sudah bertaruh",
+             {QStringLiteral("77"), QStringLiteral("93")}},
+            {"Buka Taruhan", [&] { QVERIFY(quiz.reveal_stakes()); },
+             "Q:Apa ibu kota Jepang? | O: | T: | A: | Alfa:  [Taruhan: 77], Beta: , "
+             "Gamma:  [Taruhan: 93]",
+             {}},
+        };
+
+        for (const Step& step : steps) {
+            step.act();
+            QCoreApplication::processEvents();
+            QCOMPARE(round_seen(hall), step.seen);
+            QString held = seen(hall) + round_seen(hall);
+            for (const QByteArray& message : std::as_const(sent))
+                held += QString::fromUtf8(message);
+            held += QString::fromUtf8(feed.snapshot());
+            for (const QString& secret : step.secret)
+                QVERIFY2(!held.contains(secret), qPrintable(QStringLiteral("%1: %2 shown")
+                                                                 .arg(step.name, secret)));
+            // The feed's snapshot carries what the hall view holds, as texts.
+            const QJsonObject snap = QJsonDocument::fromJson(feed.snapshot()).object();
+            const QJsonObject screen = snap.value("screen").toObject();
+            QCOMPARE(screen.value("tally").toString(), hall.tally());
+            QCOMPARE(screen.value("options").toVariant().toStringList(), hall.options());
+            const QJsonArray teams = snap.value("teams").toArray();
+            for (int i = 0; i < hall.teams().size(); ++i) {
+                const QJsonObject team = teams.at(i).toObject();
+                QCOMPARE(team.value("entered").toString(), hall.teams().at(i).entered);
+                QCOMPARE(team.value("answer").toString(), hall.teams().at(i).answer);
+                QCOMPARE(team.value("verdict").toString(), hall.teams().at(i).verdict);
+            }
         }
     }
 };

@@ -788,26 +788,82 @@ private slots:
             QVERIFY(on_screen.left() >= left && on_screen.right() < 1920);
             left = on_screen.right();
         }
-        QList<FitLabel*> labels{static_cast<FitLabel*>(ui.lbl_info_display),
-                                static_cast<FitLabel*>(ui.lbl_question_display),
-                                static_cast<FitLabel*>(ui.lbl_answer_display),
-                                static_cast<FitLabel*>(ui.lbl_timer_display)};
-        for (QWidget* face : ui.display_frames)
-            labels += face->findChildren<FitLabel*>();
-        QCOMPARE(labels.size(), 4 + 10 * 3);
-        for (const FitLabel* label : labels) {
-            const QString what = QStringLiteral("'%1' at %2 pt in %3 x %4")
-                                     .arg(label->text())
-                                     .arg(label->font().pointSizeF())
-                                     .arg(label->width())
-                                     .arg(label->height());
-            QVERIFY2(label->font().pointSizeF() == label->nominal_font().pointSizeF(),
-                     qPrintable(what));
-            if (!label->wordWrap())
-                QVERIFY2(label->fontMetrics().size(0, label->text()).width() <= label->width(),
+        // Every label shown, at its full size, or (a team's answer, an option) smaller; none
+        // taller or wider than its place.
+        const auto fitted = [&](int expected) {
+            QList<FitLabel*> labels{static_cast<FitLabel*>(ui.lbl_info_display),
+                                    static_cast<FitLabel*>(ui.lbl_question_display),
+                                    static_cast<FitLabel*>(ui.lbl_answer_display),
+                                    static_cast<FitLabel*>(ui.lbl_timer_display)};
+            for (QWidget* face : ui.display_frames)
+                labels += face->findChildren<FitLabel*>();
+            labels += hall.audience->findChild<QWidget*>(QStringLiteral("options_display"))
+                          ->findChildren<FitLabel*>();
+            if (auto* tally = hall.audience->findChild<FitLabel*>(QStringLiteral("lbl_tally_display")))
+                labels << tally;
+            labels.erase(std::remove_if(labels.begin(), labels.end(),
+                                        [&](const FitLabel* label) {
+                                            return !label->isVisibleTo(hall.audience) ||
+                                                   label->full_text().isEmpty();
+                                        }),
+                         labels.end());
+            QCOMPARE(labels.size(), expected);
+            for (const FitLabel* label : labels) {
+                const QString what = QStringLiteral("'%1' at %2 pt in %3 x %4")
+                                         .arg(label->text())
+                                         .arg(label->font().pointSizeF())
+                                         .arg(label->width())
+                                         .arg(label->height());
+                // What the teams typed, and the options, may be long: shown smaller, then "…".
+                const bool typed = label->objectName().startsWith(QLatin1String("lbl_option_")) ||
+                                   label->objectName() == QLatin1String("display_answer");
+                QVERIFY2(label->font().pointSizeF() == label->nominal_font().pointSizeF() ||
+                             (typed && label->font().pointSizeF() >= FitLabel::SMALLEST_POINT_SIZE),
                          qPrintable(what));
-            QVERIFY2(label->fontMetrics().height() <= label->height(), qPrintable(what));
-        }
+                if (!label->wordWrap())
+                    QVERIFY2(label->fontMetrics().size(0, label->text()).width() <= label->width(),
+                             qPrintable(what));
+                QVERIFY2(label->fontMetrics().height() <= label->height(), qPrintable(what));
+                const QRect inside(label->mapTo(hall.audience, QPoint()), label->size());
+                QVERIFY2(hall.audience->rect().contains(inside), qPrintable(what));
+            }
+        };
+        fitted(4 + 10 * 3);
+        if (QTest::currentTestFailed()) return;
+
+        // A multiple-choice question of six long options, then ten answers of 200 characters
+        // each, shown and scored: every label still fits its place.
+        QStringList options;
+        for (int i = 0; i < 6; ++i)
+            options << QStringLiteral("Pilihan panjang %1 ").arg(i + 1).repeated(6).trimmed();
+        Question choice{QStringLiteral("Manakah yang benar?"), QStringLiteral("B")};
+        choice.kind = AnswerKind::Choice;
+        choice.pilihan = options;
+        choice.right_option = 1;
+        Question written{QStringLiteral("Tuliskan nama lengkap peristiwa itu."),
+                         QStringLiteral("Sumpah Pemuda")};
+        written.kind = AnswerKind::Written;
+        quiz.toggle_mode();
+        quiz.replace_questions({choice, written});
+        quiz.show_question();
+        QCoreApplication::processEvents();
+        hall.audience->grab();
+        fitted(3 + 10 * 2 + 6 + 1);
+        if (QTest::currentTestFailed()) return;
+        quiz.next_question();
+        quiz.show_question();
+        for (int i = 0; i < 10; ++i)
+            quiz.round().type_for(i, QStringLiteral("Jawaban%1 ").arg(i).repeated(20).left(200));
+        quiz.round().close();
+        for (int i = 0; i < 10; ++i)
+            quiz.round().set_mark(i, i % 2 ? marking::Mark::Right : marking::Mark::Wrong);
+        QVERIFY(quiz.score_round());
+        quiz.show_answer();
+        QCoreApplication::processEvents();
+        hall.audience->grab();
+        QCoreApplication::processEvents();
+        hall.audience->grab();
+        fitted(4 + 10 * 4);
     }
 };
 

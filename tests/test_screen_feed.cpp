@@ -179,14 +179,33 @@ QJsonObject window_state(const Ui& ui, const Watched& watched)
         standings_state = QJsonObject{{"title", whole_text(standings_title)}, {"rows", rows}};
     }
     QJsonArray teams;
-    for (int i = 0; i < ui.display_frames.size(); ++i)
+    for (int i = 0; i < ui.display_frames.size(); ++i) {
+        // An answer round's line, while the panel shows it.
+        const QWidget* face = ui.display_frames.at(i);
+        const auto* round = face->findChild<QWidget*>(QStringLiteral("round"));
+        const bool on = round && round->isVisibleTo(window);
+        const auto part = [&](const char* name) {
+            return on ? whole_text(face->findChild<QLabel*>(QString::fromLatin1(name))) : QString();
+        };
         teams.append(QJsonObject{
             {"name", whole_text(ui.display_name(i))},
             {"score", whole_text(ui.display_labels_score.at(i))},
             {"stake", whole_text(ui.display_labels_wager.at(i))},
+            {"round", on},
+            {"answer", part("display_answer")},
+            {"verdict", part("display_verdict")},
             {"bg", background(ui.display_frames.at(i)).name()},
         });
+    }
+    const auto* tally = window->findChild<QLabel*>(QStringLiteral("lbl_tally_display"));
+    QJsonArray options;
+    for (int i = 1; i <= 6; ++i) {
+        const auto* option = window->findChild<QLabel*>(QStringLiteral("lbl_option_%1").arg(i));
+        if (shows(option)) options.append(whole_text(option));
+    }
     return {
+        {"tally", shows(tally) ? whole_text(tally) : QString()},
+        {"options", options},
         {"caption", whole_text(ui.lbl_info_display)},
         {"question", whole_text(ui.lbl_question_display)},
         {"answer", whole_text(ui.lbl_answer_display)},
@@ -241,15 +260,24 @@ QJsonObject viewer_state(const Viewer& viewer, const QHash<QString, QByteArray>&
     QJsonArray teams;
     for (const QJsonValue& value : viewer.teams) {
         const QJsonObject team = value.toObject();
+        const bool on = team.value("round").toBool() && !standings.isObject();
+        const QString answer = team.value("answer").toString();
         teams.append(QJsonObject{
             {"name", team.value("name")},
             {"score", team.value("score")},
             {"stake", team.value("stake")},
+            {"round", on},
+            {"answer", !on                ? QString()
+                       : answer.isEmpty() ? team.value("entered").toString()
+                                          : answer},
+            {"verdict", on ? team.value("verdict").toString() : QString()},
             {"bg", team.value("buzz").toBool() ? style::COLOR_ACTIVE.name()
                                                : team.value("colour").toString()},
         });
     }
     return {
+        {"tally", standings.isObject() ? QString() : viewer.screen.value("tally").toString()},
+        {"options", standings.isObject() ? QJsonArray() : viewer.screen.value("options").toArray()},
         {"caption", viewer.screen.value("caption")},
         {"question", viewer.screen.value("question")},
         {"answer", viewer.screen.value("answer")},
@@ -314,8 +342,16 @@ struct Scripted {
         with_picture.gambar.path = media.filePath(QStringLiteral("peta.png"));
         if (!write_image(with_picture.gambar.path, filled({400, 300}, QColor(0, 128, 128)), "png"))
             qFatal("cannot write the picture");
+        Question written{QStringLiteral("Tulis nama <u>proklamator</u>"),
+                         QStringLiteral("Soekarno")};
+        written.kind = AnswerKind::Written;
+        Question choice{QStringLiteral("Ibu kota?"), QStringLiteral("A")};
+        choice.kind = AnswerKind::Choice;
+        choice.pilihan = {QStringLiteral("Jakarta"), QStringLiteral("<b>Bandung</b>"),
+                          QStringLiteral("Surabaya")};
+        choice.right_option = 0;
         return {{QStringLiteral("Apa arti <br> & &nbsp; di HTML?"), QStringLiteral("<br>")},
-                with_picture};
+                with_picture, written, choice};
     }
 
     // The step done, and what the feed sent for it once the window has shown it: the window may
@@ -379,6 +415,35 @@ const QList<Step> STEPS{
      "screen.standings"},
     {"standings off", [](Windows& f) { f.hall().show_standings(false); },
      "screen.picture screen.standings"},
+    // A written round: which teams' answers are in, then their answers and marks.
+    {"round open",
+     [](Windows& f) {
+         f.quiz().next_question();
+         f.quiz().show_question();
+     },
+     "screen.picture screen.question screen.tally teams.0.round teams.1.round teams.2.round"},
+    {"round answer in",
+     [](Windows& f) { f.quiz().round().submit(1, QStringLiteral("<i>Soekarno</i> & co")); },
+     "screen.tally teams.1.entered"},
+    {"round closed", [](Windows& f) { f.quiz().round().close(); }, ""},
+    {"round shown", [](Windows& f) { f.quiz().show_answer(); },
+     "screen.answer screen.tally teams.0.answer teams.1.answer teams.1.entered teams.2.answer"},
+    {"round scored",
+     [](Windows& f) {
+         f.quiz().round().set_mark(1, marking::Mark::Right);
+         f.quiz().score_round();
+     },
+     // Still in the wager mode: the one stake is lost, no stake wins nothing.
+     "teams.0.verdict teams.1.right teams.1.verdict teams.2.score teams.2.stake teams.2.verdict"},
+    {"choice open",
+     [](Windows& f) {
+         f.quiz().next_question();
+         f.quiz().show_question();
+     },
+     "screen.answer screen.options screen.question screen.tally teams.0.answer teams.0.verdict "
+     "teams.1.answer teams.1.right teams.1.verdict teams.2.answer teams.2.verdict"},
+    {"choice answer in", [](Windows& f) { f.quiz().round().submit_option(0, 1); },
+     "screen.tally teams.0.entered"},
 };
 
 QList<QByteArray> Scripted::play(const Step& step)
@@ -413,9 +478,15 @@ private slots:
         Viewer viewer;
         viewer.take(parse(run.first));
         QString picture_before;
+        QByteArray everything = run.first;
+        QByteArray before_shown;
         for (const Step& step : STEPS) {
             const qsizetype pictures_before = run.watched.paths.size();
+            if (QByteArray(step.name) == "round shown")
+                before_shown = everything + run.feed.snapshot();
             const QList<QByteArray> sent = run.play(step);
+            for (const QByteArray& message : sent)
+                everything += message;
             const QJsonObject window = window_state(run.f.ui, run.watched);
             QStringList changed;
             for (const QByteArray& message : sent) {
@@ -467,6 +538,10 @@ private slots:
                  qPrintable(run.watched.named_too_soon.join(' ')));
         // The steps that show a picture and those that take it away, as the window did.
         QCOMPARE(run.watched.paths.size(), 3);
+        // No answer's text went out before "LIHAT JAWABAN" showed the round's, and then it did.
+        QVERIFY(!before_shown.isEmpty());
+        QVERIFY(!before_shown.contains("Soekarno</i>"));
+        QVERIFY(everything.contains("<i>Soekarno</i> & co"));
     }
 
     // The same quiz written out for the browser check, tests/test_browser_screen.sh (and the

@@ -226,7 +226,9 @@ private slots:
             QCOMPARE(ridge->frameWidth(), 5);
             QCOMPARE(panel->geometry(), ridge->contentsRect());
             const QList<QWidget*> children = direct_children(panel);
-            QCOMPARE(children.size(), 3);
+            // The name, the score, the stake, and an answer round's line, hidden without one.
+            QCOMPARE(children.size(), 4);
+            QVERIFY(!children[3]->isVisibleTo(panel));
             QCOMPARE(text_of(children[0]), f.quiz().team(i).name);
             compare_font(children[0]->font(), "Arial", 20, true);
             QCOMPARE(children[1], ui.display_labels_score[i]);
@@ -604,6 +606,8 @@ private slots:
         settle(ui.display_window);
         for (int i = 0; i < 10; ++i) {
             for (auto* label : ui.display_frames[i]->findChildren<QLabel*>()) {
+                // An answer round's line is hidden without a round.
+                if (!label->isVisibleTo(ui.display_window)) continue;
                 const int needed = label->fontMetrics().size(0, label->text()).width();
                 QVERIFY2(needed <= label->width() && label->x() >= 0 &&
                              label->geometry().right() < ui.display_frames[i]->width(),

@@ -64,6 +64,31 @@ int dark_on_server(QWidget* widget)
     return dark;
 }
 
+// How many of a widget's pixels the X server shows within a few shades of a colour: the ink of
+// one label, drawn on its panel's face.
+int inked_on_server(QWidget* widget, const QColor& ink)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11->connection();
+    const QPoint at = widget->mapTo(widget->window(), QPoint());
+    const auto cookie = xcb_get_image(
+        connection, XCB_IMAGE_FORMAT_Z_PIXMAP,
+        static_cast<xcb_window_t>(widget->window()->winId()), static_cast<int16_t>(at.x()),
+        static_cast<int16_t>(at.y()), static_cast<uint16_t>(widget->width()),
+        static_cast<uint16_t>(widget->height()), ~0u);
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+        xcb_get_image_reply(connection, cookie, nullptr), &std::free);
+    if (!reply) return -1;
+    const uint8_t* data = xcb_get_image_data(reply.get());
+    const int pixels = xcb_get_image_data_length(reply.get()) / 4;
+    int inked = 0;
+    for (int i = 0; i < pixels; ++i)
+        inked += std::abs(data[4 * i + 2] - ink.red()) < 24 &&
+                 std::abs(data[4 * i + 1] - ink.green()) < 24 &&
+                 std::abs(data[4 * i] - ink.blue()) < 24;
+    return inked;
+}
+
 void press(AppFixture& f, Qt::Key key, const QString& text)
 {
     qt_handleKeyEvent(f.ui.root->windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -170,6 +195,44 @@ private slots:
         QVERIFY(all_drawn("Space, with Qt's painting held back"));
         for (QWidget* face : f.ui.display_frames)
             face->setUpdatesEnabled(true);
+    }
+
+    // An answer round on the projector: the mark of a team whose answer is in, then at LIHAT
+    // JAWABAN its answer and ✓ beside it, each in its own ink inside that team's panel; no
+    // mark on a panel whose team has not answered.
+    void a_rounds_mark_and_answer_are_on_the_server()
+    {
+        AppFixture f(team_names(3));
+        Question written{QStringLiteral("Siapa proklamator kemerdekaan?"),
+                         QStringLiteral("Soekarno")};
+        written.kind = AnswerKind::Written;
+        f.quiz().replace_questions({written});
+        activate(f.ui.root);
+        uncover(f);
+        const auto line = [&f](int team, const char* part) {
+            return f.ui.display_frames[team]->findChild<QWidget*>(QString::fromLatin1(part));
+        };
+        f.quiz().show_question();
+        QCOMPARE(f.quiz().round().submit(1, QStringLiteral("Ir. Soekarno")),
+                 AnswerRound::Outcome::Taken);
+        QWidget* mark = line(1, "display_answer");
+        QVERIFY(mark);
+        QTRY_VERIFY2(mark->isVisible() && inked_on_server(mark, style::COLOR_HALL_ANSWERED) > 40,
+                     "the mark of an answer in is drawn");
+        QCOMPARE(inked_on_server(f.ui.display_frames[0], style::COLOR_HALL_ANSWERED), 0);
+
+        QVERIFY(f.quiz().round().close());
+        QVERIFY(f.quiz().round().set_mark(1, marking::Mark::Right));
+        QVERIFY(f.quiz().score_round());
+        f.quiz().show_answer();
+        QWidget* verdict = line(1, "display_verdict");
+        QTRY_VERIFY2(inked_on_server(mark, style::COLOR_HALL_TEAM_ANSWER) > 60,
+                     "the team's answer is drawn");
+        QCOMPARE(inked_on_server(mark, style::COLOR_HALL_ANSWERED), 0);
+        QTRY_VERIFY2(verdict->isVisible() && inked_on_server(verdict, style::COLOR_HALL_RIGHT) > 15,
+                     "the ✓ beside it is drawn");
+        QTRY_VERIFY2(inked_on_server(line(0, "display_verdict"), style::COLOR_HALL_WRONG) > 15,
+                     "the ✗ of a team without an answer is drawn");
     }
 };
 

@@ -16,6 +16,8 @@
     caption: document.getElementById("caption"),
     question: document.getElementById("question"),
     answer: document.getElementById("answer"),
+    options: document.getElementById("options"),
+    tally: document.getElementById("tally"),
     picture: document.getElementById("picture"),
     pictureImg: document.getElementById("picture_img"),
     teams: document.getElementById("teams"),
@@ -52,6 +54,8 @@
     el.caption.style.color = l.caption;
     el.question.style.color = l.question;
     el.answer.style.color = l.answer;
+    if (l.tally) el.tally.style.color = l.tally;
+    el.options.style.color = l.question;
     el.standingsTitle.style.color = l.caption;
     el.timer.style.color = l.timer;
     if (l.font) document.body.style.fontFamily = '"' + l.font + '", "Liberation Sans", Arial, sans-serif';
@@ -64,6 +68,8 @@
     if ("question" in s) setText(el.question, s.question);
     if ("answer" in s) setText(el.answer, s.answer);
     if ("timer" in s) setText(el.timer, s.timer);
+    if ("tally" in s) setText(el.tally, s.tally);
+    if ("options" in s) applyOptions(s.options);
     if ("picture" in s) {
       var url = typeof s.picture === "string" ? s.picture : "";
       // Only a path on this server: the page's CSP allows no other origin anyway.
@@ -82,6 +88,20 @@
     }
     if ("standings" in s) applyStandings(s.standings);
     if ("mode" in s) document.documentElement.setAttribute("data-mode", String(s.mode));
+  }
+
+  // A multiple-choice question's options, lettered, each as text.
+  function applyOptions(options) {
+    var list = Array.isArray(options) ? options : [];
+    while (el.options.children.length > list.length) el.options.removeChild(el.options.lastChild);
+    while (el.options.children.length < list.length) {
+      var li = document.createElement("li");
+      li.className = "option";
+      el.options.appendChild(li);
+    }
+    list.forEach(function (text, i) {
+      setText(el.options.children[i], text);
+    });
   }
 
   // Like the window, a picture is drawn at most twice its own size.
@@ -132,10 +152,17 @@
     var li = document.createElement("li");
     li.className = "team";
     var parts = {};
-    ["name", "score", "stake"].forEach(function (part) {
+    ["name", "score", "round", "stake"].forEach(function (part) {
       var span = document.createElement("span");
       span.className = part;
       li.appendChild(span);
+      parts[part] = span;
+    });
+    // An answer round's line: "Sudah menjawab", or the team's answer with its mark beside it.
+    ["answer", "verdict"].forEach(function (part) {
+      var span = document.createElement("span");
+      span.className = part;
+      parts.round.appendChild(span);
       parts[part] = span;
     });
     return { node: li, parts: parts, state: {} };
@@ -149,10 +176,19 @@
     setText(team.parts.name, s.name);
     setText(team.parts.score, s.score);
     setText(team.parts.stake, s.stake);
+    var answer = s.answer ? s.answer : s.entered;
+    setText(team.parts.answer, answer);
+    setText(team.parts.verdict, s.verdict);
+    team.parts.answer.classList.toggle("entered", !s.answer && !!s.entered);
+    if (look) {
+      team.parts.answer.style.color = s.answer ? "" : look.entered || "";
+      team.parts.verdict.style.color = (s.right ? look.right : look.wrong) || "";
+    }
+    team.parts.round.hidden = !s.round;
   }
 
   function applyTeam(team, change) {
-    ["name", "colour", "score", "stake", "buzz"].forEach(function (key) {
+    ["name", "colour", "score", "stake", "buzz", "round", "entered", "answer", "verdict", "right"].forEach(function (key) {
       if (key in change) team.state[key] = change[key];
     });
     paintTeam(team);
@@ -206,11 +242,13 @@
     fitPending = true;
     window.requestAnimationFrame(function () {
       fitPending = false;
-      [el.caption, el.question, el.answer].forEach(fitRow);
+      [el.caption, el.question, el.tally, el.answer].forEach(fitRow);
+      [].forEach.call(el.options.children, fitLine);
       teams.forEach(function (team) {
         fitLine(team.parts.name);
         fitLine(team.parts.score);
         fitLine(team.parts.stake);
+        if (!team.parts.round.hidden) fitLine(team.parts.answer);
       });
       if (!el.standings.hidden) {
         fitLine(el.standingsTitle);

@@ -46,6 +46,13 @@ QByteArray bank_of(const QList<Question>& questions)
         if (!q.gambar_jawaban.path.isEmpty())
             entry.insert(QStringLiteral("gambar_jawaban"), q.gambar_jawaban.path);
         if (!q.suara.path.isEmpty()) entry.insert(QStringLiteral("suara"), q.suara.path);
+        if (q.kind == AnswerKind::Written) entry.insert(QStringLiteral("jenis"), QStringLiteral("tulis"));
+        if (q.kind == AnswerKind::Choice) {
+            entry.insert(QStringLiteral("jenis"), QStringLiteral("pilihan"));
+            entry.insert(QStringLiteral("pilihan"), QJsonArray::fromStringList(q.pilihan));
+        }
+        if (!q.jawab_lain.isEmpty())
+            entry.insert(QStringLiteral("jawab_lain"), QJsonArray::fromStringList(q.jawab_lain));
         entries.append(entry);
     }
     return QJsonDocument(entries).toJson();
