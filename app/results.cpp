@@ -3,6 +3,7 @@
 
 #include "app/results.h"
 
+#include "quiz/answer_round.h"
 #include "quiz/quiz.h"
 #include "quiz/ranking.h"
 #include "screens/history_text.h"
@@ -123,6 +124,107 @@ void paginate(QTextDocument& document)
     }
 }
 
+// The answers of the written and multiple-choice questions, as the operator's table "Jawaban
+// Tim" kept them: one entry per question that had a round, each team's answer as it came.
+struct AnsweredQuestion {
+    int number = 0; // from 1
+    QString question;
+    QString right;
+    bool scored = false;
+    struct Row {
+        QString team, answer, mark, late;
+    };
+    QList<Row> rows;
+};
+
+QString mark_text(marking::Mark mark)
+{
+    switch (mark) {
+    case marking::Mark::Right:
+        return QString::fromUtf8(TEXT_MARK_RIGHT);
+    case marking::Mark::Wrong:
+        return QString::fromUtf8(TEXT_MARK_WRONG);
+    case marking::Mark::Unsure:
+        break;
+    }
+    return QString::fromUtf8(TEXT_MARK_UNSURE);
+}
+
+// A choice as the hall reads it, "B. Bandung"; a written answer as it came.
+QString answer_text(const Question& question, const QString& given, int option)
+{
+    if (question.kind != AnswerKind::Choice) return given;
+    if (option < 0) option = int(question.pilihan.indexOf(given));
+    if (option < 0 || option >= question.pilihan.size()) return given;
+    return QStringLiteral("%1. %2").arg(marking::option_letter(option), question.pilihan.at(option));
+}
+
+QList<AnsweredQuestion> answered_questions(const Quiz& quiz)
+{
+    QList<AnsweredQuestion> answered;
+    for (const RoundRecord& round : quiz.round().rounds()) {
+        if (round.state == RoundState::None || round.question < 0 ||
+            round.question >= quiz.questions().size())
+            continue;
+        const Question& question = quiz.questions().at(round.question);
+        AnsweredQuestion entry;
+        entry.number = round.question + 1;
+        entry.question = question.tanya;
+        entry.right = AnswerRound::right_answer_text(question);
+        entry.scored = round.state == RoundState::Scored;
+        for (int team = 0; team < quiz.team_count() && team < round.answers.size(); ++team) {
+            const TeamAnswer& answer = round.answers.at(team);
+            entry.rows.append(
+                {quiz.team(team).name,
+                 answer.given ? answer_text(question, answer.text, answer.option) : QString(),
+                 mark_text(answer.mark),
+                 answer.late_count > 0 ? answer_text(question, answer.late_text, -1) : QString()});
+        }
+        answered.append(entry);
+    }
+    return answered;
+}
+
+QByteArray answers_csv(const Quiz& quiz)
+{
+    const QList<AnsweredQuestion> answered = answered_questions(quiz);
+    if (answered.isEmpty()) return {};
+    QStringList head;
+    for (const char* column : RESULTS_ANSWER_CSV_COLUMNS)
+        head << text(column);
+    QByteArray bytes = "\r\n" + csv_line(head);
+    for (const AnsweredQuestion& entry : answered)
+        for (const AnsweredQuestion::Row& row : entry.rows)
+            bytes += csv_line({QString::number(entry.number), entry.question, entry.right,
+                               text(entry.scored ? TEXT_RESULTS_SCORED : TEXT_RESULTS_NOT_SCORED),
+                               row.team, row.answer, row.mark, row.late});
+    return bytes;
+}
+
+QString answers_html(const Quiz& quiz)
+{
+    const QList<AnsweredQuestion> answered = answered_questions(quiz);
+    if (answered.isEmpty()) return {};
+    QString page = QStringLiteral("<h2>%1</h2>").arg(text(TEXT_RESULTS_ANSWERS).toHtmlEscaped());
+    QStringList head;
+    for (const char* column : RESULTS_ANSWER_COLUMNS)
+        head << text(column);
+    const QList<int> widths(RESULTS_ANSWER_WIDTHS.begin(), RESULTS_ANSWER_WIDTHS.end());
+    for (const AnsweredQuestion& entry : answered) {
+        QString title = text(TEXT_RESULTS_ANSWER_QUESTION).arg(entry.number).arg(entry.question);
+        if (!entry.scored) title += QStringLiteral(" (%1)").arg(text(TEXT_RESULTS_NOT_SCORED));
+        page += QStringLiteral("<h3>%1</h3><p>%2</p>")
+                    .arg(title.toHtmlEscaped(),
+                         text(TEXT_RESULTS_RIGHT_ANSWER).arg(entry.right).toHtmlEscaped());
+        page += QStringLiteral("<table border='1' cellspacing='0' cellpadding='3' width='100%'>") +
+                cells_html(head, "th", widths);
+        for (const AnsweredQuestion::Row& row : entry.rows)
+            page += cells_html({row.team, row.answer, row.mark, row.late}, "td", widths);
+        page += QStringLiteral("</table>");
+    }
+    return page;
+}
+
 QString written(const QString& path, const QByteArray& bytes, store::Disk& disk)
 {
     // For others to read, as any document the user saves.
@@ -139,7 +241,7 @@ QByteArray csv(const Quiz& quiz, const QList<HistoryEvent>& events)
     bytes += csv_line(history_text::header());
     for (qsizetype i = 0; i < events.size(); ++i)
         bytes += csv_line(history_text::row(events, i, quiz.teams()));
-    return bytes;
+    return bytes + answers_csv(quiz);
 }
 
 QString html(const Quiz& quiz, const QList<HistoryEvent>& events, const QDateTime& when,
@@ -162,6 +264,7 @@ QString html(const Quiz& quiz, const QList<HistoryEvent>& events, const QDateTim
                             QString::number(quiz.team(ranked.team).score)},
                            "td");
     page += QStringLiteral("</table>");
+    page += answers_html(quiz);
 
     const bool full_history = events.size() <= PDF_FULL_HISTORY_LIMIT;
     page += QStringLiteral("<h2>%1</h2>")

@@ -403,6 +403,24 @@ inline constexpr const char* TEXT_RESULTS_SCORES_ONLY =
 inline constexpr std::array<const char*, 3> STANDINGS_COLUMNS{"Peringkat", "Tim", "Skor"};
 // The history's columns on the page, in per cent of its width, the same on every page.
 inline constexpr std::array<int, 7> RESULTS_HISTORY_WIDTHS{11, 6, 27, 19, 13, 10, 14};
+// The results' answers of the written and multiple-choice questions: one table per question.
+inline constexpr const char* TEXT_RESULTS_ANSWERS = QT_TRANSLATE_NOOP("style", "Jawaban Tim");
+inline constexpr const char* TEXT_RESULTS_ANSWER_QUESTION = QT_TRANSLATE_NOOP("style", "Soal %1: %2");
+inline constexpr const char* TEXT_RESULTS_RIGHT_ANSWER =
+    QT_TRANSLATE_NOOP("style", "Jawaban benar: %1");
+// A round whose marks "Nilai Semua" has not given yet: they are not in the scores.
+inline constexpr const char* TEXT_RESULTS_NOT_SCORED = QT_TRANSLATE_NOOP("style", "belum dinilai");
+inline constexpr const char* TEXT_RESULTS_SCORED = QT_TRANSLATE_NOOP("style", "dinilai");
+inline constexpr std::array<const char*, 4> RESULTS_ANSWER_COLUMNS{
+    QT_TRANSLATE_NOOP("style", "Tim"), QT_TRANSLATE_NOOP("style", "Jawaban"),
+    QT_TRANSLATE_NOOP("style", "Tanda"), QT_TRANSLATE_NOOP("style", "Terlambat")};
+inline constexpr std::array<int, 4> RESULTS_ANSWER_WIDTHS{24, 44, 8, 24};
+// The CSV's: one row per team and question, after the history and an empty line.
+inline constexpr std::array<const char*, 8> RESULTS_ANSWER_CSV_COLUMNS{
+    QT_TRANSLATE_NOOP("style", "Soal"),          QT_TRANSLATE_NOOP("style", "Pertanyaan"),
+    QT_TRANSLATE_NOOP("style", "Jawaban Benar"), QT_TRANSLATE_NOOP("style", "Status"),
+    QT_TRANSLATE_NOOP("style", "Tim"),           QT_TRANSLATE_NOOP("style", "Jawaban"),
+    QT_TRANSLATE_NOOP("style", "Tanda"),         QT_TRANSLATE_NOOP("style", "Terlambat")};
 // The foot of the results, where the jury and the organiser sign: the place is written by hand.
 inline constexpr const char* TEXT_RESULTS_PLACE_DATE = QT_TRANSLATE_NOOP("style", "……………, %1");
 inline constexpr const char* TEXT_RESULTS_JURY = QT_TRANSLATE_NOOP("style", "Dewan Juri");

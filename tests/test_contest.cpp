@@ -3,8 +3,10 @@
 
 #include "app/contest_menu.h"
 #include "app/results.h"
+#include "quiz/answer_round.h"
 #include "quiz/countdown.h"
 #include "quiz/history.h"
+#include "quiz/question_bank.h"
 #include "quiz/recovery.h"
 #include "screens/audience_window.h"
 #include "screens/fit_label.h"
@@ -26,6 +28,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTimer>
 #include <QAction>
 #include <QKeySequence>
@@ -139,6 +143,64 @@ QList<PdfWord> words_reading(const QList<PdfWord>& words, const QString& text)
     for (const PdfWord& word : words)
         if (word.text == text) found << word;
     return found;
+}
+
+// A buzzer question, a written one with another answer that counts, a choice.
+const QByteArray ANSWER_BANK = R"([
+    {"tanya": "Siapa penemu lampu pijar?", "jawab": "Edison"},
+    {"tanya": "Ibu kota Indonesia?", "jawab": "Jakarta", "jenis": "tulis",
+     "jawab_lain": ["DKI Jakarta"]},
+    {"tanya": "Ibu kota <Jawa Barat>?", "jawab": "B", "jenis": "pilihan",
+     "pilihan": ["Jakarta", "Bandung", "Surabaya", "Medan"]}
+])";
+
+// A contest of three teams on ANSWER_BANK, at its written question.
+struct AnswerContest : Contest {
+    AnswerContest() : Contest(NAMES)
+    {
+        const QuestionFile file = parse_question_file(ANSWER_BANK);
+        if (!file.ok()) qFatal("%s", qPrintable(file.notice));
+        quiz.set_questions(file.questions);
+        quiz.next_question();
+    }
+};
+
+// The cells of every table of the results' page whose first header is first, as the PDF's
+// document lays them out.
+QList<QList<QStringList>> page_tables(const QString& html, const QString& first)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    QList<QList<QStringList>> tables;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table || table->cellAt(0, 0).firstCursorPosition().block().text() != first) continue;
+        QList<QStringList> rows;
+        for (int r = 0; r < table->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                QTextCursor cursor = cell.firstCursorPosition();
+                cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                cells << cursor.selectedText();
+            }
+            rows << cells;
+        }
+        tables << rows;
+    }
+    return tables;
+}
+
+// The CSV's answer section: its lines after the empty one that ends the history.
+QList<QByteArray> answer_lines(const QByteArray& csv)
+{
+    const qsizetype gap = csv.indexOf("\r\n\r\n");
+    if (gap < 0) return {};
+    QList<QByteArray> lines = csv.mid(gap + 4).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (QByteArray& line : lines)
+        line.chop(1);
+    return lines;
 }
 
 } // namespace
@@ -563,6 +625,127 @@ private slots:
         quiz.process_answer(0, true);
         const QList<QByteArray> lines = results::csv(quiz, history.events()).split('\n');
         QCOMPARE(lines.value(1), "00:00:00,1,Benar," + cell + ",+100,100,\r");
+    }
+
+    // Each team's answers of the written and multiple-choice questions, with their marks, in
+    // both files: a table per question on the page, a row per team and question in the CSV after
+    // the history. Before any round, both are as they were without.
+    void the_results_list_each_teams_answers_with_their_marks()
+    {
+        AnswerContest c;
+        const QDateTime when = QDateTime::currentDateTime();
+        const QString before = results::html(c.quiz, c.history.events(), when, "x.csv");
+        QVERIFY(!before.contains(QStringLiteral("Jawaban Tim")));
+        QVERIFY(!results::csv(c.quiz, c.history.events()).contains("\r\n\r\n"));
+
+        // The written question: a right answer, a near miss, none; a late one after the close.
+        c.quiz.show_question();
+        AnswerRound& round = c.quiz.round();
+        QCOMPARE(round.submit(0, QStringLiteral("DKI Jakarta")), AnswerRound::Outcome::Taken);
+        QCOMPARE(round.submit(1, QStringLiteral("Jakrta")), AnswerRound::Outcome::Taken);
+        QVERIFY(round.close());
+        QCOMPARE(round.submit(2, QStringLiteral("Jakarta")), AnswerRound::Outcome::Late);
+        QVERIFY(round.set_mark(1, marking::Mark::Right));
+        QVERIFY(c.quiz.score_round());
+        // The choice: by letter, by text, a wrong one, left open and not scored; a late one
+        // from a team whose answer was taken.
+        c.quiz.next_question();
+        c.quiz.show_question();
+        QCOMPARE(round.submit_option(0, 1), AnswerRound::Outcome::Taken);
+        QCOMPARE(round.submit(1, QStringLiteral("Medan")), AnswerRound::Outcome::Taken);
+        QCOMPARE(round.submit(2, QStringLiteral("a")), AnswerRound::Outcome::Taken);
+        QVERIFY(round.close());
+        QCOMPARE(round.submit(1, QStringLiteral("B")), AnswerRound::Outcome::Late);
+
+        QCOMPARE(answer_lines(results::csv(c.quiz, c.history.events())),
+                 (QList<QByteArray>{
+                     "Soal,Pertanyaan,Jawaban Benar,Status,Tim,Jawaban,Tanda,Terlambat",
+                     "2,Ibu kota Indonesia?,Jakarta,dinilai,Alfa,DKI Jakarta,\xE2\x9C\x93,",
+                     "2,Ibu kota Indonesia?,Jakarta,dinilai,Beta,Jakrta,\xE2\x9C\x93,",
+                     "2,Ibu kota Indonesia?,Jakarta,dinilai,Gama,,\xE2\x9C\x97,Jakarta",
+                     "3,Ibu kota <Jawa Barat>?,B. Bandung,belum dinilai,Alfa,B. Bandung,"
+                     "\xE2\x9C\x93,",
+                     "3,Ibu kota <Jawa Barat>?,B. Bandung,belum dinilai,Beta,D. Medan,"
+                     "\xE2\x9C\x97,B. Bandung",
+                     "3,Ibu kota <Jawa Barat>?,B. Bandung,belum dinilai,Gama,A. Jakarta,"
+                     "\xE2\x9C\x97,",
+                 }));
+
+        const QString page = results::html(c.quiz, c.history.events(), when, "x.csv");
+        QTextDocument document;
+        document.setHtml(page);
+        const QString plain = document.toPlainText();
+        QVERIFY(plain.contains(QStringLiteral("Soal 2: Ibu kota Indonesia?\nJawaban benar: Jakarta")));
+        QVERIFY(plain.contains(QStringLiteral(
+            "Soal 3: Ibu kota <Jawa Barat>? (belum dinilai)\nJawaban benar: B. Bandung")));
+        const QStringList head{"Tim", "Jawaban", "Tanda", "Terlambat"};
+        const QList<QList<QStringList>> tables = page_tables(page, QStringLiteral("Tim"));
+        QCOMPARE(tables.size(), 2);
+        QCOMPARE(tables[0], (QList<QStringList>{head,
+                                                 {"Alfa", "DKI Jakarta", "✓", ""},
+                                                 {"Beta", "Jakrta", "✓", ""},
+                                                 {"Gama", "", "✗", "Jakarta"}}));
+        QCOMPARE(tables[1], (QList<QStringList>{head,
+                                                 {"Alfa", "B. Bandung", "✓", ""},
+                                                 {"Beta", "D. Medan", "✗", "B. Bandung"},
+                                                 {"Gama", "A. Jakarta", "✗", ""}}));
+        // Between the standings and the history; the history's table is still the one whose
+        // header the pages repeat.
+        QVERIFY(page.indexOf(QStringLiteral("Klasemen")) < page.indexOf(QStringLiteral("Jawaban Tim")));
+        QVERIFY(page.indexOf(QStringLiteral("Jawaban Tim")) < page.indexOf(QStringLiteral("Riwayat")));
+
+        // The PDF itself says them, its marks as marks.
+        QTemporaryDir documents;
+        const QString pdf = documents.filePath("hasil.pdf");
+        QCOMPARE(results::save(pdf, c.quiz, c.history.events(), when), QString());
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty()) return;
+        QProcess reader;
+        reader.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(reader.waitForFinished(30000));
+        const QString shown = QString::fromUtf8(reader.readAllStandardOutput());
+        for (const char* line : {"Jawaban benar: B\\. Bandung", "Beta\\s+D\\. Medan\\s+✗\\s+B\\. Bandung",
+                                 "Gama\\s+✗\\s+Jakarta"})
+            QVERIFY2(shown.contains(QRegularExpression(QString::fromUtf8(line))), qPrintable(shown));
+    }
+
+    // An answer is written as the team gave it: markup as text, a formula guarded as a name is,
+    // an emoji, the longest answer whole.
+    void an_answer_reaches_both_files_as_given_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QByteArray>("cell");
+        QTest::newRow("markup") << "<b>Bandung</b> & <i>co</i>"
+                                << QByteArray("<b>Bandung</b> & <i>co</i>");
+        QTest::newRow("=") << "=SUM(A1)" << QByteArray("'=SUM(A1)");
+        QTest::newRow("@") << "@x" << QByteArray("'@x");
+        QTest::newRow("+ and a word") << "+A1" << QByteArray("'+A1");
+        QTest::newRow("- and a word") << "-x" << QByteArray("'-x");
+        QTest::newRow("a plain number stays a number") << "-1" << QByteArray("-1");
+        QTest::newRow("a signed number stays a number") << "+1" << QByteArray("+1");
+        QTest::newRow("a comma and quotes") << "Bandung, \"Kota\""
+                                            << QByteArray("\"Bandung, \"\"Kota\"\"\"");
+        QTest::newRow("an emoji") << "Rubah 🦊" << QByteArray("Rubah \xF0\x9F\xA6\x8A");
+        const QString longest = QString(196, QLatin1Char('x')) + QStringLiteral("🦊🦊🦊🦊");
+        QTest::newRow("200 characters") << longest << longest.toUtf8();
+    }
+    void an_answer_reaches_both_files_as_given()
+    {
+        QFETCH(QString, given);
+        QFETCH(QByteArray, cell);
+        AnswerContest c;
+        c.quiz.show_question();
+        QCOMPARE(c.quiz.round().submit(0, given), AnswerRound::Outcome::Taken);
+        QCOMPARE(c.quiz.round().answer(0).text, given);
+        const QList<QByteArray> lines = answer_lines(results::csv(c.quiz, c.history.events()));
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[1], "2,Ibu kota Indonesia?,Jakarta,belum dinilai,Alfa," + cell + ",\xE2\x9C\x97,");
+        const QList<QList<QStringList>> tables =
+            page_tables(results::html(c.quiz, c.history.events(), QDateTime::currentDateTime(),
+                                      QStringLiteral("x.csv")),
+                        QStringLiteral("Tim"));
+        QCOMPARE(tables.size(), 1);
+        QCOMPARE(tables[0].value(1), (QStringList{"Alfa", given, "✗", ""}));
     }
 
     void the_results_pdf_holds_the_contest_and_parses()
