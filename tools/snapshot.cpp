@@ -7,6 +7,8 @@
 // "results" it plays a short contest and saves its results, whose PDF the README shows.
 #include "app/editor_menu.h"
 #include "app/results.h"
+#include "quiz/answer_round.h"
+#include "quiz/question_bank.h"
 #if VELUNDRA_SNAPSHOT_PHONES
 #include "app/browser_screen.h"
 #include "buzzers/phone_buzzers.h"
@@ -41,7 +43,8 @@ namespace {
 const QStringList SCENES{QStringLiteral("start"),   QStringLiteral("play"),
                          QStringLiteral("wager"),   QStringLiteral("picture"),
                          QStringLiteral("schools"), QStringLiteral("laptop"),
-                         QStringLiteral("editor")};
+                         QStringLiteral("editor"),  QStringLiteral("answers"),
+                         QStringLiteral("answers-scored")};
 
 // The editor on a laptop's screen.
 const QSize EDITOR_SIZE(1366, 768);
@@ -67,6 +70,45 @@ void keep_links(const QString& state_dir)
         links.write(QJsonDocument(QJsonObject{{"version", 1}, {"tokens", tokens}}).toJson());
     QFile viewer(QDir(state_dir).filePath(QStringLiteral("layar.token")));
     if (viewer.open(QIODevice::WriteOnly)) viewer.write("11E1E41xsN33-fy-eDYMvIVnFrDxN1QV\n");
+}
+
+// A written question for the answer rounds' scenes: every team writes its answer.
+const QByteArray WRITTEN_QUESTION = R"([
+    {"tanya": "Siapa yang membacakan teks proklamasi bersama Soekarno?",
+     "jawab": "Mohammad Hatta", "jawab_lain": ["Bung Hatta", "Hatta"], "jenis": "tulis",
+     "waktu": 60, "poin": 100}
+])";
+
+// The written question's round with five schools: answers coming in, the clock of the answers
+// moving; scored: closed, a late answer, the near miss and an abbreviation marked right by the
+// operator, the answer shown and "Nilai Semua" given.
+bool play_written_round(AppFixture& f, bool scored)
+{
+    Quiz& quiz = f.quiz();
+    const QuestionFile file = parse_question_file(WRITTEN_QUESTION);
+    if (!file.ok()) return false;
+    quiz.set_questions(file.questions);
+    for (int team = 0; team < quiz.team_count(); ++team)
+        quiz.set_score(team, 100 * ((team * 3) % 5));
+    std::int64_t now = 1'766'102'400'000;
+    f.wall_time = now;
+    quiz.show_question();
+    AnswerRound& round = quiz.round();
+    const std::pair<int, const char*> answers[] = {
+        {1, "Bung Hatta"}, {3, "Moh. Hatta"}, {0, "Hata"}, {4, "Sutan Sjahrir"}};
+    for (const auto& [team, given] : answers) {
+        now += 3700;
+        f.wall_time = now;
+        round.submit(team, QString::fromUtf8(given));
+    }
+    if (!scored) return round.is_open();
+    round.close();
+    f.wall_time = now + 2000;
+    round.submit(2, QStringLiteral("Hatta"));
+    round.set_mark(0, marking::Mark::Right);
+    round.set_mark(3, marking::Mark::Right);
+    quiz.show_answer();
+    return quiz.score_round();
 }
 
 QStringList school_names()
@@ -121,14 +163,15 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
     // picture, and its player stays silent.
     const bool schools = scene == QLatin1String("schools");
     const bool laptop = scene == QLatin1String("laptop");
+    const bool answers = scene.startsWith(QLatin1String("answers"));
     // The laptop's links are the same at every run: its state folder holds them already.
     QTemporaryDir state;
     if (laptop) keep_links(state.path());
     AppFixture::Restart restart;
     restart.state_dir = state.path();
     AppFixture f(restart, schools ? school_names()
-                          : laptop
-                              ? school_names().mid(0, 4)
+                          : laptop  ? school_names().mid(0, 4)
+                          : answers ? school_names().mid(0, 5)
                               : QStringList{QStringLiteral("SMA 1"), QStringLiteral("SMA Harapan"),
                                             QStringLiteral("SMK 3")});
     if (!f.started) return {};
@@ -187,6 +230,11 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
         quiz.next_question();
         quiz.show_question();
         f.desk().press(2, PressTime::clock::now());
+    } else if (answers) {
+        // On a laptop's screen, the audience window as large as a projector of the same size.
+        panel.resize(LAPTOP_PANEL);
+        f.ui.display_window->resize(PROJECTORS.last());
+        if (!play_written_round(f, scene.endsWith(QLatin1String("scored")))) return {};
     } else if (scene == QLatin1String("wager")) {
         f.dialogs.answer_integer(400);
         f.dialogs.answer_integer(150);
@@ -207,6 +255,9 @@ QList<std::pair<QString, QImage>> render(const QString& scene)
     f.ui.display_window->move(panel.frameGeometry().right() + 20, 0);
     wait(400);
     if (schools || laptop) return {{QStringLiteral("control-") + scene, shot(&panel)}};
+    // Once scored, the hall's picture; the table is the open round's.
+    if (scene == QLatin1String("answers-scored"))
+        return {{QStringLiteral("audience-") + scene, shot(f.ui.display_window)}};
     QList<std::pair<QString, QImage>> pictures{
         {QStringLiteral("control-") + scene, shot(&panel)},
         {QStringLiteral("audience-") + scene, shot(f.ui.display_window)}};
