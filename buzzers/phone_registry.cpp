@@ -259,6 +259,18 @@ PhoneRegistry::Admission PhoneRegistry::admit(std::string_view token, std::strin
     return admission;
 }
 
+void PhoneRegistry::set_player(std::uint64_t device, int player)
+{
+    const std::lock_guard lock(mutex_);
+    if (keys_.set_player(device, player)) save_locked_held();
+}
+
+int PhoneRegistry::player(std::uint64_t device) const
+{
+    const std::lock_guard lock(mutex_);
+    return keys_.player(device);
+}
+
 std::vector<PhoneRegistry::Device> PhoneRegistry::devices() const
 {
     const std::lock_guard lock(mutex_);

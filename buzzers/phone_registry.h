@@ -76,6 +76,10 @@ public:
     Admission admit(std::string_view token, std::string_view key, const std::string& address,
                     const IsLive& is_live);
 
+    // The player who holds a phone (an id of the quiz's, or -1), kept with its key.
+    void set_player(std::uint64_t device, int player);
+    int player(std::uint64_t device) const;
+
     // The keys not lapsed.
     std::vector<Device> devices() const;
     QString path() const { return path_; }
