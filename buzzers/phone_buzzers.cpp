@@ -102,6 +102,15 @@ PhoneBuzzers::PhoneBuzzers(Quiz& quiz, PressRouter& presses, HallPort& hall,
         push_players(team);
         take_phones();
     });
+    // A substitution's newcomer takes the phones of the one who left, as they take the place.
+    const auto substituted = [this](const Change& change) {
+        if (change.kind != Change::Kind::Substitution || !quiz_.has_team(change.team)) return;
+        const QList<Player>& list = quiz_.team(change.team).players;
+        if (list.isEmpty() || !list.last().benched) return;
+        pass_player(change.team, list.last().id, change.player);
+    };
+    connect(&quiz, &Quiz::changeRecorded, this, substituted);
+    connect(&quiz, &Quiz::changeRedone, this, substituted);
 }
 
 PhoneBuzzers::~PhoneBuzzers()
@@ -575,6 +584,18 @@ int PhoneBuzzers::position_of(int team, quint64 device) const
     for (int place = 0; place < on.size(); ++place)
         if (quiz_.team(team).players.at(on[place]).id == id) return place;
     return -1;
+}
+
+void PhoneBuzzers::pass_player(int team, int from, int to)
+{
+    if (from < 0 || to < 0) return;
+    const std::vector<std::uint64_t> passed = registry_.pass_player(team, from, to);
+    if (passed.empty()) return;
+    on_network([passed, to](PhoneRoster& roster) {
+        for (const std::uint64_t device : passed)
+            roster.chosen(device, to);
+    });
+    take_phones();
 }
 
 void PhoneBuzzers::push_players(int only)

@@ -156,6 +156,7 @@ private:
     void chose(int phone_team, quint64 device, int team, int position);
     // A team's roster as its phones show it (every team's: -1).
     void push_players(int team = -1);
+    void pass_player(int team, int from, int to);
     // The place on its team's roster of the player who holds the phone, or -1.
     int position_of(int team, quint64 device) const;
     void refuse(quint64 device, const char* what, const char* why);

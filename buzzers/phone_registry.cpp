@@ -265,6 +265,17 @@ void PhoneRegistry::set_player(std::uint64_t device, int player)
     if (keys_.set_player(device, player)) save_locked_held();
 }
 
+std::vector<std::uint64_t> PhoneRegistry::pass_player(int team, int from, int to)
+{
+    const std::lock_guard lock(mutex_);
+    std::vector<std::uint64_t> passed;
+    for (const Device& device : keys_.devices(now()))
+        if (device.team == team && device.player == from && keys_.set_player(device.id, to))
+            passed.push_back(device.id);
+    if (!passed.empty()) save_locked_held();
+    return passed;
+}
+
 int PhoneRegistry::player(std::uint64_t device) const
 {
     const std::lock_guard lock(mutex_);

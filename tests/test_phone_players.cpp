@@ -191,6 +191,13 @@ private slots:
         QTRY_COMPARE(beside->player_names(), (QStringList{"Sari", "Wati"}));
         QTRY_COMPARE(beside->chosen(), 0);
         QTRY_COMPARE(back->chosen(), -1);
+
+        // "Ganti Pemain": Joko takes Sari's place, and her phone with it.
+        QCOMPARE(hall.quiz().substitute(0, 0, QStringLiteral("Joko")), players::Fault::None);
+        QTRY_COMPARE(beside->player_names(), (QStringList{"Joko", "Wati"}));
+        QTRY_COMPARE(beside->chosen(), 0);
+        QTRY_COMPARE(hall.phones->phones().value(1).player + hall.phones->phones().value(0).player,
+                     QStringLiteral("Joko"));
     }
 
     // Only a player on the roster of the team the phone joined for: another team's, a place
