@@ -209,7 +209,7 @@ void PhoneMenu::show_phones()
         QList<PhoneList::Row> phones;
         for (const PhoneBuzzers::Phone& phone : phones_.phones())
             phones.append({phone.id, quiz_.team(phone.team).name, phone.address,
-                           phone.round_trip_ms, phone.jitter_ms, phone.irregular});
+                           phone.round_trip_ms, phone.jitter_ms, phone.irregular, phone.player});
         QList<PhoneList::KeyRow> keys;
         for (const PhoneBuzzers::Key& key : phones_.idle_keys())
             keys.append(

@@ -16,6 +16,8 @@ namespace {
 // the file is not written at every reconnect or every measurement.
 constexpr auto USE_GRAIN = std::chrono::milliseconds(10min);
 constexpr qsizetype MAX_ADDRESS = 64;
+// Past any id a quiz gives its players (they count up from 0, never reused).
+constexpr int MAX_PLAYER_ID = 1 << 30;
 
 // In a time that does not depend on where the two first differ.
 bool same_secret(std::string_view a, std::string_view b)
@@ -213,8 +215,27 @@ QJsonArray DeviceKeys::to_json() const
                         {QStringLiteral("address"), QString::fromStdString(device.address)},
                         {QStringLiteral("used"),
                          static_cast<double>(device.last_use.time_since_epoch().count())},
-                        {QStringLiteral("let_in"), device.let_in}});
+                        {QStringLiteral("let_in"), device.let_in},
+                        {QStringLiteral("player"), device.player}});
     return devices;
+}
+
+bool DeviceKeys::set_player(std::uint64_t device, int player)
+{
+    for (Device& each : devices_) {
+        if (each.id != device) continue;
+        if (each.player == player) return false;
+        each.player = player;
+        return true;
+    }
+    return false;
+}
+
+int DeviceKeys::player(std::uint64_t device) const
+{
+    for (const Device& each : devices_)
+        if (each.id == device) return each.player;
+    return -1;
 }
 
 void DeviceKeys::read_json(const QJsonArray& devices, int teams, bool locked, Time now)
@@ -235,6 +256,9 @@ void DeviceKeys::read_json(const QJsonArray& devices, int teams, bool locked, Ti
                 : now;
         const QJsonValue let_in = entry.value(QStringLiteral("let_in"));
         device.let_in = let_in.isBool() ? let_in.toBool() : locked;
+        // A file from before players, or a number that is no id the quiz gives: nobody chosen.
+        const int player = entry.value(QStringLiteral("player")).toInt(-1);
+        device.player = player >= 0 && player < MAX_PLAYER_ID ? player : -1;
         if (!well_formed(device.key) || device.team < 0 || device.team >= teams ||
             size() >= limits_.keys_kept)
             continue;

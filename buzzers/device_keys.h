@@ -39,6 +39,9 @@ public:
         Time last_use{};
         // Joined when the lock was set, or let in since ("Izinkan"): it comes back while locked.
         bool let_in = false;
+        // The id of the team's player who holds the phone (Quiz's), or -1: kept with the key so
+        // that a reload, a reconnect and a restart show the same pupil.
+        int player = -1;
     };
 
     enum class Refusal { None, Locked, TeamFull, AddressFull };
@@ -78,6 +81,10 @@ public:
     // Every key of a phone not joined now; how many went.
     int erase_idle(const IsLive& is_live);
     void clear() { devices_.clear(); }
+    // The player who holds the phone now; false when there is no such key or nothing changed.
+    bool set_player(std::uint64_t device, int player);
+    // The player kept with the key, or -1.
+    int player(std::uint64_t device) const;
 
     // The keys not lapsed at now, in the order they were given.
     std::vector<Device> devices(Time now) const;

@@ -98,6 +98,19 @@ PhoneBuzzers::PhoneBuzzers(Quiz& quiz, PressRouter& presses, HallPort& hall,
     connect(&stakes, &SecretStakes::asked, this, [this] { push_stakes(); });
     connect(&stakes, &SecretStakes::ended, this, [this] { push_stakes(); });
     connect(&stakes, &SecretStakes::staked, this, [this](int team) { push_stakes(team); });
+    connect(&quiz, &Quiz::playersChanged, this, [this](int team) {
+        push_players(team);
+        take_phones();
+    });
+    // A substitution's newcomer takes the phones of the one who left, as they take the place.
+    const auto substituted = [this](const Change& change) {
+        if (change.kind != Change::Kind::Substitution || !quiz_.has_team(change.team)) return;
+        const QList<Player>& list = quiz_.team(change.team).players;
+        if (list.isEmpty() || !list.last().benched) return;
+        pass_player(change.team, list.last().id, change.player);
+    };
+    connect(&quiz, &Quiz::changeRecorded, this, substituted);
+    connect(&quiz, &Quiz::changeRedone, this, substituted);
 }
 
 PhoneBuzzers::~PhoneBuzzers()
@@ -154,6 +167,7 @@ PhoneBuzzers::Outcome PhoneBuzzers::start(quint16 port)
     }
     on_network([](PhoneRoster& roster) { roster.set_open(true); });
     registry_.keep();
+    push_players();
     push_state();
     push_tasks();
     if (newly) emit runningChanged(true);
@@ -180,10 +194,18 @@ QString PhoneBuzzers::attach(HallServer& server)
     auto live = std::make_shared<std::atomic<bool>>(true);
     PhoneRoster::Events events;
     // From the network's thread: queued to this one, and dropped once this server is gone.
-    events.press = [this, live](int team, PhoneRoster::Clock::time_point at) {
-        post_call(this, [this, live, team, at] {
-            if (!*live || !phones_on_) return;
-            presses_.press(team, at, PressSource::phone(quiz_.team(team).name));
+    events.press = [this, live](int team, std::uint64_t device,
+                                PhoneRoster::Clock::time_point at) {
+        post_call(this, [this, live, team, device, at] {
+            if (!*live || !phones_on_ || !quiz_.has_team(team)) return;
+            presses_.press(team, at,
+                           PressSource::phone(quiz_.team(team).name)
+                               .for_player(position_of(team, device)));
+        });
+    };
+    events.choose = [this, live](int phone_team, std::uint64_t device, int team, int position) {
+        post_call(this, [this, live, phone_team, device, team, position] {
+            if (*live && phones_on_) chose(phone_team, device, team, position);
         });
     };
     events.answer = [this, live](int team, std::uint64_t device, int question, std::string text,
@@ -212,7 +234,8 @@ QString PhoneBuzzers::attach(HallServer& server)
         std::make_shared<PhoneRoster>(server, section, registry_, limits_, std::move(events));
     std::vector<PhoneRoster::TeamLook> looks;
     for (int i = 0; i < quiz_.team_count(); ++i)
-        looks.push_back({quiz_.team(i).name.toStdString(), quiz_.team(i).orig_color.toStdString()});
+        looks.push_back({quiz_.team(i).name.toStdString(), quiz_.team(i).orig_color.toStdString(),
+                         {}});
     roster->set_teams(std::move(looks));
 
     Route page;
@@ -373,8 +396,13 @@ void PhoneBuzzers::take_phones()
     for (const Phone& phone : phones_)
         in_use.push_back(phone.id);
     for (const PhoneRoster::PhoneView& view : roster_->phones()) {
+        const int position = position_of(view.team, view.device);
+        const Player* holder = position >= 0 && quiz_.has_team(view.team)
+                                   ? players::on_roster(quiz_.team(view.team), position)
+                                   : nullptr;
         phones.append({view.device, view.team, QString::fromStdString(view.address),
-                       view.round_trip_ms, view.jitter_ms, view.irregular});
+                       view.round_trip_ms, view.jitter_ms, view.irregular,
+                       holder ? holder->name : QString()});
         in_use.push_back(view.device);
     }
     registry_.used(in_use);
@@ -502,9 +530,10 @@ void PhoneBuzzers::answered(int team, quint64 device, int question, const std::s
 {
     AnswerRound& round = quiz_.round();
     using Outcome = AnswerRound::Outcome;
-    const Outcome outcome = option >= 0
-                                ? round.submit_option(team, option, question)
-                                : round.submit(team, QString::fromStdString(text), question);
+    const int player = position_of(team, device);
+    const Outcome outcome =
+        option >= 0 ? round.submit_option(team, option, question, player)
+                    : round.submit(team, QString::fromStdString(text), question, player);
     switch (outcome) {
     case Outcome::Taken:
         break; // answerTaken tells every phone of the team
@@ -545,4 +574,64 @@ void PhoneBuzzers::staked(int team, quint64 device, long long amount)
         refuse(device, "stake", "none");
         break;
     }
+}
+
+int PhoneBuzzers::position_of(int team, quint64 device) const
+{
+    const int id = registry_.player(device);
+    if (id < 0 || !quiz_.has_team(team)) return -1;
+    const QList<int> on = players::roster(quiz_.team(team));
+    for (int place = 0; place < on.size(); ++place)
+        if (quiz_.team(team).players.at(on[place]).id == id) return place;
+    return -1;
+}
+
+void PhoneBuzzers::pass_player(int team, int from, int to)
+{
+    if (from < 0 || to < 0) return;
+    const std::vector<std::uint64_t> passed = registry_.pass_player(team, from, to);
+    if (passed.empty()) return;
+    on_network([passed, to](PhoneRoster& roster) {
+        for (const std::uint64_t device : passed)
+            roster.chosen(device, to);
+    });
+    take_phones();
+}
+
+void PhoneBuzzers::push_players(int only)
+{
+    if (!roster_ || !phones_on_) return;
+    for (int team = 0; team < quiz_.team_count(); ++team) {
+        if (only >= 0 && team != only) continue;
+        std::vector<PhoneRoster::PlayerLook> looks;
+        const Team& each = quiz_.team(team);
+        for (const int i : players::roster(each))
+            looks.push_back({each.players.at(i).id, each.players.at(i).name.toStdString()});
+        on_network([team, looks = std::move(looks)](PhoneRoster& roster) mutable {
+            roster.set_players(team, std::move(looks));
+        });
+    }
+}
+
+// The quiz judges the choice: only a player on the roster of the team the phone joined for.
+void PhoneBuzzers::chose(int phone_team, quint64 device, int team, int position)
+{
+    switch (quiz_.choose_player(phone_team, team, position)) {
+    case players::Fault::None:
+        break;
+    case players::Fault::OtherTeam:
+    case players::Fault::NoTeam: // a team the message named that is not there
+        refuse(device, "player", "team");
+        return;
+    case players::Fault::NoPlayer:
+        refuse(device, "player", "range");
+        return;
+    default:
+        refuse(device, "player", "none");
+        return;
+    }
+    const int id = quiz_.player_id(team, position);
+    registry_.set_player(device, id);
+    on_network([device, id](PhoneRoster& roster) { roster.chosen(device, id); });
+    take_phones();
 }

@@ -85,6 +85,8 @@ public:
         double jitter_ms = -1;
         // Its pongs vary more than an honest link's: its claims count for less.
         bool irregular = false;
+        // The team's player who holds it, or empty.
+        QString player;
     };
     // The phones joined now, by team.
     const QList<Phone>& phones() const { return phones_; }
@@ -151,6 +153,12 @@ private:
     void push_stakes(int team = -1);
     void answered(int team, quint64 device, int question, const std::string& text, int option);
     void staked(int team, quint64 device, long long amount);
+    void chose(int phone_team, quint64 device, int team, int position);
+    // A team's roster as its phones show it (every team's: -1).
+    void push_players(int team = -1);
+    void pass_player(int team, int from, int to);
+    // The place on its team's roster of the player who holds the phone, or -1.
+    int position_of(int team, quint64 device) const;
     void refuse(quint64 device, const char* what, const char* why);
     void take_phones();
     void tell_bound(std::chrono::microseconds bound);

@@ -259,6 +259,29 @@ PhoneRegistry::Admission PhoneRegistry::admit(std::string_view token, std::strin
     return admission;
 }
 
+void PhoneRegistry::set_player(std::uint64_t device, int player)
+{
+    const std::lock_guard lock(mutex_);
+    if (keys_.set_player(device, player)) save_locked_held();
+}
+
+std::vector<std::uint64_t> PhoneRegistry::pass_player(int team, int from, int to)
+{
+    const std::lock_guard lock(mutex_);
+    std::vector<std::uint64_t> passed;
+    for (const Device& device : keys_.devices(now()))
+        if (device.team == team && device.player == from && keys_.set_player(device.id, to))
+            passed.push_back(device.id);
+    if (!passed.empty()) save_locked_held();
+    return passed;
+}
+
+int PhoneRegistry::player(std::uint64_t device) const
+{
+    const std::lock_guard lock(mutex_);
+    return keys_.player(device);
+}
+
 std::vector<PhoneRegistry::Device> PhoneRegistry::devices() const
 {
     const std::lock_guard lock(mutex_);

@@ -76,6 +76,12 @@ public:
     Admission admit(std::string_view token, std::string_view key, const std::string& address,
                     const IsLive& is_live);
 
+    // The player who holds a phone (an id of the quiz's, or -1), kept with its key.
+    void set_player(std::uint64_t device, int player);
+    int player(std::uint64_t device) const;
+    // Every phone of team held by player from is now held by player to: the devices.
+    std::vector<std::uint64_t> pass_player(int team, int from, int to);
+
     // The keys not lapsed.
     std::vector<Device> devices() const;
     QString path() const { return path_; }

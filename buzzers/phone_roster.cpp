@@ -7,6 +7,7 @@
 #include "net/hall_server.h"
 #include "quiz/buzzer_desk.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -71,9 +72,13 @@ void PhoneRoster::accept(Upgrade&& upgrade)
         previous->close(PhoneSession::REPLACED);
     }
     auto phone = std::make_shared<PhoneSession>(*this, socket, device, admission.device.team);
+    phone->set_player(admission.device.player);
     phones_[device] = phone;
     socket->accept(phone);
     phone->send(hello(*phone, admission.device.key));
+    const int own = phone->team();
+    if (own >= 0 && own < static_cast<int>(teams_.size()) && !teams_[own].players.empty())
+        phone->send(players_message(*phone));
     // A phone that comes back shows what its team has given so far.
     const int team = phone->team();
     for (const WsSession::Message& kept : {round_, answers_.count(team) ? answers_[team] : nullptr,
@@ -98,6 +103,41 @@ WsSession::Message PhoneRoster::hello(const PhoneSession& phone, const std::stri
                     {QStringLiteral("state"), QString::fromStdString(state(team))},
                     {QStringLiteral("key"), QString::fromStdString(key)},
                     {QStringLiteral("s"), server_ms(Clock::now())}});
+}
+
+WsSession::Message PhoneRoster::players_message(const PhoneSession& phone) const
+{
+    const int team = phone.team();
+    QJsonArray names;
+    int chosen = -1;
+    if (team >= 0 && team < static_cast<int>(teams_.size())) {
+        const std::vector<PlayerLook>& players = teams_[team].players;
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            names.append(QString::fromStdString(players[i].name));
+            if (players[i].id == phone.player()) chosen = static_cast<int>(i);
+        }
+    }
+    return compact({{QStringLiteral("type"), QStringLiteral("players")},
+                    {QStringLiteral("players"), names},
+                    {QStringLiteral("chosen"), chosen}});
+}
+
+void PhoneRoster::set_players(int team, std::vector<PlayerLook> players)
+{
+    if (team < 0) return;
+    if (team >= static_cast<int>(teams_.size())) teams_.resize(team + 1);
+    teams_[team].players = std::move(players);
+    for (const auto& [device, phone] : std::unordered_map(phones_))
+        if (phone->joined() && phone->team() == team) phone->send(players_message(*phone));
+}
+
+void PhoneRoster::chosen(std::uint64_t device, int player)
+{
+    const auto found = phones_.find(device);
+    if (found == phones_.end()) return;
+    const auto phone = found->second;
+    phone->set_player(player);
+    if (phone->joined()) phone->send(players_message(*phone));
 }
 
 void PhoneRoster::set_states(std::vector<std::string> states)
@@ -200,7 +240,7 @@ void PhoneRoster::pressed(PhoneSession& phone, std::optional<double> claimed_ms)
         at = std::clamp(at, earliest, arrival);
     }
     server_.tally().add(&Counts::presses);
-    if (events_.press) events_.press(phone.team(), at);
+    if (events_.press) events_.press(phone.team(), phone.device(), at);
 }
 
 // The team is the one the phone was admitted for, whatever its message says.
@@ -215,6 +255,11 @@ void PhoneRoster::staked(PhoneSession& phone, long long amount)
 {
     server_.tally().add(&Counts::answers);
     if (events_.stake) events_.stake(phone.team(), phone.device(), amount);
+}
+
+void PhoneRoster::chose(PhoneSession& phone, int team, int position)
+{
+    if (events_.choose) events_.choose(phone.team(), phone.device(), team, position);
 }
 
 void PhoneRoster::measured()

@@ -33,7 +33,7 @@ public:
 
     struct Events {
         // A press, its claimed time already held within the phone's own bound.
-        std::function<void(int team, Clock::time_point at)> press;
+        std::function<void(int team, std::uint64_t device, Clock::time_point at)> press;
         // Phones joined or left, or their measurements moved.
         std::function<void()> phones_changed;
         // A team's answer from one of its phones, to the question (from 0) the phone showed:
@@ -43,10 +43,19 @@ public:
             answer;
         // A team's secret stake from one of its phones.
         std::function<void(int team, std::uint64_t device, long long amount)> stake;
+        // A phone of phone_team says which player holds it: team as its message named it, the
+        // place on that team's roster as its page showed it. Judged by the quiz.
+        std::function<void(int phone_team, std::uint64_t device, int team, int position)> choose;
+    };
+    struct PlayerLook {
+        int id = -1;
+        std::string name;
     };
     struct TeamLook {
         std::string name;
         std::string colour;
+        // The roster in order; empty for a team without players.
+        std::vector<PlayerLook> players;
     };
     struct PhoneView {
         std::uint64_t device = 0;
@@ -65,6 +74,10 @@ public:
     void accept(Upgrade&& upgrade);
     void set_teams(std::vector<TeamLook> teams) { teams_ = std::move(teams); }
     void set_states(std::vector<std::string> states);
+    // A team's roster changed: its phones' buttons with it.
+    void set_players(int team, std::vector<PlayerLook> players);
+    // The quiz took a phone's choice (a player's id), or its player left the roster (-1).
+    void chosen(std::uint64_t device, int player);
     // Closed, the phones' pages say so and the joined ones are sent away.
     void set_open(bool open);
     // What every phone shows of the answer round (the question, its options, open or closed), of
@@ -91,12 +104,15 @@ public:
     void pressed(PhoneSession& phone, std::optional<double> claimed_ms);
     void answered(PhoneSession& phone, int question, std::string text, int option);
     void staked(PhoneSession& phone, long long amount);
+    void chose(PhoneSession& phone, int team, int position);
     void measured();
     void left(PhoneSession& phone);
 
 private:
     WsSession::Message hello(const PhoneSession& phone, const std::string& key) const;
     const std::string& state(int team) const;
+    // Its team's players and the place on the roster of the one holding it (-1: nobody yet).
+    WsSession::Message players_message(const PhoneSession& phone) const;
     void publish();
     void to_team(int team, const WsSession::Message& message);
 

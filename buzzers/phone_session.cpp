@@ -5,6 +5,7 @@
 
 #include "buzzers/phone_roster.h"
 #include "net/hall_server.h"
+#include "quiz/types.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,6 +40,8 @@ constexpr double MAX_QUESTION = 1e6;
 constexpr double MAX_OPTION = 25;
 // Beyond any score the program keeps (quiz/types.h).
 constexpr double MAX_STAKE = 1e15;
+// Beyond any number of teams.
+constexpr double MAX_TEAM_NUMBER = 1e6;
 
 } // namespace
 
@@ -110,6 +113,22 @@ void PhoneSession::message(std::string_view payload, bool text)
             send(compact({{QStringLiteral("type"), QStringLiteral("refused")},
                           {QStringLiteral("what"), QStringLiteral("stake")},
                           {QStringLiteral("why"), QStringLiteral("number")}}));
+        }
+    } else if (type == QLatin1String("player")) {
+        // Which of its team's players holds the phone, by the place on the roster it showed. A
+        // "team" in the message goes to the quiz as given, which refuses any but the admitted
+        // one.
+        const QJsonValue named = object.value(QStringLiteral("team"));
+        const auto position = whole(object.value(QStringLiteral("player")), 0, MAX_PLAYERS - 1);
+        const auto team = named.isUndefined() ? std::optional<double>(team_ + 1)
+                                              : whole(named, 1, MAX_TEAM_NUMBER);
+        if (position && team) {
+            roster_.chose(*this, static_cast<int>(*team) - 1, static_cast<int>(*position));
+        } else {
+            tally.add(&Counts::malformed);
+            send(compact({{QStringLiteral("type"), QStringLiteral("refused")},
+                          {QStringLiteral("what"), QStringLiteral("player")},
+                          {QStringLiteral("why"), QStringLiteral("range")}}));
         }
     } else if (type == QLatin1String("ping") && id.isDouble()) {
         send(compact({{QStringLiteral("type"), QStringLiteral("pong")},

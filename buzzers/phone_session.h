@@ -39,6 +39,9 @@ public:
 
     std::uint64_t device() const { return device_; }
     int team() const { return team_; }
+    // The id of the team's player who holds it (the quiz's), or -1.
+    int player() const { return player_; }
+    void set_player(int player) { player_ = player; }
     const std::string& address() const { return socket_->address(); }
     bool joined() const { return socket_->open(); }
 
@@ -67,6 +70,7 @@ private:
     std::shared_ptr<WsSession> socket_;
     std::uint64_t device_;
     int team_;
+    int player_ = -1;
     Clock::time_point next_ping_;
     std::uint32_t ping_id_ = 0;
     // The pings on their way, by id: a pong of none is no trip.

@@ -137,10 +137,10 @@ void SerialBuzzers::on_changed(bool open)
     if (was != open || !open) emit changed();
 }
 
-void SerialBuzzers::on_pressed(int team, PressTime at)
+void SerialBuzzers::on_pressed(int team, int player, PressTime at)
 {
     if (team < 0 || team >= quiz_.team_count() || !binding_) return;
-    presses_.press(team, at, PressSource::serial(port_path(binding_->port)));
+    presses_.press(team, at, PressSource::serial(port_path(binding_->port)).for_player(player));
 }
 
 void SerialBuzzers::send(const QByteArray& message)

@@ -73,7 +73,7 @@ signals:
 private:
     void open();
     void on_changed(bool open);
-    void on_pressed(int team, PressTime at);
+    void on_pressed(int team, int player, PressTime at);
     void send(const QByteArray& message);
     void show_lock();
     void step_lamps();

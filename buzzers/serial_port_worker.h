@@ -32,7 +32,8 @@ public:
 
 signals:
     void changed(bool open);
-    void pressed(int team, PressTime pressed_at);
+    // player: the place on the team's roster the line named, or -1.
+    void pressed(int team, int player, PressTime pressed_at);
 
 private:
     void try_open();

@@ -15,8 +15,9 @@
 #include <optional>
 
 // How a buzzer box on a serial port tells its presses. "Digit": a byte per press, '1' to '9'
-// for teams 1 to 9 and '0' for the tenth. "Baris": a line per press, "B<n>" with n from 1 to 10;
-// whatever follows a blank (a box's own press time) is not trusted and not read.
+// for teams 1 to 9 and '0' for the tenth. "Baris": a line per press, "B<n>" with n from 1 to 10,
+// or "B<n>.<p>" for the team's player p (1 to 10, the place on its roster); whatever follows a
+// blank (a box's own press time) is not trusted and not read.
 enum class SerialProtocol { Digit, Baris };
 
 QString protocol_name(SerialProtocol protocol);
@@ -27,6 +28,14 @@ std::optional<SerialProtocol> protocol_from_name(const QString& name);
 inline constexpr std::array<int, 5> SERIAL_SPEEDS{9600, 19200, 38400, 57600, 115200};
 inline constexpr int DEFAULT_SERIAL_SPEED = 115200;
 bool is_serial_speed(int speed);
+
+// One press of a box: its team, and the place on the team's roster of the player the line names
+// (both from 0; -1: the team alone).
+struct SerialPress {
+    int team = -1;
+    int player = -1;
+    bool operator==(const SerialPress&) const = default;
+};
 
 // The teams (from 0) that a box's bytes press, with a team's presses kept one per DEBOUNCE
 // apart: a shorted button or a chattering contact floods one team, never the desk. Bytes that
@@ -44,13 +53,13 @@ public:
     }
 
     // Bytes read at `at`; the presses they hold, in the order they came.
-    QList<int> feed(QByteArrayView bytes, PressTime at);
+    QList<SerialPress> feed(QByteArrayView bytes, PressTime at);
     // A box plugged in again starts a fresh line.
     void restart() { line_.clear(), overlong_ = false; }
 
 private:
-    void take(int team, PressTime at, QList<int>& pressed);
-    void end_line(PressTime at, QList<int>& pressed);
+    void take(SerialPress press, PressTime at, QList<SerialPress>& pressed);
+    void end_line(PressTime at, QList<SerialPress>& pressed);
 
     SerialProtocol protocol_;
     QByteArray line_;

@@ -60,8 +60,8 @@ void SerialPortWorker::read()
     for (;;) {
         const qint64 got = port_->read(buffer, sizeof buffer);
         if (got <= 0) break;
-        for (const int team : decoder_.feed(QByteArrayView(buffer, got), at))
-            emit pressed(team, at);
+        for (const SerialPress& press : decoder_.feed(QByteArrayView(buffer, got), at))
+            emit pressed(press.team, press.player, at);
     }
 }
 

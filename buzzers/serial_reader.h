@@ -49,7 +49,8 @@ public:
 signals:
     // The port was opened (true) or is not open: it could not be, or it went away.
     void changed(bool open);
-    void pressed(int team, PressTime pressed_at);
+    // player: the place on the team's roster the line named, or -1.
+    void pressed(int team, int player, PressTime pressed_at);
 
 private:
     QThread thread_;

@@ -112,9 +112,10 @@ void PhoneList::show_rows(const QList<Row>& rows, const QList<KeyRow>& keys)
             button(style::TEXT_SEND_AWAY, style::TEXT_SEND_AWAY_TIP, "phone_row_send_away");
         connect(away, &QPushButton::clicked, this, [this, id = row.id] { emit sendAway(id); });
         grid_->addWidget(label(row.team, "phone_row_team"), i, 0);
-        grid_->addWidget(label(row.address, "phone_row_address"), i, 1);
-        grid_->addWidget(round_trip, i, 2);
-        grid_->addWidget(away, i, 3);
+        grid_->addWidget(label(row.player, "phone_row_player"), i, 1);
+        grid_->addWidget(label(row.address, "phone_row_address"), i, 2);
+        grid_->addWidget(round_trip, i, 3);
+        grid_->addWidget(away, i, 4);
     }
     if (keys.isEmpty())
         keys_->addWidget(label(style::text(style::TEXT_NO_IDLE_KEYS), "key_none"), 0, 0);

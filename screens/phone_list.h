@@ -12,7 +12,7 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 
-// "HP Tersambung": every joined phone by team, with its address and its round trip as the
+// "HP Tersambung": every joined phone by team, with the player who holds it, its address and its round trip as the
 // program measured it (the best of the last few and the jitter; a phone over 40 ms is flagged
 // "lambat", since every race waits for it, and one whose pongs are irregular "tidak stabil"), and
 // a "Keluarkan" button that sends it away. Under them the device keys whose phones are not joined
@@ -29,6 +29,8 @@ public:
         double round_trip_ms = -1;
         double jitter_ms = -1;
         bool irregular = false;
+        // The team's player who holds it, or empty.
+        QString player;
     };
     struct KeyRow {
         quint64 id = 0;

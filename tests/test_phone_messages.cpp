@@ -73,6 +73,15 @@ private slots:
         QTest::newRow("a negative pong id") << R"({"type":"pong","id":-1})" << 0 << 0 << false;
         QTest::newRow("a pong id not whole") << R"({"type":"pong","id":1.5})" << 0 << 0 << false;
         QTest::newRow("a pong id of 1e300") << R"({"type":"pong","id":1e300})" << 0 << 0 << false;
+        // A player's place on the roster: the quiz judges one in shape (tests/test_phone_players).
+        QTest::newRow("a player chosen") << R"({"type":"player","player":9})" << 0 << 0 << false;
+        QTest::newRow("a player past any roster")
+            << R"({"type":"player","player":10})" << 0 << 1 << false;
+        QTest::newRow("a negative player") << R"({"type":"player","player":-1})" << 0 << 1 << false;
+        QTest::newRow("a player not whole") << R"({"type":"player","player":0.5})" << 0 << 1 << false;
+        QTest::newRow("a player as text") << R"({"type":"player","player":"0"})" << 0 << 1 << false;
+        QTest::newRow("a player of team 0")
+            << R"({"type":"player","team":0,"player":0})" << 0 << 1 << false;
     }
     void a_message_is_acted_on_once_or_is_malformed()
     {
@@ -86,7 +95,8 @@ private slots:
         int pressed = 0;
         PhoneRoster roster(
             server, -1, registry, limits,
-            {[&](int, PhoneRoster::Clock::time_point) { ++pressed; }, nullptr, nullptr, nullptr});
+            {[&](int, std::uint64_t, PhoneRoster::Clock::time_point) { ++pressed; }, nullptr,
+             nullptr, nullptr, nullptr});
         boost::asio::io_context io;
         // A socket never opened: what the phone is sent waits in its queue.
         Upgrade upgrade{Stream(Meter(server.addresses(), server.limits(), "192.0.2.9"),

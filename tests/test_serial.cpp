@@ -105,19 +105,56 @@ private slots:
         PressTime at{};
         QList<int> pressed;
         for (const QByteArray& read : reads) {
-            pressed << decoder.feed(read, at);
+            for (const SerialPress& press : decoder.feed(read, at))
+                pressed << press.team;
             at += SerialDecoder::DEBOUNCE;
         }
         QCOMPARE(pressed, teams);
+    }
+
+    // "B<n>.<p>": the team's player p, both from 1; any other form after the dot is no press,
+    // never a press of the team alone.
+    void a_line_names_a_player_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("team");
+        QTest::addColumn<int>("player");
+        QTest::newRow("B1.1") << QByteArray("B1.1") << 0 << 0;
+        QTest::newRow("B10.10") << QByteArray("B10.10") << 9 << 9;
+        QTest::newRow("B3.2 with the box's time") << QByteArray("B3.2 123456") << 2 << 1;
+        QTest::newRow("B4, the team alone") << QByteArray("B4") << 3 << -1;
+        QTest::newRow("B1.0") << QByteArray("B1.0") << -1 << -1;
+        QTest::newRow("B1.11") << QByteArray("B1.11") << -1 << -1;
+        QTest::newRow("B1.") << QByteArray("B1.") << -1 << -1;
+        QTest::newRow("B1.2.3") << QByteArray("B1.2.3") << -1 << -1;
+        QTest::newRow("B1.02") << QByteArray("B1.02") << -1 << -1;
+        QTest::newRow("B1.-1") << QByteArray("B1.-1") << -1 << -1;
+        QTest::newRow("B1.x") << QByteArray("B1.x") << -1 << -1;
+        QTest::newRow("B1 .2") << QByteArray("B1 .2") << 0 << -1;
+        QTest::newRow("B.2") << QByteArray("B.2") << -1 << -1;
+        QTest::newRow("B11.1") << QByteArray("B11.1") << -1 << -1;
+        QTest::newRow("B0.1") << QByteArray("B0.1") << -1 << -1;
+    }
+    void a_line_names_a_player()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, team);
+        QFETCH(int, player);
+        SerialDecoder decoder(SerialProtocol::Baris);
+        const QList<SerialPress> pressed = decoder.feed(line + '\n', PressTime{});
+        const QList<SerialPress> expected =
+            team < 0 ? QList<SerialPress>() : QList<SerialPress>{SerialPress{team, player}};
+        QCOMPARE(pressed, expected);
     }
 
     void the_debounce_is_per_team_and_50_ms()
     {
         SerialDecoder decoder(SerialProtocol::Digit);
         const PressTime t{};
-        QCOMPARE(decoder.feed("1", t), QList<int>{0});
-        QCOMPARE(decoder.feed("12", t + 49ms), QList<int>{1});
-        QCOMPARE(decoder.feed("1", t + 50ms), QList<int>{0});
+        using Presses = QList<SerialPress>;
+        QCOMPARE(decoder.feed("1", t), Presses{{0}});
+        QCOMPARE(decoder.feed("12", t + 49ms), Presses{{1}});
+        QCOMPARE(decoder.feed("1", t + 50ms), Presses{{0}});
     }
 
     void the_answers_on_the_port()
@@ -135,26 +172,37 @@ private slots:
         QTest::addColumn<QString>("protocol");
         QTest::addColumn<QByteArray>("stream");
         QTest::addColumn<int>("winner");
-        QTest::newRow("a digit") << "digit" << QByteArray("2") << 1;
-        QTest::newRow("garbage") << "digit" << QByteArray("\x01zz\xfe\n", 5) << 3;
-        QTest::newRow("a team the quiz does not have") << "digit" << QByteArray("7") << 3;
-        QTest::newRow("the team just past the last") << "baris" << QByteArray("B5\n") << 3;
-        QTest::newRow("a line") << "baris" << QByteArray("B3\n") << 2;
-        QTest::newRow("a line with the box's time") << "baris" << QByteArray("B1 99\n") << 0;
-        QTest::newRow("broken lines") << "baris" << QByteArray("B\nB44\nxB1\n") << 3;
+        // The winner's player: team 2 has Rina and Budi.
+        QTest::addColumn<QString>("player");
+        QTest::newRow("a digit") << "digit" << QByteArray("2") << 1 << "";
+        QTest::newRow("garbage") << "digit" << QByteArray("\x01zz\xfe\n", 5) << 3 << "";
+        QTest::newRow("a team the quiz does not have") << "digit" << QByteArray("7") << 3 << "";
+        QTest::newRow("the team just past the last") << "baris" << QByteArray("B5\n") << 3 << "";
+        QTest::newRow("a line") << "baris" << QByteArray("B3\n") << 2 << "";
+        QTest::newRow("a line with the box's time") << "baris" << QByteArray("B1 99\n") << 0 << "";
+        QTest::newRow("broken lines") << "baris" << QByteArray("B\nB44\nxB1\n") << 3 << "";
+        QTest::newRow("a line of a team alone") << "baris" << QByteArray("B2\n") << 1 << "";
+        QTest::newRow("a line naming a player") << "baris" << QByteArray("B2.2\n") << 1 << "Budi";
+        QTest::newRow("a player past the roster")
+            << "baris" << QByteArray("B2.3\n") << 1 << "";
+        QTest::newRow("a broken player line") << "baris" << QByteArray("B2.\nB2.1.1\n") << 3 << "";
     }
     void a_box_buzzes_and_lights_its_lamps()
     {
         QFETCH(QString, protocol);
         QFETCH(QByteArray, stream);
         QFETCH(int, winner);
+        QFETCH(QString, player);
         Box f(4, protocol);
+        QCOMPARE(f.desk.quiz.set_roster(1, {{-1, QStringLiteral("Rina")}, {-1, QStringLiteral("Budi")}}),
+                 players::Fault::None);
         QVERIFY(f.connected());
         f.box.forget_received();
         const QByteArray marker = protocol == QLatin1String("baris") ? "B4\n" : "4";
         QVERIFY(f.box.send(stream + marker));
         QTRY_VERIFY(f.desk.quiz.buzzer_locked());
         QCOMPARE(f.desk.quiz.buzzed_team(), winner);
+        QCOMPARE(f.desk.quiz.player_name(winner, f.desk.quiz.buzzed_player()), player);
         QTRY_COMPARE(f.box.received(), lamp_message(winner));
         QCOMPARE(f.desk.buzzed.size(), 1);
         QVERIFY(f.desk.take_keys());

@@ -4,6 +4,7 @@
 #include "support/raw_client.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -469,6 +470,8 @@ void FakePhone::heard(const QJsonObject& message)
         team_answer_ = message;
     } else if (type == QLatin1String("stake")) {
         team_stake_ = message;
+    } else if (type == QLatin1String("players")) {
+        players_ = message;
     } else if (type == QLatin1String("refused")) {
         refusals_ << message;
     } else if (type == QLatin1String("ping")) {
@@ -541,6 +544,28 @@ void FakePhone::choose(int question, int option)
 void FakePhone::stake(double amount)
 {
     send({{QStringLiteral("type"), QStringLiteral("stake")}, {QStringLiteral("amount"), amount}});
+}
+
+void FakePhone::choose_player(int position, std::optional<int> team)
+{
+    QJsonObject message{{QStringLiteral("type"), QStringLiteral("player")},
+                        {QStringLiteral("player"), position}};
+    if (team) message.insert(QStringLiteral("team"), *team);
+    send(message);
+}
+
+QJsonObject FakePhone::players() const
+{
+    const std::lock_guard lock(mutex_);
+    return players_;
+}
+
+QStringList FakePhone::player_names() const
+{
+    QStringList names;
+    for (const QJsonValue& name : players().value(QStringLiteral("players")).toArray())
+        names << name.toString();
+    return names;
 }
 
 QJsonObject FakePhone::round() const

@@ -132,6 +132,13 @@ public:
     void answer(int question, const QString& text);
     void choose(int question, int option);
     void stake(double amount);
+    // "Siapa Anda?": the player at a place of the team's roster holds the phone; team (from 1),
+    // when given, is put in the message as a forger would.
+    void choose_player(int position, std::optional<int> team = std::nullopt);
+    // The team's players and the place of the one holding it, as last sent; empty before.
+    QJsonObject players() const;
+    QStringList player_names() const;
+    int chosen() const { return players().value(QStringLiteral("chosen")).toInt(-2); }
     // The last of each the server sent, as the page shows it: the round's question, its team's
     // answer and its team's stake; and every refusal of what it sent, in order.
     QJsonObject round() const;
@@ -188,6 +195,7 @@ private:
     QJsonObject round_;
     QJsonObject team_answer_;
     QJsonObject team_stake_;
+    QJsonObject players_;
     QList<QJsonObject> refusals_;
     std::function<int(int)> hold_pong_;
     QHash<int, double> ping_sent_;
