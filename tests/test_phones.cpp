@@ -862,6 +862,8 @@ private slots:
             key = phone.key();
             f.ui.action("action_lock_joining")->trigger();
             QVERIFY(phones.locked());
+            // The writer's thread writes the file: once what is due is written, it is there.
+            phones.flush_files();
             const QString file = QDir(state).filePath(QStringLiteral("phones.json"));
             struct stat info {};
             QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
