@@ -99,6 +99,9 @@ AnswerTable::AnswerTable(Quiz& quiz, BuzzerFocus& focus, QWidget* parent)
 
     // Ten teams fit on a laptop's panel only when the rows may scroll.
     auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("answer_rows"));
+    // On a laptop the rows give way first: a line of them at least, the rest scrolled.
+    scroll->setMinimumHeight(fontMetrics().height() + 12);
     BuzzerFocus::keep_keys_from(scroll);
     scroll->setWidgetResizable(true);
     auto* body = new QWidget(scroll);
@@ -110,13 +113,20 @@ AnswerTable::AnswerTable(Quiz& quiz, BuzzerFocus& focus, QWidget* parent)
     for (int team = 0; team < quiz.team_count(); ++team) {
         const QString name = quiz.team(team).name;
         Row row;
-        row.name = make_label(name, plain, body);
+        // A long school name is cut short rather than widen the panel; the tooltip has it whole.
+        row.name = make_label(QString(), plain, body);
+        row.name->setText(
+            row.name->fontMetrics().elidedText(name, Qt::ElideRight, chars_width(row.name, 18)));
+        row.name->setToolTip(name.toHtmlEscaped());
+        row.name->setAccessibleName(name);
         row.answer = make_label(QString(), plain, body);
         row.answer->setAccessibleName(tr("Jawaban %1").arg(name));
         row.answer->setObjectName(QStringLiteral("answer_text_%1").arg(team));
         // A long answer must not push the row's buttons out of the panel.
         row.answer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        row.answer->setWordWrap(true);
+        // One line, whole in its tooltip: a wrapped label would make the panel ask for its
+        // whole height by its width, and scroll on a laptop.
+        row.answer->setWordWrap(false);
         row.late = make_label(QString(), plain, body);
         row.late->setAccessibleName(tr("Jawaban terlambat %1").arg(name));
         row.late->setObjectName(QStringLiteral("answer_late_%1").arg(team));
@@ -124,14 +134,15 @@ AnswerTable::AnswerTable(Quiz& quiz, BuzzerFocus& focus, QWidget* parent)
         set_text_color(row.late, GREY);
         row.time = make_label(QString(), plain, body);
         row.time->setAccessibleName(tr("Waktu jawaban %1").arg(name));
-        row.mark = make_button(QString(), make_font(FONT_TEAM_SCORE), body);
+        row.mark = make_button(QString(), make_font(FONT_TIMER_CONTROL), body);
         row.mark->setObjectName(QStringLiteral("answer_mark_%1").arg(team));
         row.mark->setFixedWidth(chars_width(row.mark, 3));
         row.type = focus.line_field(body);
         row.type->setObjectName(QStringLiteral("answer_type_%1").arg(team));
         row.type->setAccessibleName(tr("Ketik jawaban %1").arg(name));
         row.type->setPlaceholderText(tr("ketik jawaban…"));
-        row.type->setFixedWidth(chars_width(row.type, 16));
+        row.type->setMinimumWidth(chars_width(row.type, 8));
+        row.type->setMaximumWidth(chars_width(row.type, 16));
         row.staked = make_label(QString(), plain, body);
         row.staked->setObjectName(QStringLiteral("stake_in_%1").arg(team));
         row.stake = focus.line_field(body);
@@ -194,12 +205,21 @@ bool AnswerTable::eventFilter(QObject* watched, QEvent* event)
     return QGroupBox::eventFilter(watched, event);
 }
 
+QSize AnswerTable::sizeHint() const
+{
+    return {QGroupBox::sizeHint().width(), minimumSizeHint().height()};
+}
+
 void AnswerTable::show_round()
 {
     const AnswerRound& round = quiz_.round();
     const bool has_round = round.state() != AnswerRound::State::None;
     const bool asking = quiz_.stakes().asking();
-    setVisible(has_round || asking);
+    const bool shown = has_round || asking;
+    if (shown != isVisibleTo(parentWidget())) {
+        setVisible(shown);
+        emit shownChanged(shown);
+    }
     QString summary;
     if (has_round) {
         summary = text(TEXT_ANSWERS_IN).arg(round.answered_count()).arg(quiz_.team_count());

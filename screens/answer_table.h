@@ -26,6 +26,10 @@ class AnswerTable final : public QGroupBox {
 public:
     AnswerTable(Quiz& quiz, BuzzerFocus& focus, QWidget* parent);
 
+    // No taller than its least: the panel asks its column for the height it prefers, and the
+    // rows scroll inside; what a larger screen has to spare goes to them as stretch.
+    QSize sizeHint() const override;
+
     struct Row {
         QLabel* name = nullptr;
         QLabel* answer = nullptr;
@@ -41,6 +45,10 @@ public:
     QPushButton* close_button() const { return close_; }
     QPushButton* reopen_button() const { return reopen_; }
     QPushButton* score_button() const { return score_; }
+
+signals:
+    // It came or went: while it shows, the panel makes room for it.
+    void shownChanged(bool shown);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

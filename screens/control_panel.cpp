@@ -133,6 +133,12 @@ ControlPanel::ControlPanel(Quiz& quiz, Countdown& countdown, Dialogs& dialogs)
     // Directly in the column, not in a box of margins: hidden, it must take no room at all.
     layout->addWidget(answer_table_, 1);
     add_with_margins(layout, team_groups_, {10, 0, 10, 0}, {}, 1);
+    // While every team answers, the table takes what the column has to spare.
+    QLayout* team_box = layout->itemAt(layout->count() - 1)->layout();
+    connect(answer_table_, &AnswerTable::shownChanged, team_groups_,
+            [layout, team_box](bool shown) {
+                layout->setStretchFactor(team_box, shown ? 0 : 1);
+            });
     add_with_margins(layout, system_group_, {10, 5, 10, 5});
     // 300 pixels per team and 800 high, as far as the monitor's free area allows: the panel
     // never opens larger than the screen it is on.

@@ -123,12 +123,11 @@ private slots:
         window.move(room.topLeft() + at);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY2(room.contains(window.frameGeometry()),
-                     qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                    .arg(window.x())
-                                    .arg(window.y())
-                                    .arg(window.width())
-                                    .arg(window.height())));
+        QTRY_VERIFY2(room.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                           .arg(window.x())
+                                                                           .arg(window.y())
+                                                                           .arg(window.width())
+                                                                           .arg(window.height())));
         // Shown, it is fitted inside its frame.
         QCOMPARE(window.size(),
                  wanted.boundedTo(room.size().shrunkBy(window.windowHandle()->frameMargins())));
@@ -293,8 +292,9 @@ private slots:
 
     // A hall with everything on, on each screen: the phones and the browser screen served, the
     // rules not the defaults (their line under the header), no phone joined yet (the warning) and
-    // a bank with pictures, or without; answers of one line and of two. Every control is in view without scrolling, nothing moves from one
-    // question to the next, and "Tautan" holds every link whole on the screen.
+    // a bank with pictures, or without; answers of one line and of two. Every control is in view
+    // without scrolling, nothing moves from one question to the next, and "Tautan" holds every link
+    // whole on the screen.
     void everything_on_fits_and_nothing_moves_between_questions_data()
     {
         QTest::addColumn<int>("teams");
@@ -414,6 +414,44 @@ private slots:
         links->trigger();
         QVERIFY(seen);
 #endif
+    }
+
+    // While every team answers a written question, its table stands between the timer and the
+    // teams: the panel still does not scroll, and every control outside the table's own rows is
+    // in view (ten teams' rows may scroll inside the table).
+    void a_written_round_keeps_the_panel_in_view_data()
+    {
+        QTest::addColumn<int>("teams");
+        for (int teams : {2, 5, 10})
+            QTest::addRow("%d teams", teams) << teams;
+    }
+
+    void a_written_round_keeps_the_panel_in_view()
+    {
+        QFETCH(int, teams);
+        Question written{QStringLiteral("Siapa yang membacakan teks proklamasi bersama Soekarno?"),
+                         QStringLiteral("Mohammad Hatta")};
+        written.kind = AnswerKind::Written;
+        const WorkDir dir(QList<Question>{written});
+        AppFixture f(team_names(teams));
+        QVERIFY(f.started);
+        QMainWindow* root = f.ui.root;
+        f.quiz().show_question();
+        QVERIFY(f.quiz().round().is_open());
+        for (int team = 0; team < teams; ++team)
+            f.quiz().round().submit(team, QStringLiteral("Hatta"));
+        settle(root);
+        if (!unscaled()) return;
+        QStringList hidden = out_of_view(root);
+        // The rows' own scroll bar and what it scrolls away are the table's to show.
+        hidden.removeIf([](const QString& what) {
+            return what == QStringLiteral("a scroll bar of answer_rows") ||
+                   what.startsWith(QStringLiteral("\"\" at")) ||
+                   what.startsWith(QStringLiteral("\"?\"")) ||
+                   what.startsWith(QStringLiteral("\"\u2713\"")) ||
+                   what.startsWith(QStringLiteral("\"\u2717\""));
+        });
+        QCOMPARE(hidden.join("; "), QString());
     }
 
     // Where the panel scrolls, a click on a scroll bar leaves the keys with the buzzers.

@@ -1319,7 +1319,8 @@ private slots:
         phone->send_bytes(bytes.toStdString());
         QVERIFY(phone->gone());
         QTRY_COMPARE(r.phones.phone_count(), 0);
-        QCOMPARE(r.phones.counts().cut_off, 1);
+        // The server's counts reach this thread on their own, after the phone has left.
+        QTRY_COMPARE(r.phones.counts().cut_off, 1);
     }
 
     // Heads that never end, idle sockets and phones that stop answering are closed in time.
