@@ -57,6 +57,7 @@ HallView::HallView(const Quiz& quiz, const Countdown& countdown, QObject* parent
     connect(&quiz, &Quiz::stakeChanged, this, &HallView::refresh);
     connect(&quiz, &Quiz::modeChanged, this, &HallView::refresh);
     connect(&quiz, &Quiz::buzzedIn, this, &HallView::refresh);
+    connect(&quiz, &Quiz::playersChanged, this, &HallView::refresh);
     // An answer round and the secret stakes: what is in, and what is shown of it.
     const AnswerRound& round = quiz.round();
     connect(&round, &AnswerRound::stateChanged, this, &HallView::refresh);
@@ -181,6 +182,9 @@ QList<HallView::Team> HallView::teams_now() const
     const bool answers = round_answers_shown();
     const bool marks = !answers && quiz_.question_shown() && round.closes_buzzers();
     const bool scored = round.state() == RoundState::Scored;
+    bool rosters = false;
+    for (const ::Team& team : quiz_.teams())
+        rosters = rosters || !team.players.isEmpty();
     QList<Team> shown;
     for (int i = 0; i < quiz_.team_count(); ++i) {
         const ::Team& team = quiz_.team(i);
@@ -191,6 +195,8 @@ QList<HallView::Team> HallView::teams_now() const
         if (team.stake_status == StakeStatus::Set)
             panel.stake = style::text(style::TEXT_STAKE_SHOWN).arg(team.wager);
         panel.buzz = quiz_.buzzed_team() == i;
+        panel.player_line = rosters;
+        if (panel.buzz) panel.player = quiz_.player_name(i, quiz_.buzzed_player());
         panel.locked_out = quiz_.locked_out(i);
         const AnswerRound::Answer& given = round.answer(i);
         panel.in_round = stakes.asking() || marks || answers;

@@ -65,6 +65,11 @@ public:
         // "Taruhan: 50" while it has a stake, else empty.
         QString stake;
         bool buzz = false;
+        // The player who buzzed, while the team has the floor; empty when no player is known.
+        QString player;
+        // Some team has players: every panel keeps the player's line (empty until a buzz names
+        // one), so that a buzz neither moves nor resizes any panel.
+        bool player_line = false;
         bool locked_out = false;
         // An answer round or the secret stakes are on: every panel has the line below, so that
         // they stay in line with each other.

@@ -28,6 +28,8 @@ inline constexpr FontSpec FONT_DISPLAY_INFO{"Arial", 30, true};
 inline constexpr FontSpec FONT_DISPLAY_QUESTION{"Arial", 35, true};
 inline constexpr FontSpec FONT_DISPLAY_ANSWER{"Arial", 30, true};
 inline constexpr FontSpec FONT_NAME{"Arial", 20, true};
+// The player who buzzed, under the team's name: smaller than it, so the team stays first.
+inline constexpr FontSpec FONT_PLAYER{"Arial", 16, false};
 inline constexpr FontSpec FONT_TIMER{"Impact", 80, false};
 inline constexpr FontSpec FONT_JOIN_LINK{"Arial", 12, false};
 inline constexpr FontSpec FONT_JOIN_NAME{"Arial", 40, true};

@@ -492,6 +492,69 @@ private slots:
     // every team's at "LIHAT JAWABAN" once the round is closed; the marks once scored. No
     // answer's text, nor a stake, is anywhere in what the hall view holds or in the browser
     // feed's JSON before it is shown.
+    // The player who buzzed under the team's name: only while the team has the floor, only when
+    // a player is known, and every panel keeps the line once any team has players.
+    void the_player_who_buzzed_as_the_hall_sees_it()
+    {
+        Quiz quiz;
+        quiz.set_teams({make_team(1, QStringLiteral("Alfa")), make_team(2, QStringLiteral("Beta")),
+                        make_team(3, QStringLiteral("Gamma"))});
+        quiz.set_questions({THREE.at(0), THREE.at(1)});
+        FakeScheduler press_clock;
+        BuzzerDesk desk(quiz, press_clock);
+        FakeScheduler ticks;
+        Countdown countdown(ticks);
+        HallView hall(quiz, countdown);
+        const QString markup = QStringLiteral("<b>Budi</b> &amp; Co");
+        auto lines = [&hall] {
+            QStringList shown;
+            for (const HallView::Team& team : hall.teams())
+                shown << team.name + (team.player_line ? QStringLiteral("[") + team.player + u']'
+                                                       : QString());
+            return shown.join(QStringLiteral(", "));
+        };
+        auto press = [&](int team, int place) {
+            desk.press(team, PressTime::clock::now(), BuzzerDesk::Arrival::Racing, place);
+        };
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            const char* seen;
+        };
+        const QList<Step> steps{
+            {"no players: as always", [&] { quiz.show_question(); press(0, -1); },
+             "Alfa, Beta, Gamma"},
+            {"reset", [&] { desk.reset(); }, "Alfa, Beta, Gamma"},
+            {"a roster: every panel has the line",
+             [&] {
+                 QCOMPARE(quiz.set_roster(1, {{-1, QStringLiteral("Rina")}, {-1, markup}}),
+                          players::Fault::None);
+             },
+             "Alfa[], Beta[], Gamma[]"},
+            {"a buzz naming a player", [&] { press(1, 1); }, "Alfa[], Beta[<b>Budi</b> &amp; Co], Gamma[]"},
+            {"a late press names nobody else", [&] { press(0, -1); },
+             "Alfa[], Beta[<b>Budi</b> &amp; Co], Gamma[]"},
+            {"wrong: out, and named until the reset", [&] { quiz.process_answer(1, false); },
+             "Alfa[], Beta[<b>Budi</b> &amp; Co], Gamma[]"},
+            {"reset", [&] { desk.reset(); }, "Alfa[], Beta[], Gamma[]"},
+            {"a key names no player", [&] { press(1, -1); }, "Alfa[], Beta[], Gamma[]"},
+            {"reset again", [&] { desk.reset(); }, "Alfa[], Beta[], Gamma[]"},
+            {"the first on the roster", [&] { press(1, 0); }, "Alfa[], Beta[Rina], Gamma[]"},
+            {"renamed while buzzed in",
+             [&] {
+                 quiz.set_roster(1, {{quiz.player_id(1, 0), QStringLiteral("Rina Ayu")},
+                                     {quiz.player_id(1, 1), markup}});
+             },
+             "Alfa[], Beta[Rina Ayu], Gamma[]"},
+            {"the reset takes it", [&] { desk.reset(); }, "Alfa[], Beta[], Gamma[]"},
+        };
+        for (const Step& step : steps) {
+            step.act();
+            QVERIFY2(lines() == QString::fromUtf8(step.seen),
+                     qPrintable(QStringLiteral("%1: %2").arg(step.name, lines())));
+        }
+    }
+
     void an_answer_round_as_the_hall_sees_it()
     {
         Question written{QStringLiteral("Siapa proklamator kemerdekaan?"),
