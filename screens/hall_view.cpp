@@ -100,8 +100,22 @@ void HallView::show_standings(bool on)
     if (on == standings_shown_) return;
     standings_shown_ = on;
     if (on) picture_asked_ = false;
+    const bool page_went = !on && std::exchange(players_page_, false);
     refresh_picture();
     emit standingsShown(on);
+    if (page_went) emit playersPageShown(false);
+}
+
+void HallView::show_players_page(bool on)
+{
+    if (on == players_page_) {
+        if (on) show_standings(true);
+        return;
+    }
+    players_page_ = on;
+    emit changed(Part::Place);
+    emit playersPageShown(on);
+    if (on) show_standings(true);
 }
 
 void HallView::cover_with(Cover cover)
@@ -276,6 +290,7 @@ void HallView::show_now(bool with_picture)
     const bool cover_went = std::exchange(cover_went_, false);
     if (changed) emit this->changed(changed);
     if (standings_went) emit standingsShown(false);
+    if (standings_went && std::exchange(players_page_, false)) emit playersPageShown(false);
     if (cover_went) emit coverDropped();
 }
 

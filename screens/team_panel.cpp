@@ -60,11 +60,6 @@ TeamPanel::TeamPanel(const HallView::Team& team, int index, QWidget* parent)
 
     name_ = new FitLabel(team.name, make_font(style::FONT_NAME), face_);
     name_->setObjectName(QStringLiteral("name"));
-    player_ = new FitLabel(QString(), make_font(style::FONT_PLAYER), face_);
-    player_->setObjectName(QStringLiteral("display_player"));
-    player_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    player_->setTextFormat(Qt::PlainText);
-    set_text_color(player_, style::BLACK);
     score_ = new FitLabel(team.score, make_font(style::FONT_DISPLAY_SCORE), face_);
     score_->setObjectName(QStringLiteral("display_labels_score"));
     stake_ = new FitLabel(QString(), make_font(style::FONT_DISPLAY_WAGER), face_);
@@ -89,6 +84,11 @@ TeamPanel::TeamPanel(const HallView::Team& team, int index, QWidget* parent)
     round_row->addWidget(answer_, 1);
     round_row->addWidget(verdict_, 0);
     round_->hide();
+    player_ = new FitLabel(QString(), make_font(style::FONT_PLAYER), face_);
+    player_->setObjectName(QStringLiteral("display_player"));
+    player_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    player_->setTextFormat(Qt::PlainText);
+    set_text_color(player_, style::BLACK);
 
     // The labels take the face's colour from it; each fills its own background, so that a
     // recolouring paints every pixel once.

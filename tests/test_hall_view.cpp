@@ -555,6 +555,61 @@ private slots:
         }
     }
 
+    // The page "Pemain": each player's record ranked by points, ties sharing a rank, a
+    // substituted player marked and still counted; Shift+F6's page and F6 together.
+    void the_players_page_as_the_hall_sees_it()
+    {
+        Quiz quiz;
+        quiz.set_teams({make_team(1, QStringLiteral("Alfa")), make_team(2, QStringLiteral("Beta"))});
+        quiz.set_questions({THREE.at(0), THREE.at(1), THREE.at(2)});
+        FakeScheduler press_clock;
+        BuzzerDesk desk(quiz, press_clock);
+        FakeScheduler ticks;
+        Countdown countdown(ticks);
+        HallView hall(quiz, countdown);
+        QCOMPARE(quiz.set_roster(0, {{-1, QStringLiteral("Ani")}, {-1, QStringLiteral("Budi")}}),
+                 players::Fault::None);
+        QCOMPARE(quiz.set_roster(1, {{-1, QStringLiteral("Cici")}}), players::Fault::None);
+        auto judged = [&](int team, int place, bool right) {
+            quiz.show_question();
+            desk.press(team, PressTime::clock::now(), BuzzerDesk::Arrival::Racing, place);
+            quiz.process_answer(team, right);
+            desk.reset();
+        };
+        judged(0, 1, true);  // Budi
+        judged(1, 0, true);  // Cici: the same points
+        judged(0, 0, false); // Ani
+        QCOMPARE(quiz.substitute(0, 1, QStringLiteral("Dedi")), players::Fault::None);
+        auto page = [&hall] {
+            QStringList lines;
+            for (const PlayerLine& line : hall.standings().players)
+                lines << QStringList{line.place, line.team, line.name, line.buzzes, line.right,
+                                     line.wrong, line.points}
+                             .join(u' ');
+            return lines;
+        };
+        const int points = quiz.team(1).score;
+        QVERIFY(points > 0);
+        const QString p = QString::number(points);
+        QCOMPARE(page(), (QStringList{QStringLiteral("1. Alfa Budi (diganti) 1 1 0 ") + p,
+                                      QStringLiteral("1. Beta Cici 1 1 0 ") + p,
+                                      QStringLiteral("3. Alfa Dedi 0 0 0 0"),
+                                      QStringLiteral("4. Alfa Ani 1 0 1 ") +
+                                          QString::number(quiz.team(0).score - points)}));
+
+        QSignalSpy pages(&hall, &HallView::playersPageShown);
+        hall.show_players_page(true);
+        QVERIFY(hall.standings_shown());
+        QVERIFY(hall.players_page());
+        hall.show_players_page(false);
+        QVERIFY(hall.standings_shown());
+        hall.show_players_page(true);
+        hall.show_standings(false);
+        QVERIFY(!hall.players_page());
+        QCOMPARE(pages.size(), 4);
+        QCOMPARE(pages.last().at(0).toBool(), false);
+    }
+
     void an_answer_round_as_the_hall_sees_it()
     {
         Question written{QStringLiteral("Siapa proklamator kemerdekaan?"),
