@@ -74,6 +74,13 @@ ContestMenu::ContestMenu(Quiz& quiz, const History& history, ControlPanel& panel
     standings_->setShortcut(QKeySequence(Qt::Key_F6));
     connect(standings_, &QAction::toggled, &hall_, &HallView::show_standings);
     connect(&hall_, &HallView::standingsShown, standings_, &QAction::setChecked);
+    // The standings' second page: each player's record. Shift+F6 beside F6, taken by nothing.
+    QAction* players = contest->addAction(text(TEXT_PLAYER_STANDINGS));
+    players->setObjectName(QStringLiteral("act_player_standings"));
+    players->setCheckable(true);
+    players->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    connect(players, &QAction::toggled, &hall_, &HallView::show_players_page);
+    connect(&hall_, &HallView::playersPageShown, players, &QAction::setChecked);
 
     panel.save_at_end(QDir::toNativeSeparators(folder_), [this] { return save_at_end(); });
 }

@@ -57,6 +57,7 @@ HallView::HallView(const Quiz& quiz, const Countdown& countdown, QObject* parent
     connect(&quiz, &Quiz::stakeChanged, this, &HallView::refresh);
     connect(&quiz, &Quiz::modeChanged, this, &HallView::refresh);
     connect(&quiz, &Quiz::buzzedIn, this, &HallView::refresh);
+    connect(&quiz, &Quiz::playersChanged, this, &HallView::refresh);
     // An answer round and the secret stakes: what is in, and what is shown of it.
     const AnswerRound& round = quiz.round();
     connect(&round, &AnswerRound::stateChanged, this, &HallView::refresh);
@@ -99,8 +100,22 @@ void HallView::show_standings(bool on)
     if (on == standings_shown_) return;
     standings_shown_ = on;
     if (on) picture_asked_ = false;
+    const bool page_went = !on && std::exchange(players_page_, false);
     refresh_picture();
     emit standingsShown(on);
+    if (page_went) emit playersPageShown(false);
+}
+
+void HallView::show_players_page(bool on)
+{
+    if (on == players_page_) {
+        if (on) show_standings(true);
+        return;
+    }
+    players_page_ = on;
+    emit changed(Part::Place);
+    emit playersPageShown(on);
+    if (on) show_standings(true);
 }
 
 void HallView::cover_with(Cover cover)
@@ -181,6 +196,9 @@ QList<HallView::Team> HallView::teams_now() const
     const bool answers = round_answers_shown();
     const bool marks = !answers && quiz_.question_shown() && round.closes_buzzers();
     const bool scored = round.state() == RoundState::Scored;
+    bool rosters = false;
+    for (const ::Team& team : quiz_.teams())
+        rosters = rosters || !team.players.isEmpty();
     QList<Team> shown;
     for (int i = 0; i < quiz_.team_count(); ++i) {
         const ::Team& team = quiz_.team(i);
@@ -191,6 +209,8 @@ QList<HallView::Team> HallView::teams_now() const
         if (team.stake_status == StakeStatus::Set)
             panel.stake = style::text(style::TEXT_STAKE_SHOWN).arg(team.wager);
         panel.buzz = quiz_.buzzed_team() == i;
+        panel.player_line = rosters;
+        if (panel.buzz) panel.player = quiz_.player_name(i, quiz_.buzzed_player());
         panel.locked_out = quiz_.locked_out(i);
         const AnswerRound::Answer& given = round.answer(i);
         panel.in_round = stakes.asking() || marks || answers;
@@ -270,6 +290,7 @@ void HallView::show_now(bool with_picture)
     const bool cover_went = std::exchange(cover_went_, false);
     if (changed) emit this->changed(changed);
     if (standings_went) emit standingsShown(false);
+    if (standings_went && std::exchange(players_page_, false)) emit playersPageShown(false);
     if (cover_went) emit coverDropped();
 }
 

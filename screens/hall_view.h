@@ -65,6 +65,11 @@ public:
         // "Taruhan: 50" while it has a stake, else empty.
         QString stake;
         bool buzz = false;
+        // The player who buzzed, while the team has the floor; empty when no player is known.
+        QString player;
+        // Some team has players: every panel keeps the player's line (empty until a buzz names
+        // one), so that a buzz neither moves nor resizes any panel.
+        bool player_line = false;
         bool locked_out = false;
         // An answer round or the secret stakes are on: every panel has the line below, so that
         // they stay in line with each other.
@@ -106,6 +111,10 @@ public:
     // asked for last shows: a reveal with a picture takes the place from both (once the picture
     // is decoded), and either takes it back. The standings show over the codes.
     void show_standings(bool on);
+    // The standings' page "Pemain" (each player's record) in place of the teams'; shown on its
+    // own, it brings the standings up. The standings go down on the teams' page again.
+    void show_players_page(bool on);
+    bool players_page() const { return players_page_; }
     void cover_with(Cover cover);
     // "Uji Bel" over everything, every tile dark until its team presses.
     void show_check(bool on);
@@ -144,6 +153,7 @@ public:
 signals:
     void changed(HallView::Parts parts);
     void standingsShown(bool on);
+    void playersPageShown(bool on);
     // A picture shown took the cover's place.
     void coverDropped();
 
@@ -177,6 +187,7 @@ private:
     QList<Team> teams_;
     StandingsText standings_;
     bool standings_shown_ = false;
+    bool players_page_ = false;
     Cover cover_ = Cover::None;
     // The question's picture was asked for (it was revealed) after the standings and the cover:
     // it takes their place, now or once it is decoded.

@@ -170,7 +170,7 @@ QList<ScreenFeed::TeamShown> ScreenFeed::teams_now() const
     QList<TeamShown> shown;
     for (const HallView::Team& team : hall_.teams())
         shown.append({team.name, hex(team.colour), team.score, team.stake, team.buzz,
-                      team.in_round, team.entered, team.answer, team.verdict, team.right});
+                      team.player, team.player_line, team.in_round, team.entered, team.answer, team.verdict, team.right});
     return shown;
 }
 
@@ -180,6 +180,7 @@ QJsonObject ScreenFeed::team_json(const TeamShown& team)
         {QStringLiteral("name"), team.name},   {QStringLiteral("colour"), team.colour},
         {QStringLiteral("score"), team.score}, {QStringLiteral("stake"), team.stake},
         {QStringLiteral("buzz"), team.buzz},   {QStringLiteral("round"), team.in_round},
+        {QStringLiteral("player"), team.player}, {QStringLiteral("players"), team.player_line},
         {QStringLiteral("entered"), team.entered},
         {QStringLiteral("answer"), team.answer}, {QStringLiteral("verdict"), team.verdict},
         {QStringLiteral("right"), team.right},

@@ -35,11 +35,13 @@ class QImage;
 //              "mode":"biasa"|"pertaruhan","standings":null|{"title":…,"rows":[…]},
 //              "options":["A. Jakarta",…],"tally":"Jawaban masuk: 3 / 5"},
 //    "teams":[{"name":…,"colour":"#rrggbb","score":"0","stake":"","buzz":false,
-//              "round":false,"entered":"","answer":"","verdict":"","right":false},…]}
+//              "player":"","players":false,"round":false,"entered":"","answer":"","verdict":"","right":false},…]}
 //
 //   {"t":"chg","seq":N,"screen":{only the fields that changed},
 //    "teams":[{"i":team index,only the fields that changed},…]}
 //
+// A team's "player" is the name of the player who buzzed while the team has the floor ("" when
+// none is known); "players": some team has players, and every panel keeps that line.
 // "question" is empty until the question is shown, "answer" until it is revealed. "options" are a
 // multiple-choice question's, lettered, under it; "tally" counts the answers of a round (or the
 // secret stakes) that are in. A team's "entered" says that its answer (or stake) is in, never what
@@ -98,6 +100,8 @@ private:
         QString score;
         QString stake;
         bool buzz = false;
+        QString player;
+        bool player_line = false;
         bool in_round = false;
         QString entered;
         QString answer;

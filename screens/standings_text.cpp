@@ -24,5 +24,20 @@ StandingsText standings_text(const Quiz& quiz)
                             QString::number(team.score), QColor::fromString(team.orig_color),
                             quiz.buzzed_team() == ranked.team, ranked.team});
     }
+    const QString players_title = style::text(style::TITLE_PLAYER_STANDINGS);
+    shown.players_title =
+        name.isEmpty() ? players_title : QStringLiteral("%1 — %2").arg(name, players_title);
+    for (const RankedPlayer& ranked : rank_players(quiz.teams())) {
+        const Team& team = quiz.team(ranked.team);
+        const Player* player = players::by_id(team, ranked.id);
+        if (!player) continue;
+        shown.players.append(
+            {QStringLiteral("%1.").arg(ranked.rank), team.name,
+             player->benched ? style::text(style::TEXT_PLAYER_BENCHED).arg(player->name)
+                             : player->name,
+             QString::number(player->buzzes), QString::number(player->right),
+             QString::number(player->wrong), QString::number(player->points),
+             QColor::fromString(team.orig_color), player->benched});
+    }
     return shown;
 }

@@ -24,9 +24,27 @@ struct StandingsLine {
     bool operator==(const StandingsLine&) const = default;
 };
 
+// One player's line of the page "Pemain", every text as shown.
+struct PlayerLine {
+    QString place; // "1."; the same points share it
+    QString team;
+    QString name;  // "Rina (diganti)" for a benched player
+    QString buzzes;
+    QString right;
+    QString wrong;
+    QString points;
+    QColor colour; // the team's
+    bool benched = false;
+
+    bool operator==(const PlayerLine&) const = default;
+};
+
 struct StandingsText {
     QString title;
     QList<StandingsLine> lines;
+    // The page "Pemain": its title, and every player of every team, ranked by points.
+    QString players_title;
+    QList<PlayerLine> players;
 
     bool operator==(const StandingsText&) const = default;
 };

@@ -28,6 +28,8 @@ inline constexpr FontSpec FONT_DISPLAY_INFO{"Arial", 30, true};
 inline constexpr FontSpec FONT_DISPLAY_QUESTION{"Arial", 35, true};
 inline constexpr FontSpec FONT_DISPLAY_ANSWER{"Arial", 30, true};
 inline constexpr FontSpec FONT_NAME{"Arial", 20, true};
+// The player who buzzed, under the team's name: smaller than it, so the team stays first.
+inline constexpr FontSpec FONT_PLAYER{"Arial", 16, false};
 inline constexpr FontSpec FONT_TIMER{"Impact", 80, false};
 inline constexpr FontSpec FONT_JOIN_LINK{"Arial", 12, false};
 inline constexpr FontSpec FONT_JOIN_NAME{"Arial", 40, true};
@@ -384,6 +386,17 @@ inline constexpr const char* TEXT_TEAM_PLAYER = QT_TRANSLATE_NOOP("style", "%1 â
 inline constexpr const char* TITLE_STANDINGS = "KLASEMEN";
 inline constexpr FontSpec FONT_STANDINGS_TITLE{"Arial", 30, true};
 inline constexpr FontSpec FONT_STANDINGS_ROW{"Arial", 36, true};
+// "Klasemen" page "Pemain": every player's record, ranked by points.
+inline constexpr const char* TITLE_PLAYER_STANDINGS = QT_TRANSLATE_NOOP("style", "PEMAIN");
+inline constexpr const char* TEXT_PLAYER_STANDINGS = QT_TRANSLATE_NOOP("style", "Klasemen Pemain");
+inline constexpr const char* HEAD_PLAYER_TEAM = QT_TRANSLATE_NOOP("style", "Tim");
+inline constexpr const char* HEAD_PLAYER_NAME = QT_TRANSLATE_NOOP("style", "Pemain");
+inline constexpr const char* HEAD_PLAYER_BUZZES = QT_TRANSLATE_NOOP("style", "Bel");
+inline constexpr const char* HEAD_PLAYER_RIGHT = QT_TRANSLATE_NOOP("style", "Benar");
+inline constexpr const char* HEAD_PLAYER_WRONG = QT_TRANSLATE_NOOP("style", "Salah");
+inline constexpr const char* HEAD_PLAYER_POINTS = QT_TRANSLATE_NOOP("style", "Poin");
+// Beside a player off the roster (substituted), whose record still counts.
+inline constexpr const char* TEXT_PLAYER_BENCHED = QT_TRANSLATE_NOOP("style", "%1 (diganti)");
 
 // The results: their chooser, the files' names and what a failed save says.
 inline constexpr const char* TITLE_SAVE_RESULTS = "Simpan Hasil";

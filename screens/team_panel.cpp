@@ -84,10 +84,15 @@ TeamPanel::TeamPanel(const HallView::Team& team, int index, QWidget* parent)
     round_row->addWidget(answer_, 1);
     round_row->addWidget(verdict_, 0);
     round_->hide();
+    player_ = new FitLabel(QString(), make_font(style::FONT_PLAYER), face_);
+    player_->setObjectName(QStringLiteral("display_player"));
+    player_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    player_->setTextFormat(Qt::PlainText);
+    set_text_color(player_, style::BLACK);
 
     // The labels take the face's colour from it; each fills its own background, so that a
     // recolouring paints every pixel once.
-    for (FitLabel* label : {name_, score_, stake_, answer_, verdict_}) {
+    for (FitLabel* label : {name_, player_, score_, stake_, answer_, verdict_}) {
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
     }
@@ -96,18 +101,22 @@ TeamPanel::TeamPanel(const HallView::Team& team, int index, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     name_row_ = row_of(layout, name_);
+    layout->addWidget(player_);
     layout->addWidget(score_, 1);
     layout->addWidget(round_);
     stake_row_ = row_of(layout, stake_);
     show_as_strip(0);
     show_stake(team.stake);
     show_round(team);
+    show_player(team);
 }
 
 void TeamPanel::show_team(const HallView::Team& team)
 {
     if (team.score != shown_.score) score_->show_text(team.score);
     if (team.stake != shown_.stake) show_stake(team.stake);
+    if (team.player != shown_.player || team.player_line != shown_.player_line)
+        show_player(team);
     if (team.in_round != shown_.in_round || team.entered != shown_.entered ||
         team.answer != shown_.answer || team.verdict != shown_.verdict)
         show_round(team);
@@ -122,6 +131,15 @@ void TeamPanel::show_stake(const QString& stake)
     stake_->show_text(stake);
     // The whole panel keeps the stake's line even while empty, so that it does not jump.
     stake_->setVisible(strip_digits_ <= 0 || !stake_->full_text().isEmpty());
+}
+
+void TeamPanel::show_player(const HallView::Team& team)
+{
+    // Its height is one line of its font whether or not it has a name, so that no panel grows
+    // or moves at a buzz; the face's repaint at the buzz draws it.
+    player_->setFixedHeight(QFontMetrics(player_->nominal_font()).height());
+    player_->show_text(team.player);
+    player_->setVisible(team.player_line);
 }
 
 void TeamPanel::show_round(const HallView::Team& team)

@@ -27,6 +27,7 @@ public:
 
 private:
     void show_stake(const QString& stake);
+    void show_player(const HallView::Team& team);
     void show_round(const HallView::Team& team);
     void show_face(const QColor& colour, bool at_once);
 
@@ -35,6 +36,9 @@ private:
     // then, since drawing it costs more than all the rest of a buzz.
     QWidget* face_ = nullptr;
     FitLabel* name_ = nullptr;
+    // The player who buzzed: one line, shown smaller and then cut with "…", never wider than
+    // the panel.
+    FitLabel* player_ = nullptr;
     FitLabel* score_ = nullptr;
     FitLabel* stake_ = nullptr;
     // An answer round's line: "Sudah menjawab", or the team's answer with ✓ or ✗ beside it.

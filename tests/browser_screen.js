@@ -66,6 +66,8 @@ const READ_PAGE = `(() => {
   const ink = (id) => hex(getComputedStyle(document.getElementById(id)).color);
   const teams = [...document.querySelectorAll("#teams > li")].map((li) => ({
     name: li.querySelector(".name").textContent,
+    players: li.querySelector(".player").getClientRects().length > 0,
+    player: li.querySelector(".player").getClientRects().length ? li.querySelector(".player").textContent : "",
     score: li.querySelector(".score").textContent,
     stake: li.querySelector(".stake").textContent,
     round: li.querySelector(".round").getClientRects().length > 0,

@@ -492,6 +492,124 @@ private slots:
     // every team's at "LIHAT JAWABAN" once the round is closed; the marks once scored. No
     // answer's text, nor a stake, is anywhere in what the hall view holds or in the browser
     // feed's JSON before it is shown.
+    // The player who buzzed under the team's name: only while the team has the floor, only when
+    // a player is known, and every panel keeps the line once any team has players.
+    void the_player_who_buzzed_as_the_hall_sees_it()
+    {
+        Quiz quiz;
+        quiz.set_teams({make_team(1, QStringLiteral("Alfa")), make_team(2, QStringLiteral("Beta")),
+                        make_team(3, QStringLiteral("Gamma"))});
+        quiz.set_questions({THREE.at(0), THREE.at(1)});
+        FakeScheduler press_clock;
+        BuzzerDesk desk(quiz, press_clock);
+        FakeScheduler ticks;
+        Countdown countdown(ticks);
+        HallView hall(quiz, countdown);
+        const QString markup = QStringLiteral("<b>Budi</b> &amp; Co");
+        auto lines = [&hall] {
+            QStringList shown;
+            for (const HallView::Team& team : hall.teams())
+                shown << team.name + (team.player_line ? QStringLiteral("[") + team.player + u']'
+                                                       : QString());
+            return shown.join(QStringLiteral(", "));
+        };
+        auto press = [&](int team, int place) {
+            desk.press(team, PressTime::clock::now(), BuzzerDesk::Arrival::Racing, place);
+        };
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            const char* seen;
+        };
+        const QList<Step> steps{
+            {"no players: as always", [&] { quiz.show_question(); press(0, -1); },
+             "Alfa, Beta, Gamma"},
+            {"reset", [&] { desk.reset(); }, "Alfa, Beta, Gamma"},
+            {"a roster: every panel has the line",
+             [&] {
+                 QCOMPARE(quiz.set_roster(1, {{-1, QStringLiteral("Rina")}, {-1, markup}}),
+                          players::Fault::None);
+             },
+             "Alfa[], Beta[], Gamma[]"},
+            {"a buzz naming a player", [&] { press(1, 1); }, "Alfa[], Beta[<b>Budi</b> &amp; Co], Gamma[]"},
+            {"a late press names nobody else", [&] { press(0, -1); },
+             "Alfa[], Beta[<b>Budi</b> &amp; Co], Gamma[]"},
+            {"wrong: out, and named until the reset", [&] { quiz.process_answer(1, false); },
+             "Alfa[], Beta[<b>Budi</b> &amp; Co], Gamma[]"},
+            {"reset", [&] { desk.reset(); }, "Alfa[], Beta[], Gamma[]"},
+            {"a key names no player", [&] { press(1, -1); }, "Alfa[], Beta[], Gamma[]"},
+            {"reset again", [&] { desk.reset(); }, "Alfa[], Beta[], Gamma[]"},
+            {"the first on the roster", [&] { press(1, 0); }, "Alfa[], Beta[Rina], Gamma[]"},
+            {"renamed while buzzed in",
+             [&] {
+                 quiz.set_roster(1, {{quiz.player_id(1, 0), QStringLiteral("Rina Ayu")},
+                                     {quiz.player_id(1, 1), markup}});
+             },
+             "Alfa[], Beta[Rina Ayu], Gamma[]"},
+            {"the reset takes it", [&] { desk.reset(); }, "Alfa[], Beta[], Gamma[]"},
+        };
+        for (const Step& step : steps) {
+            step.act();
+            QVERIFY2(lines() == QString::fromUtf8(step.seen),
+                     qPrintable(QStringLiteral("%1: %2").arg(step.name, lines())));
+        }
+    }
+
+    // The page "Pemain": each player's record ranked by points, ties sharing a rank, a
+    // substituted player marked and still counted; Shift+F6's page and F6 together.
+    void the_players_page_as_the_hall_sees_it()
+    {
+        Quiz quiz;
+        quiz.set_teams({make_team(1, QStringLiteral("Alfa")), make_team(2, QStringLiteral("Beta"))});
+        quiz.set_questions({THREE.at(0), THREE.at(1), THREE.at(2)});
+        FakeScheduler press_clock;
+        BuzzerDesk desk(quiz, press_clock);
+        FakeScheduler ticks;
+        Countdown countdown(ticks);
+        HallView hall(quiz, countdown);
+        QCOMPARE(quiz.set_roster(0, {{-1, QStringLiteral("Ani")}, {-1, QStringLiteral("Budi")}}),
+                 players::Fault::None);
+        QCOMPARE(quiz.set_roster(1, {{-1, QStringLiteral("Cici")}}), players::Fault::None);
+        auto judged = [&](int team, int place, bool right) {
+            quiz.show_question();
+            desk.press(team, PressTime::clock::now(), BuzzerDesk::Arrival::Racing, place);
+            quiz.process_answer(team, right);
+            desk.reset();
+        };
+        judged(0, 1, true);  // Budi
+        judged(1, 0, true);  // Cici: the same points
+        judged(0, 0, false); // Ani
+        QCOMPARE(quiz.substitute(0, 1, QStringLiteral("Dedi")), players::Fault::None);
+        auto page = [&hall] {
+            QStringList lines;
+            for (const PlayerLine& line : hall.standings().players)
+                lines << QStringList{line.place, line.team, line.name, line.buzzes, line.right,
+                                     line.wrong, line.points}
+                             .join(u' ');
+            return lines;
+        };
+        const int points = quiz.team(1).score;
+        QVERIFY(points > 0);
+        const QString p = QString::number(points);
+        QCOMPARE(page(), (QStringList{QStringLiteral("1. Alfa Budi (diganti) 1 1 0 ") + p,
+                                      QStringLiteral("1. Beta Cici 1 1 0 ") + p,
+                                      QStringLiteral("3. Alfa Dedi 0 0 0 0"),
+                                      QStringLiteral("4. Alfa Ani 1 0 1 ") +
+                                          QString::number(quiz.team(0).score - points)}));
+
+        QSignalSpy pages(&hall, &HallView::playersPageShown);
+        hall.show_players_page(true);
+        QVERIFY(hall.standings_shown());
+        QVERIFY(hall.players_page());
+        hall.show_players_page(false);
+        QVERIFY(hall.standings_shown());
+        hall.show_players_page(true);
+        hall.show_standings(false);
+        QVERIFY(!hall.players_page());
+        QCOMPARE(pages.size(), 4);
+        QCOMPARE(pages.last().at(0).toBool(), false);
+    }
+
     void an_answer_round_as_the_hall_sees_it()
     {
         Question written{QStringLiteral("Siapa proklamator kemerdekaan?"),

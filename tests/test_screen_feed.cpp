@@ -187,8 +187,12 @@ QJsonObject window_state(const Ui& ui, const Watched& watched)
         const auto part = [&](const char* name) {
             return on ? whole_text(face->findChild<QLabel*>(QString::fromLatin1(name))) : QString();
         };
+        const auto* player = face->findChild<QLabel*>(QStringLiteral("display_player"));
+        const bool player_line = player && player->isVisibleTo(window);
         teams.append(QJsonObject{
             {"name", whole_text(ui.display_name(i))},
+            {"players", player_line},
+            {"player", player_line ? whole_text(player) : QString()},
             {"score", whole_text(ui.display_labels_score.at(i))},
             {"stake", whole_text(ui.display_labels_wager.at(i))},
             {"round", on},
@@ -262,8 +266,11 @@ QJsonObject viewer_state(const Viewer& viewer, const QHash<QString, QByteArray>&
         const QJsonObject team = value.toObject();
         const bool on = team.value("round").toBool() && !standings.isObject();
         const QString answer = team.value("answer").toString();
+        const bool player_line = team.value("players").toBool();
         teams.append(QJsonObject{
             {"name", team.value("name")},
+            {"players", player_line},
+            {"player", player_line ? team.value("player").toString() : QString()},
             {"score", team.value("score")},
             {"stake", team.value("stake")},
             {"round", on},
@@ -415,6 +422,21 @@ const QList<Step> STEPS{
      "screen.standings"},
     {"standings off", [](Windows& f) { f.hall().show_standings(false); },
      "screen.picture screen.standings"},
+    // A roster gives every panel the player's line; a buzz that names a player fills it, a key
+    // names nobody, and the reset empties it.
+    {"roster",
+     [](Windows& f) {
+         QVERIFY(f.quiz().set_roster(1, {{-1, QStringLiteral("Rina")},
+                                         {-1, QStringLiteral("<b>Budi</b> & Co")}}) ==
+                 players::Fault::None);
+     },
+     "teams.0.players teams.1.players teams.2.players"},
+    {"player buzz",
+     [](Windows& f) { f.desk().press(1, PressTime::clock::now(), BuzzerDesk::Arrival::Racing, 1); },
+     "teams.1.buzz teams.1.player"},
+    {"player reset", [](Windows& f) { f.desk().reset(); }, "teams.1.buzz teams.1.player"},
+    {"key buzz names nobody", [](Windows& f) { f.buzz(1); }, "teams.1.buzz"},
+    {"key reset", [](Windows& f) { f.desk().reset(); }, "teams.1.buzz"},
     // A written round: which teams' answers are in, then their answers and marks.
     {"round open",
      [](Windows& f) {

@@ -226,9 +226,11 @@ private slots:
             QCOMPARE(ridge->frameWidth(), 5);
             QCOMPARE(panel->geometry(), ridge->contentsRect());
             const QList<QWidget*> children = direct_children(panel);
-            // The name, the score, the stake, and an answer round's line, hidden without one.
-            QCOMPARE(children.size(), 4);
+            // The name, the score, the stake, an answer round's line, hidden without one, and
+            // the line of the player who buzzed, hidden while no team has players.
+            QCOMPARE(children.size(), 5);
             QVERIFY(!children[3]->isVisibleTo(panel));
+            QVERIFY(!children[4]->isVisibleTo(panel));
             QCOMPARE(text_of(children[0]), f.quiz().team(i).name);
             compare_font(children[0]->font(), "Arial", 20, true);
             QCOMPARE(children[1], ui.display_labels_score[i]);

@@ -234,6 +234,42 @@ private slots:
         QTRY_VERIFY2(inked_on_server(line(0, "display_verdict"), style::COLOR_HALL_WRONG) > 15,
                      "the ✗ of a team without an answer is drawn");
     }
+
+    // The player who buzzed is drawn under the team's name on the lit panel, and gone with the
+    // reset; no panel grows or moves for it.
+    void the_player_who_buzzed_is_on_the_server()
+    {
+        AppFixture f(team_names(3));
+        QCOMPARE(f.quiz().set_roster(1, {{-1, QStringLiteral("Rina Kartika")}}),
+                 players::Fault::None);
+        activate(f.ui.root);
+        uncover(f);
+        auto* player = f.ui.display_frames[1]->findChild<QWidget*>(QStringLiteral("display_player"));
+        QVERIFY(player);
+        QList<QRect> panels;
+        for (QWidget* panel : std::as_const(f.ui.display_frames))
+            panels << QRect(panel->mapTo(panel->window(), QPoint()), panel->size());
+        QTRY_VERIFY(player->isVisible());
+        // Nothing on the line but the team's colour.
+        const QColor team = QColor::fromString(f.quiz().team(1).orig_color);
+        const int whole = player->width() * player->height();
+        QTRY_COMPARE(inked_on_server(player, team), whole);
+
+        f.desk().press(1, PressTime::clock::now(), BuzzerDesk::Arrival::Racing, 0);
+        QCOMPARE(f.quiz().buzzed_player(), f.quiz().player_id(1, 0));
+        QTRY_VERIFY2(dark_on_server(player) > 40, "the player's name is drawn");
+        for (int i = 0; i < panels.size(); ++i) {
+            QWidget* panel = f.ui.display_frames[i];
+            QCOMPARE(QRect(panel->mapTo(panel->window(), QPoint()), panel->size()), panels[i]);
+        }
+
+        press(f, Qt::Key_Space, QStringLiteral(" "));
+        QTRY_COMPARE(inked_on_server(player, team), whole);
+        // A key names the team only: the line is all yellow.
+        press(f, Qt::Key_2, QStringLiteral("2"));
+        QCOMPARE(f.quiz().buzzed_team(), 1);
+        QTRY_COMPARE(inked_on_server(player, style::COLOR_ACTIVE), whole);
+    }
 };
 
 QTEST_MAIN(TestServerFill)

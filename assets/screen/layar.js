@@ -152,7 +152,7 @@
     var li = document.createElement("li");
     li.className = "team";
     var parts = {};
-    ["name", "score", "round", "stake"].forEach(function (part) {
+    ["name", "player", "score", "round", "stake"].forEach(function (part) {
       var span = document.createElement("span");
       span.className = part;
       li.appendChild(span);
@@ -176,6 +176,9 @@
     setText(team.parts.name, s.name);
     setText(team.parts.score, s.score);
     setText(team.parts.stake, s.stake);
+    // The line keeps its height while empty, so that a buzz moves nothing.
+    setText(team.parts.player, s.player);
+    team.parts.player.hidden = !s.players;
     var answer = s.answer ? s.answer : s.entered;
     setText(team.parts.answer, answer);
     setText(team.parts.verdict, s.verdict);
@@ -188,7 +191,7 @@
   }
 
   function applyTeam(team, change) {
-    ["name", "colour", "score", "stake", "buzz", "round", "entered", "answer", "verdict", "right"].forEach(function (key) {
+    ["name", "colour", "score", "stake", "buzz", "player", "players", "round", "entered", "answer", "verdict", "right"].forEach(function (key) {
       if (key in change) team.state[key] = change[key];
     });
     paintTeam(team);
@@ -246,6 +249,7 @@
       [].forEach.call(el.options.children, fitLine);
       teams.forEach(function (team) {
         fitLine(team.parts.name);
+        if (!team.parts.player.hidden) fitLine(team.parts.player);
         fitLine(team.parts.score);
         fitLine(team.parts.stake);
         if (!team.parts.round.hidden) fitLine(team.parts.answer);
