@@ -47,10 +47,9 @@ struct Phones {
     Phones()
         : limits(make_limits())
         , server(limits, {{404, ""}, {403, ""}, {503, ""}, {400, ""}, {431, ""}})
-        , roster(server, -1, registry, limits, {[this](int team, Clock::time_point at) {
-                                                    pressed(team, at);
-                                                },
-                                                nullptr})
+        , roster(server, -1, registry, limits,
+                 {[this](int team, std::uint64_t, Clock::time_point at) { pressed(team, at); },
+                  nullptr, nullptr, nullptr, nullptr})
     {
     }
 
