@@ -342,7 +342,8 @@ private slots:
         keyed.set_key(team2->key());
         keyed.open();
         QVERIFY(keyed.joined());
-        QCOMPARE(keyed.hello().value(QStringLiteral("team")).toInt(), 3);
+        // The hello of its first join, with the link alone, may still be the last one heard.
+        QTRY_COMPARE(keyed.hello().value(QStringLiteral("team")).toInt(), 3);
         keyed.answer(WRITTEN, QStringLiteral("Jakarta"));
         QTRY_COMPARE(h.round().answer(2).text, QStringLiteral("Jakarta"));
         QVERIFY(!h.round().answer(0).given);
